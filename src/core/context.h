@@ -1,0 +1,560 @@
+// The solver context record: everything one solver instance knows hangs off it.
+// A plain, trivially copyable record allocated zero-filled; field order matters to the
+// checksum and to clearSolveData (the solve-state region is the tail, checksum last).
+#pragma once
+
+#include <pthread.h>
+#include <stdint.h>
+#include <stdio.h>
+
+#include "ombrix.h"
+
+struct TimerBlock;
+struct BlasFunctionTable;
+struct CpuInfo;
+struct PresolveData;
+struct ModelInstance;
+struct BarrierDebugFiles;
+struct ActiveSetDebugFiles;
+
+constexpr int32_t kContextMagic = 0x4aec329a;
+
+// Owner kinds of internal contexts (one header flag each).
+enum OwnerKind : int32_t {
+  kOwnerMipNode = 1,
+  kOwnerMultistart = 2,
+  kOwnerMultiAlg = 3,
+  kOwnerTuner = 4,
+  kOwnerSqpQp = 5,
+  kOwnerIntvar = 6,
+  kOwnerQcqpInit = 7,
+};
+
+// Older-interface callback shapes (the arguments follow the older array interface).
+typedef int OBX_callback(int evalRequestCode, int n, int m, int nnzJ, int nnzH, const double *x,
+                         const double *lambda, double *obj, double *c, double *objGrad, double *jac,
+                         double *hessian, double *hessVector, void *userParams);
+typedef int OBX_callback64(int evalRequestCode, int n, int m, int64_t nnzJ, int64_t nnzH,
+                           const double *x, const double *lambda, double *obj, double *c,
+                           double *objGrad, double *jac, double *hessian, double *hessVector,
+                           void *userParams);
+typedef void (*OBX_generic_fn)(void);
+
+struct OBX_context {
+  // ---- Header ----
+  int32_t magic;
+  int32_t headerWord;  // -1 at creation; copied into a transformed mixed-integer model
+  int32_t isUserContext;
+  int32_t isMip;
+  int32_t isMipNodeSub;
+  int32_t isIntvarSub;
+  int32_t isMultistartSub;
+  int32_t isMultiAlgSub;
+  int32_t isTunerSub;
+  int32_t isSqpQpSub;
+  int32_t isQcqpInitSub;
+  int32_t initialized;
+  int32_t isLsq;
+  int32_t noInitialX;
+  int32_t noInitialLambda;
+  int32_t solving;
+  int32_t presolveDone;
+  int32_t scalingDone;
+  int32_t solvePhase;
+  int32_t inputError;
+  int32_t quietSetup;
+  int32_t resolveMode;
+  int32_t mipHasIntVars;
+  int32_t fstopvalReached;
+  int32_t modelState;
+
+  // ---- Option fields (one per option, in id order) ----
+  int32_t newpoint;
+  int32_t honorbnds;
+  int32_t algorithm;
+  int32_t bar_murule;
+  int32_t bar_feasible;
+  int32_t gradopt;
+  int32_t hessopt;
+  int32_t bar_initpt;
+  int32_t act_lpsolver;
+  int32_t cg_maxit;
+  int32_t maxit;
+  int32_t outlev;
+  int32_t outmode;
+  int32_t scale;
+  int32_t soc;
+  double delta;
+  double bar_feasmodetol;
+  double feastol;
+  double feastol_abs;
+  double maxtime_cpu;
+  double bar_initmu;
+  double objrange;
+  double opttol;
+  double opttol_abs;
+  double linsolver_pivottol;
+  double xtol;
+  int32_t ms_enable;
+  int32_t ms_maxsolves;
+  double ms_maxbndrange;
+  double ms_maxtime_cpu;
+  double ms_maxtime_real;
+  int32_t lmsize;
+  int32_t bar_maxcrossit;
+  double maxtime_real;
+  int32_t cg_precond;
+  int32_t blasoption;
+  int32_t bar_maxrefactor;
+  int32_t linesearch_maxtrials;
+  char *blasoptionlib;
+  int32_t outappend;
+  char *outdir;
+  char *cplexlibname;
+  int32_t bar_penaltyrule;
+  int32_t bar_penaltycons;
+  int32_t ms_num_to_save;
+  double ms_savetol;
+  int32_t presolve_dbg;
+  int32_t ms_terminate;
+  double ms_startptrange;
+  double infeastol;
+  int32_t linsolver;
+  int32_t bar_directinterval;
+  int32_t presolve;
+  double presolve_tol;
+  int32_t bar_switchrule;
+  int32_t hessian_no_f;
+  int32_t ma_terminate;
+  double ma_maxtime_cpu;
+  double ma_maxtime_real;
+  int32_t ms_seed;
+  int32_t ma_outsub;
+  int32_t ms_outsub;
+  char *xpresslibname;
+  int32_t tuner;
+  char *tuner_optionsfile;
+  double tuner_maxtime_cpu;
+  double tuner_maxtime_real;
+  int32_t tuner_outsub;
+  int32_t tuner_terminate;
+  int32_t linsolver_ooc;
+  int32_t bar_relaxcons;
+  int32_t ms_deterministic;
+  int32_t bar_refinement;
+  int32_t derivcheck;
+  int32_t derivcheck_type;
+  double derivcheck_tol;
+  int32_t linsolver_inexact;
+  double linsolver_inexacttol;
+  int32_t maxfevals;
+  double fstopval;
+  int32_t datacheck;
+  int32_t derivcheck_terminate;
+  int32_t bar_watchdog;
+  double ftol;
+  int32_t ftol_iters;
+  int32_t act_qpalg;
+  double bar_initpi_mpec;
+  int32_t xtol_iters;
+  int32_t linesearch;
+  int32_t out_csvinfo;
+  double initpenalty;
+  double act_lpfeastol;
+  double cg_stoptol;
+  int32_t restarts;
+  int32_t restarts_maxit;
+  double bar_slackboundpush;
+  int32_t cg_pmem;
+  int32_t bar_switchobj;
+  char *outname;
+  char *out_csvname;
+  int32_t act_parametric;
+  int32_t act_lpdumpmps;
+  int32_t act_lpalg;
+  int32_t act_lppresolve;
+  int32_t act_lppenalty;
+  double bndrange;
+  int32_t bar_conic_enable;
+  int32_t convex;
+  int32_t out_hints;
+  int32_t eval_fcga;
+  int32_t bar_maxcorrectors;
+  int32_t strat_warm_start;
+  int32_t findiff_terminate;
+  int32_t cpuplatform;
+  int32_t presolve_passes;
+  int32_t presolve_level;
+  double findiff_relstepsize;
+  int32_t infeastol_iters;
+  int32_t presolveop_tighten;
+  int32_t bar_linsys;
+  int32_t presolve_initpt;
+  int32_t act_qppenalty;
+  int32_t bar_linsys_storage;
+  int32_t linsolver_maxitref;
+  int32_t bfgs_scaling;
+  double bar_initshifttol;
+  int32_t numthreads;
+  int32_t concurrent_evals;
+  int32_t blas_numthreads;
+  int32_t linsolver_numthreads;
+  int32_t ms_numthreads;
+  int32_t conic_numthreads;
+  int32_t ncvx_qcqp_init;
+  int32_t findiff_estnoise;
+  int32_t findiff_numthreads;
+  int32_t bar_mpec_heuristic;
+  // mixed-integer options
+  int32_t mip_method;
+  int32_t mip_branchrule;
+  int32_t mip_selectrule;
+  double mip_opt_gap_abs;
+  double mip_opt_gap_rel;
+  double mip_maxtime_cpu;
+  double mip_maxtime_real;
+  int32_t mip_maxsolves;
+  double mip_integer_tol;
+  int32_t mip_outlevel;
+  int32_t mip_outinterval;
+  int32_t mip_outsub;
+  int32_t mip_debug;
+  int32_t mip_implications;
+  int32_t mip_gub_branch;
+  int32_t mip_knapsack;
+  int32_t mip_rounding;
+  int32_t mip_rootalg;
+  int32_t mip_lpalg;
+  int32_t mip_terminate;
+  int32_t mip_maxnodes;
+  int32_t mip_heuristic;
+  int32_t mip_heuristic_maxit;
+  int32_t mip_pseudoinit;
+  int32_t mip_strong_maxit;
+  int32_t mip_strong_candlim;
+  int32_t mip_strong_level;
+  int32_t mip_intvar_strategy;
+  int32_t mip_relaxable;
+  int32_t mip_nodealg;
+  int32_t mip_heuristic_terminate;
+  int32_t mip_selectdir;
+  double mip_cutfactor;
+  int32_t mip_zerohalf;
+  int32_t mip_mir;
+  int32_t mip_clique;
+  int32_t mip_heuristic_strategy;
+  int32_t mip_heuristic_feaspump;
+  int32_t mip_heuristic_mpec;
+  int32_t mip_heuristic_diving;
+  int32_t mip_cutting_plane;
+  double mip_cutoff;
+  int32_t mip_heuristic_lns;
+  int32_t mip_multistart;
+  int32_t mip_liftproject;
+  int32_t mip_numthreads;
+  int32_t mip_heuristic_misqp;
+  int32_t mip_restart;
+  // newer and hidden options
+  int32_t pre_redundancylevel;
+  int32_t pre_improvecoefficients;
+  int32_t out_jsoninfo;
+  char *out_jsonname;
+  int32_t simplex_maxit;
+  int32_t mip_skipfactor;
+  int32_t mip_maxsepcons;
+  int32_t option999;  // hidden option without a name, read by the multistart driver
+
+  // ---- Values in effect after AUTO resolution ----
+  int32_t algorithmUsed;
+  int32_t hessoptUsed;
+  int32_t honorbndsUsed;
+  int32_t maxitUsed;
+  int32_t barMuruleUsed;
+  int32_t barInitptUsed;
+  int32_t barFeasibleUsed;
+  int32_t barPenaltyruleUsed;
+  int32_t barPenaltyconsUsed;
+  int32_t linsolverUsed;
+  int32_t barSwitchruleUsed;
+  int32_t actQpalgUsed;
+  int32_t linesearchUsed;
+  double penaltyParam;  // merit penalty nu in effect
+  int32_t ncvxQcqpInitUsed;
+
+  pthread_mutex_t mutex;
+  int32_t debug;
+
+  // ---- Callbacks and user pointers ----
+  OBX_callback *funcCallback;
+  OBX_callback64 *funcCallback64;
+  OBX_callback *gradCallback;
+  OBX_callback64 *gradCallback64;
+  OBX_callback *hessCallback;
+  OBX_callback64 *hessCallback64;
+  OBX_generic_fn newpointCallback;
+  OBX_generic_fn newptCallback;
+  OBX_generic_fn newptCallback64;
+  OBX_generic_fn mipNodeCallback;
+  OBX_generic_fn mipNodeCallback64;
+  OBX_generic_fn msProcessCallback;
+  OBX_generic_fn msProcessCallback64;
+  OBX_generic_fn msInitptCallback;
+  OBX_generic_fn lsqResCallbackNvec;
+  OBX_generic_fn lsqJacCallbackNvec;
+  OBX_generic_fn lsqResCallback;
+  OBX_generic_fn lsqJacCallback;
+  OBX_generic_fn lsqResCallback64;
+  OBX_generic_fn lsqJacCallback64;
+  OBX_puts *putsCallback;
+  void *putsUserParams;
+  OBX_generic_fn newptCallbackNew;
+  void *newptUserParams;
+  OBX_generic_fn mipNodeCallbackNew;
+  void *mipNodeUserParams;
+  OBX_generic_fn msProcessCallbackNew;
+  void *msProcessUserParams;
+  OBX_generic_fn msInitptCallbackNew;
+  void *msInitptUserParams;
+  OBX_generic_fn linsolverCallback;
+  void *linsolverUserParams;
+  void *userParams;
+
+  FILE *logFile;
+  FILE *csvFile;
+  int32_t randomSeed;
+  int32_t newApi;
+  ModelInstance *modelInstance;
+
+  // ---- The user's problem (user space) ----
+  int32_t app_n;
+  int32_t app_m;
+  double app_obj;
+  int32_t app_objGoal;
+  int32_t app_objType;
+  int32_t app_objFnType;
+  int32_t numVarsLoOnly;
+  int32_t numVarsUpOnly;
+  int32_t numVarsBoxed;
+  int32_t numVarsFixed;
+  int32_t numVarsFree;
+  int32_t numLinEq;
+  int32_t numLinIneq;
+  int32_t numQuadEq;
+  int32_t numQuadIneq;
+  int32_t numNonlinEq;
+  int32_t numNonlinIneq;
+  int32_t numAllNonlinEq;
+  int32_t numAllNonlinIneq;
+  int32_t numAllEq;
+  int32_t numRangeCons;
+  int32_t numNonlinRangeCons;
+  int32_t numIntVars;
+  int32_t numBinVars;
+  int32_t lsqJtJSparse;
+  int32_t app_lsqN;
+  int32_t app_r;
+  int32_t r;
+  int64_t nnzRsdJac;
+  int64_t app_nnzRsdJac;
+  double *app_rsd;
+  int32_t *app_rsdType;
+  double *app_rsdConstants;
+  double *app_rsdJac;
+  int64_t *app_rsdJacIndexRsds;
+  int64_t *app_rsdJacIndexVars;
+  int64_t *app_rsdJacCsrMap;
+  double *app_rsdJacCsrValues;
+  int32_t *app_rsdJacCsrCols;
+  int64_t *app_rsdJacCsrCols64;
+  int64_t *app_rsdJacCsrRowStarts;
+  double *rsdJacCsrValues;
+  int64_t *rsdJacCsrRowStarts;
+  int64_t *rsdJacCsrCols;
+  void *rsdJacHandle;
+  void *rsdJacTransHandle;
+  double *app_x;
+  int32_t *app_varType;
+  int32_t *app_xInitialSet;
+  double *app_mipInitX;
+  double *app_xLoBnds;
+  double *app_xUpBnds;
+  double *app_objGrad;
+  double *app_c;
+  double *app_cLoBnds;
+  double *app_cUpBnds;
+  int32_t *app_cType;
+  int32_t *app_cFnType;
+  int64_t app_nnzJ;
+  double *app_jac;
+  int32_t *app_jacIndexVars;
+  int32_t *app_jacIndexCons;
+  int64_t *app_jacConCount;
+  int64_t *app_jacConStart;
+  double *app_lambda;
+  double *app_lambdaInitialSet;
+  int64_t app_nnzH;
+  double *app_hess;
+  int32_t *app_hessIndexCols;
+  int32_t *app_hessIndexRows;
+  double *app_hessVector;
+  int32_t app_numCompCons;
+  int32_t *app_compConsIndex1;
+  int32_t *app_compConsIndex2;
+  int32_t *app_compConsType;
+  int32_t *app_branchPriorities;
+  int32_t app_branchPriorityCount;
+  int32_t *app_intvarStrategies;
+  int32_t app_intvarStrategyCount;
+  int32_t app_relaxStrategyCount;
+  int32_t app_mpecStrategyCount;
+  int32_t *app_varAdded;
+  double *app_findiffRelStepSizes;
+  double *app_cFeastols;
+  double *app_xFeastols;
+  double *app_ccFeastols;
+  int32_t app_feastolsGiven;
+  int32_t *app_cBndType;
+  int32_t *app_xBndType;
+  int32_t *app_cStatus;
+  int32_t *app_xStatus;
+  int32_t app_numLinCons;
+  int32_t app_numRangedCons;
+  int64_t app_nnzRangedCons;
+  char *app_objName;
+  char **app_varNames;
+  char **app_conNames;
+  char **app_compConNames;
+  int32_t app_namesGiven;
+  int32_t *app_varProperties;
+  int32_t app_varPropertiesGiven;
+  int32_t *app_honorBnds;
+  int32_t app_honorBndsGiven;
+  double *app_xLoBndsOrig;
+  double *app_xUpBndsOrig;
+  double *app_xScaleFactors;
+  double *app_xScaleCenters;
+  int32_t app_xScalingsGiven;
+  double *app_cScaleFactors;
+  double *app_ccScaleFactors;
+  int32_t app_cScalingsGiven;
+  double app_objScaleFactor;
+  int32_t app_objScalingGiven;
+
+  // ---- The internal (presolved, scaled) problem ----
+  int32_t n;
+  int32_t m;
+  double obj;
+  int32_t objType;
+  double *xLoBnds;  // the internal primal point read by the checksum
+  int32_t numCompPairs;
+  int32_t *compVars1;
+  int32_t *compVars2;
+  int32_t *conType;
+  int32_t numEqCons;
+  int32_t numIneqCons;
+  int32_t problemClass;
+  int32_t isQP;
+  int32_t isQCQP;
+  int32_t hasCompCons;
+  int32_t isConvex;
+
+  // ---- Presolve and solve-time data ----
+  double *app_xLoTight;
+  double *app_xUpTight;
+  double *app_xLoPresolve;
+  double *app_xUpPresolve;
+  double *app_cConstants;
+  PresolveData *presolveData;
+  double *findiffWork;
+  int32_t findiffErrorStop;
+  double *bestX;
+  double *bestLambda;
+  double *bestC;
+  double *bestObjGrad;
+  double *bestJac;
+  double bestObj;
+  double bestFeasError;
+  double bestOptError;
+  int32_t msFeasibleFound;
+
+  // ---- Mixed-integer results ----
+  int32_t mipHaveIncumbent;
+  double mipAbsGap;
+  double mipRelGap;
+  double mipIncumbentObj;
+  double mipRelaxationBnd;
+  double mipLastNodeObj;
+  double *mipIncumbentX;
+  double **mipNodeArrays;  // per-node arrays used by branching
+  int32_t mipNumNodeArrays;
+
+  // ---- Counters (per solve) ----
+  int32_t numIters;
+  int32_t numFCEvals;
+  int32_t numGAEvals;
+  int32_t numHEvals;
+  int32_t numHVEvals;
+  int32_t numMinorIters;
+  int32_t numCGIters;
+  int32_t numMajorFixedIters;
+  int32_t numMinorFixedIters;
+  int32_t numLpSolves;
+  int32_t numLpIters;
+  int32_t numPenaltyLpSolves;
+  int32_t numPenaltyLpIters;
+  int32_t numCauchyLpSolves;
+  int32_t numCauchyLpIters;
+  int32_t numAugAnalyses;
+  int32_t numAugFactors;
+  int32_t numAugSolves;
+  int32_t numKktAnalyses;
+  int32_t numKktFactors;
+  int32_t numKktSolves;
+  int32_t numHvProducts;
+  int32_t blasCallCount;
+  int32_t linpackCallCount;
+  int32_t mipNumNodes;
+  int32_t mipNumSolves;
+  int32_t numAvProducts;
+  int32_t numATvProducts;
+  int32_t numEqpSolves;
+  int32_t numIqpSolves;
+  int32_t numATAProducts;
+  int32_t numATAStructures;
+  int32_t numIqpIters;
+  int32_t numRestorationIters;
+  int32_t numAugForms;
+  int32_t numKktForms;
+  int32_t numHessPerturbations;
+
+  // ---- Run-time services ----
+  TimerBlock *timers;
+  int32_t blasLoaded;
+  BlasFunctionTable *blasTable;
+  CpuInfo *cpuInfo;
+  int32_t threadsInitialized;
+  int32_t numThreadsUsed;
+
+  // ---- Solve state: cleared by clearSolveData from here to the end ----
+  int32_t solutionFeasible;
+  double absFeasError;
+  double absFeasErrorScale;
+  double absOptError;
+  double absOptErrorScale;
+  int32_t returnCode;
+  int32_t status;
+  // Work areas of the algorithms.
+  int32_t augLinsolverId;
+  int32_t kktLinsolverId;
+  int32_t singleSysStorage;  // the two interior-point systems share one storage
+  int32_t barLength;
+  double *normalCauchy;  // barrier work vector read by the checksum
+  int32_t numCones;
+  BarrierDebugFiles *barDebugFiles;
+  ActiveSetDebugFiles *asDebugFiles;
+
+  int32_t checksum;
+};
+
+// Start of the region that clearSolveData zero-fills.
+#define OBX_SOLVE_STATE_FIRST_FIELD solutionFeasible

@@ -1,0 +1,19 @@
+// Context creation, handle checks, release and the small services used between solves.
+#pragma once
+
+#include "core/context.h"
+
+// Creation used by the model-building interface: *code becomes 0 or -503.
+OBX_context *newContext(OBX_puts *putsCallback, void *userParams, int *code);
+
+// Context for a sub-solve, marked with one owner kind (OwnerKind; other kinds mark nothing).
+OBX_context *newInternalContext(OBX_puts *putsCallback, void *userParams, int kind);
+
+// 0 for a usable context, 1 otherwise (the caller then returns -516).
+int checkContextPointer(OBX_context *ctx, int releasing, const char *name);
+
+void clearSolveData(OBX_context *ctx);
+void setResolveMode(OBX_context *ctx, int mode);
+void setupHonorBounds(OBX_context *ctx);
+void setOrigVarBounds(OBX_context *ctx, const double *lo, const double *up);
+void markAddedVariable(OBX_context *ctx, int index, int flag);
