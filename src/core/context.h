@@ -457,6 +457,15 @@ struct OBX_context {
   int32_t isQCQP;
   int32_t hasCompCons;
   int32_t isConvex;
+  // Internal bounds, constraint kinds (copy of app_cType) and nonzero counts, and the scale
+  // factors of the constraints (entry m is the objective's); kept by presolve and scaling.
+  double *xUpBnds;
+  double *cLoBnds;
+  double *cUpBnds;
+  int32_t *cType;
+  int64_t nnzJ;
+  int64_t nnzH;
+  double *cScaleFactors;
 
   // ---- Presolve and solve-time data ----
   double *app_xLoTight;
@@ -465,6 +474,7 @@ struct OBX_context {
   double *app_xUpPresolve;
   double *app_cConstants;
   PresolveData *presolveData;
+  int32_t *varEliminated;  // per user variable: 0 kept by presolve, else eliminated
   double *findiffWork;
   int32_t findiffErrorStop;
   double *bestX;
