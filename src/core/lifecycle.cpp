@@ -13,6 +13,7 @@
 #include "driver/solve_memory.h"
 #include "linalg/blas_loader.h"
 #include "linalg/jtj.h"
+#include "linalg/sparse_handle.h"
 #include "presolve/presolve_data.h"
 
 namespace {
@@ -176,6 +177,8 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
   freeIntArray(&ctx->compVars1);
   freeIntArray(&ctx->compVars2);
   freeIntArray(&ctx->conType);
+  if (ctx->rsdJacHandle) sparseDestroy(ctx->rsdJacHandle);
+  if (ctx->rsdJacTransHandle) sparseDestroy(ctx->rsdJacTransHandle);
   if (ctx->isLsq) {
     freeDoubleArray(&ctx->rsdJacCsrValues);
     freeLongArray(&ctx->rsdJacCsrRowStarts);
