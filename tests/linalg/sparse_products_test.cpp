@@ -6,6 +6,7 @@
 #include <omp.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -68,6 +69,7 @@ struct ProductCase {
   Kind kind;
   void (*run)(OBX_context *ctx, const Matrices &m, int base, const double *x, double *y);
 };
+void PrintTo(const ProductCase &c, std::ostream *os) { *os << c.name; }
 
 const ProductCase kProducts[] = {
     {"JacVecMkl", kAv,
