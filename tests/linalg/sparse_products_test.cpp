@@ -237,6 +237,21 @@ TEST_F(SparseProductEdgeTest, StoredHandleIsUsedAndKept) {
   EXPECT_EQ(sparseDestroy(handle), 0);
 }
 
+// The stored residual-Jacobian handles go with the context (the sanitizer build checks leaks).
+TEST_F(SparseProductEdgeTest, StoredHandlesAreReleasedWithTheContext) {
+  Matrices m;
+  vector<int64_t> cols(m.aCols.begin(), m.aCols.end());
+  ASSERT_EQ(sparseCreateCsr(&ctx->rsdJacHandle, 0, m.r, m.c, m.aStarts.data(),
+                            m.aStarts.data() + 1, cols.data(), m.aValues.data()),
+            0);
+  ASSERT_EQ(sparseCreateCsr(&ctx->rsdJacTransHandle, 0, m.r, m.c, m.aStarts.data(),
+                            m.aStarts.data() + 1, cols.data(), m.aValues.data()),
+            0);
+  const int64_t before = sparseHandleCounters().destroy;
+  OBX_free(&ctx);
+  EXPECT_EQ(sparseHandleCounters().destroy - before, 2);
+}
+
 TEST_F(SparseProductEdgeTest, MissingStoredHandleFallsBackWithMessage) {
   Matrices m;
   ctx->debug = 1;
