@@ -324,9 +324,12 @@ class HessianThresholdTest : public ContextTest {
   void SetUp() override {
     ContextTest::SetUp();
     savedThreads_ = omp_get_max_threads();
+    savedDynamic_ = omp_get_dynamic();
+    omp_set_dynamic(0);
   }
   void TearDown() override {
     omp_set_num_threads(savedThreads_);
+    omp_set_dynamic(savedDynamic_);
     ContextTest::TearDown();
   }
   int64_t handleProducts(const LargeHessian &h, int threads, double *y) {
@@ -336,6 +339,7 @@ class HessianThresholdTest : public ContextTest {
     return sparseHandleCounters().mv - before;
   }
   int savedThreads_ = 1;
+  int savedDynamic_ = 0;
 };
 
 TEST_F(HessianThresholdTest, HandleOnlyForLargeMatricesOnSeveralThreads) {
