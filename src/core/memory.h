@@ -24,7 +24,12 @@ uint64_t checkedByteSize(OBX_context *ctx, uint64_t count, uint64_t size);
 template <class T>
 inline void allocTyped(OBX_context *ctx, T **p, uint64_t count, size_t elemSize) {
   void *block = *p;
-  resizeArray(ctx, &block, count, elemSize);
+  try {
+    resizeArray(ctx, &block, count, elemSize);
+  } catch (...) {
+    *p = static_cast<T *>(block);  // a failed resize has freed the old block
+    throw;
+  }
   *p = static_cast<T *>(block);
 }
 
