@@ -23,6 +23,7 @@ extern "C" {
 #define OBX_RC_BAD_CONTEXT     (-516)
 #define OBX_RC_BAD_PARAM       (-521)
 #define OBX_RC_LINSOLVER_FATAL (-522)
+#define OBX_RC_INTERNAL_ERROR  (-600)
 
 /* Evaluation request codes. */
 #define EVALFC      1
