@@ -21,6 +21,7 @@ extern "C" {
 #define OBX_RC_INFEASIBLE_CON_BOUNDS (-204)
 #define OBX_RC_INFEASIBLE_VAR_BOUNDS (-205)
 #define OBX_RC_OUT_OF_MEMORY   (-503)
+#define OBX_RC_FILE_ERROR      (-505)
 #define OBX_RC_BAD_PROBLEM_SIZE (-506)
 #define OBX_RC_BAD_CONSTRAINTS (-507)
 #define OBX_RC_BAD_JACOBIAN    (-508)
@@ -199,6 +200,26 @@ int OBX_getConStatus(OBX_context *ctx, int i);
 int OBX_getVarStatus(OBX_context *ctx, int i);
 int OBX_setConStatus(OBX_context *ctx, int i, int value);
 int OBX_setVarStatus(OBX_context *ctx, int i, int value);
+
+/* The option catalogue. Types: 0 integer, 1 double, 2 string. A text is copied only when the
+ * buffer size is larger than its length (otherwise -521 and nothing is written). Value names
+ * are read by index; the index may go past the reported count where more names are stored. */
+int OBX_get_param_name(OBX_context *ctx, int param_id, char *param_name, size_t output_size);
+int OBX_get_param_doc(OBX_context *ctx, int param_id, char *description, size_t output_size);
+int OBX_get_param_type(OBX_context *ctx, int param_id, int *param_type);
+int OBX_get_num_param_values(OBX_context *ctx, int param_id, int *num_param_values);
+int OBX_get_param_value_doc(OBX_context *ctx, int param_id, int value_id, char *param_value_doc,
+                            size_t output_size);
+/* The id an option name stands for (table names and aliases); -521 for an unknown name,
+ * -516 with a warning for a removed name. */
+int OBX_get_param_id(OBX_context *ctx, const char *name, int *param_id);
+
+/* Options files: one option per line, a name and its value, "#" starts a comment.
+ * -505 when the file cannot be opened, -521 when a line was refused (the others take effect). */
+int OBX_load_param_file(OBX_context *ctx, const char *filename);
+/* Tuner options files: each line an option and the values the tuner tries; option values are
+ * left unchanged. */
+int OBX_load_tuner_file(OBX_context *ctx, const char *filename);
 
 #ifdef __cplusplus
 }
