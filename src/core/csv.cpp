@@ -5,7 +5,6 @@
 #include <stdio.h>
 
 #include <algorithm>
-#include <vector>
 
 #include "core/log.h"
 #include "core/problem_summary.h"
@@ -22,29 +21,38 @@ constexpr int32_t kFirstColumnId = 1001;
 constexpr int32_t kLastColumnId = 3005;
 
 const char *const kFixedFieldNames[] = {
-    "obx_version", "os",          "minimize",     "pb_type",       "pb_obj",         "pb_n",
-    "pb_m",        "pb_nbb",      "pb_nba",       "pb_nbba",       "pb_nfixed",      "pb_nfree",
-    "pb_bin",      "pb_int",      "pb_mleq",      "pb_mqeq",       "pb_mnleq",       "pb_mlineq",
-    "pb_qineq",    "pb_mnlineq",  "pb_mrange",    "pb_mcomps",     "pb_nnzJ",        "pb_nnzH",
-    "pb_nres",     "pb_nnzResJ",  "pb_size",      "pb_densJ",      "pb_densH",       "slv_rc",
-    "slv_obj",     "slv_feas",    "slv_absfeas",  "slv_relfeas",   "slv_absopt",     "slv_relopt",
-    "slv_niter",   "slv_ncg",     "slv_feval",    "slv_gradeval",  "slv_hesseval",   "slv_hessveceval",
-    "slv_nodes",   "slv_realtime", "slv_cputime", "slv_evaltime",
+    "obx_version", "os", "minimize", "pb_type", "pb_obj", "pb_n", "pb_m", "pb_nbb", "pb_nba",
+    "pb_nbba", "pb_nfixed", "pb_nfree", "pb_bin", "pb_int", "pb_mleq", "pb_mqeq", "pb_mnleq",
+    "pb_mlineq", "pb_qineq", "pb_mnlineq", "pb_mrange", "pb_mcomps", "pb_nnzJ", "pb_nnzH",
+    "pb_nres", "pb_nnzResJ", "pb_size", "pb_densJ", "pb_densH", "slv_rc", "slv_obj", "slv_feas",
+    "slv_absfeas", "slv_relfeas", "slv_absopt", "slv_relopt", "slv_niter", "slv_ncg", "slv_feval",
+    "slv_gradeval", "slv_hesseval", "slv_hessveceval", "slv_nodes", "slv_realtime", "slv_cputime",
+    "slv_evaltime",
 };
 
-// The option columns in increasing id order, built once from the constant option table.
-const std::vector<const ParamTableRow *> &optionColumns() {
-  static const std::vector<const ParamTableRow *> columns = [] {
-    std::vector<const ParamTableRow *> rows;
-    for (size_t i = 0; i < numParamTableRows; i++) {
+// The option columns in increasing id order, built once from the constant option table without
+// allocating (the lines are written inside a critical section, where nothing may throw).
+constexpr size_t kMaxOptionColumns = 256;
+
+struct OptionColumns {
+  const ParamTableRow *rows[kMaxOptionColumns];
+  size_t count;
+  const ParamTableRow *const *begin() const { return rows; }
+  const ParamTableRow *const *end() const { return rows + count; }
+};
+
+const OptionColumns &optionColumns() {
+  static const OptionColumns columns = [] {
+    OptionColumns c{};
+    for (size_t i = 0; i < numParamTableRows && c.count < kMaxOptionColumns; i++) {
       const ParamTableRow *row = &paramTable[i];
       if (row->id >= kFirstColumnId && row->id <= kLastColumnId &&
           (row->type == kParamInt || row->type == kParamDouble))
-        rows.push_back(row);
+        c.rows[c.count++] = row;
     }
-    std::sort(rows.begin(), rows.end(),
+    std::sort(c.rows, c.rows + c.count,
               [](const ParamTableRow *a, const ParamTableRow *b) { return a->id < b->id; });
-    return rows;
+    return c;
   }();
   return columns;
 }

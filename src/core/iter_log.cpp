@@ -25,8 +25,10 @@ void printIterHeader(OBX_context *ctx, int32_t level, int32_t iteration, double 
   const double obj = userObjective(ctx, objective);
   logPrintf(ctx, "\n");
   if (level > 3) {
-    logPrintf(ctx, "  Iter     fCount     Objective      FeasError   OptError    ||Step||    CGits \n");
-    logPrintf(ctx, "--------  --------  --------------  ----------  ----------  ----------  -------\n");
+    logPrintf(ctx,
+              "  Iter     fCount     Objective      FeasError   OptError    ||Step||    CGits \n");
+    logPrintf(ctx,
+              "--------  --------  --------------  ----------  ----------  ----------  -------\n");
     logPrintf(ctx, "%8d  %8d  %14.6e %11.3e\n", iteration, ctx->numFCEvals, obj, feasError);
   } else {
     logPrintf(ctx, "  Iter      Objective      FeasError   OptError    ||Step||    CGits \n");

@@ -116,7 +116,10 @@ void line64(OBX_context *ctx, bool presolved, const char *plain, const char *wit
 }
 
 void printObjective(OBX_context *ctx) {
-  logPrintf(ctx, ctx->app_objGoal == 1 ? "Objective goal:  Maximize\n" : "Objective goal:  Minimize\n");
+  if (ctx->app_objGoal == 1)
+    logPrintf(ctx, "Objective goal:  Maximize\n");
+  else
+    logPrintf(ctx, "Objective goal:  Minimize\n");
   switch (ctx->app_objType) {
     case -1: logPrintf(ctx, "Objective type:  constant\n"); break;
     case 1: logPrintf(ctx, "Objective type:  linear\n"); break;

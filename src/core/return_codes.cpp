@@ -92,8 +92,10 @@ void printExitMessage(OBX_context *ctx, int32_t code) {
   switch (code) {
     case 0: printContinuousSuccess(ctx); break;
     case -100:
-      logPrintf(ctx, "EXIT: Primal feasible solution estimate cannot be improved. It appears to be\n");
-      logPrintf(ctx, "      optimal, but desired accuracy in dual feasibility could not be achieved.\n");
+      logPrintf(ctx,
+                "EXIT: Primal feasible solution estimate cannot be improved. It appears to be\n");
+      logPrintf(ctx,
+                "      optimal, but desired accuracy in dual feasibility could not be achieved.\n");
       break;
     case -101:
       logPrintf(ctx, "EXIT: Primal feasible solution; terminate because the relative change in\n");
@@ -104,7 +106,8 @@ void printExitMessage(OBX_context *ctx, int32_t code) {
                   ctx->xtol_iters);
       break;
     case -102:
-      logPrintf(ctx, "EXIT: Primal feasible solution estimate cannot be improved; desired accuracy\n");
+      logPrintf(ctx,
+                "EXIT: Primal feasible solution estimate cannot be improved; desired accuracy\n");
       logPrintf(ctx, "      in dual feasibility could not be achieved.\n");
       break;
     case -103:
@@ -115,7 +118,8 @@ void printExitMessage(OBX_context *ctx, int32_t code) {
       break;
     case -200: printContinuousInfeasible(ctx); break;
     case -201:
-      logPrintf(ctx, "EXIT: Terminate at infeasible point because the relative change in solution\n");
+      logPrintf(ctx,
+                "EXIT: Terminate at infeasible point because the relative change in solution\n");
       if (ctx->xtol_iters == 1)
         logPrintf(ctx, "      estimate < xtol.\n");
       else
@@ -125,7 +129,8 @@ void printExitMessage(OBX_context *ctx, int32_t code) {
       if (ctx->isConvex == 1) {
         logPrintf(ctx, "EXIT: Current infeasible solution estimate cannot be improved.\n");
       } else {
-        logPrintf(ctx, "EXIT: Current infeasible solution estimate cannot be improved. Problem may\n");
+        logPrintf(ctx,
+                  "EXIT: Current infeasible solution estimate cannot be improved. Problem may\n");
         logPrintf(ctx, "      be locally infeasible. If problem is believed to be feasible, try\n");
         logPrintf(ctx, "      multistart to search for feasible points.\n");
       }
@@ -136,13 +141,15 @@ void printExitMessage(OBX_context *ctx, int32_t code) {
                 "EXIT: Problem determined to be infeasible with respect to constraint bounds.\n");
       break;
     case -205:
-      logPrintf(ctx, "EXIT: Problem determined to be infeasible with respect to variable bounds.\n");
+      logPrintf(ctx,
+                "EXIT: Problem determined to be infeasible with respect to variable bounds.\n");
       break;
     case -300:
       if (ctx->problemClass && (ctx->algorithmUsed == 3 || ctx->algorithmUsed == 4)) {
         logPrintf(ctx, "EXIT: Problem appears to be unbounded.\n");
       } else {
-        logPrintf(ctx, "EXIT: Problem appears to be unbounded. Iterate is feasible and objective\n");
+        logPrintf(ctx,
+                  "EXIT: Problem appears to be unbounded. Iterate is feasible and objective\n");
         logPrintf(ctx, "      magnitude > objrange.\n");
       }
       break;
@@ -152,7 +159,9 @@ void printExitMessage(OBX_context *ctx, int32_t code) {
     case -402:
       logPrintf(ctx, "EXIT: Function evaluation limit reached. Current point is feasible.\n");
       break;
-    case -410: logPrintf(ctx, "EXIT: Iteration limit reached. Current point is infeasible.\n"); break;
+    case -410:
+      logPrintf(ctx, "EXIT: Iteration limit reached. Current point is infeasible.\n");
+      break;
     case -411: logPrintf(ctx, "EXIT: Time limit reached. Current point is infeasible.\n"); break;
     case -412:
       logPrintf(ctx, "EXIT: Function evaluation limit reached. Current point is infeasible.\n");
@@ -170,7 +179,8 @@ void printMipExitMessage(OBX_context *ctx, int32_t code) {
   switch (code) {
     case 0: printMipSuccess(ctx); break;
     case -101:
-      logPrintf(ctx, "EXIT: MISQP converged to a feasible solution estimate; terminate because the\n");
+      logPrintf(ctx,
+                "EXIT: MISQP converged to a feasible solution estimate; terminate because the\n");
       if (ctx->xtol_iters == 1)
         logPrintf(ctx, "      relative change in solution estimate < xtol.\n");
       else
@@ -178,9 +188,12 @@ void printMipExitMessage(OBX_context *ctx, int32_t code) {
                   "      relative change in solution estimate < xtol for %d consecutive iterations.\n",
                   ctx->xtol_iters);
       break;
-    case -102: logPrintf(ctx, "EXIT: MISQP feasible solution estimate cannot be improved.\n"); break;
+    case -102:
+      logPrintf(ctx, "EXIT: MISQP feasible solution estimate cannot be improved.\n");
+      break;
     case -103:
-      logPrintf(ctx, "EXIT: MISQP converged to a feasible solution estimate; terminate because the\n");
+      logPrintf(ctx,
+                "EXIT: MISQP converged to a feasible solution estimate; terminate because the\n");
       logPrintf(ctx, "      relative change in the objective function < %e for %d consecutive\n",
                 ctx->ftol, ctx->ftol_iters);
       logPrintf(ctx, "      feasible iterations.\n");
@@ -218,7 +231,9 @@ void printMipExitMessage(OBX_context *ctx, int32_t code) {
     case -410:
       logPrintf(ctx, "EXIT: Iteration limit reached. No integer feasible point found.\n");
       break;
-    case -411: logPrintf(ctx, "EXIT: Time limit reached. No integer feasible point found.\n"); break;
+    case -411:
+      logPrintf(ctx, "EXIT: Time limit reached. No integer feasible point found.\n");
+      break;
     case -412:
       logPrintf(ctx, "EXIT: Function evaluation limit reached. No integer feasible point found.\n");
       break;
@@ -231,7 +246,9 @@ void printMipExitMessage(OBX_context *ctx, int32_t code) {
     case -415:
       logPrintf(ctx, "EXIT: Subproblem solve limit reached. No integer feasible point found.\n");
       break;
-    case -416: logPrintf(ctx, "EXIT: Node limit reached. No integer feasible point found.\n"); break;
+    case -416:
+      logPrintf(ctx, "EXIT: Node limit reached. No integer feasible point found.\n");
+      break;
     case -100:
     case -301:
     case -600: printTerminationCode(ctx, code); break;

@@ -51,7 +51,8 @@ TEST_P(PardisoExitTest, EndsTheCall) {
 INSTANTIATE_TEST_SUITE_P(
     Codes, PardisoExitTest,
     ::testing::Values(
-        PardisoCase{"outOfMemory", -2, -503, "ERROR: MKL PARDISO linear solver ran out of memory.\n"},
+        PardisoCase{"outOfMemory", -2, -503,
+                    "ERROR: MKL PARDISO linear solver ran out of memory.\n"},
         PardisoCase{"outOfCore", -9, -503, "ERROR: MKL PARDISO linear solver ran out of memory.\n"},
         PardisoCase{"fatal", -11, -522, "ERROR: Fatal failure from MKL PARDISO routine.\n"},
         PardisoCase{"other", -3, -522, "ERROR: Fatal failure from MKL PARDISO routine. (-3)\n"}),
