@@ -16,6 +16,7 @@ struct PresolveData;
 struct ModelInstance;
 struct BarrierDebugFiles;
 struct ActiveSetDebugFiles;
+struct TunerTable;
 struct SparseMatrix;
 
 constexpr int32_t kContextMagic = 0x4aec329a;
@@ -488,6 +489,9 @@ struct OBX_context {
   double *mipIncumbentX;
   double **mipNodeArrays;  // per-node arrays used by branching
   int32_t mipNumNodeArrays;
+
+  // ---- Tuner table, filled from a tuner options file (made at the first load) ----
+  TunerTable *tunerTable;
 
   // ---- Counters (per solve) ----
   int32_t numIters;

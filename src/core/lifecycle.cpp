@@ -167,6 +167,7 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
   blasUnloadLibrary(&ctx->blasTable);
   freeCharArray(&ctx->blasoptionlib);
   freeCharArray(&ctx->tuner_optionsfile);
+  freeMemory(&ctx->tunerTable);
   freeMemory(&ctx->cpuInfo);
 
   freeDoubleArray(&ctx->bestX);
