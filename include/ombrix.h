@@ -104,8 +104,28 @@ int OBX_free(OBX_context **ctxPtr);
 /* Prepares a re-solve from a new start point (x: n values, lambda: m + n values; NULL allowed). */
 int OBX_restart(OBX_context *ctx, const double *x, const double *lambda);
 
-/* Options. */
+/* Options by id. Values outside an option's legal range are reset, with a warning, when the
+ * problem is defined and when a solve starts; outlev and outmode are clamped at once. */
 int OBX_reset_params_to_defaults(OBX_context *ctx);
+int OBX_set_int_param(OBX_context *ctx, int param_id, int value);
+int OBX_set_double_param(OBX_context *ctx, int param_id, double value);
+/* -1 for a NULL or empty value, -2 when param_id is no text option. */
+int OBX_set_char_param(OBX_context *ctx, int param_id, const char *value);
+int OBX_get_int_param(OBX_context *ctx, int param_id, int *value);
+int OBX_get_double_param(OBX_context *ctx, int param_id, double *value);
+
+/* Options by name (the names of options files). The text and integer setters return 1 when the
+ * name or value is refused; the double calls return -516 for a name they do not know. */
+int OBX_set_int_param_by_name(OBX_context *ctx, const char *name, int value);
+int OBX_set_double_param_by_name(OBX_context *ctx, const char *name, double value);
+int OBX_set_char_param_by_name(OBX_context *ctx, const char *name, const char *value);
+int OBX_set_param_by_name(OBX_context *ctx, const char *name, double value);
+int OBX_get_int_param_by_name(OBX_context *ctx, const char *name, int *value);
+int OBX_get_double_param_by_name(OBX_context *ctx, const char *name, double *value);
+
+/* The release text "Ombrix 13.1.0", cut to length characters. The buffer must hold
+ * length + 1 bytes: a NUL is always written at release[length]. */
+void OBX_get_release(int length, char *release);
 
 /* Problem definition by arrays, once per context. nnzJ < 0 asks for a dense Jacobian (only with
  * finite-difference gradients); bounds of magnitude 1e20 (OBX_INFBOUND) are infinite. */
@@ -220,6 +240,12 @@ int OBX_load_param_file(OBX_context *ctx, const char *filename);
 /* Tuner options files: each line an option and the values the tuner tries; option values are
  * left unchanged. */
 int OBX_load_tuner_file(OBX_context *ctx, const char *filename);
+/* Writes every option with its documentation; -505 when the file cannot be opened. */
+int OBX_save_param_file(OBX_context *ctx, const char *filename);
+
+/* Objective value of the best integer feasible point of a mixed-integer solve: 0 when such
+ * a point was found, 1 otherwise. */
+int OB_get_mip_incumbent_obj(OB_context *ctx, double *obj);
 
 #ifdef __cplusplus
 }

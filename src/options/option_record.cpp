@@ -35,6 +35,7 @@ void copyRecordToOptions(OBX_context *ctx, const OptionRecord *record) {
 
 const void *optionRecordMember(const OptionRecord *record, const OptionField *f) {
   for (const RecordSlot &s : recordSlots)
-    if (s.contextOffset == f->offset) return reinterpret_cast<const char *>(record) + s.recordOffset;
+    if (s.contextOffset == f->offset)
+      return reinterpret_cast<const char *>(record) + s.recordOffset;
   return nullptr;
 }

@@ -15,7 +15,8 @@ inline constexpr const char *kNoneRootValues[] = {"none", "root"};
 inline constexpr const char *kNoneAllValues[] = {"none", "all"};
 inline constexpr const char *kNoneRootTreeAllValues[] = {"none", "root", "tree", "all"};
 inline constexpr const char *kTerminateValues[] = {"all", "optimal", "feasible", "any"};
-inline constexpr const char *kAlgorithmValues[] = {"auto", "direct", "cg", "active", "sqp", "multi"};
+inline constexpr const char *kAlgorithmValues[] = {"auto",   "direct", "cg",
+                                                   "active", "sqp",    "multi"};
 inline constexpr const char *kZeroOneValues[] = {"0", "1"};
 inline constexpr const char *kZeroOneTwoValues[] = {"0", "1", "2"};
 

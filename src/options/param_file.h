@@ -1,4 +1,4 @@
-// Options files: reading open streams.
+// Options files: reading and writing open streams.
 #pragma once
 
 #include <stdio.h>
@@ -17,3 +17,6 @@ using FileHandle = std::unique_ptr<FILE, FileCloser>;
 // its end. 0 when every line was accepted, -1 when some line failed, -516 for a bad context.
 // Holds the context mutex for the whole stream.
 int OBX_load_param_filep(OBX_context *ctx, FILE *file, int mode, int *tunerFileRequested);
+
+// Writes every option with its documentation to an open stream; 0, or -516 for a bad context.
+int OBX_save_param_filep(OBX_context *ctx, FILE *file);

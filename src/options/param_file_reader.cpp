@@ -83,7 +83,8 @@ extern "C" int OBX_load_param_file(OBX_context *ctx, const char *filename) {
       return OBX_RC_FILE_ERROR;
     }
     int tunerFileRequested = 0;
-    bool failed = OBX_load_param_filep(ctx, file.get(), kParseOptionsFile, &tunerFileRequested) != 0;
+    bool failed =
+        OBX_load_param_filep(ctx, file.get(), kParseOptionsFile, &tunerFileRequested) != 0;
     // Read after the mutex is released: the tuner file reader takes it itself.
     if (tunerFileRequested && OBX_load_tuner_file(ctx, ctx->tuner_optionsfile) != 0) failed = true;
     return failed ? OBX_RC_BAD_PARAM : 0;

@@ -115,6 +115,16 @@ TEST_F(TunerFileTest, RepeatedOptionKeepsFirst) {
             "Only the first setting will be used.\n");
 }
 
+// The table layout the tuner reads: 150 rows of 100 value slots, names of 50 characters.
+TEST_F(TunerFileTest, LimitsOfTheTable) {
+  static_assert(kTunerMaxRows == 150 && kTunerMaxValues == 100 && kTunerNameSize == 50);
+  ctx->hessopt = 6;
+  ASSERT_EQ(load("lmsize\n"), 0);
+  EXPECT_EQ(row(0).numValues, 100);
+  EXPECT_EQ(row(0).slots[99][0], 100);
+  EXPECT_EQ(ctx->tunerTable->maxValueCount, 100);
+}
+
 TEST_F(TunerFileTest, LbfgsAndCurrentInterfaceOptions) {
   ctx->hessopt = 6;
   ctx->newApi = 1;
