@@ -115,8 +115,11 @@ void writeProblemFields(FILE *f, const OBX_context *ctx) {
 void writeResultFields(FILE *f, OBX_context *ctx, int32_t code, double obj, double absFeas,
                        double relFeas, double absOpt, double relOpt) {
   const bool mip = ctx->numIntVars + ctx->numBinVars > 0;
-  // For a mixed-integer problem: whether an incumbent exists (OB_get_mip_incumbent_obj gives 0).
-  const int32_t feasible = mip ? (ctx->mipHaveIncumbent ? 1 : 0) : ctx->solutionFeasible;
+  int32_t feasible = ctx->solutionFeasible;
+  if (mip) {
+    double incumbent = 0.0;
+    feasible = OB_get_mip_incumbent_obj(ctx, &incumbent) == 0 ? 1 : 0;
+  }
   fprintf(f, "%d;", code);
   fprintf(f, "%22.14e;", obj);
   fprintf(f, "%d;", feasible);
