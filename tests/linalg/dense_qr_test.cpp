@@ -113,6 +113,7 @@ TEST_P(PivotedQrTest, ReproducesThePermutedMatrixWithNonNegativeDiagonal) {
   int32_t info = -99;
   denseQrPivoted(ctx, &m, &n, f.data(), &m, jpvt.data(), tau.data(), work.data(), &lwork, &info);
   ASSERT_EQ(info, 0);
+  EXPECT_EQ(work[0], k > 128 ? 34.0 * n + 32 : 3.0 * n + 1);  // 34n + 32 once blocking is planned
   std::vector<int32_t> sorted = jpvt;
   std::sort(sorted.begin(), sorted.end());
   for (int32_t j = 0; j < n; j++) EXPECT_EQ(sorted[j], j + 1);
@@ -143,9 +144,10 @@ TEST_F(DenseQrTest, MarkedColumnsComeFirstInTheirOrder) {
   int32_t info = -99;
   denseQrPivoted(ctx, &m, &n, f.data(), &m, jpvt.data(), tau.data(), work.data(), &lwork, &info);
   ASSERT_EQ(info, 0);
+  EXPECT_EQ(work[0], 32.0 * 3);  // what updating the 3 free columns asked for
   EXPECT_EQ(jpvt[0], 2);
   EXPECT_EQ(jpvt[1], 4);
-  EXPECT_EQ(factorError(a, f, formQ(f, m, n, tau), m, n, jpvt) < 1e-13, true);
+  EXPECT_LT(factorError(a, f, formQ(f, m, n, tau), m, n, jpvt), 1e-13);
 }
 
 TEST_F(DenseQrTest, NegativeDiagonalOnlyColumnGivesTauTwo) {
