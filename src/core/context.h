@@ -16,6 +16,7 @@ struct PresolveData;
 struct ModelInstance;
 struct BarrierDebugFiles;
 struct ActiveSetDebugFiles;
+struct LinsolverWork;
 
 constexpr int32_t kContextMagic = 0x4aec329a;
 
@@ -535,6 +536,12 @@ struct OBX_context {
   int32_t threadsInitialized;
   int32_t numThreadsUsed;
 
+  // ---- Sparse linear systems: solver state of each system (owned records) ----
+  LinsolverWork *augLinsolverWork;
+  LinsolverWork *kktLinsolverWork;
+  LinsolverWork *asAugLinsolverWork;
+  LinsolverWork *asKktLinsolverWork;
+
   // ---- Solve state: cleared by clearSolveData from here to the end ----
   int32_t solutionFeasible;
   double absFeasError;
@@ -547,6 +554,7 @@ struct OBX_context {
   int32_t augLinsolverId;
   int32_t kktLinsolverId;
   int32_t singleSysStorage;  // the two interior-point systems share one storage
+  int32_t workGrowthDivisor;  // a too-small solver array grows to needed + needed / this
   int32_t barLength;
   double *normalCauchy;  // barrier work vector read by the checksum
   int32_t numCones;
