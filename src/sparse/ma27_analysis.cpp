@@ -248,13 +248,13 @@ void MA27AD(const int64_t *N, const int64_t *NZ, const int32_t *IRN, const int32
       }
       flag[p - 1] = 1;
     }
-    MA27givenOrderSort(n, nz, IRN, ICN, col1, IW, lw, work1, &iwfr, work2, flag, ICNTL[3], INFO,
+    MA27givenOrderSort(n, nz, IRN, ICN, col1, IW, work1, &iwfr, work2, flag, ICNTL[3], INFO,
                        warnings);
     std::fill(nv, nv + n, 0);
     MA27givenOrderTree(n, col1, IW, lw, work1, iwfr, col2, nv, work2, flag, col3, 0, &ncmpa);
     std::copy(work1, work1 + n, col1);
   } else {
-    MA27buildGraph(n, nz, IRN, ICN, IW, lw, col1, &iwfr, work1, flag, INFO, warnings);
+    MA27buildGraph(n, nz, IRN, ICN, IW, col1, &iwfr, work1, flag, INFO, warnings);
     const MinDegreeSettings settings{ICNTL[3], CNTL[1], false, 0};
     MA27minDegree(n, IW, lw, col1, iwfr, nv, flag, col2, col3, work1, work2, settings, &ncmpa);
   }

@@ -19,12 +19,13 @@ struct MinDegreeSettings {
   int64_t roomMargin;  // compress when fewer than this many words beyond the list would be free
 };
 
-// Builds the adjacency lists (length word first, no repeats, no diagonal) of the entries in
-// IW(1..LW); IPE(i) is the list start or 0. Out-of-range entries are counted in INFO(2) and set
-// INFO(1) = 1; warnings go to standard output when warn is set. CNT and FLAG are N words of work.
+// Builds the adjacency lists (length word first, no repeats, no diagonal) of the entries in IW,
+// which holds 2NZ + N words at least; IPE(i) is the list start or 0. Out-of-range entries are
+// counted in INFO(2) and set INFO(1) = 1; warnings go to standard output when warn is set. CNT and
+// FLAG are N words of work.
 void MA27buildGraph(int64_t n, int64_t nz, const int32_t *irn, const int32_t *icn, int64_t *iw,
-                    int64_t lw, int64_t *ipe, int64_t *iwfr, int64_t *cnt, int64_t *flag,
-                    int64_t *info, bool warn);
+                    int64_t *ipe, int64_t *iwfr, int64_t *cnt, int64_t *flag, int64_t *info,
+                    bool warn);
 
 // Minimum degree with generalized elements on the lists in IW; leaves IPE(i) = -(father) or 0 and
 // NV(i) = front size of the node headed by i, 0 for a variable merged into another. HEAD, NEXT,
@@ -44,9 +45,10 @@ void MA27givenOrderTree(int64_t n, const int64_t *order, int64_t *iw, int64_t lw
 // becomes the first free word.
 void MA27compressLists(int64_t n, int64_t *iw, int64_t *ipe, int64_t *iwfr);
 
-// Lists of the given pivot order ORDER in IW(1..LW): each off-diagonal entry in the list of its
-// earlier variable (length word first, repeats kept unless a list reaches IOVFLO words); IPE(i)
-// the list start or 0. Out-of-range entries as in MA27buildGraph. CNT and FLAG are N words.
+// Lists of the given pivot order ORDER in IW (NZ + N words at least): each off-diagonal entry in
+// the list of its earlier variable (length word first, repeats kept unless a list reaches IOVFLO
+// words); IPE(i) the list start or 0. Out-of-range entries as in MA27buildGraph. CNT and FLAG are N
+// words.
 void MA27givenOrderSort(int64_t n, int64_t nz, const int32_t *irn, const int32_t *icn,
-                        const int64_t *order, int64_t *iw, int64_t lw, int64_t *ipe, int64_t *iwfr,
+                        const int64_t *order, int64_t *iw, int64_t *ipe, int64_t *iwfr,
                         int64_t *cnt, int64_t *flag, int64_t iovflo, int64_t *info, bool warn);

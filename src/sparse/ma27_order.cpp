@@ -85,11 +85,10 @@ void MA27compressLists(int64_t n, int64_t *iwp, int64_t *ipep, int64_t *iwfr) {
 }
 
 void MA27buildGraph(int64_t n, int64_t nz, const int32_t *irnp, const int32_t *icnp, int64_t *iwp,
-                    int64_t lw, int64_t *ipep, int64_t *iwfr, int64_t *cntp, int64_t *flagp,
-                    int64_t *info, bool warn) {
+                    int64_t *ipep, int64_t *iwfr, int64_t *cntp, int64_t *flagp, int64_t *info,
+                    bool warn) {
   Vec1<const int32_t> irn{irnp}, icn{icnp};
   Vec1<int64_t> iw{iwp}, ipe{ipep}, cnt{cntp}, flag{flagp};
-  (void)lw;  // 2*NZ + N words always suffice; the caller checked LW against that.
   info[1] = 0;
   std::fill(cntp, cntp + n, 0);
   for (int64_t k = 1; k <= nz; k++) {
@@ -140,13 +139,11 @@ void MA27buildGraph(int64_t n, int64_t nz, const int32_t *irnp, const int32_t *i
 }
 
 void MA27givenOrderSort(int64_t n, int64_t nz, const int32_t *irnp, const int32_t *icnp,
-                        const int64_t *orderp, int64_t *iwp, int64_t lw, int64_t *ipep,
-                        int64_t *iwfr, int64_t *cntp, int64_t *flagp, int64_t iovflo, int64_t *info,
-                        bool warn) {
+                        const int64_t *orderp, int64_t *iwp, int64_t *ipep, int64_t *iwfr,
+                        int64_t *cntp, int64_t *flagp, int64_t iovflo, int64_t *info, bool warn) {
   Vec1<const int32_t> irn{irnp}, icn{icnp};
   Vec1<const int64_t> order{orderp};
   Vec1<int64_t> iw{iwp}, ipe{ipep}, cnt{cntp}, flag{flagp};
-  (void)lw;  // NZ + N words always suffice.
   info[0] = 0;
   info[1] = 0;
   std::fill(cntp, cntp + n, 0);

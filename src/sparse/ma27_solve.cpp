@@ -160,7 +160,7 @@ void MA27CD(const int64_t *N, const double *A, const int64_t *LA, const int64_t 
     MA27backwardSolve(A, IW + 1, W, RHS, IW1, nblk, ICNTL, realsUsed);
   }
   if (diagnostics) {
-    printf("\n\nLEAVING MA27CD WITH");
+    printf("\n\nLEAVING MA27CD WITH\n");
     if (n > 0) printRhs(RHS, n, shortListing);
   }
 }

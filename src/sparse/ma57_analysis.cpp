@@ -382,7 +382,7 @@ void MA57AD(const int64_t *N, const int64_t *NE, int32_t *IRN, int32_t *JCN, con
       std::fill(nv, nv + n, 0);
       MA27givenOrderTree(n, pos, graph, lw, ipe, iwfr, work2, nv, work3, work4, lrow, 0, &INFO[12]);
     } else {
-      MA27buildGraph(n, ne, IRN, JCN, graph, lw, ipe, &iwfr, work2, work3, INFO, false);
+      MA27buildGraph(n, ne, IRN, JCN, graph, ipe, &iwfr, work2, work3, INFO, false);
       const MinDegreeSettings settings{kMa57MarkerLimit, static_cast<double>(ICNTL[13]) / 100.0,
                                        true, 1};
       MA27minDegree(n, graph, lw, ipe, iwfr, nv, work2, work3, work4, pos, lrow, settings,

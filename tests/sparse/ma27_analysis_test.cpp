@@ -127,12 +127,26 @@ TEST(Ma27Analysis, MessagesAsPinned) {
             "AND COLUMN 1) IGNORED\n");
 }
 
+TEST(Ma27Analysis, DiagnosticsListTheCallAndTheTree) {
+  const CooMatrix m = tridiagonal(3);
+  Ma27Run run(m);
+  run.icntl[1] = 6;
+  run.icntl[2] = 1;
+  ::testing::internal::CaptureStdout();
+  run.analyse();
+  const std::string text = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(text.rfind("\n\nENTERING MA27AD WITH N=3 NZ=5 LIW=20 IFLAG=0\nMATRIX NON-ZEROS\n", 0),
+            0u);
+  EXPECT_NE(text.find("\nLEAVING MA27AD WITH NSTEPS="), std::string::npos);
+  EXPECT_NE(text.find("IKEEP(.,3)="), std::string::npos);
+}
+
 TEST(Ma27BuildGraph, EntryGivenInBothTrianglesIsOneNeighbour) {
   CooMatrix m = withEntries(3, {{1, 2}, {2, 1}, {2, 3}});
   std::vector<int64_t> iw(2 * m.nz() + 3), ipe(3), cnt(3), flag(3);
   int64_t iwfr = 0, info[2] = {0, 0};
-  MA27buildGraph(3, m.nz(), m.row.data(), m.col.data(), iw.data(), 2 * m.nz() + 3, ipe.data(),
-                 &iwfr, cnt.data(), flag.data(), info, false);
+  MA27buildGraph(3, m.nz(), m.row.data(), m.col.data(), iw.data(), ipe.data(), &iwfr, cnt.data(),
+                 flag.data(), info, false);
   ASSERT_GT(ipe[0], 0);
   EXPECT_EQ(iw[ipe[0] - 1], 1);  // variable 1: one neighbour
   EXPECT_EQ(iw[ipe[0]], 2);

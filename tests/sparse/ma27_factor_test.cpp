@@ -146,6 +146,27 @@ TEST(Ma27Factor, MessagesAsPinned) {
             "**** ERROR return from ma27bd() **** INFO(1)=-7\nNSTEPS is out of range\n");
 }
 
+TEST(Ma27Factor, DiagnosticsListTheCallAndTheFactors) {
+  const CooMatrix m = fromEntries(2, {{1, 1, 4.0}, {2, 2, -2.0}});
+  Ma27Run run(m);
+  ASSERT_EQ(run.analyse(), 0);
+  run.icntl[1] = 6;
+  run.icntl[2] = 2;
+  ::testing::internal::CaptureStdout();
+  run.factor(20, 20);
+  std::string text = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(text.rfind("\n\n Entering ma27bd() n=2 nz=2 la=20 liw=20 nsteps=2 u=1.000000e-01\n", 0),
+            0u);
+  EXPECT_NE(text.find("\n LEAVING MA27BD WITH MAXFRT=1 INFO(1)=0"), std::string::npos);
+  EXPECT_NE(text.find("BLOCK PIVOT = 2 NROWS = 1 NCOLS = 1\nCOLUMN INDICES\n"), std::string::npos);
+  ::testing::internal::CaptureStdout();
+  run.solve({4.0, 2.0});
+  text = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(text.rfind("\n\nENTERING MA27CD WITH N=2 LA=20 LIW=20 MAXFRT=1 NSTEPS=2\n", 0), 0u);
+  EXPECT_NE(text.find("\n\nLEAVING MA27CD WITH\nRHS 1.000000e+00 -1.000000e+00\n"),
+            std::string::npos);
+}
+
 // A dense matrix whose single front cannot fit in an A sized for the entries only.
 class Ma27Enlargement : public ::testing::Test {
  protected:

@@ -71,7 +71,7 @@ void PrintTo(const StatusCase &c, std::ostream *os) { *os << c.name; }
 
 class Ma57Status : public ::testing::TestWithParam<StatusCase> {};
 
-TEST_P(Ma57Status, InfoAsSpecified) {
+TEST_P(Ma57Status, InfoAndOrderingInEffect) {
   const StatusCase &c = GetParam();
   Ma57Analysis a(c.matrix, c.ordering);
   std::copy(c.givenOrder.begin(), c.givenOrder.end(), a.keep.begin());
@@ -163,6 +163,34 @@ TEST(Ma57Analysis, DiagonalGivenThreeTimesTakesThreeSlotsSilently) {
   EXPECT_EQ(a.map(3), start + 2);
   EXPECT_EQ(a.map(4), start + 3);
   for (int64_t t = 1; t <= 3; t++) EXPECT_EQ(a.icol(start + t), 2);
+}
+
+TEST(Ma57Analysis, ChildWithTheLargestFrontIsVisitedLast) {
+  // Given order 1..4: node 1 has front {1,3}, node 2 front {2,3,4}; both are children of 3.
+  Ma57Analysis a(entries(4, {{1, 3}, {2, 3}, {2, 4}, {3, 4}}), 1);
+  a.icntl[11] = 1;
+  for (int64_t i = 0; i < 4; i++) a.keep[i] = i + 1;
+  ASSERT_EQ(a.run(), 0);
+  EXPECT_EQ(std::vector<int64_t>(a.keep.begin(), a.keep.begin() + 4),
+            (std::vector<int64_t>{1, 2, 3, 4}));
+  EXPECT_EQ(a.nsteps(), 3);  // 4 merges with 3: the rest of 3's front is 4's front
+  EXPECT_EQ(a.nstk(3), 2);
+}
+
+TEST(Ma57Analysis, ForecastsOfOneDenseNode) {
+  Ma57Analysis a(entries(3, {{1, 1}, {1, 2}, {1, 3}, {2, 2}, {2, 3}, {3, 3}}));
+  ASSERT_EQ(a.run(), 0);
+  EXPECT_EQ(a.nzSlots(), 6);
+  // Factors 6 reals and 3 + (3 + 2) integers; with scaling requested (ICNTL(15) = 1) the
+  // lower bounds 3(N + NZ') + U and 5N + 3NZ' + 1 decide, U = 1 + N.
+  EXPECT_EQ(std::vector<int64_t>(a.info + 4, a.info + 12),
+            (std::vector<int64_t>{6, 8, 3, 1, 31, 34, 31, 34}));
+  EXPECT_EQ(a.rinfo[0], 6.0);
+  EXPECT_EQ(a.rinfo[1], 14.0);
+  a.icntl[14] = 0;
+  ASSERT_EQ(a.run(), 0);
+  // Without scaling: NZ' + F^2 + w(w+1)/2 + 1 reals and N + NZ' + 5 integers.
+  EXPECT_EQ(std::vector<int64_t>(a.info + 8, a.info + 12), (std::vector<int64_t>{22, 14, 22, 14}));
 }
 
 // The KEEP contract, checked against the entry list and by a symbolic multifrontal pass: each
