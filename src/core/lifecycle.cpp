@@ -14,6 +14,8 @@
 #include "kkt/linsolver_work.h"
 #include "linalg/blas_loader.h"
 #include "linalg/jtj.h"
+#include "linalg/mkl_compat.h"
+#include "linalg/sparse_handle.h"
 #include "presolve/presolve_data.h"
 
 namespace {
@@ -166,6 +168,7 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
   blasUnloadLibrary(&ctx->blasTable);
   freeCharArray(&ctx->blasoptionlib);
   freeCharArray(&ctx->tuner_optionsfile);
+  freeMemory(&ctx->tunerTable);
   freeMemory(&ctx->cpuInfo);
   freeLinsolverWork(&ctx->augLinsolverWork);
   freeLinsolverWork(&ctx->kktLinsolverWork);
@@ -181,6 +184,14 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
   freeIntArray(&ctx->compVars1);
   freeIntArray(&ctx->compVars2);
   freeIntArray(&ctx->conType);
+  freeDoubleArray(&ctx->xUpBnds);
+  freeDoubleArray(&ctx->cLoBnds);
+  freeDoubleArray(&ctx->cUpBnds);
+  freeIntArray(&ctx->cType);
+  freeDoubleArray(&ctx->cScaleFactors);
+  freeIntArray(&ctx->varEliminated);
+  if (ctx->rsdJacHandle) sparseDestroy(ctx->rsdJacHandle);
+  if (ctx->rsdJacTransHandle) sparseDestroy(ctx->rsdJacTransHandle);
   if (ctx->isLsq) {
     freeDoubleArray(&ctx->rsdJacCsrValues);
     freeLongArray(&ctx->rsdJacCsrRowStarts);
@@ -230,6 +241,7 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
     freeLongArray(&ctx->app_rsdJacIndexVars);
     freeJtjArrays(ctx);
   }
+  if (ctx->isUserContext) mklFreeBuffers();
 
   freeMemory(&ctx->timers);
   freeCharArray(&ctx->outname);
