@@ -18,6 +18,7 @@ struct BarrierDebugFiles;
 struct ActiveSetDebugFiles;
 struct TunerTable;
 struct SparseMatrix;
+struct LinsolverWork;
 
 constexpr int32_t kContextMagic = 0x4aec329a;
 
@@ -543,6 +544,12 @@ struct OBX_context {
   int32_t threadsInitialized;
   int32_t numThreadsUsed;
 
+  // ---- Sparse linear systems: solver state of each system (owned records) ----
+  LinsolverWork *augLinsolverWork;
+  LinsolverWork *kktLinsolverWork;
+  LinsolverWork *asAugLinsolverWork;
+  LinsolverWork *asKktLinsolverWork;
+
   // ---- Solve state: cleared by clearSolveData from here to the end ----
   int32_t solutionFeasible;
   double absFeasError;
@@ -555,6 +562,8 @@ struct OBX_context {
   int32_t augLinsolverId;
   int32_t kktLinsolverId;
   int32_t singleSysStorage;  // the two interior-point systems share one storage
+  int32_t maxNegPivots;      // negative pivots the next MA57 factorization accepts before stopping
+  int32_t workGrowthDivisor;  // a too-small linear-solver array grows to needed + needed / this
   int32_t barLength;
   double *normalCauchy;  // barrier work vector read by the checksum
   int32_t numCones;
