@@ -439,6 +439,8 @@ struct OBX_context {
   double obj;
   int32_t objType;
   double *xLoBnds;  // the internal primal point read by the checksum
+  int64_t nnzH;
+  double *hess;  // internal Hessian values (the quasi-Newton matrix with hessopt 2 or 3)
   int32_t numCompPairs;
   int32_t *compVars1;
   int32_t *compVars2;
@@ -459,6 +461,8 @@ struct OBX_context {
   double *app_cConstants;
   PresolveData *presolveData;
   double *findiffWork;
+  double *app_findiffConWork;   // per constraint (or residual) with gradopt 2 or 3
+  int32_t *app_findiffConFlags;
   int32_t findiffErrorStop;
   double *bestX;
   double *bestLambda;

@@ -25,6 +25,15 @@ class AllocationFailure {
   long count() const;
 };
 
+// While alive, every request of more than maxBytes fails (so a huge but correctly sized array
+// is refused without being touched); largestRequest() is the biggest request seen.
+class AllocationLimit {
+ public:
+  explicit AllocationLimit(size_t maxBytes);
+  ~AllocationLimit();
+  static size_t largestRequest();
+};
+
 // While alive, the wall and CPU clocks read the value set here.
 class FakeClock {
  public:
