@@ -1,6 +1,4 @@
 // Index checks, the duplicate search and the structure counts of a problem definition.
-#include <math.h>
-
 #include "core/log.h"
 #include "core/memory.h"
 #include "core/problem_define.h"
