@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,9 +72,9 @@ TEST_P(SetterGuardTest, RefusedBeforeDefinitionWhileSolvingAndAfterAnError) {
   EXPECT_EQ(c.call(ctx.get()), -515);
   EXPECT_EQ(out.text, "");
 
-  OBX_context fake{};
+  auto fake = std::make_unique<OBX_context>();  // zero-filled: no tag
   testing::internal::CaptureStderr();
-  EXPECT_EQ(c.call(&fake), -516);
+  EXPECT_EQ(c.call(fake.get()), -516);
   testing::internal::GetCapturedStderr();
 }
 
