@@ -38,6 +38,7 @@ extern "C" {
 #define OBX_RC_NEGATIVE_COUNT  (-526)
 #define OBX_RC_BAD_VAR_TYPE    (-527)
 #define OBX_RC_BAD_VAR_INDEX   (-528)
+#define OBX_RC_INTERNAL_ERROR  (-600)
 
 /* Variable types, linear-variable marks and per-variable honorbnds values. */
 #define OBX_VARTYPE_CONTINUOUS 0

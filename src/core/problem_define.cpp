@@ -8,6 +8,7 @@
 #include "core/lifecycle.h"
 #include "core/log.h"
 #include "core/memory.h"
+#include "core/temp_array.h"
 #include "core/vector.h"
 
 namespace {
@@ -141,7 +142,7 @@ int defineJacobian(OBX_context *ctx, const Definition &d) {
   int code = checkJacobianIndexes(ctx, d.n, d.m, nnzJ, d.jacIndexCons, d.jacIndexVars);
   if (code) return code;
   if (ctx->datacheck) {
-    ScratchArray<int> work(ctx, static_cast<uint64_t>(nnzJ));
+    TempArray<int> work(ctx, static_cast<uint64_t>(nnzJ));
     int con = 0, var = 0;
     if (findDuplicateIndex(ctx, d.n, d.m, nnzJ, d.jacIndexCons, d.jacIndexVars, work.get(), &con,
                            &var)) {
@@ -167,7 +168,7 @@ int defineHessian(OBX_context *ctx, const Definition &d) {
       const int code = checkHessianIndexes(ctx, d.n, nnzH, d.hessIndexRows, d.hessIndexCols);
       if (code) return code;
       if (ctx->datacheck) {
-        ScratchArray<int> work(ctx, static_cast<uint64_t>(nnzH));
+        TempArray<int> work(ctx, static_cast<uint64_t>(nnzH));
         int row = 0, col = 0;
         if (findDuplicateIndex(ctx, d.n, d.n, nnzH, d.hessIndexRows, d.hessIndexCols,
                                work.get(), &row, &col)) {

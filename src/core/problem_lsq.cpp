@@ -7,6 +7,7 @@
 #include "core/lifecycle.h"
 #include "core/log.h"
 #include "core/memory.h"
+#include "core/temp_array.h"
 #include "core/problem_define.h"
 #include "core/vector.h"
 
@@ -36,7 +37,7 @@ int defineResiduals(OBX_context *ctx, int n, int r, int64_t count, const Index *
       const int code = checkJacobianIndexes(ctx, n, r, nnz, rsds, vars);
       if (code) return code;
       if (ctx->datacheck) {
-        ScratchArray<int> work(ctx, static_cast<uint64_t>(nnz));
+        TempArray<int> work(ctx, static_cast<uint64_t>(nnz));
         int rsd = 0, var = 0;
         if (findDuplicateIndex(ctx, n, r, nnz, rsds, vars, work.get(), &rsd, &var)) {
           logPrintf(ctx, "ERROR: Jacobian index [%d, %d] defined multiple times.\n", rsd, var);

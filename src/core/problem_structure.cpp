@@ -1,6 +1,7 @@
 // Index checks, the duplicate search and the structure counts of a problem definition.
 #include "core/log.h"
 #include "core/memory.h"
+#include "core/temp_array.h"
 #include "core/problem_define.h"
 #include "core/vector.h"
 
@@ -80,8 +81,8 @@ int findDuplicateIndex(OBX_context *ctx, int ncols, int nrows, int64_t count, co
   };
   // Counting sort by row: rowEnd[r + 1] counts row r, prefix sums give the starts, and the
   // scatter advances each start to its row's end, keeping the input order within a row.
-  ScratchArray<int64_t> rowEnd(ctx, static_cast<uint64_t>(nrows) + 1);
-  ScratchArray<int32_t> mark(ctx, static_cast<uint64_t>(ncols));
+  TempArray<int64_t> rowEnd(ctx, static_cast<uint64_t>(nrows) + 1);
+  TempArray<int32_t> mark(ctx, static_cast<uint64_t>(ncols));
   for (int64_t k = 0; k < count; k++)
     if (inRange(k)) rowEnd[rows[k] + 1]++;
   for (int r = 0; r < nrows; r++) rowEnd[r + 1] += rowEnd[r];
