@@ -16,6 +16,7 @@ struct PresolveData;
 struct ModelInstance;
 struct BarrierDebugFiles;
 struct ActiveSetDebugFiles;
+struct TunerTable;
 struct SparseMatrix;
 
 constexpr int32_t kContextMagic = 0x4aec329a;
@@ -440,7 +441,6 @@ struct OBX_context {
   double obj;
   int32_t objType;
   double *xLoBnds;  // the internal primal point read by the checksum
-  int64_t nnzH;
   double *hess;  // internal Hessian values (the quasi-Newton matrix with hessopt 2 or 3)
   int32_t numCompPairs;
   int32_t *compVars1;
@@ -453,6 +453,15 @@ struct OBX_context {
   int32_t isQCQP;
   int32_t hasCompCons;
   int32_t isConvex;
+  // Internal bounds, constraint kinds (copy of app_cType) and nonzero counts, and the scale
+  // factors of the constraints (entry m is the objective's); kept by presolve and scaling.
+  double *xUpBnds;
+  double *cLoBnds;
+  double *cUpBnds;
+  int32_t *cType;
+  int64_t nnzJ;
+  int64_t nnzH;
+  double *cScaleFactors;
 
   // ---- Presolve and solve-time data ----
   double *app_xLoTight;
@@ -461,6 +470,7 @@ struct OBX_context {
   double *app_xUpPresolve;
   double *app_cConstants;
   PresolveData *presolveData;
+  int32_t *varEliminated;  // per user variable: 0 kept by presolve, else eliminated
   double *findiffWork;
   double *app_findiffConWork;   // per constraint (or residual) with gradopt 2 or 3
   int32_t *app_findiffConFlags;
@@ -485,6 +495,9 @@ struct OBX_context {
   double *mipIncumbentX;
   double **mipNodeArrays;  // per-node arrays used by branching
   int32_t mipNumNodeArrays;
+
+  // ---- Tuner table, filled from a tuner options file (made at the first load) ----
+  TunerTable *tunerTable;
 
   // ---- Counters (per solve) ----
   int32_t numIters;

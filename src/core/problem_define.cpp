@@ -10,6 +10,7 @@
 #include "core/memory.h"
 #include "core/temp_array.h"
 #include "core/vector.h"
+#include "options/option_validation.h"
 
 namespace {
 
@@ -358,6 +359,7 @@ int initProblem(OBX_context *ctx, int isMip, int n, int objGoal, int objType, in
   // like any other error, so the context can only be released afterwards.
   const int code = guardedCall(ctx, [&] {
     ctx->randomSeed = ctx->ms_seed < 1 ? 0 : ctx->ms_seed;
+    validateOptions(ctx);
     const int argumentCode = checkArguments(ctx, d);
     if (argumentCode) return argumentCode;
     return storeProblem(ctx, d);

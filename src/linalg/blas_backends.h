@@ -1,5 +1,5 @@
-// The two back ends linked into the library, each behind plain functions so that their headers
-// (which both declare the CBLAS names) never meet in one translation unit.
+// The two back ends linked into the library, each behind plain functions in a translation unit of
+// its own, so that only those two units see the libraries' headers.
 //
 // cblas64*: the 64-bit-integer CBLAS library that serves blasoption 1 (in place of Intel MKL).
 //   Sizes are widened to 64 bits by the callers; codes are the CBLAS values (111/112 ...).
@@ -39,6 +39,8 @@ void cblas64Dtrsm(int32_t side, int32_t uplo, int32_t transa, int32_t diag, int6
 void cblas64Dsyrk(int32_t uplo, int32_t trans, int64_t n, int64_t k, double alpha, const double *A,
                   int64_t lda, double beta, double *C, int64_t ldc);
 
+// bli_thread_set_num_threads: the thread count of BLIS.
+void blisSetNumThreads(int64_t numThreads);
 void blisDaxpy(int64_t n, double alpha, const double *x, int64_t incx, double *y, int64_t incy);
 void blisDcopy(int64_t n, const double *x, int64_t incx, double *y, int64_t incy);
 double blisDdot(int64_t n, const double *x, int64_t incx, const double *y, int64_t incy);
