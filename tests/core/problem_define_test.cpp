@@ -108,6 +108,15 @@ TEST_F(DefineTest, StoresTheProblem) {
   EXPECT_EQ(ctx->isMip, 0);
 }
 
+TEST_F(DefineTest, OptionsAreValidatedFirst) {
+  ctx->gradopt = 9;
+  ctx->ms_seed = -5;
+  ASSERT_EQ(Problem().define(ctx.get()), 0);
+  EXPECT_EQ(ctx->gradopt, 1);
+  EXPECT_NE(out.text.find("gradopt"), std::string::npos) << out.text;
+  EXPECT_EQ(ctx->randomSeed, 0);
+}
+
 TEST_F(DefineTest, ThirtyTwoBitFormTracesBothEntries) {
   ctx->debug = 2;
   Problem p;
