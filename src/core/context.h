@@ -442,6 +442,7 @@ struct OBX_context {
   double obj;
   int32_t objType;
   double *xLoBnds;  // the internal primal point read by the checksum
+  double *hess;  // internal Hessian values (the quasi-Newton matrix with hessopt 2 or 3)
   int32_t numCompPairs;
   int32_t *compVars1;
   int32_t *compVars2;
@@ -472,6 +473,8 @@ struct OBX_context {
   PresolveData *presolveData;
   int32_t *varEliminated;  // per user variable: 0 kept by presolve, else eliminated
   double *findiffWork;
+  double *app_findiffConWork;   // per constraint (or residual) with gradopt 2 or 3
+  int32_t *app_findiffConFlags;
   int32_t findiffErrorStop;
   double *bestX;
   double *bestLambda;

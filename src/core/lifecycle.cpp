@@ -93,6 +93,8 @@ void freeProblemArrays(OBX_context *ctx) {
   freeDoubleArray(&ctx->app_lambda);
   freeDoubleArray(&ctx->app_lambdaInitialSet);
   freeDoubleArray(&ctx->findiffWork);
+  freeDoubleArray(&ctx->app_findiffConWork);
+  freeIntArray(&ctx->app_findiffConFlags);
   freeDoubleArray(&ctx->app_hessVector);
   freeIntArray(&ctx->app_varType);
   freeIntArray(&ctx->app_xInitialSet);
@@ -181,6 +183,7 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
   freeDoubleArray(&ctx->bestObjGrad);
   freeDoubleArray(&ctx->bestJac);
   freeDoubleArray(&ctx->xLoBnds);
+  freeDoubleArray(&ctx->hess);
   freeIntArray(&ctx->compVars1);
   freeIntArray(&ctx->compVars2);
   freeIntArray(&ctx->conType);
