@@ -23,6 +23,42 @@ extern "C" {
 #define OBX_RC_BAD_PARAM       (-521)
 #define OBX_RC_LINSOLVER_FATAL (-522)
 
+/* Return codes of the model-building calls (input errors). */
+#define OBX_RC_BAD_CON_DATA    (-507)
+#define OBX_RC_BAD_CON_INDEX   (-510)
+#define OBX_RC_BAD_CON_BOUND   (-513)
+#define OBX_RC_BAD_VAR_BOUND   (-514)
+#define OBX_RC_NULL_ARGUMENT   (-517)
+#define OBX_RC_BAD_COUNT       (-526)
+#define OBX_RC_BAD_VAR_TYPE    (-527)
+#define OBX_RC_BAD_VAR_INDEX   (-528)
+#define OBX_RC_BAD_OBJ_DATA    (-529)
+#define OBX_RC_BAD_RSD_DATA    (-531)
+#define OBX_RC_BAD_RSD_INDEX   (-532)
+
+/* Objective goal. */
+#define OB_OBJGOAL_MINIMIZE 0
+#define OB_OBJGOAL_MAXIMIZE 1
+
+/* Variable types. */
+#define OB_VARTYPE_CONTINUOUS 0
+#define OB_VARTYPE_INTEGER    1
+#define OB_VARTYPE_BINARY     2
+
+/* Per-variable honour-bounds rules. */
+#define OB_HONORBNDS_NO     0
+#define OB_HONORBNDS_ALWAYS 1
+#define OB_HONORBNDS_INITPT 2
+
+/* Convexity property flags of the objective and of constraints. */
+#define OB_OBJ_CONVEX  1
+#define OB_OBJ_CONCAVE 2
+#define OB_CON_CONVEX  1
+#define OB_CON_CONCAVE 2
+
+/* Complementarity pair type: two non-negative variables. */
+#define OB_CCTYPE_VAR 0
+
 /* Evaluation request codes. */
 #define EVALFC      1
 #define EVALGA      2
@@ -54,6 +90,86 @@ int OBX_restart(OBX_context *ctx, const double *x, const double *lambda);
 
 /* Options. */
 int OBX_reset_params_to_defaults(OBX_context *ctx);
+
+/* ---- Model-building interface ----
+ * Per-item families come in three forms: plural (count, index list, values), _all (values for
+ * every item) and single (one index, one value). A failed call that builds or changes the model
+ * leaves the context in an error state in which further model calls return -515. */
+
+/* Creation and release. OB_free takes the address of the handle and sets it to NULL. */
+int OB_new(OB_context **ctx);
+int OB_free(OB_context **ctx);
+
+/* Options (same arguments and results as the OBX_ calls). */
+int OB_reset_params_to_defaults(OB_context *ctx);
+
+/* Variables. */
+int OB_add_vars(OB_context *ctx, int nV, int *indexVars);
+int OB_add_var(OB_context *ctx, int *indexVar);
+int OB_set_var_lobnds_all(OB_context *ctx, const double *xLoBnds);
+int OB_set_var_lobnds(OB_context *ctx, int nV, const int *indexVars, const double *xLoBnds);
+int OB_set_var_lobnd(OB_context *ctx, int indexVar, double xLoBnd);
+int OB_set_var_upbnds_all(OB_context *ctx, const double *xUpBnds);
+int OB_set_var_upbnds(OB_context *ctx, int nV, const int *indexVars, const double *xUpBnds);
+int OB_set_var_upbnd(OB_context *ctx, int indexVar, double xUpBnd);
+int OB_set_var_fxbnds_all(OB_context *ctx, const double *xFxBnds);
+int OB_set_var_fxbnds(OB_context *ctx, int nV, const int *indexVars, const double *xFxBnds);
+int OB_set_var_fxbnd(OB_context *ctx, int indexVar, double xFxBnd);
+int OB_set_var_types_all(OB_context *ctx, const int *xTypes);
+int OB_set_var_types(OB_context *ctx, int nV, const int *indexVars, const int *xTypes);
+int OB_set_var_type(OB_context *ctx, int indexVar, int xType);
+int OB_set_var_properties_all(OB_context *ctx, const int *varProperties);
+int OB_set_var_properties(OB_context *ctx, int nV, const int *indexVars,
+                          const int *varProperties);
+int OB_set_var_property(OB_context *ctx, int indexVar, int varProperty);
+int OB_set_var_feastols_all(OB_context *ctx, const double *xFeasTols);
+int OB_set_var_feastols(OB_context *ctx, int nV, const int *indexVars, const double *xFeasTols);
+int OB_set_var_feastol(OB_context *ctx, int indexVar, double xFeasTol);
+int OB_set_var_scalings_all(OB_context *ctx, const double *xScaleFactors,
+                            const double *xScaleCenters);
+int OB_set_var_scalings(OB_context *ctx, int nV, const int *indexVars,
+                        const double *xScaleFactors, const double *xScaleCenters);
+int OB_set_var_scaling(OB_context *ctx, int indexVar, double xScaleFactor, double xScaleCenter);
+int OB_set_var_names_all(OB_context *ctx, const char *const *xNames);
+int OB_set_var_names(OB_context *ctx, int nV, const int *indexVars, const char *const *xNames);
+int OB_set_var_name(OB_context *ctx, int indexVar, const char *xName);
+int OB_set_var_honorbnds_all(OB_context *ctx, const int *honorBnds);
+int OB_set_var_honorbnds(OB_context *ctx, int nV, const int *indexVars, const int *honorBnds);
+int OB_set_var_honorbnd(OB_context *ctx, int indexVar, int honorBnd);
+int OB_set_var_primal_init_values_all(OB_context *ctx, const double *xInitVals);
+int OB_set_var_primal_init_values(OB_context *ctx, int nV, const int *indexVars,
+                                  const double *xInitVals);
+int OB_set_var_primal_init_value(OB_context *ctx, int indexVar, double xInitVal);
+int OB_set_var_dual_init_values_all(OB_context *ctx, const double *lambdaInitVals);
+int OB_set_var_dual_init_values(OB_context *ctx, int nV, const int *indexVars,
+                                const double *lambdaInitVals);
+int OB_set_var_dual_init_value(OB_context *ctx, int indexVar, double lambdaInitVal);
+int OB_get_var_lobnds_all(OB_context *ctx, double *bounds);
+int OB_get_var_lobnds(OB_context *ctx, int nV, const int *indexVars, double *bounds);
+int OB_get_var_lobnd(OB_context *ctx, int indexVar, double *bound);
+int OB_get_var_upbnds_all(OB_context *ctx, double *bounds);
+int OB_get_var_upbnds(OB_context *ctx, int nV, const int *indexVars, double *bounds);
+int OB_get_var_upbnd(OB_context *ctx, int indexVar, double *bound);
+int OB_get_var_fxbnds_all(OB_context *ctx, double *bounds);
+int OB_get_var_fxbnds(OB_context *ctx, int nV, const int *indexVars, double *bounds);
+int OB_get_var_fxbnd(OB_context *ctx, int indexVar, double *bound);
+int OB_get_var_types_all(OB_context *ctx, int *xTypes);
+int OB_get_var_types(OB_context *ctx, int nV, const int *indexVars, int *xTypes);
+int OB_get_var_type(OB_context *ctx, int indexVar, int *xType);
+/* Name getters copy each name with its terminating NUL into a buffer of bufSize bytes. */
+int OB_get_var_names_all(OB_context *ctx, int bufSize, char **xNames);
+int OB_get_var_names(OB_context *ctx, int nV, const int *indexVars, int bufSize, char **xNames);
+int OB_get_var_name(OB_context *ctx, int indexVar, int bufSize, char *xName);
+int OB_get_number_vars(OB_context *ctx, int *nV);
+
+/* Objective. */
+int OB_set_obj_goal(OB_context *ctx, int objGoal);
+int OB_set_obj_property(OB_context *ctx, int objProperty);
+int OB_add_obj_constant(OB_context *ctx, double constant);
+int OB_del_obj_constant(OB_context *ctx);
+int OB_chg_obj_constant(OB_context *ctx, double constant);
+int OB_set_obj_scaling(OB_context *ctx, double objScaleFactor);
+int OB_set_obj_name(OB_context *ctx, const char *objName);
 
 #ifdef __cplusplus
 }
