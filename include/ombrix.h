@@ -18,46 +18,27 @@ extern "C" {
 
 /* Return codes of interface calls that are not solve results. */
 #define OBX_RC_OUT_OF_MEMORY   (-503)
+#define OBX_RC_BAD_CONSTRAINTS (-507)
+#define OBX_RC_BAD_CON_INDEX   (-510)
+#define OBX_RC_BAD_CON_BOUNDS  (-513)
+#define OBX_RC_BAD_VAR_BOUNDS  (-514)
 #define OBX_RC_CALL_REFUSED    (-515)
 #define OBX_RC_BAD_CONTEXT     (-516)
+#define OBX_RC_NULL_ARGUMENT   (-517)
 #define OBX_RC_BAD_PARAM       (-521)
 #define OBX_RC_LINSOLVER_FATAL (-522)
-
-/* Return codes of the model-building calls (input errors). */
-#define OBX_RC_BAD_CON_DATA    (-507)
-#define OBX_RC_BAD_CON_INDEX   (-510)
-#define OBX_RC_BAD_CON_BOUND   (-513)
-#define OBX_RC_BAD_VAR_BOUND   (-514)
-#define OBX_RC_NULL_ARGUMENT   (-517)
-#define OBX_RC_BAD_COUNT       (-526)
+#define OBX_RC_NEGATIVE_COUNT  (-526)
 #define OBX_RC_BAD_VAR_TYPE    (-527)
 #define OBX_RC_BAD_VAR_INDEX   (-528)
-#define OBX_RC_BAD_OBJ_DATA    (-529)
-#define OBX_RC_BAD_RSD_DATA    (-531)
+#define OBX_RC_BAD_OBJECTIVE   (-529)
+#define OBX_RC_BAD_RESIDUALS   (-531)
 #define OBX_RC_BAD_RSD_INDEX   (-532)
 
-/* Objective goal. */
-#define OB_OBJGOAL_MINIMIZE 0
-#define OB_OBJGOAL_MAXIMIZE 1
-
-/* Variable types. */
-#define OB_VARTYPE_CONTINUOUS 0
-#define OB_VARTYPE_INTEGER    1
-#define OB_VARTYPE_BINARY     2
-
-/* Per-variable honour-bounds rules. */
+/* Per-variable honour-bounds rules and the complementarity pair type of the current interface. */
 #define OB_HONORBNDS_NO     0
 #define OB_HONORBNDS_ALWAYS 1
 #define OB_HONORBNDS_INITPT 2
-
-/* Convexity property flags of the objective and of constraints. */
-#define OB_OBJ_CONVEX  1
-#define OB_OBJ_CONCAVE 2
-#define OB_CON_CONVEX  1
-#define OB_CON_CONCAVE 2
-
-/* Complementarity pair type: two non-negative variables. */
-#define OB_CCTYPE_VAR 0
+#define OB_CCTYPE_VAR       0 /* two non-negative variables */
 
 /* Evaluation request codes. */
 #define EVALFC      1

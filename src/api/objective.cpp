@@ -8,9 +8,9 @@ extern "C" int OB_set_obj_goal(OB_context *ctx, int objGoal) {
   int code;
   if (!enterCall(ctx, "OB_set_obj_goal", 0, 0, 0, 0, &code)) return code;
   ContextLock lock(ctx);
-  if (objGoal != OB_OBJGOAL_MINIMIZE && objGoal != OB_OBJGOAL_MAXIMIZE) {
+  if (objGoal != 0 && objGoal != 1) {  // minimise, maximise
     logPrintf(ctx, "ERROR: Bad value for objective goal.\n");
-    return recordInputError(ctx, OBX_RC_BAD_OBJ_DATA);
+    return recordInputError(ctx, OBX_RC_BAD_OBJECTIVE);
   }
   ctx->app_objGoal = objGoal;
   return 0;
@@ -25,7 +25,7 @@ extern "C" int OB_set_obj_property(OB_context *ctx, int objProperty) {
   if (objProperty < 0 || objProperty > kPropertyMax) {
     logPrintf(ctx, "ERROR: Bad value for parameter objProperty passed to %s().\n", name);
     logPrintf(ctx, "       The value of objProperty should be less than 127 and non-negative.\n");
-    return recordInputError(ctx, OBX_RC_BAD_OBJ_DATA);
+    return recordInputError(ctx, OBX_RC_BAD_OBJECTIVE);
   }
   if (objProperty & kPropertyConvex)
     ctx->app_objFnType = 1;
@@ -41,7 +41,7 @@ extern "C" int OB_add_obj_constant(OB_context *ctx, double constant) {
   ContextLock lock(ctx);
   if (!isFiniteValue(constant)) {
     logPrintf(ctx, "ERROR: Objective constant passed to %s() is undefined.\n", name);
-    return recordInputError(ctx, OBX_RC_BAD_OBJ_DATA);
+    return recordInputError(ctx, OBX_RC_BAD_OBJECTIVE);
   }
   ModelInstance *model = modelOf(ctx);
   // After a solve the change waits for the next solve.
@@ -69,7 +69,7 @@ extern "C" int OB_chg_obj_constant(OB_context *ctx, double constant) {
   if (checkModifyAfterSolve(ctx, name)) return OBX_RC_CALL_REFUSED;
   if (!isFiniteValue(constant)) {
     logPrintf(ctx, "ERROR: Objective constant passed to %s() is undefined.\n", name);
-    return recordInputError(ctx, OBX_RC_BAD_OBJ_DATA);
+    return recordInputError(ctx, OBX_RC_BAD_OBJECTIVE);
   }
   code = OB_del_obj_constant(ctx);
   if (code != 0) return code;
@@ -82,7 +82,7 @@ extern "C" int OB_set_obj_scaling(OB_context *ctx, double objScaleFactor) {
   ContextLock lock(ctx);
   if (!isFiniteValue(objScaleFactor)) {
     logPrintf(ctx, "ERROR: objScaleFactor is undefined.\n");
-    return recordInputError(ctx, OBX_RC_BAD_OBJ_DATA);
+    return recordInputError(ctx, OBX_RC_BAD_OBJECTIVE);
   }
   if (objScaleFactor <= 0) {
     logPrintf(ctx, "WARNING: objScaleFactor is non-positive.  The default scaling will be used.\n");

@@ -22,13 +22,13 @@ bool enterVarGetter(OBX_context *ctx, const char *name, const char *countName, i
   if (nV < 0) {
     logPrintf(ctx, "ERROR: The number of variables passed to %s() must be non-negative.\n",
               countName);
-    *code = recordReadError(ctx, OBX_RC_BAD_COUNT);
+    *code = recordReadError(ctx, OBX_RC_NEGATIVE_COUNT);
     return false;
   }
   if (limitToN && nV > ctx->app_n) {
     logPrintf(ctx, "ERROR: The number of variables passed to %s() must not exceed %d.\n",
               countName, ctx->app_n);
-    *code = recordReadError(ctx, OBX_RC_BAD_COUNT);
+    *code = recordReadError(ctx, OBX_RC_NEGATIVE_COUNT);
     return false;
   }
   if (indexVars == nullptr) {
@@ -156,7 +156,7 @@ extern "C" int OB_get_var_names(OB_context *ctx, int nV, const int *indexVars, i
     if (bufSize <= 0 || strlen(stored) >= static_cast<size_t>(bufSize)) {
       logPrintf(ctx, "ERROR: Length of variable name %s is greater than buffer size %d\n", stored,
                 bufSize);
-      return OBX_RC_BAD_COUNT;
+      return OBX_RC_NEGATIVE_COUNT;
     }
     memcpy(xNames[k], stored, strlen(stored) + 1);
     return 0;

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr int kVarTypeBinary = 2;  // types: 0 continuous, 1 integer, 2 binary
+
 // Steps 1 to 5 of a plural per-variable setter, up to the value array. False, with *code set,
 // when the call must return.
 bool enterVarSetter(OBX_context *ctx, const char *name, int32_t nV, const int32_t *indexVars,
@@ -26,7 +28,7 @@ bool enterVarSetter(OBX_context *ctx, const char *name, int32_t nV, const int32_
   }
   if (nV < 0) {
     logPrintf(ctx, "ERROR: The number of variables passed to %s() must be non-negative.\n", name);
-    *code = recordInputError(ctx, OBX_RC_BAD_COUNT);
+    *code = recordInputError(ctx, OBX_RC_NEGATIVE_COUNT);
     return false;
   }
   if (indexVars == nullptr) {
@@ -83,7 +85,7 @@ int setBounds(OBX_context *ctx, const char *name, int32_t nV, const int32_t *ind
         logPrintf(ctx, "ERROR: The lower bound specified for variable index %d is undefined.\n", j);
       else
         logPrintf(ctx, "ERROR: The upper bound specified for variable index %d is undefined.\n", j);
-      return OBX_RC_BAD_VAR_BOUND;
+      return OBX_RC_BAD_VAR_BOUNDS;
     }
     if (lower) ctx->app_xLoBnds[j] = values[k];
     if (upper) ctx->app_xUpBnds[j] = values[k];
@@ -133,7 +135,7 @@ extern "C" int OB_add_vars(OB_context *ctx, int nV, int *indexVars) {
   }
   if (nV < 0) {
     logPrintf(ctx, "ERROR: OB_add_vars given a bad problem size.\n");
-    return recordInputError(ctx, OBX_RC_BAD_COUNT);
+    return recordInputError(ctx, OBX_RC_NEGATIVE_COUNT);
   }
   return guardedCall(ctx, [&]() -> int {
     ContextLock lock(ctx);
@@ -210,7 +212,7 @@ extern "C" int OB_set_var_types(OB_context *ctx, int nV, const int *indexVars,
       return OBX_RC_BAD_VAR_TYPE;
     }
     ctx->app_varType[j] = type;
-    if (type == OB_VARTYPE_BINARY) {
+    if (type == kVarTypeBinary) {
       ctx->app_xLoBnds[j] = 0.0;
       ctx->app_xUpBnds[j] = 1.0;
     }
