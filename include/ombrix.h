@@ -8,6 +8,7 @@
 #define OMBRIX_H
 
 #include <stddef.h>
+#include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -151,6 +152,140 @@ int OB_del_obj_constant(OB_context *ctx);
 int OB_chg_obj_constant(OB_context *ctx, double constant);
 int OB_set_obj_scaling(OB_context *ctx, double objScaleFactor);
 int OB_set_obj_name(OB_context *ctx, const char *objName);
+
+/* Constraints. */
+int OB_add_cons(OB_context *ctx, int nC, int *indexCons);
+int OB_add_con(OB_context *ctx, int *indexCon);
+int OB_set_con_lobnds_all(OB_context *ctx, const double *cLoBnds);
+int OB_set_con_lobnds(OB_context *ctx, int nC, const int *indexCons, const double *cLoBnds);
+int OB_set_con_lobnd(OB_context *ctx, int indexCon, double cLoBnd);
+int OB_set_con_upbnds_all(OB_context *ctx, const double *cUpBnds);
+int OB_set_con_upbnds(OB_context *ctx, int nC, const int *indexCons, const double *cUpBnds);
+int OB_set_con_upbnd(OB_context *ctx, int indexCon, double cUpBnd);
+int OB_set_con_eqbnds_all(OB_context *ctx, const double *cEqBnds);
+int OB_set_con_eqbnds(OB_context *ctx, int nC, const int *indexCons, const double *cEqBnds);
+int OB_set_con_eqbnd(OB_context *ctx, int indexCon, double cEqBnd);
+/* Property flags: 1 convex, 2 concave (values 0..127). */
+int OB_set_con_properties_all(OB_context *ctx, const int *cProperties);
+int OB_set_con_properties(OB_context *ctx, int nC, const int *indexCons, const int *cProperties);
+int OB_set_con_property(OB_context *ctx, int indexCon, int cProperty);
+/* Constant terms: added before a solve; after a solve add, delete and change take effect at the
+ * next solve. */
+int OB_add_con_constants_all(OB_context *ctx, const double *constants);
+int OB_add_con_constants(OB_context *ctx, int nC, const int *indexCons, const double *constants);
+int OB_add_con_constant(OB_context *ctx, int indexCon, double constant);
+int OB_del_con_constants_all(OB_context *ctx);
+int OB_del_con_constants(OB_context *ctx, int nC, const int *indexCons);
+int OB_del_con_constant(OB_context *ctx, int indexCon);
+int OB_chg_con_constants_all(OB_context *ctx, const double *constants);
+int OB_chg_con_constants(OB_context *ctx, int nC, const int *indexCons, const double *constants);
+int OB_chg_con_constant(OB_context *ctx, int indexCon, double constant);
+int OB_set_con_feastols_all(OB_context *ctx, const double *cFeasTols);
+int OB_set_con_feastols(OB_context *ctx, int nC, const int *indexCons, const double *cFeasTols);
+int OB_set_con_feastol(OB_context *ctx, int indexCon, double cFeasTol);
+int OB_set_con_scalings_all(OB_context *ctx, const double *cScaleFactors);
+int OB_set_con_scalings(OB_context *ctx, int nC, const int *indexCons,
+                        const double *cScaleFactors);
+int OB_set_con_scaling(OB_context *ctx, int indexCon, double cScaleFactor);
+int OB_set_con_names_all(OB_context *ctx, const char *const *cNames);
+int OB_set_con_names(OB_context *ctx, int nC, const int *indexCons, const char *const *cNames);
+int OB_set_con_name(OB_context *ctx, int indexCon, const char *cName);
+int OB_set_con_dual_init_values_all(OB_context *ctx, const double *lambdaInitVals);
+int OB_set_con_dual_init_values(OB_context *ctx, int nC, const int *indexCons,
+                                const double *lambdaInitVals);
+int OB_set_con_dual_init_value(OB_context *ctx, int indexCon, double lambdaInitVal);
+int OB_get_con_lobnds_all(OB_context *ctx, double *cLoBnds);
+int OB_get_con_lobnds(OB_context *ctx, int nC, const int *indexCons, double *cLoBnds);
+int OB_get_con_lobnd(OB_context *ctx, int indexCon, double *cLoBnd);
+int OB_get_con_upbnds_all(OB_context *ctx, double *cUpBnds);
+int OB_get_con_upbnds(OB_context *ctx, int nC, const int *indexCons, double *cUpBnds);
+int OB_get_con_upbnd(OB_context *ctx, int indexCon, double *cUpBnd);
+int OB_get_con_eqbnds_all(OB_context *ctx, double *cEqBnds);
+int OB_get_con_eqbnds(OB_context *ctx, int nC, const int *indexCons, double *cEqBnds);
+int OB_get_con_eqbnd(OB_context *ctx, int indexCon, double *cEqBnd);
+/* Type codes: -1 constant, 0 general, 1 linear, 2 quadratic, 3 conic. */
+int OB_get_con_types_all(OB_context *ctx, int *cTypes);
+int OB_get_con_types(OB_context *ctx, int nC, const int *indexCons, int *cTypes);
+int OB_get_con_type(OB_context *ctx, int indexCon, int *cType);
+int OB_get_con_names_all(OB_context *ctx, int bufSize, char **cNames);
+int OB_get_con_names(OB_context *ctx, int nC, const int *indexCons, int bufSize, char **cNames);
+int OB_get_con_name(OB_context *ctx, int indexCon, int bufSize, char *cName);
+int OB_get_number_cons(OB_context *ctx, int *nC);
+
+/* Complementarity pairs (once per model, before a solve) and their per-pair data. */
+int OB_set_compcons(OB_context *ctx, int nCC, const int *ccTypes, const int *indexComps1,
+                    const int *indexComps2);
+int OB_set_compcon_feastols_all(OB_context *ctx, const double *ccFeasTols);
+int OB_set_compcon_feastols(OB_context *ctx, int nCC, const int *indexCompCons,
+                            const double *ccFeasTols);
+int OB_set_compcon_feastol(OB_context *ctx, int indexCompCon, double ccFeasTol);
+int OB_set_compcon_scalings_all(OB_context *ctx, const double *ccScaleFactors);
+int OB_set_compcon_scalings(OB_context *ctx, int nCC, const int *indexCompCons,
+                            const double *ccScaleFactors);
+int OB_set_compcon_scaling(OB_context *ctx, int indexCompCon, double ccScaleFactor);
+int OB_set_compcon_names_all(OB_context *ctx, const char *const *ccNames);
+int OB_set_compcon_names(OB_context *ctx, int nCC, const int *indexCompCons,
+                         const char *const *ccNames);
+int OB_set_compcon_name(OB_context *ctx, int indexCompCon, const char *ccName);
+int OB_get_number_compcons(OB_context *ctx, int *nCC);
+
+/* Linear structure. Deletions and changes are allowed after a solve and apply to the terms
+ * present at that solve; residual terms only before the first solve. */
+int OB_add_con_linear_struct(OB_context *ctx, int64_t count, const int *indexCons,
+                             const int *indexVars, const double *coefs);
+int OB_add_con_linear_struct_one(OB_context *ctx, int64_t count, int indexCon,
+                                 const int *indexVars, const double *coefs);
+int OB_add_con_linear_term(OB_context *ctx, int indexCon, int indexVar, double coef);
+int OB_del_con_linear_struct(OB_context *ctx, int64_t count, const int *indexCons,
+                             const int *indexVars);
+int OB_del_con_linear_struct_one(OB_context *ctx, int64_t count, int indexCon,
+                                 const int *indexVars);
+int OB_del_con_linear_term(OB_context *ctx, int indexCon, int indexVar);
+int OB_chg_con_linear_struct(OB_context *ctx, int64_t count, const int *indexCons,
+                             const int *indexVars, const double *coefs);
+int OB_chg_con_linear_struct_one(OB_context *ctx, int64_t count, int indexCon,
+                                 const int *indexVars, const double *coefs);
+int OB_chg_con_linear_term(OB_context *ctx, int indexCon, int indexVar, double coef);
+int OB_add_obj_linear_struct(OB_context *ctx, int count, const int *indexVars,
+                             const double *coefs);
+int OB_add_obj_linear_term(OB_context *ctx, int indexVar, double coef);
+int OB_del_obj_linear_struct(OB_context *ctx, int count, const int *indexVars);
+int OB_del_obj_linear_term(OB_context *ctx, int indexVar);
+int OB_chg_obj_linear_struct(OB_context *ctx, int count, const int *indexVars,
+                             const double *coefs);
+int OB_chg_obj_linear_term(OB_context *ctx, int indexVar, double coef);
+int OB_add_rsd_linear_struct(OB_context *ctx, int64_t count, const int *indexRsds,
+                             const int *indexVars, const double *coefs);
+int OB_add_rsd_linear_struct_one(OB_context *ctx, int64_t count, int indexRsd,
+                                 const int *indexVars, const double *coefs);
+int OB_add_rsd_linear_term(OB_context *ctx, int indexRsd, int indexVar, double coef);
+
+/* Quadratic structure (before the first solve): a term (i, j, q) adds q*x_i*x_j; a negative
+ * second index makes it the linear term q*x_i. */
+int OB_add_con_quadratic_struct(OB_context *ctx, int64_t count, const int *indexCons,
+                                const int *indexVars1, const int *indexVars2,
+                                const double *coefs);
+int OB_add_con_quadratic_struct_one(OB_context *ctx, int64_t count, int indexCon,
+                                    const int *indexVars1, const int *indexVars2,
+                                    const double *coefs);
+int OB_add_con_quadratic_term(OB_context *ctx, int indexCon, int indexVar1, int indexVar2,
+                              double coef);
+int OB_add_obj_quadratic_struct(OB_context *ctx, int64_t count, const int *indexVars1,
+                                const int *indexVars2, const double *coefs);
+int OB_add_obj_quadratic_term(OB_context *ctx, int indexVar1, int indexVar2, double coef);
+
+/* Residuals of a least-squares model. */
+int OB_add_rsds(OB_context *ctx, int nR, int *indexRsds);
+int OB_add_rsd(OB_context *ctx, int *indexRsd);
+int OB_add_rsd_constants_all(OB_context *ctx, const double *constants);
+int OB_add_rsd_constants(OB_context *ctx, int nR, const int *indexRsds, const double *constants);
+int OB_add_rsd_constant(OB_context *ctx, int indexRsd, double constant);
+int OB_get_number_rsds(OB_context *ctx, int *nR);
+
+/* Complementarity pairs of the older interface: x[list1[i]] >= 0, x[list2[i]] >= 0 and their
+ * product 0. OBX_set_compcons may be called once; OBX_addcompcons appends. */
+int OBX_set_compcons(OBX_context *ctx, int count, const int *indexList1, const int *indexList2);
+int OBX_addcompcons(OBX_context *ctx, int count, const int *indexList1, const int *indexList2);
 
 #ifdef __cplusplus
 }

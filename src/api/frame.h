@@ -71,6 +71,15 @@ struct ScopedIntArray {
   ~ScopedIntArray() { freeIntArray(&data); }
 };
 
+// An owned int64 work array released when the scope ends.
+struct ScopedLongArray {
+  int64_t *data = nullptr;
+  ScopedLongArray() = default;
+  ScopedLongArray(const ScopedLongArray &) = delete;
+  ScopedLongArray &operator=(const ScopedLongArray &) = delete;
+  ~ScopedLongArray() { freeLongArray(&data); }
+};
+
 // The _all forms: builds the index list 0 .. count-1 (under the out-of-memory exit) and hands
 // it to plural(list); returns the plural's result, or -503.
 template <class Plural>

@@ -34,3 +34,26 @@ struct QuadraticTermStore {
 
 QuadraticTermStore *newQuadraticTermStore(OBX_context *ctx, ModelInstance *model);
 void freeQuadraticTermStore(QuadraticTermStore *store);
+void copyQuadraticTermStore(OBX_context *dstCtx, ModelInstance *dstModel,
+                            const QuadraticTermStore *src, QuadraticTermStore *dst);
+
+// Points the Hessian views at the model's Hessian entry list and the Jacobian views at its
+// Jacobian entry list just after the linear terms.
+void pointQuadraticViews(QuadraticTermStore *store);
+
+// Grows the per-constraint tables for k constraints about to be added (called before app_m is
+// raised): new constraints have no terms and empty ranges.
+void growQuadraticConData(QuadraticTermStore *store, int32_t k);
+
+// Appends to the model's Jacobian entry list one entry (kind 2) per variable of each quadratic
+// constraint, constraint by constraint; needs conStart from the Hessian assembly.
+void buildQuadraticJacEntries(QuadraticTermStore *store);
+
+// Kernels, valid after an assembly: values, first derivatives, and Hessian values (requests 3
+// and 8) or Hessian-vector products (7 and 9); they add into their caller's arrays.
+void evalQuadraticTerms(const QuadraticTermStore *store, const double *x, double *obj, double *c);
+void addQuadraticGradient(const QuadraticTermStore *store, const double *x, double *objGrad,
+                          double *jac);
+void addQuadraticHessian(const QuadraticTermStore *store, int request, const double *x,
+                         const double *lambda, double sigma, const double *vec, double *hess,
+                         double *product);
