@@ -34,6 +34,7 @@ extern "C" {
 #define OBX_RC_BAD_OBJECTIVE   (-529)
 #define OBX_RC_BAD_RESIDUALS   (-531)
 #define OBX_RC_BAD_RSD_INDEX   (-532)
+#define OBX_RC_INTERNAL_ERROR  (-600)
 
 /* Per-variable honour-bounds rules and the complementarity pair type of the current interface. */
 #define OB_HONORBNDS_NO     0

@@ -16,6 +16,7 @@ struct PresolveData;
 struct ModelInstance;
 struct BarrierDebugFiles;
 struct ActiveSetDebugFiles;
+struct SparseMatrix;
 
 constexpr int32_t kContextMagic = 0x4aec329a;
 
@@ -371,8 +372,8 @@ struct OBX_context {
   double *rsdJacCsrValues;
   int64_t *rsdJacCsrRowStarts;
   int64_t *rsdJacCsrCols;
-  void *rsdJacHandle;
-  void *rsdJacTransHandle;
+  SparseMatrix *rsdJacHandle;       // for J v
+  SparseMatrix *rsdJacTransHandle;  // for Jᵀ v
   double *app_x;
   int32_t *app_varType;
   int32_t *app_xInitialSet;

@@ -13,6 +13,8 @@
 #include "driver/solve_memory.h"
 #include "linalg/blas_loader.h"
 #include "linalg/jtj.h"
+#include "linalg/mkl_compat.h"
+#include "linalg/sparse_handle.h"
 #include "presolve/presolve_data.h"
 
 namespace {
@@ -177,6 +179,8 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
   freeIntArray(&ctx->compVars1);
   freeIntArray(&ctx->compVars2);
   freeIntArray(&ctx->conType);
+  if (ctx->rsdJacHandle) sparseDestroy(ctx->rsdJacHandle);
+  if (ctx->rsdJacTransHandle) sparseDestroy(ctx->rsdJacTransHandle);
   if (ctx->isLsq) {
     freeDoubleArray(&ctx->rsdJacCsrValues);
     freeLongArray(&ctx->rsdJacCsrRowStarts);
@@ -228,6 +232,7 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
     freeLongArray(&ctx->app_rsdJacIndexVars);
     freeJtjArrays(ctx);
   }
+  if (ctx->isUserContext) mklFreeBuffers();
 
   freeMemory(&ctx->timers);
   freeCharArray(&ctx->outname);
