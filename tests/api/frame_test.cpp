@@ -43,6 +43,7 @@ TEST(ModelCreate, NewContextHasEmptyModelAndDefaults) {
   EXPECT_EQ(n, 0);
   EXPECT_EQ(OB_free(&h), 0);
   EXPECT_EQ(h, nullptr);
+  freeModelInstance(nullptr);  // does nothing
 }
 
 TEST(ModelCreate, EveryAllocationFailureGivesOutOfMemoryAndNoHandle) {

@@ -6,6 +6,22 @@
 #include "core/context.h"
 #include "support/test_support.h"
 
+// Sizes of the patterns made by assembleForTest.
+struct TestPatterns {
+  int64_t nnzJ = 0;
+  int64_t nnzH = 0;
+};
+
+// Stands in for the solve's assembly in kernel tests. The quadratic entries must have been added
+// objective first, then constraint by constraint. Equal variable pairs share one Hessian position
+// and equal (row, variable) pairs one (residual-)Jacobian position, in order of first appearance; the
+// quadratic constraints get their Jacobian entries and the stores' views are set.
+TestPatterns assembleForTest(OB_context *ctx);
+
+// What a solve records when it starts: the terms and entries present at that solve, the deletion
+// queues emptied, the model marked as solved.
+void recordSolveForTest(OB_context *ctx);
+
 class ModelContext {
  public:
   ModelContext();
