@@ -1,6 +1,7 @@
 // Constraints of the current interface: adding rows, bounds, convexity properties, constant
 // terms, initial multipliers and the counts.
 #include <float.h>
+#include <string.h>
 
 #include "api/con_family.h"
 #include "api/grow.h"

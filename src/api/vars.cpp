@@ -1,6 +1,5 @@
 // Variables of the current interface: adding them and setting their per-variable data.
 #include <float.h>
-#include <string.h>
 
 #include "api/frame.h"
 #include "api/grow.h"

@@ -1,6 +1,8 @@
 // The pair store of the user's problem, its entry points and the bound check of paired variables.
 #include "eval/complementarity.h"
 
+#include <string.h>
+
 #include "api/frame.h"
 #include "api/grow.h"
 #include "core/context_lock.h"
