@@ -168,6 +168,7 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
   blasUnloadLibrary(&ctx->blasTable);
   freeCharArray(&ctx->blasoptionlib);
   freeCharArray(&ctx->tuner_optionsfile);
+  freeMemory(&ctx->tunerTable);
   freeMemory(&ctx->cpuInfo);
 
   freeDoubleArray(&ctx->bestX);
@@ -179,6 +180,12 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
   freeIntArray(&ctx->compVars1);
   freeIntArray(&ctx->compVars2);
   freeIntArray(&ctx->conType);
+  freeDoubleArray(&ctx->xUpBnds);
+  freeDoubleArray(&ctx->cLoBnds);
+  freeDoubleArray(&ctx->cUpBnds);
+  freeIntArray(&ctx->cType);
+  freeDoubleArray(&ctx->cScaleFactors);
+  freeIntArray(&ctx->varEliminated);
   if (ctx->rsdJacHandle) sparseDestroy(ctx->rsdJacHandle);
   if (ctx->rsdJacTransHandle) sparseDestroy(ctx->rsdJacTransHandle);
   if (ctx->isLsq) {

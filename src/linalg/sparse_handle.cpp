@@ -271,7 +271,8 @@ int32_t sparseMv(int32_t operation, double alpha, const SparseMatrix *A, SparseM
   }
   if (descr.type == kSparseTypeSymmetric) {
     if (A->rows != A->cols) return kSparseInvalidValue;
-    if (descr.mode != kSparseFillUpper && descr.mode != kSparseFillLower) return kSparseInvalidValue;
+    if (descr.mode != kSparseFillUpper && descr.mode != kSparseFillLower)
+      return kSparseInvalidValue;
     symmetricProduct(alpha, A, descr, x, beta, y);
     return kSparseSuccess;
   }

@@ -16,7 +16,9 @@ constexpr int32_t kHessGaussNewton = 7;
 constexpr int32_t kStatusAlgorithmStart = 4;
 
 // Flips the sign bit, also of zeros and NaNs.
-inline double flipSign(double v) { return std::bit_cast<double>(std::bit_cast<uint64_t>(v) ^ kSignBit); }
+inline double flipSign(double v) {
+  return std::bit_cast<double>(std::bit_cast<uint64_t>(v) ^ kSignBit);
+}
 
 void flipAll(int64_t count, double *v) {
   for (int64_t k = 0; k < count; k++) v[k] = flipSign(v[k]);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,7 @@ struct BucketCase {
   void (*run)(const vector<int32_t> &keys, int32_t nb, vector<int64_t> &perm,
               vector<int64_t> &counts, vector<int32_t> &sorted);
 };
+void PrintTo(const BucketCase &c, std::ostream *os) { *os << c.name; }
 
 class BucketSortAllTest : public ::testing::TestWithParam<BucketCase> {};
 

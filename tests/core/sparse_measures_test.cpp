@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@ struct SignCase {
   double multiplier;
   double expected;
 };
+void PrintTo(const SignCase &c, std::ostream *os) { *os << c.name; }
 
 class MultiplierSignTest : public ContextParamTest<SignCase> {};
 

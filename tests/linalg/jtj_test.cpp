@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <random>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -122,7 +123,9 @@ TEST_F(JtjTest, MatchesDenseAndBuiltInTwins) {
   EXPECT_EQ(ctx->numATAProducts, 2);
   for (int64_t k = 0; k < nnzOut; k++) {
     EXPECT_LE(rows[k], cols[k]);
-    if (k > 0) EXPECT_TRUE(rows[k - 1] < rows[k] || cols[k - 1] < cols[k]);
+    if (k > 0) {
+      EXPECT_TRUE(rows[k - 1] < rows[k] || cols[k - 1] < cols[k]);
+    }
     EXPECT_EQ(values[k], j.jtj(rows[k], cols[k]));
   }
 
@@ -192,6 +195,7 @@ struct FaultCase {
   int32_t expected;
   const char *message;
 };
+void PrintTo(const FaultCase &c, std::ostream *os) { *os << c.name; }
 
 const FaultCase *activeFault = nullptr;
 int32_t injectFault(const char *entry) {
@@ -309,6 +313,7 @@ struct SetupSkipCase {
   int32_t algorithm;
   int32_t jtjSparse;
 };
+void PrintTo(const SetupSkipCase &c, std::ostream *os) { *os << c.name; }
 
 class JtjSetupSkipTest : public JtjSetupTest,
                          public ::testing::WithParamInterface<SetupSkipCase> {};

@@ -104,6 +104,7 @@ TEST(SparseHandleTest, UpperTriangleOfTransposeProduct) {
   ASSERT_EQ(sparseExportCsr(C, &base, &rows, &ncols, &rs, &re, &ci, &cv), 0);
   EXPECT_EQ(re[2], 3);
   EXPECT_EQ(ci, nullptr);
+  EXPECT_EQ(sparseDestroy(C), 0);
   EXPECT_EQ(sparseSypr(kSparseOpTranspose, P, nullptr, kIdentity, &C, kSparseStageFullMult),
             kSparseInvalidValue);
   EXPECT_EQ(sparseDestroy(P), 0);
@@ -139,7 +140,9 @@ TEST(SparseHandleTest, TransposeProductMatchesDense) {
   ASSERT_EQ(sparseExportCsr(C, &base, &rows, &ncols, &rs, &re, &ci, &cv), 0);
   for (int j = 0; j < c; j++) {
     for (int64_t k = rs[j]; k < re[j]; k++) {
-      if (k > rs[j]) EXPECT_LT(ci[k - 1], ci[k]);
+      if (k > rs[j]) {
+        EXPECT_LT(ci[k - 1], ci[k]);
+      }
       EXPECT_GE(ci[k], j);
       double expected = 0.0;
       for (int i = 0; i < r; i++) expected += dense[i * c + j] * dense[i * c + ci[k]];

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ struct FlipCase {
   int32_t hessoptUsed;
   bool grad, hess, hessVec;
 };
+void PrintTo(const FlipCase &c, std::ostream *os) { *os << c.name; }
 
 class FlipObjectiveTest : public ContextParamTest<FlipCase> {};
 

@@ -6,6 +6,7 @@
 #include <omp.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -68,6 +69,7 @@ struct ProductCase {
   Kind kind;
   void (*run)(OBX_context *ctx, const Matrices &m, int base, const double *x, double *y);
 };
+void PrintTo(const ProductCase &c, std::ostream *os) { *os << c.name; }
 
 const ProductCase kProducts[] = {
     {"JacVecMkl", kAv,
@@ -235,6 +237,21 @@ TEST_F(SparseProductEdgeTest, StoredHandleIsUsedAndKept) {
   EXPECT_EQ(sparseDestroy(handle), 0);
 }
 
+// The stored residual-Jacobian handles go with the context (the sanitizer build checks leaks).
+TEST_F(SparseProductEdgeTest, StoredHandlesAreReleasedWithTheContext) {
+  Matrices m;
+  vector<int64_t> cols(m.aCols.begin(), m.aCols.end());
+  ASSERT_EQ(sparseCreateCsr(&ctx->rsdJacHandle, 0, m.r, m.c, m.aStarts.data(),
+                            m.aStarts.data() + 1, cols.data(), m.aValues.data()),
+            0);
+  ASSERT_EQ(sparseCreateCsr(&ctx->rsdJacTransHandle, 0, m.r, m.c, m.aStarts.data(),
+                            m.aStarts.data() + 1, cols.data(), m.aValues.data()),
+            0);
+  const int64_t before = sparseHandleCounters().destroy;
+  OBX_free(&ctx);
+  EXPECT_EQ(sparseHandleCounters().destroy - before, 2);
+}
+
 TEST_F(SparseProductEdgeTest, MissingStoredHandleFallsBackWithMessage) {
   Matrices m;
   ctx->debug = 1;
@@ -307,9 +324,12 @@ class HessianThresholdTest : public ContextTest {
   void SetUp() override {
     ContextTest::SetUp();
     savedThreads_ = omp_get_max_threads();
+    savedDynamic_ = omp_get_dynamic();
+    omp_set_dynamic(0);
   }
   void TearDown() override {
     omp_set_num_threads(savedThreads_);
+    omp_set_dynamic(savedDynamic_);
     ContextTest::TearDown();
   }
   int64_t handleProducts(const LargeHessian &h, int threads, double *y) {
@@ -319,6 +339,7 @@ class HessianThresholdTest : public ContextTest {
     return sparseHandleCounters().mv - before;
   }
   int savedThreads_ = 1;
+  int savedDynamic_ = 0;
 };
 
 TEST_F(HessianThresholdTest, HandleOnlyForLargeMatricesOnSeveralThreads) {
