@@ -54,6 +54,7 @@ struct OBX_context {
   int32_t noInitialLambda;
   int32_t solving;
   int32_t presolveDone;
+  int32_t presolveOutdated;  // the problem changed since presolve last ran
   int32_t scalingDone;
   int32_t solvePhase;
   int32_t inputError;
@@ -61,7 +62,7 @@ struct OBX_context {
   int32_t resolveMode;
   int32_t mipHasIntVars;
   int32_t fstopvalReached;
-  int32_t modelState;
+  int32_t modelState;  // current interface: 0 never solved, -1 solved, 1 solved and changed since
 
   // ---- Option fields (one per option, in id order) ----
   int32_t newpoint;
@@ -396,6 +397,7 @@ struct OBX_context {
   int32_t *app_compConsIndex1;
   int32_t *app_compConsIndex2;
   int32_t *app_compConsType;
+  int32_t *app_compPartner;  // n entries: the pair partner of each variable, -1 when unpaired
   int32_t *app_branchPriorities;
   int32_t app_branchPriorityCount;
   int32_t *app_intvarStrategies;
@@ -403,6 +405,7 @@ struct OBX_context {
   int32_t app_relaxStrategyCount;
   int32_t app_mpecStrategyCount;
   int32_t *app_varAdded;
+  int32_t *mipVarTypes;  // variable types kept on a sub-context whose app_varType is relaxed
   double *app_findiffRelStepSizes;
   double *app_cFeastols;
   double *app_xFeastols;

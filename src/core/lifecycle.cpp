@@ -98,6 +98,7 @@ void freeProblemArrays(OBX_context *ctx) {
   freeIntArray(&ctx->app_cBndType);
   freeIntArray(&ctx->app_xBndType);
   freeIntArray(&ctx->app_varAdded);
+  freeIntArray(&ctx->mipVarTypes);
   freeDoubleArray(&ctx->app_xLoBndsOrig);
   freeDoubleArray(&ctx->app_xUpBndsOrig);
   freeDoubleArray(&ctx->mipIncumbentX);
@@ -207,6 +208,7 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
   freeIntArray(&ctx->app_compConsIndex1);
   freeIntArray(&ctx->app_compConsIndex2);
   freeIntArray(&ctx->app_compConsType);
+  freeIntArray(&ctx->app_compPartner);
   freeDoubleArray(&ctx->app_mipInitX);
   freeIntArray(&ctx->app_branchPriorities);
   freeIntArray(&ctx->app_intvarStrategies);
@@ -227,10 +229,11 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
   freeIntArray(&ctx->app_cStatus);
   freeIntArray(&ctx->app_xStatus);
 
+  // A model of the current interface holds residuals before any solve marks it least squares.
+  freeDoubleArray(&ctx->app_rsd);
+  freeIntArray(&ctx->app_rsdType);
+  freeDoubleArray(&ctx->app_rsdConstants);
   if (ctx->isLsq) {
-    freeDoubleArray(&ctx->app_rsd);
-    freeIntArray(&ctx->app_rsdType);
-    freeDoubleArray(&ctx->app_rsdConstants);
     freeDoubleArray(&ctx->app_rsdJac);
     freeLongArray(&ctx->app_rsdJacIndexRsds);
     freeLongArray(&ctx->app_rsdJacIndexVars);
