@@ -265,8 +265,29 @@ int OB_get_mip_incumbent_obj(OB_context *ctx, double *obj);
 int OB_new(OB_context **ctx);
 int OB_free(OB_context **ctx);
 
-/* Options (same arguments and results as the OBX_ calls). */
+/* Options: each call has the arguments and results of its OBX_ twin. */
+int OB_load_param_file(OB_context *ctx, const char *filename);
+int OB_save_param_file(OB_context *ctx, const char *filename);
+int OB_load_tuner_file(OB_context *ctx, const char *filename);
 int OB_reset_params_to_defaults(OB_context *ctx);
+int OB_set_int_param_by_name(OB_context *ctx, const char *name, int value);
+int OB_set_char_param_by_name(OB_context *ctx, const char *name, const char *value);
+int OB_set_double_param_by_name(OB_context *ctx, const char *name, double value);
+int OB_set_param_by_name(OB_context *ctx, const char *name, double value);
+int OB_set_int_param(OB_context *ctx, int param_id, int value);
+int OB_set_char_param(OB_context *ctx, int param_id, const char *value);
+int OB_set_double_param(OB_context *ctx, int param_id, double value);
+int OB_get_int_param_by_name(OB_context *ctx, const char *name, int *value);
+int OB_get_double_param_by_name(OB_context *ctx, const char *name, double *value);
+int OB_get_int_param(OB_context *ctx, int param_id, int *value);
+int OB_get_double_param(OB_context *ctx, int param_id, double *value);
+int OB_get_param_name(OB_context *ctx, int param_id, char *param_name, size_t output_size);
+int OB_get_param_doc(OB_context *ctx, int param_id, char *description, size_t output_size);
+int OB_get_param_type(OB_context *ctx, int param_id, int *param_type);
+int OB_get_num_param_values(OB_context *ctx, int param_id, int *num_param_values);
+int OB_get_param_value_doc(OB_context *ctx, int param_id, int value_id, char *param_value_doc,
+                           size_t output_size);
+int OB_get_param_id(OB_context *ctx, const char *name, int *param_id);
 
 /* Variables. */
 int OB_add_vars(OB_context *ctx, int nV, int *indexVars);

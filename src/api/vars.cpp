@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kVarTypeBinary = 2;  // types: 0 continuous, 1 integer, 2 binary
-
 // Steps 1 to 5 of a plural per-variable setter, up to the value array. False, with *code set,
 // when the call must return.
 bool enterVarSetter(OBX_context *ctx, const char *name, int32_t nV, const int32_t *indexVars,
@@ -211,7 +209,7 @@ extern "C" int OB_set_var_types(OB_context *ctx, int nV, const int *indexVars,
       return OBX_RC_BAD_VAR_TYPE;
     }
     ctx->app_varType[j] = type;
-    if (type == kVarTypeBinary) {
+    if (type == OBX_VARTYPE_BINARY) {
       ctx->app_xLoBnds[j] = 0.0;
       ctx->app_xUpBnds[j] = 1.0;
     }
