@@ -547,6 +547,8 @@ struct OBX_context {
   int32_t augLinsolverId;
   int32_t kktLinsolverId;
   int32_t singleSysStorage;  // the two interior-point systems share one storage
+  int32_t maxNegPivots;      // negative pivots the next MA57 factorization accepts before stopping
+  int32_t workGrowthDivisor;  // a too-small linear-solver array grows to needed + needed / this
   int32_t barLength;
   double *normalCauchy;  // barrier work vector read by the checksum
   int32_t numCones;
