@@ -1,6 +1,7 @@
 # Outside libraries, all from Debian packages (scripts/install-deps.sh installs them).
-# The 64-bit-integer BLAS archive is linked statically and hidden so that its symbols cannot
-# capture the calls of the 32-bit BLAS users (MUMPS, CoinUtils) in the same process.
+# The 64-bit-integer BLAS archives (OpenBLAS for blasoption 1, BLIS for blasoption 3) are linked
+# statically and hidden so that their symbols (dgemm_, cblas_dgemm, ...) cannot capture the calls
+# of the 32-bit BLAS users (MUMPS, CoinUtils) in the same process.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(OpenMP REQUIRED)
@@ -9,8 +10,23 @@ pkg_check_modules(OPENBLAS64 REQUIRED openblas64)
 find_library(OPENBLAS64_STATIC libopenblas64.a
   PATHS /usr/lib/x86_64-linux-gnu/openblas64-pthread NO_DEFAULT_PATH REQUIRED)
 
+# BLIS with 64-bit integers: header blis64.h (not blis.h, which is the 32-bit build).
+find_path(BLIS64_INCLUDE_DIR blis64.h
+  PATHS /usr/include/x86_64-linux-gnu/blis64-openmp NO_DEFAULT_PATH REQUIRED)
+find_library(BLIS64_STATIC libblis64.a
+  PATHS /usr/lib/x86_64-linux-gnu/blis64-openmp NO_DEFAULT_PATH REQUIRED)
+
+# MUMPS, sequential build (no MPI); there is no unversioned .so with the lean install.
+find_path(MUMPS_INCLUDE_DIR dmumps_c.h REQUIRED)
+find_library(DMUMPS_SEQ_LIBRARY NAMES dmumps_seq libdmumps_seq-5.5.so REQUIRED)
+add_library(mumps_seq INTERFACE)
+target_include_directories(mumps_seq SYSTEM INTERFACE ${MUMPS_INCLUDE_DIR})
+target_link_libraries(mumps_seq INTERFACE ${DMUMPS_SEQ_LIBRARY})
+
 add_library(ombrix_deps INTERFACE)
-target_include_directories(ombrix_deps SYSTEM INTERFACE ${OPENBLAS64_INCLUDE_DIRS})
-# The archive comes first on the link line so our own BLAS calls bind to it.
+target_include_directories(ombrix_deps SYSTEM INTERFACE ${OPENBLAS64_INCLUDE_DIRS}
+  ${BLIS64_INCLUDE_DIR})
+# The archives come first on the link line so our own BLAS calls bind to them.
 target_link_libraries(ombrix_deps INTERFACE
-  ${OPENBLAS64_STATIC} gfortran Threads::Threads OpenMP::OpenMP_CXX m dl)
+  ${OPENBLAS64_STATIC} ${BLIS64_STATIC} gfortran Threads::Threads OpenMP::OpenMP_CXX
+  mumps_seq m dl)

@@ -13,6 +13,7 @@
 #include "driver/solve_memory.h"
 #include "linalg/blas_loader.h"
 #include "linalg/jtj.h"
+#include "linalg/mkl_compat.h"
 #include "presolve/presolve_data.h"
 
 namespace {
@@ -225,6 +226,7 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
     freeLongArray(&ctx->app_rsdJacIndexVars);
     freeJtjArrays(ctx);
   }
+  if (ctx->isUserContext) mklFreeBuffers();
 
   freeMemory(&ctx->timers);
   freeCharArray(&ctx->outname);

@@ -1,4 +1,5 @@
-// Hooks that tests install to force allocation failures and to drive the clocks.
+// Hooks that tests install to force allocation failures, to drive the clocks and to see which
+// BLAS back end a wrapper called.
 // Each is a null pointer in normal use, so the cost is one predictable branch.
 #pragma once
 
@@ -10,6 +11,8 @@ struct TestHooks {
   void *(*allocate)(void *old, size_t bytes, int zeroFill);
   void (*wallClock)(struct timeval *now);
   void (*cpuClock)(struct timeval *now);
+  // Told the routine name and the back end (0 own loops, 1 CBLAS, 2 loaded library, 3 BLIS).
+  void (*blasBackend)(const char *routine, int backend);
 };
 
 extern TestHooks testHooks;
