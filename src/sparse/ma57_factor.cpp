@@ -2,6 +2,7 @@
 // the analysis at the high end of the factor arrays, the optional scaling, the frontal kernel,
 // and the storage figures afterwards.
 #include <math.h>
+#include <stdint.h>
 
 #include <algorithm>
 
@@ -41,9 +42,14 @@ bool suspendedStateFits(const int64_t *hold, int64_t la, int64_t lifact) {
                      at(kHoldIwpos) >= 6;
   if (!realFits || !integerFits) return false;
   if (at(kHoldPhase) == 3) return at(kHoldIwpos) - 3 <= lifact;
+  // The front's index list lies below the integer stack; after its elimination (phase 2) the
+  // front itself lies below the real stack. Before it (phase 1) the space check runs again.
   int64_t nfront = at(kHoldNfront);
-  return nfront >= 0 && at(kHoldIwpos) + nfront - 1 <= at(kHoldIstk) && at(kHoldApos) >= 1 &&
-         at(kHoldApos) + nfront * nfront - 1 <= (at(kHoldPhase) == 1 ? la : at(kHoldAstk));
+  if (nfront < 0 || nfront > INT32_MAX || at(kHoldApos) < 1 ||
+      at(kHoldIwpos) + nfront - 1 > at(kHoldIstk)) {
+    return false;
+  }
+  return at(kHoldPhase) == 1 || at(kHoldApos) + nfront * nfront - 1 <= at(kHoldAstk);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // blocks, suspension and resumption, and the final touches to the factors.
 #include <float.h>
 #include <math.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>

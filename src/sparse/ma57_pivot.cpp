@@ -324,7 +324,9 @@ void deferredUpdate(Elimination &e, int64_t first, int64_t nbloc) {
   for (int64_t r = e.blockEnd + 1 + panels * nbloc; r <= f.nass; r++) {
     for (int64_t c = r; c <= f.nfront; c++) {
       double sum = 0.0;
-      for (int64_t p = first + 1; p <= k.npiv; p++) sum += f(p, r) * (c <= f.nass ? f(c, p) : f(p, c));
+      for (int64_t p = first + 1; p <= k.npiv; p++) {
+        sum += f(p, r) * (c <= f.nass ? f(c, p) : f(p, c));  // saved value, or still unscaled
+      }
       f(r, c) += sum;
     }
     k.rinfo[3] += static_cast<double>(2 * pivots * (f.nfront - r + 1));

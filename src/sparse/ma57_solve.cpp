@@ -21,7 +21,9 @@ struct Block {
   int64_t reals() const { return nrows * (nrows + 1) / 2 + nrows * others(); }
   int64_t pivot(int64_t r) const { return llabs(index[r - 1]); }
   int64_t other(int64_t j) const { return index[nrows + j - 1]; }
-  double T(int64_t r, int64_t c) const { return tri[(r - 1) * nrows - (r - 1) * (r - 2) / 2 + c - r]; }
+  double T(int64_t r, int64_t c) const {
+    return tri[(r - 1) * nrows - (r - 1) * (r - 2) / 2 + c - r];
+  }
   double R(int64_t j, int64_t r) const { return rect[(r - 1) * others() + j - 1]; }
   bool startsPair(int64_t r) const { return index[r - 1] < 0; }
   int64_t pairs() const {
@@ -270,7 +272,7 @@ void MA57CD(const int64_t *JOB, const int64_t *N, const double *FACT, const int6
     INFO[1] = 0;
     return;
   }
-  // W is scratch: any leading dimension of at least NCOLS serves, and the dense kernels take 32 bits.
+  // W is scratch: any leading dimension of at least NCOLS serves; the dense kernels take 32 bits.
   const Vectors v{RHS, *LRHS, nrhs, W, std::min<int64_t>(*LW / nrhs, INT32_MAX)};
   const Solve s{ctx, FACT, IFACT, IFACT[2], ICNTL[12], IW1};
   const double *scale = FACT + *LFACT - n - 1;  // scale[i-1]: factor of variable i

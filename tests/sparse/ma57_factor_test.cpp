@@ -25,7 +25,7 @@ class Ma57FactorTest : public ::testing::Test {
   static Ma57Matrix diagonal(const std::vector<double> &d) {
     Ma57Matrix m;
     m.n = static_cast<int64_t>(d.size());
-    for (size_t i = 0; i < d.size(); i++) m.add(static_cast<int32_t>(i + 1), static_cast<int32_t>(i + 1), d[i]);
+    for (int32_t i = 1; i <= m.n; i++) m.add(i, i, d[i - 1]);
     return m;
   }
 
@@ -272,6 +272,11 @@ TEST_F(Ma57SuspensionTest, RealShortageSuspendsAndResumesToTheSameFactors) {
   ASSERT_EQ(f.info[0], 10);
   EXPECT_EQ(f.hold()[kHoldPhase - 1], 1);
   EXPECT_EQ(f.ifact[0], 0);  // no complete factors yet
+  int64_t iass = f.hold()[kHoldIass - 1];
+  f.factor(ctx);  // resumed without growth: suspends again at the same check
+  ASSERT_EQ(f.info[0], 10);
+  EXPECT_EQ(f.hold()[kHoldPhase - 1], 1);
+  EXPECT_EQ(f.hold()[kHoldIass - 1], iass);
   resumeUntilDone(f, scaled);
   expectSameFactors(f, scaled);
 }
@@ -294,6 +299,7 @@ TEST_F(Ma57SuspensionTest, RealShortageWithoutContinuationForecastsEnough) {
   ASSERT_EQ(f.info[0], -3);
   EXPECT_EQ(f.info[1], f.lfact);
   EXPECT_GT(f.info[16], f.lfact - f.reserved());
+  EXPECT_GT(f.info[39], 0);  // INFO(40): the factor space given up while counting
   EXPECT_EQ(f.hold()[kHoldPhase - 1], 0);
   EXPECT_EQ(f.keep, scaled.keep);
   Ma57Factorization again = like(scaled);
@@ -442,6 +448,32 @@ TEST_F(Ma57FactorTest, SingularMatrixAppendsUnitBlocks) {
   EXPECT_NEAR(x[1], 1.0, 1e-14);
   EXPECT_EQ(x[2], 7.0);  // passes through unchanged
   EXPECT_NEAR(x[3], 2.0, 1e-14);
+}
+
+// A fully summed row whose entries are all below CNTL(2): delayed from node to node, or with
+// ICNTL(16) = 1 set aside at once.
+TEST_F(Ma57FactorTest, SmallRowsAreSetAsideWhenAsked) {
+  Ma57Matrix m;
+  m.n = 3;
+  m.add(1, 1, 1e-30);
+  m.add(1, 2, 1e-30);
+  m.add(2, 2, 2.0);
+  m.add(2, 3, 1.0);
+  m.add(3, 3, 3.0);
+  for (int64_t removeSmall : {0, 1}) {
+    Ma57Factorization f(m, 1);
+    f.icntl[14] = 0;
+    f.icntl[15] = removeSmall;
+    f.factor(ctx);
+    ASSERT_EQ(f.info[0], 4);
+    EXPECT_EQ(f.info[24], 2);
+    EXPECT_EQ(f.info[22], removeSmall ? 1 : 2);  // INFO(23): delayed pivots over the nodes
+    std::vector<double> x = {5.0, 3.0, 4.0};
+    f.solve(ctx, 1, x, 1);
+    EXPECT_EQ(x[0], 5.0);
+    EXPECT_NEAR(x[1], 1.0, 1e-14);
+    EXPECT_NEAR(x[2], 1.0, 1e-14);
+  }
 }
 
 // ---- Pivoting modes ----

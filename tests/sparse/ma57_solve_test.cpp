@@ -46,7 +46,9 @@ Ma57Matrix denseDefinite() {
 
 std::vector<double> rightHandSides(int64_t n, int64_t nrhs) {
   std::vector<double> b(static_cast<size_t>(n * nrhs));
-  for (size_t i = 0; i < b.size(); i++) b[i] = 1.0 + static_cast<double>((i * 5) % 11) - 0.5 * (i % 3);
+  for (size_t i = 0; i < b.size(); i++) {
+    b[i] = 1.0 + static_cast<double>((i * 5) % 11) - 0.5 * static_cast<double>(i % 3);
+  }
   return b;
 }
 
@@ -122,11 +124,13 @@ struct SolveCheck {
 const SolveCheck kSolveChecks[] = {
     {"OrderZero", 0, 1, 0, 0, -1, [](int64_t n, int64_t, int64_t) { return n; }},
     {"NoRightHandSide", 4, 0, 0, 0, -16, [](int64_t, int64_t nrhs, int64_t) { return nrhs; }},
-    {"LeadingDimensionShort", 4, 1, 1, 0, -11, [](int64_t, int64_t, int64_t lrhs) { return lrhs; }},
+    {"LeadingDimensionShort", 4, 1, 1, 0, -11,
+     [](int64_t, int64_t, int64_t lrhs) { return lrhs; }},
     {"WorkShort", 4, 2, 0, 1, -17, [](int64_t n, int64_t nrhs, int64_t) { return n * nrhs; }},
 };
 
-class Ma57SolveCheckTest : public Ma57SolveTest, public ::testing::WithParamInterface<SolveCheck> {};
+class Ma57SolveCheckTest : public Ma57SolveTest,
+                           public ::testing::WithParamInterface<SolveCheck> {};
 
 TEST_P(Ma57SolveCheckTest, RefusesAndLeavesTheRightHandSide) {
   const SolveCheck &c = GetParam();
