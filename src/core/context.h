@@ -16,6 +16,8 @@ struct PresolveData;
 struct ModelInstance;
 struct BarrierDebugFiles;
 struct ActiveSetDebugFiles;
+struct TunerTable;
+struct SparseMatrix;
 
 constexpr int32_t kContextMagic = 0x4aec329a;
 
@@ -370,8 +372,8 @@ struct OBX_context {
   double *rsdJacCsrValues;
   int64_t *rsdJacCsrRowStarts;
   int64_t *rsdJacCsrCols;
-  void *rsdJacHandle;
-  void *rsdJacTransHandle;
+  SparseMatrix *rsdJacHandle;       // for J v
+  SparseMatrix *rsdJacTransHandle;  // for Jᵀ v
   double *app_x;
   int32_t *app_varType;
   int32_t *app_xInitialSet;
@@ -487,6 +489,9 @@ struct OBX_context {
   double *mipIncumbentX;
   double **mipNodeArrays;  // per-node arrays used by branching
   int32_t mipNumNodeArrays;
+
+  // ---- Tuner table, filled from a tuner options file (made at the first load) ----
+  TunerTable *tunerTable;
 
   // ---- Counters (per solve) ----
   int32_t numIters;

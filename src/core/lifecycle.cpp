@@ -14,6 +14,7 @@
 #include "linalg/blas_loader.h"
 #include "linalg/jtj.h"
 #include "linalg/mkl_compat.h"
+#include "linalg/sparse_handle.h"
 #include "presolve/presolve_data.h"
 
 namespace {
@@ -166,6 +167,7 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
   blasUnloadLibrary(&ctx->blasTable);
   freeCharArray(&ctx->blasoptionlib);
   freeCharArray(&ctx->tuner_optionsfile);
+  freeMemory(&ctx->tunerTable);
   freeMemory(&ctx->cpuInfo);
 
   freeDoubleArray(&ctx->bestX);
@@ -177,6 +179,8 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
   freeIntArray(&ctx->compVars1);
   freeIntArray(&ctx->compVars2);
   freeIntArray(&ctx->conType);
+  if (ctx->rsdJacHandle) sparseDestroy(ctx->rsdJacHandle);
+  if (ctx->rsdJacTransHandle) sparseDestroy(ctx->rsdJacTransHandle);
   if (ctx->isLsq) {
     freeDoubleArray(&ctx->rsdJacCsrValues);
     freeLongArray(&ctx->rsdJacCsrRowStarts);

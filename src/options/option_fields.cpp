@@ -6,6 +6,7 @@
 #include "core/context_lock.h"
 #include "core/lifecycle.h"
 #include "core/memory.h"
+#include "core/vector.h"
 
 #define OPT(field) offsetof(OBX_context, field)
 
@@ -213,9 +214,20 @@ const OptionField *findOptionField(int32_t id) {
   return nullptr;
 }
 
+const OptionField *findOptionFieldAt(size_t offset) {
+  for (size_t i = 0; i < numOptionFields; i++)
+    if (optionFields[i].offset == offset) return &optionFields[i];
+  return nullptr;
+}
+
 double optionDefault(const OBX_context *ctx, const OptionField *f) {
   if (f->id == 1023 && ctx->isMipNodeSub) return kFeastolAbsNodeDefault;
   return f->defaultValue;
+}
+
+bool doubleDiffersFromDefault(double value, double defaultValue) {
+  constexpr double kDefaultTolerance = 0x1p-52;
+  return nearlyEqual(value, defaultValue, kDefaultTolerance) == 0;
 }
 
 void writeOptionDefaults(OBX_context *ctx) {

@@ -37,8 +37,14 @@ inline char **optionStringField(OBX_context *ctx, const OptionField *f) {
   return reinterpret_cast<char **>(reinterpret_cast<char *>(ctx) + f->offset);
 }
 
+// The field record at a context offset; NULL if no option lives there.
+const OptionField *findOptionFieldAt(size_t offset);
+
 // The default an option has on this context (feastol_abs depends on the owner kind).
 double optionDefault(const OBX_context *ctx, const OptionField *f);
+
+// A double option differs from its default unless the two are equal within a relative 2^-52.
+bool doubleDiffersFromDefault(double value, double defaultValue);
 
 // Writes every default (strings released and unset); no handle check, no lock.
 void writeOptionDefaults(OBX_context *ctx);

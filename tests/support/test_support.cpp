@@ -69,3 +69,8 @@ std::string readFile(const std::string &path) {
   out << in.rdbuf();
   return out.str();
 }
+
+void writeFile(const std::string &path, const std::string &text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}

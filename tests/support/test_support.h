@@ -46,3 +46,4 @@ class TempDir {
 };
 
 std::string readFile(const std::string &path);
+void writeFile(const std::string &path, const std::string &text);

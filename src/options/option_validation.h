@@ -1,0 +1,11 @@
+// Bringing the option values of a context into a legal and consistent state before use.
+#pragma once
+
+#include "core/context.h"
+
+// Resets every option outside its legal range to a fixed value, with a warning pair each.
+void validateOptions(OBX_context *ctx);
+// Rules that join several options and the model, applied to the values in effect of a solve.
+void checkOptionConsistency(OBX_context *ctx);
+// The rule between mixed-integer options.
+void checkMipOptions(OBX_context *ctx);

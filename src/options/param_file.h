@@ -1,0 +1,22 @@
+// Options files: reading and writing open streams.
+#pragma once
+
+#include <stdio.h>
+
+#include <memory>
+
+#include "core/context.h"
+
+struct FileCloser {
+  void operator()(FILE *f) const { fclose(f); }
+};
+using FileHandle = std::unique_ptr<FILE, FileCloser>;
+
+// Reads an open options stream; mode kParseOptionsFile or kParseTunerFile. In options-file mode
+// *tunerFileRequested becomes 1 when the stream set tuner_optionsfile and option tuner is 1 at
+// its end. 0 when every line was accepted, -1 when some line failed, -516 for a bad context.
+// Holds the context mutex for the whole stream.
+int OBX_load_param_filep(OBX_context *ctx, FILE *file, int mode, int *tunerFileRequested);
+
+// Writes every option with its documentation to an open stream; 0, or -516 for a bad context.
+int OBX_save_param_filep(OBX_context *ctx, FILE *file);
