@@ -6,7 +6,6 @@
 // triangle. The strictly lower triangle is scratch: the value of pivot row p in column k that a
 // later update still needs, unscaled, is saved at (k, p). Seen by the BLAS (column-major, leading
 // dimension NFRONT) a front row is a column.
-#include <float.h>
 #include <math.h>
 #include <stdlib.h>
 

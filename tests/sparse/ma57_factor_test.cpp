@@ -14,14 +14,8 @@
 
 namespace {
 
-class Ma57FactorTest : public ::testing::Test {
+class Ma57FactorTest : public Ma57Fixture<::testing::Test> {
  protected:
-  void SetUp() override {
-    ctx = OBX_new();
-    ctx->maxNegPivots = INT32_MAX;
-  }
-  void TearDown() override { OBX_free(&ctx); }
-
   static Ma57Matrix diagonal(const std::vector<double> &d) {
     Ma57Matrix m;
     m.n = static_cast<int64_t>(d.size());
@@ -39,8 +33,6 @@ class Ma57FactorTest : public ::testing::Test {
     }
     return m;
   }
-
-  OBX_context *ctx = nullptr;
 };
 
 TEST_F(Ma57FactorTest, ZeroOneMatrixTakesOneTwoByTwoPivot) {
@@ -94,6 +86,20 @@ TEST_F(Ma57FactorTest, TriangleHoldsPlusLAndRectangleMinusL) {
   EXPECT_DOUBLE_EQ(both.fact[3], -3.0);        // -L(3,1)
   EXPECT_DOUBLE_EQ(both.fact[4], 1.0);         // -L(3,2)
   EXPECT_DOUBLE_EQ(both.fact[5], 0.1);         // second block: 1/(40 - 18 - 12)
+}
+
+TEST_F(Ma57FactorTest, OutOfRangeEntryNeverReachesTheFactors) {
+  Ma57Matrix m = diagonal({2.0, 4.0});
+  m.add(0, 1, 100.0);
+  m.add(2, 3, -50.0);
+  Ma57Factorization f(m, 1);
+  f.icntl[14] = 0;
+  f.factor(ctx);
+  ASSERT_EQ(f.info[0], 0);
+  EXPECT_EQ(f.rinfo[17], 100.0);                // RINFO(18): largest value handed in
+  EXPECT_EQ(f.fact[f.lfact - 1], 100.0);        // BIGA, without scaling
+  EXPECT_EQ(f.fact[0], 0.5);
+  EXPECT_EQ(f.fact[1], 0.25);
 }
 
 // ---- Driver checks ----
@@ -478,6 +484,41 @@ TEST_F(Ma57FactorTest, SmallRowsAreSetAsideWhenAsked) {
 
 // ---- Pivoting modes ----
 
+// The threshold CNTL(1) is clamped to [0, 0.5]: a diagonal d of [[d, 1], [1, 5]] passes the 1x1
+// test when d > UU0, else the pair is taken as a 2x2 pivot.
+struct ThresholdCase {
+  const char *name;
+  double cntl1, d;
+  int64_t twoByTwo;  // INFO(22)
+};
+
+class Ma57ThresholdTest : public Ma57FactorTest,
+                          public ::testing::WithParamInterface<ThresholdCase> {};
+
+TEST_P(Ma57ThresholdTest, ClampedThresholdDecidesThePivot) {
+  Ma57Matrix m;
+  m.n = 2;
+  m.add(1, 1, GetParam().d);
+  m.add(1, 2, 1.0);
+  m.add(2, 2, 5.0);
+  Ma57Factorization f(m, 2);
+  f.icntl[14] = 0;
+  f.cntl[0] = GetParam().cntl1;
+  f.factor(ctx);
+  ASSERT_EQ(f.info[0], 0);
+  EXPECT_EQ(f.info[21], GetParam().twoByTwo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Thresholds, Ma57ThresholdTest,
+    ::testing::Values(ThresholdCase{"HalfAccepts", 0.5, 0.6, 0},
+                      ThresholdCase{"AboveHalfIsHalf", 0.9, 0.6, 0},
+                      ThresholdCase{"DefaultRejectsTiny", 0.01, 1e-10, 1},
+                      ThresholdCase{"NegativeIsZero", -1.0, 1e-10, 0}),
+    [](const ::testing::TestParamInfo<ThresholdCase> &info) {
+      return std::string(info.param.name);
+    });
+
 TEST_F(Ma57FactorTest, NoPivotingStopsAtASignChange) {
   Ma57Factorization f(diagonal({2.0, -1.0}), 1);
   f.icntl[6] = 2;
@@ -526,6 +567,16 @@ TEST_F(Ma57FactorTest, StaticPivotReplacesAZeroDiagonal) {
   EXPECT_EQ(f.info[34], 1);  // INFO(35)
   EXPECT_EQ(f.info[24], 2);
   EXPECT_DOUBLE_EQ(f.fact[1], 1.0 / (1e-3 * 4.0));  // D^-1 of +CNTL(4) BIGA
+}
+
+TEST_F(Ma57FactorTest, StaticPivotingOnAZeroMatrixLeavesItUnpivoted) {
+  Ma57Factorization f(diagonal({0.0, 0.0}), 1);
+  f.cntl[3] = 1e-3;  // STCTOL = CNTL(4) BIGA = 0
+  f.factor(ctx);
+  ASSERT_EQ(f.info[0], 4);
+  EXPECT_EQ(f.info[24], 0);
+  EXPECT_EQ(f.fact[0], 1.0);
+  EXPECT_EQ(f.fact[1], 1.0);
 }
 
 TEST_F(Ma57FactorTest, StaticPivotingWithZeroThresholdEnds) {

@@ -59,15 +59,7 @@ Ma57Matrix randomMatrix(const RandomCase &c, uint64_t seed) {
   return m;
 }
 
-class Ma57RandomTest : public ::testing::TestWithParam<RandomCase> {
- protected:
-  void SetUp() override {
-    ctx = OBX_new();
-    ctx->maxNegPivots = INT32_MAX;
-  }
-  void TearDown() override { OBX_free(&ctx); }
-  OBX_context *ctx = nullptr;
-};
+using Ma57RandomTest = Ma57Fixture<::testing::TestWithParam<RandomCase>>;
 
 TEST_P(Ma57RandomTest, SolvesAndCountsNegativeEigenvalues) {
   const RandomCase &c = GetParam();
@@ -109,6 +101,7 @@ const RandomCase kRandomCases[] = {
     {"SparseIndefiniteUnscaled", Shape::kIndefinite, 40, 0.1, 1, 16, 0, false},
     {"OneDenseFront", Shape::kIndefinite, 70, 0.5, 100, 16, 1, true},
     {"SmallBlocks", Shape::kIndefinite, 50, 0.5, 100, 3, 0, true},
+    {"BlockSizeZeroActsAsOne", Shape::kIndefinite, 30, 0.5, 100, 0, 0, false},
     {"WideContributionBlocks", Shape::kIndefinite, 90, 0.6, 20, 16, 1, true},
     {"WideContributionBlocksUnscaled", Shape::kDefinite, 90, 0.6, 20, 16, 0, true},
     {"Saddle", Shape::kSaddle, 45, 0.15, 4, 16, 1, false},

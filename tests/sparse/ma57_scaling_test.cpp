@@ -15,21 +15,14 @@
 
 namespace {
 
-class Ma57ScalingTest : public ::testing::Test {
+class Ma57ScalingTest : public Ma57Fixture<::testing::Test> {
  protected:
-  void SetUp() override {
-    ctx = OBX_new();
-    ctx->maxNegPivots = INT32_MAX;
-  }
-  void TearDown() override { OBX_free(&ctx); }
 
   // Scale factor of variable v (1-based) and BIGA after a factorization.
   static double factorOf(const Ma57Factorization &f, int64_t v) {
     return f.fact[f.lfact - f.n() - 2 + v];
   }
   static double biga(const Ma57Factorization &f) { return f.fact[f.lfact - 1]; }
-
-  OBX_context *ctx = nullptr;
 };
 
 TEST_F(Ma57ScalingTest, DiagonalMatrixScalesToUnitDiagonal) {
@@ -145,12 +138,17 @@ MatchingResult match(const Store &s) {
   return r;
 }
 
+// Entries whose repeats cancelled carry an infinite cost.
 TEST(Ma57MatchingTest, InfiniteCostsAreNeverMatched) {
-  // Column 1: rows 1 (cost 0) and 2 (cancelled, infinite); column 2: row 1 (infinite).
-  Store s{2, {1, 3, 4}, {1, 2, 1}, {0.0, INFINITY, INFINITY}};
-  MatchingResult r = match(s);
-  EXPECT_EQ(r.num, 1);
-  EXPECT_EQ(r.iperm, (std::vector<int64_t>{1, -2}));
+  // Column 1: rows 1 (cost 0) and 2 (infinite); column 2: row 1 (infinite).
+  Store offDiagonal{2, {1, 3, 4}, {1, 2, 1}, {0.0, INFINITY, INFINITY}};
+  // Column 1: row 1 (cost 0); column 2: row 2 (infinite), a row nothing else reaches.
+  Store diagonal{2, {1, 2, 3}, {1, 2}, {0.0, INFINITY}};
+  for (const Store &s : {offDiagonal, diagonal}) {
+    MatchingResult r = match(s);
+    EXPECT_EQ(r.num, 1);
+    EXPECT_EQ(r.iperm, (std::vector<int64_t>{1, -2}));
+  }
 }
 
 // All costs equal: the cheap assignment matches row 1 to the last column unless the column is

@@ -58,15 +58,7 @@ double largestDifference(const std::vector<double> &x, const std::vector<double>
   return d;
 }
 
-class Ma57SolveTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ctx = OBX_new();
-    ctx->maxNegPivots = INT32_MAX;
-  }
-  void TearDown() override { OBX_free(&ctx); }
-  OBX_context *ctx = nullptr;
-};
+using Ma57SolveTest = Ma57Fixture<::testing::Test>;
 
 struct ComposeCase {
   const char *name;

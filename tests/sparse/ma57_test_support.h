@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/context.h"
+#include "support/context_fixture.h"
 
 struct Ma57Matrix {
   int64_t n = 0;
@@ -57,3 +58,13 @@ std::vector<double> symmetricEigenvalues(std::vector<double> dense, int64_t n);
 // max |A x - b| / (max|A| max|x| + max|b|).
 double relativeResidual(const Ma57Matrix &m, const std::vector<double> &x,
                         const std::vector<double> &b);
+
+// A context per test whose negative-pivot limit lets every factorization complete.
+template <class Base>
+class Ma57Fixture : public ContextFixture<Base> {
+ protected:
+  void SetUp() override {
+    ContextFixture<Base>::SetUp();
+    this->ctx->maxNegPivots = INT32_MAX;
+  }
+};
