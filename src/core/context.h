@@ -18,6 +18,7 @@ struct BarrierDebugFiles;
 struct ActiveSetDebugFiles;
 struct TunerTable;
 struct SparseMatrix;
+struct LinsolverWork;
 
 constexpr int32_t kContextMagic = 0x4aec329a;
 
@@ -32,14 +33,7 @@ enum OwnerKind : int32_t {
   kOwnerQcqpInit = 7,
 };
 
-// Older-interface callback shapes (the arguments follow the older array interface).
-typedef int OBX_callback(int evalRequestCode, int n, int m, int nnzJ, int nnzH, const double *x,
-                         const double *lambda, double *obj, double *c, double *objGrad, double *jac,
-                         double *hessian, double *hessVector, void *userParams);
-typedef int OBX_callback64(int evalRequestCode, int n, int m, int64_t nnzJ, int64_t nnzH,
-                           const double *x, const double *lambda, double *obj, double *c,
-                           double *objGrad, double *jac, double *hessian, double *hessVector,
-                           void *userParams);
+// Routines of the current interface, stored here and typed by the model-building interface.
 typedef void (*OBX_generic_fn)(void);
 
 struct OBX_context {
@@ -293,20 +287,20 @@ struct OBX_context {
   OBX_callback64 *gradCallback64;
   OBX_callback *hessCallback;
   OBX_callback64 *hessCallback64;
-  OBX_generic_fn newpointCallback;
-  OBX_generic_fn newptCallback;
-  OBX_generic_fn newptCallback64;
-  OBX_generic_fn mipNodeCallback;
-  OBX_generic_fn mipNodeCallback64;
-  OBX_generic_fn msProcessCallback;
-  OBX_generic_fn msProcessCallback64;
-  OBX_generic_fn msInitptCallback;
-  OBX_generic_fn lsqResCallbackNvec;
-  OBX_generic_fn lsqJacCallbackNvec;
-  OBX_generic_fn lsqResCallback;
-  OBX_generic_fn lsqJacCallback;
-  OBX_generic_fn lsqResCallback64;
-  OBX_generic_fn lsqJacCallback64;
+  OBX_callback *newpointCallback;
+  OBX_newpt_callback *newptCallback;
+  OBX_newpt_callback64 *newptCallback64;
+  OBX_callback *mipNodeCallback;
+  OBX_callback64 *mipNodeCallback64;
+  OBX_callback *msProcessCallback;
+  OBX_callback64 *msProcessCallback64;
+  OBX_ms_initpt_callback *msInitptCallback;
+  OBX_callback *lsqResCallbackNvec;
+  OBX_callback *lsqJacCallbackNvec;
+  OBX_callback *lsqResCallback;
+  OBX_callback *lsqJacCallback;
+  OBX_callback64 *lsqResCallback64;
+  OBX_callback64 *lsqJacCallback64;
   OBX_puts *putsCallback;
   void *putsUserParams;
   OBX_generic_fn newptCallbackNew;
@@ -459,6 +453,15 @@ struct OBX_context {
   int32_t isQCQP;
   int32_t hasCompCons;
   int32_t isConvex;
+  // Internal bounds, constraint kinds (copy of app_cType) and nonzero counts, and the scale
+  // factors of the constraints (entry m is the objective's); kept by presolve and scaling.
+  double *xUpBnds;
+  double *cLoBnds;
+  double *cUpBnds;
+  int32_t *cType;
+  int64_t nnzJ;
+  int64_t nnzH;
+  double *cScaleFactors;
 
   // ---- Presolve and solve-time data ----
   double *app_xLoTight;
@@ -467,6 +470,7 @@ struct OBX_context {
   double *app_xUpPresolve;
   double *app_cConstants;
   PresolveData *presolveData;
+  int32_t *varEliminated;  // per user variable: 0 kept by presolve, else eliminated
   double *findiffWork;
   int32_t findiffErrorStop;
   double *bestX;
@@ -539,6 +543,12 @@ struct OBX_context {
   CpuInfo *cpuInfo;
   int32_t threadsInitialized;
   int32_t numThreadsUsed;
+
+  // ---- Sparse linear systems: solver state of each system (owned records) ----
+  LinsolverWork *augLinsolverWork;
+  LinsolverWork *kktLinsolverWork;
+  LinsolverWork *asAugLinsolverWork;
+  LinsolverWork *asKktLinsolverWork;
 
   // ---- Solve state: cleared by clearSolveData from here to the end ----
   int32_t solutionFeasible;

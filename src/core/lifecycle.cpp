@@ -11,6 +11,7 @@
 #include "core/memory.h"
 #include "core/timers.h"
 #include "driver/solve_memory.h"
+#include "kkt/linsolver_work.h"
 #include "linalg/blas_loader.h"
 #include "linalg/jtj.h"
 #include "linalg/mkl_compat.h"
@@ -169,6 +170,10 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
   freeCharArray(&ctx->tuner_optionsfile);
   freeMemory(&ctx->tunerTable);
   freeMemory(&ctx->cpuInfo);
+  freeLinsolverWork(&ctx->augLinsolverWork);
+  freeLinsolverWork(&ctx->kktLinsolverWork);
+  freeLinsolverWork(&ctx->asAugLinsolverWork);
+  freeLinsolverWork(&ctx->asKktLinsolverWork);
 
   freeDoubleArray(&ctx->bestX);
   freeDoubleArray(&ctx->bestLambda);
@@ -179,6 +184,12 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
   freeIntArray(&ctx->compVars1);
   freeIntArray(&ctx->compVars2);
   freeIntArray(&ctx->conType);
+  freeDoubleArray(&ctx->xUpBnds);
+  freeDoubleArray(&ctx->cLoBnds);
+  freeDoubleArray(&ctx->cUpBnds);
+  freeIntArray(&ctx->cType);
+  freeDoubleArray(&ctx->cScaleFactors);
+  freeIntArray(&ctx->varEliminated);
   if (ctx->rsdJacHandle) sparseDestroy(ctx->rsdJacHandle);
   if (ctx->rsdJacTransHandle) sparseDestroy(ctx->rsdJacTransHandle);
   if (ctx->isLsq) {

@@ -39,6 +39,8 @@ void cblas64Dtrsm(int32_t side, int32_t uplo, int32_t transa, int32_t diag, int6
 void cblas64Dsyrk(int32_t uplo, int32_t trans, int64_t n, int64_t k, double alpha, const double *A,
                   int64_t lda, double beta, double *C, int64_t ldc);
 
+// bli_thread_set_num_threads: the thread count of BLIS.
+void blisSetNumThreads(int64_t numThreads);
 void blisDaxpy(int64_t n, double alpha, const double *x, int64_t incx, double *y, int64_t incy);
 void blisDcopy(int64_t n, const double *x, int64_t incx, double *y, int64_t incy);
 double blisDdot(int64_t n, const double *x, int64_t incx, const double *y, int64_t incy);

@@ -2,6 +2,7 @@
 // linked statically and hidden.
 #include <blis64.h>
 
+#include "core/test_hooks.h"
 #include "linalg/blas.h"
 #include "linalg/blas_backends.h"
 
@@ -21,6 +22,12 @@ T *firstElement(T *x, int64_t n, int64_t inc) {
 }
 
 }  // namespace
+
+void blisSetNumThreads(int64_t numThreads) {
+  if (testHooks.threadControl)
+    testHooks.threadControl("bli_thread_set_num_threads", static_cast<int>(numThreads));
+  bli_thread_set_num_threads(numThreads);
+}
 
 void blisDaxpy(int64_t n, double alpha, const double *x, int64_t incx, double *y, int64_t incy) {
   bli_daxpyv(BLIS_NO_CONJUGATE, n, &alpha, const_cast<double *>(firstElement(x, n, incx)), incx,

@@ -3,6 +3,8 @@
 
 #include <cblas.h>
 
+#include "core/test_hooks.h"
+
 void mklSetNumThreads(int numThreads) { openblas_set_num_threads(numThreads); }
 
 int mklDomainSetNumThreads(int numThreads, int domain) {
@@ -13,9 +15,14 @@ int mklDomainSetNumThreads(int numThreads, int domain) {
 
 int mklDomainGetMaxThreads(int) { return openblas_get_num_threads(); }
 
-void mklSetDynamic(int) {}
+void mklSetDynamic(int enable) {
+  if (testHooks.threadControl) testHooks.threadControl("MKL_Set_Dynamic", enable);
+}
 
-int mklCbwrSet(int) { return 0; }
+int mklCbwrSet(int branch) {
+  if (testHooks.threadControl) testHooks.threadControl("MKL_CBWR_Set", branch);
+  return 0;
+}
 
 void mklFreeBuffers() {}
 

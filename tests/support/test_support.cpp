@@ -28,7 +28,16 @@ void *failingAllocate(void *old, size_t bytes, int zeroFill) {
 }
 
 struct timeval fakeNow;
-void fakeClock(struct timeval *now) { *now = fakeNow; }
+long fakeStep = 0;
+void fakeClock(struct timeval *now) {
+  *now = fakeNow;
+  fakeNow.tv_usec += fakeStep;
+  fakeNow.tv_sec += fakeNow.tv_usec / 1000000;
+  fakeNow.tv_usec %= 1000000;
+}
+
+std::vector<BlasBackendRecorder::Call> blasCalls;
+void recordBlasBackend(const char *routine, int backend) { blasCalls.push_back({routine, backend}); }
 }  // namespace
 
 AllocationFailure::AllocationFailure(long failAt) {
@@ -41,6 +50,7 @@ long AllocationFailure::count() const { return allocCount; }
 
 FakeClock::FakeClock() {
   fakeNow = {};
+  fakeStep = 0;
   testHooks.wallClock = fakeClock;
   testHooks.cpuClock = fakeClock;
 }
@@ -52,6 +62,27 @@ void FakeClock::set(long seconds, long microseconds) {
   fakeNow.tv_sec = seconds;
   fakeNow.tv_usec = microseconds;
 }
+void FakeClock::setStep(long microseconds) { fakeStep = microseconds; }
+
+BlasBackendRecorder::BlasBackendRecorder() {
+  blasCalls.clear();
+  testHooks.blasBackend = recordBlasBackend;
+}
+BlasBackendRecorder::~BlasBackendRecorder() { testHooks.blasBackend = nullptr; }
+const std::vector<BlasBackendRecorder::Call> &BlasBackendRecorder::calls() const {
+  return blasCalls;
+}
+int BlasBackendRecorder::backendOf(const std::string &routine) const {
+  for (auto it = blasCalls.rbegin(); it != blasCalls.rend(); ++it)
+    if (it->routine == routine) return it->backend;
+  return -1;
+}
+int BlasBackendRecorder::count(const std::string &routine) const {
+  int n = 0;
+  for (const Call &c : blasCalls) n += c.routine == routine;
+  return n;
+}
+void BlasBackendRecorder::clear() { blasCalls.clear(); }
 
 TempDir::TempDir() {
   char tmpl[] = "/tmp/ombrix_test_XXXXXX";

@@ -1,11 +1,12 @@
 // Shared test support: output capture through the output callback, allocation-failure
-// injection and a settable clock.
+// injection, a settable clock and a recorder of BLAS back-end choices.
 #pragma once
 
 #include <stddef.h>
 #include <sys/time.h>
 
 #include <string>
+#include <vector>
 
 #include "core/context.h"
 
@@ -25,12 +26,31 @@ class AllocationFailure {
   long count() const;
 };
 
-// While alive, the wall and CPU clocks read the value set here.
+// While alive, the wall and CPU clocks read the value set here; with a step, every reading
+// advances the clock by that many microseconds (so a started and stopped timer shows time).
 class FakeClock {
  public:
   FakeClock();
   ~FakeClock();
   static void set(long seconds, long microseconds);
+  static void setStep(long microseconds);
+};
+
+// While alive, records the back end of every dispatched BLAS call (0 own loops, 1 CBLAS,
+// 2 loaded library, 3 BLIS), in call order.
+class BlasBackendRecorder {
+ public:
+  struct Call {
+    std::string routine;
+    int backend;
+  };
+  BlasBackendRecorder();
+  ~BlasBackendRecorder();
+  const std::vector<Call> &calls() const;
+  // Back end of the last call of routine, -1 when it was not called.
+  int backendOf(const std::string &routine) const;
+  int count(const std::string &routine) const;
+  void clear();
 };
 
 // A fresh temporary directory for file tests, removed with its contents at the end.
