@@ -71,7 +71,9 @@ void MA57BD(const int64_t *N, const int64_t *NE, const double *A, double *FACT,
     INFO[1] = ne;
     return;
   }
-  if (*LKEEP < ma57KeepLength(n, ne)) {
+  // In 128 bits: an order or entry count near the 64-bit limit must not pass by wrapping.
+  const __int128 keepNeeded = 5 * static_cast<__int128>(n) + ne + std::max(n, ne) + 42;
+  if (*LKEEP < keepNeeded) {
     INFO[0] = -15;
     INFO[1] = *LKEEP;
     return;

@@ -16,27 +16,17 @@ namespace {
 
 class Ma57FactorTest : public Ma57Fixture<::testing::Test> {
  protected:
-  static Ma57Matrix diagonal(const std::vector<double> &d) {
-    Ma57Matrix m;
+  static CooMatrix diagonal(const std::vector<double> &d) {
+    CooMatrix m;
     m.n = static_cast<int64_t>(d.size());
     for (int32_t i = 1; i <= m.n; i++) m.add(i, i, d[i - 1]);
     return m;
   }
 
-  // Tridiagonal, diagonal 4 and off-diagonal -1.
-  static Ma57Matrix tridiagonal(int64_t n) {
-    Ma57Matrix m;
-    m.n = n;
-    for (int32_t i = 1; i <= n; i++) {
-      m.add(i, i, 4.0);
-      if (i < n) m.add(i, i + 1, -1.0);
-    }
-    return m;
-  }
 };
 
 TEST_F(Ma57FactorTest, ZeroOneMatrixTakesOneTwoByTwoPivot) {
-  Ma57Matrix m;
+  CooMatrix m;
   m.n = 2;
   m.add(1, 2, 1.0);
   Ma57Factorization f(m, 2);
@@ -66,7 +56,7 @@ TEST_F(Ma57FactorTest, WithoutTwoByTwoPivotsTheAreaIsEmpty) {
 
 // Triangle +L and rectangle -L: a front with one pivot and two other variables.
 TEST_F(Ma57FactorTest, TriangleHoldsPlusLAndRectangleMinusL) {
-  Ma57Matrix m;
+  CooMatrix m;
   m.n = 3;
   m.add(1, 1, 2.0);
   m.add(1, 2, 4.0);
@@ -89,7 +79,7 @@ TEST_F(Ma57FactorTest, TriangleHoldsPlusLAndRectangleMinusL) {
 }
 
 TEST_F(Ma57FactorTest, OutOfRangeEntryNeverReachesTheFactors) {
-  Ma57Matrix m = diagonal({2.0, 4.0});
+  CooMatrix m = diagonal({2.0, 4.0});
   m.add(0, 1, 100.0);
   m.add(2, 3, -50.0);
   Ma57Factorization f(m, 1);
@@ -161,14 +151,14 @@ TEST_P(Ma57DriverCheckTest, RefusesAndLeavesArraysUntouched) {
   const DriverCase &dc = GetParam();
   Ma57Factorization f(tridiagonal(4), 1);
   f.icntl[14] = 0;
-  DriverCall c{4, f.matrix.ne(), 0, 0, static_cast<int64_t>(f.keep.size()), f.nz(), 1, f.icntl};
+  DriverCall c{4, f.matrix.nz(), 0, 0, static_cast<int64_t>(f.keep.size()), f.nz(), 1, f.icntl};
   c.lfact = 3 * (c.n + c.nz) + 100;
   c.lifact = 5 * c.n + 3 * c.nz + 100;
   dc.adjust(c);
   std::vector<double> fact(static_cast<size_t>(std::max<int64_t>(c.lfact, 1)), -7.0);
   std::vector<int64_t> ifact(static_cast<size_t>(std::max<int64_t>(c.lifact, 1)), -7);
   std::vector<int64_t> keepBefore = f.keep;
-  MA57BD(&c.n, &c.ne, f.matrix.a.data(), fact.data(), &c.lfact, ifact.data(), &c.lifact, &c.lkeep,
+  MA57BD(&c.n, &c.ne, f.matrix.val.data(), fact.data(), &c.lfact, ifact.data(), &c.lifact, &c.lkeep,
          f.keep.data(), f.ppos.data(), c.icntl.data(), f.cntl.data(), f.info.data(),
          f.rinfo.data(), ctx);
   EXPECT_EQ(f.info[0], dc.info1);
@@ -192,8 +182,8 @@ INSTANTIATE_TEST_SUITE_P(Checks, Ma57DriverCheckTest, ::testing::ValuesIn(kDrive
 // ---- Suspension, counting and growth ----
 
 // An indefinite matrix with several nodes, contribution blocks and 2x2 pivots.
-Ma57Matrix saddleMatrix() {
-  Ma57Matrix m;
+CooMatrix saddleMatrix() {
+  CooMatrix m;
   m.n = 30;
   for (int32_t i = 1; i <= 20; i++) {
     m.add(i, i, 2.0 + 0.1 * i);
@@ -265,7 +255,7 @@ class Ma57SuspensionTest : public Ma57FactorTest {
     EXPECT_EQ(keepWithoutHold(f), keepWithoutHold(reference));
   }
 
-  Ma57Matrix matrix = saddleMatrix();
+  CooMatrix matrix = saddleMatrix();
   Ma57Factorization scaled{matrix, 4};
   Ma57Factorization unscaled{matrix, 4};
 };
@@ -431,7 +421,7 @@ TEST(Ma57CompressStackTest, MovesTheLiveStackAgainstTheEntries) {
 // ---- Rank deficiency ----
 
 TEST_F(Ma57FactorTest, SingularMatrixAppendsUnitBlocks) {
-  Ma57Matrix m;
+  CooMatrix m;
   m.n = 4;
   m.add(1, 1, 4.0);
   m.add(1, 2, 1.0);
@@ -459,7 +449,7 @@ TEST_F(Ma57FactorTest, SingularMatrixAppendsUnitBlocks) {
 // A fully summed row whose entries are all below CNTL(2): delayed from node to node, or with
 // ICNTL(16) = 1 set aside at once.
 TEST_F(Ma57FactorTest, SmallRowsAreSetAsideWhenAsked) {
-  Ma57Matrix m;
+  CooMatrix m;
   m.n = 3;
   m.add(1, 1, 1e-30);
   m.add(1, 2, 1e-30);
@@ -496,7 +486,7 @@ class Ma57ThresholdTest : public Ma57FactorTest,
                           public ::testing::WithParamInterface<ThresholdCase> {};
 
 TEST_P(Ma57ThresholdTest, ClampedThresholdDecidesThePivot) {
-  Ma57Matrix m;
+  CooMatrix m;
   m.n = 2;
   m.add(1, 1, GetParam().d);
   m.add(1, 2, 1.0);
@@ -592,7 +582,7 @@ TEST_F(Ma57FactorTest, StaticPivotingWithZeroThresholdEnds) {
 // Variable 1 of the first node fails the threshold only because of its coupling outside the
 // block; a relaxed threshold (static pivoting on) accepts it there instead of delaying it.
 TEST_F(Ma57FactorTest, RelaxedThresholdPivotsInsteadOfDelaying) {
-  Ma57Matrix m;
+  CooMatrix m;
   m.n = 2;
   m.add(1, 1, 0.005);
   m.add(1, 2, 1.0);

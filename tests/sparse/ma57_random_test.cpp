@@ -21,7 +21,7 @@ struct RandomCase {
   Shape shape;
   int64_t n;        // order (saddle: primal part, plus n / 3 constraint rows)
   double density;   // of the off-diagonal entries
-  int64_t maxNode;  // variables per tree node
+  int64_t maxNode;  // variables per tree node; 0: the tree of the analysis
   int64_t blockSize;  // ICNTL(11)
   int64_t scaling;    // ICNTL(15)
   bool level3;        // the fronts reach the blasDgemm updates
@@ -29,10 +29,10 @@ struct RandomCase {
 
 // Saddle matrices number their constraint rows (zero diagonal) first, so that the elimination
 // meets them early: 2x2 pivots and delayed pivots.
-Ma57Matrix randomMatrix(const RandomCase &c, uint64_t seed) {
+CooMatrix randomMatrix(const RandomCase &c, uint64_t seed) {
   std::mt19937_64 rng(seed);
   std::uniform_real_distribution<double> value(-1.0, 1.0), chance(0.0, 1.0);
-  Ma57Matrix m;
+  CooMatrix m;
   const int32_t constraints = c.shape == Shape::kSaddle ? static_cast<int32_t>(c.n / 3) : 0;
   const int32_t first = constraints + 1;  // first primal variable
   m.n = c.n + constraints;
@@ -64,20 +64,19 @@ using Ma57RandomTest = Ma57Fixture<::testing::TestWithParam<RandomCase>>;
 TEST_P(Ma57RandomTest, SolvesAndCountsNegativeEigenvalues) {
   const RandomCase &c = GetParam();
   for (uint64_t seed = 1; seed <= 3; seed++) {
-    Ma57Matrix m = randomMatrix(c, seed);
-    std::vector<double> eigenvalues = symmetricEigenvalues(m.dense(), m.n);
-    int64_t negative = 0;
-    double smallest = INFINITY;
-    for (double e : eigenvalues) {
-      negative += e < 0.0;
-      smallest = std::min(smallest, fabs(e));
-    }
+    CooMatrix m = randomMatrix(c, seed);
+    double smallest = 0.0;
+    int64_t negative = negativeEigenvalues(m, &smallest);
     ASSERT_GT(smallest, 1e-8) << "seed " << seed << " gives a nearly singular matrix";
 
     Ma57Factorization f(m, c.maxNode);
     f.icntl[10] = c.blockSize;
     f.icntl[14] = c.scaling;
-    f.factorGrowing(ctx);
+    f.factor(ctx);
+    if (c.maxNode == 0 && c.shape == Shape::kDefinite) {
+      EXPECT_EQ(f.info[0], 0) << "the forecasts of the analysis suffice without delays";
+    }
+    if (f.info[0] == -3 || f.info[0] == -4) f.factorGrowing(ctx);
     ASSERT_EQ(f.info[0], 0) << "seed " << seed;
     EXPECT_EQ(f.info[24], m.n);
     EXPECT_EQ(f.info[23], negative) << "seed " << seed;
@@ -108,6 +107,11 @@ const RandomCase kRandomCases[] = {
     {"SaddleSingleVariableNodes", Shape::kSaddle, 45, 0.1, 1, 16, 0, false},
     {"SaddleOneFront", Shape::kSaddle, 60, 0.3, 100, 8, 0, true},
     {"SaddleWideFronts", Shape::kSaddle, 90, 0.5, 24, 16, 1, true},
+    {"AnalysedDefinite", Shape::kDefinite, 150, 0.05, 0, 16, 1, false},
+    {"AnalysedDefiniteDense", Shape::kDefinite, 80, 0.6, 0, 16, 1, true},
+    {"AnalysedIndefinite", Shape::kIndefinite, 150, 0.05, 0, 16, 1, false},
+    {"AnalysedSaddle", Shape::kSaddle, 120, 0.06, 0, 16, 1, false},
+    {"AnalysedSaddleUnscaled", Shape::kSaddle, 120, 0.06, 0, 16, 0, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Matrices, Ma57RandomTest, ::testing::ValuesIn(kRandomCases),

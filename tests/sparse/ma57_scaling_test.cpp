@@ -26,7 +26,7 @@ class Ma57ScalingTest : public Ma57Fixture<::testing::Test> {
 };
 
 TEST_F(Ma57ScalingTest, DiagonalMatrixScalesToUnitDiagonal) {
-  Ma57Matrix m;
+  CooMatrix m;
   m.n = 3;
   m.add(1, 1, 4.0);
   m.add(2, 2, -9.0);
@@ -47,7 +47,7 @@ TEST_F(Ma57ScalingTest, DiagonalMatrixScalesToUnitDiagonal) {
 }
 
 TEST_F(Ma57ScalingTest, UntouchedVariableKeepsFactorOne) {
-  Ma57Matrix m;
+  CooMatrix m;
   m.n = 4;
   m.add(1, 1, 2.0);
   m.add(1, 2, 1.0);
@@ -62,7 +62,7 @@ TEST_F(Ma57ScalingTest, UntouchedVariableKeepsFactorOne) {
 }
 
 TEST_F(Ma57ScalingTest, WithoutScalingTheFactorsReportOne) {
-  Ma57Matrix m;
+  CooMatrix m;
   m.n = 2;
   m.add(1, 1, 3.0);
   m.add(2, 2, 5.0);
@@ -79,7 +79,7 @@ TEST_F(Ma57ScalingTest, ScaledEntriesAreAtMostOne) {
   std::mt19937_64 rng(7);
   std::uniform_real_distribution<double> magnitude(-6.0, 6.0), chance(0.0, 1.0);
   for (int trial = 0; trial < 5; trial++) {
-    Ma57Matrix m;
+    CooMatrix m;
     m.n = 60;
     for (int32_t i = 1; i <= m.n; i++) {
       for (int32_t j = i; j <= m.n; j++) {
@@ -93,11 +93,11 @@ TEST_F(Ma57ScalingTest, ScaledEntriesAreAtMostOne) {
     f.factor(ctx);
     ASSERT_GE(f.info[0], 0);
     std::vector<double> rowLargest(m.n + 1, 0.0);
-    for (int64_t k = 0; k < m.ne(); k++) {
-      double scaled = fabs(factorOf(f, m.irn[k]) * m.a[k] * factorOf(f, m.jcn[k]));
+    for (int64_t k = 0; k < m.nz(); k++) {
+      double scaled = fabs(factorOf(f, m.row[k]) * m.val[k] * factorOf(f, m.col[k]));
       EXPECT_LE(scaled, 1.0 + 1e-12);
-      rowLargest[m.irn[k]] = std::max(rowLargest[m.irn[k]], scaled);
-      rowLargest[m.jcn[k]] = std::max(rowLargest[m.jcn[k]], scaled);
+      rowLargest[m.row[k]] = std::max(rowLargest[m.row[k]], scaled);
+      rowLargest[m.col[k]] = std::max(rowLargest[m.col[k]], scaled);
     }
     for (int64_t i = 1; i <= m.n; i++) EXPECT_NEAR(rowLargest[i], 1.0, 1e-12);
     EXPECT_LE(biga(f), 1.0 + 1e-12);

@@ -15,8 +15,8 @@ namespace {
 
 // A saddle-point matrix with its constraint rows (zero diagonal) first: 2x2 pivots, delayed
 // pivots and blocks of every size.
-Ma57Matrix saddle() {
-  Ma57Matrix m;
+CooMatrix saddle() {
+  CooMatrix m;
   m.n = 24;
   for (int32_t i = 9; i <= 24; i++) {
     m.add(i, i, i % 3 == 0 ? -1.5 : 2.0 + 0.1 * i);
@@ -34,8 +34,8 @@ Ma57Matrix saddle() {
 
 // Order 11, every entry present, diagonally dominant: nodes of five variables give a first
 // block with NROWS = 5 and NCOLS = 11.
-Ma57Matrix denseDefinite() {
-  Ma57Matrix m;
+CooMatrix denseDefinite() {
+  CooMatrix m;
   m.n = 11;
   for (int32_t i = 1; i <= 11; i++) {
     m.add(i, i, 20.0 + i);

@@ -1,15 +1,10 @@
 // Support of the MA57 factorization and solve tests (see the header).
 #include "sparse/ma57_test_support.h"
 
-#include <math.h>
-
 #include <algorithm>
 
+#include "sparse/ma57.h"
 #include "sparse/ma57_factor.h"
-
-extern "C" void dsyev_(const char *jobz, const char *uplo, const int *n, double *a,
-                       const int *lda, double *w, double *work, const int *lwork, int *info,
-                       size_t jobzLength, size_t uploLength);
 
 namespace {
 
@@ -17,35 +12,13 @@ bool inRange(int64_t n, int32_t i) { return i >= 1 && i <= n; }
 
 }  // namespace
 
-std::vector<double> Ma57Matrix::dense() const {
-  std::vector<double> d(static_cast<size_t>(n * n), 0.0);
-  for (size_t k = 0; k < a.size(); k++) {
-    if (!inRange(n, irn[k]) || !inRange(n, jcn[k])) continue;
-    int64_t i = irn[k] - 1, j = jcn[k] - 1;
-    d[i + j * n] += a[k];
-    if (i != j) d[j + i * n] += a[k];
-  }
-  return d;
-}
-
-std::vector<double> Ma57Matrix::multiply(const std::vector<double> &x) const {
-  std::vector<double> y(static_cast<size_t>(n), 0.0);
-  for (size_t k = 0; k < a.size(); k++) {
-    if (!inRange(n, irn[k]) || !inRange(n, jcn[k])) continue;
-    int64_t i = irn[k] - 1, j = jcn[k] - 1;
-    y[i] += a[k] * x[j];
-    if (i != j) y[j] += a[k] * x[i];
-  }
-  return y;
-}
-
-std::vector<int64_t> ma57TestKeep(const Ma57Matrix &m, int64_t maxNode) {
-  const int64_t n = m.n, ne = m.ne();
+std::vector<int64_t> ma57TestKeep(const CooMatrix &m, int64_t maxNode) {
+  const int64_t n = m.n, ne = m.nz();
   std::vector<std::vector<int64_t>> adjacent(n + 1);
   for (int64_t k = 0; k < ne; k++) {
-    if (!inRange(n, m.irn[k]) || !inRange(n, m.jcn[k]) || m.irn[k] == m.jcn[k]) continue;
-    adjacent[m.irn[k]].push_back(m.jcn[k]);
-    adjacent[m.jcn[k]].push_back(m.irn[k]);
+    if (!inRange(n, m.row[k]) || !inRange(n, m.col[k]) || m.row[k] == m.col[k]) continue;
+    adjacent[m.row[k]].push_back(m.col[k]);
+    adjacent[m.col[k]].push_back(m.row[k]);
   }
   // Elimination tree of the identity order, then a postorder of it as the pivot order.
   std::vector<int64_t> parent(n + 1, 0), ancestor(n + 1, 0);
@@ -103,8 +76,8 @@ std::vector<int64_t> ma57TestKeep(const Ma57Matrix &m, int64_t maxNode) {
   // Permuted row store.
   std::vector<int64_t> diagonals(n + 1, 0), offDiagonals(n + 1, 0), rowOf(ne, 0);
   for (int64_t k = 0; k < ne; k++) {
-    if (!inRange(n, m.irn[k]) || !inRange(n, m.jcn[k])) continue;
-    int64_t pi = position[m.irn[k]], pj = position[m.jcn[k]];
+    if (!inRange(n, m.row[k]) || !inRange(n, m.col[k])) continue;
+    int64_t pi = position[m.row[k]], pj = position[m.col[k]];
     rowOf[k] = std::min(pi, pj);
     if (pi == pj) {
       diagonals[pi]++;
@@ -130,7 +103,7 @@ std::vector<int64_t> ma57TestKeep(const Ma57Matrix &m, int64_t maxNode) {
   for (int64_t k = 0; k < ne; k++) {
     if (rowOf[k] == 0) continue;
     int64_t p = rowOf[k], slot;
-    int64_t other = position[m.irn[k]] == p ? m.jcn[k] : m.irn[k];
+    int64_t other = position[m.row[k]] == p ? m.col[k] : m.row[k];
     if (other == order[p - 1]) {
       slot = nextDiagonal[p]++;
     } else {
@@ -150,23 +123,22 @@ std::vector<int64_t> ma57TestKeep(const Ma57Matrix &m, int64_t maxNode) {
   return keep;
 }
 
-void ma57TestControls(double *cntl, int64_t *icntl) {
-  const double reals[5] = {0.01, 1e-20, 0.5, 0.0, 0.0};
-  const int64_t integers[20] = {6, 6, 6, -1, 2, 5, 1, 0, 10, 0, 16, 16, 10, 100, 1, 0, 0, 0, 0, 0};
-  std::copy(reals, reals + 5, cntl);
-  std::copy(integers, integers + 20, icntl);
-}
-
-Ma57Factorization::Ma57Factorization(const Ma57Matrix &m, int64_t maxNode)
-    : matrix(m),
-      keep(ma57TestKeep(m, maxNode)),
-      ppos(m.n),
-      icntl(20),
-      info(40),
-      iw1(m.n),
-      cntl(5),
-      rinfo(20) {
-  ma57TestControls(cntl.data(), icntl.data());
+Ma57Factorization::Ma57Factorization(const CooMatrix &m, int64_t maxNode)
+    : matrix(m), ppos(m.n), icntl(kMa57IcntlLength), info(kMa57InfoLength), iw1(m.n),
+      cntl(kMa57CntlLength), rinfo(kMa57RinfoLength) {
+  MA57setControls(cntl.data(), icntl.data());
+  if (maxNode > 0) {
+    keep = ma57TestKeep(m, maxNode);
+    return;
+  }
+  int64_t n = m.n, ne = m.nz(), lkeep = ma57KeepLength(n, ne);
+  keep.assign(static_cast<size_t>(lkeep), 0);
+  std::vector<int64_t> iwork(static_cast<size_t>(5 * n));
+  icntl[5] = 2;
+  MA57AD(&n, &ne, matrix.row.data(), matrix.col.data(), &lkeep, keep.data(), iwork.data(),
+         icntl.data(), info.data(), rinfo.data());
+  lfact = info[8];
+  lifact = info[9];
 }
 
 int64_t Ma57Factorization::reserved() const {
@@ -178,20 +150,21 @@ void Ma57Factorization::factor(OBX_context *ctx) {
   if (lifact == 0) lifact = n() * n() + 6 * n() + 3 * nz() + 40;
   fact.resize(static_cast<size_t>(lfact));
   ifact.resize(static_cast<size_t>(lifact));
-  int64_t lkeep = static_cast<int64_t>(keep.size()), ne = matrix.ne();
-  MA57BD(&matrix.n, &ne, matrix.a.data(), fact.data(), &lfact, ifact.data(), &lifact, &lkeep,
+  int64_t lkeep = static_cast<int64_t>(keep.size()), ne = matrix.nz();
+  MA57BD(&matrix.n, &ne, matrix.val.data(), fact.data(), &lfact, ifact.data(), &lifact, &lkeep,
          keep.data(), ppos.data(), icntl.data(), cntl.data(), info.data(), rinfo.data(), ctx);
 }
 
 void Ma57Factorization::factorGrowing(OBX_context *ctx) {
-  factor(ctx);
-  for (int round = 0; round < 8 && (info[0] == -3 || info[0] == -4); round++) {
+  for (int round = 0; round < 8; round++) {
+    factor(ctx);
     if (info[0] == -3) {
       lfact = std::max(lfact, info[16]) + std::max(lfact, info[16]) / 4;
-    } else {
+    } else if (info[0] == -4) {
       lifact = std::max(lifact, info[17]) + std::max(lifact, info[17]) / 4;
+    } else {
+      return;
     }
-    factor(ctx);
   }
 }
 
@@ -203,22 +176,3 @@ void Ma57Factorization::solve(OBX_context *ctx, int64_t job, std::vector<double>
          w.data(), &lw, iw1.data(), icntl.data(), info.data(), ctx);
 }
 
-std::vector<double> symmetricEigenvalues(std::vector<double> dense, int64_t n) {
-  int dim = static_cast<int>(n), lwork = static_cast<int>(4 * n + 8), status = 0;
-  std::vector<double> values(static_cast<size_t>(n)), work(static_cast<size_t>(lwork));
-  dsyev_("N", "U", &dim, dense.data(), &dim, values.data(), work.data(), &lwork, &status, 1, 1);
-  return values;
-}
-
-double relativeResidual(const Ma57Matrix &m, const std::vector<double> &x,
-                        const std::vector<double> &b) {
-  std::vector<double> ax = m.multiply(x);
-  double residual = 0.0, amax = 0.0, xmax = 0.0, bmax = 0.0;
-  for (int64_t i = 0; i < m.n; i++) {
-    residual = std::max(residual, fabs(ax[i] - b[i]));
-    xmax = std::max(xmax, fabs(x[i]));
-    bmax = std::max(bmax, fabs(b[i]));
-  }
-  for (double v : m.dense()) amax = std::max(amax, fabs(v));
-  return residual / (amax * xmax + bmax);
-}

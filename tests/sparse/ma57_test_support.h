@@ -1,6 +1,6 @@
-// Support of the MA57 factorization and solve tests: a small analysis that lays out KEEP as the
-// analysis does (pivot order a postorder of the elimination tree, nodes amalgamated along chains
-// up to a given size), one factorization with its arrays, and dense reference computations.
+// Support of the MA57 factorization and solve tests: one factorization with its arrays, on KEEP
+// from the analysis or from a small hand-made layout with nodes of a chosen size, and a context
+// whose negative-pivot limit lets every factorization complete.
 #pragma once
 
 #include <stdint.h>
@@ -8,34 +8,21 @@
 #include <vector>
 
 #include "core/context.h"
+#include "sparse_test_util.h"
 #include "support/context_fixture.h"
 
-struct Ma57Matrix {
-  int64_t n = 0;
-  std::vector<int32_t> irn, jcn;  // 1-based, either triangle
-  std::vector<double> a;
+// KEEP laid out as the analysis does, for a chosen tree: the pivot order is a postorder of the
+// elimination tree of the identity order, nodes amalgamated along chains up to maxNode
+// variables (1: one node per variable).
+std::vector<int64_t> ma57TestKeep(const CooMatrix &m, int64_t maxNode);
 
-  void add(int32_t i, int32_t j, double v) {
-    irn.push_back(i);
-    jcn.push_back(j);
-    a.push_back(v);
-  }
-  int64_t ne() const { return static_cast<int64_t>(a.size()); }
-  std::vector<double> dense() const;  // column-major, both triangles, repeats summed
-  std::vector<double> multiply(const std::vector<double> &x) const;
-};
-
-// KEEP for the matrix's pattern: nodes of at most maxNode variables (1: one node per variable).
-std::vector<int64_t> ma57TestKeep(const Ma57Matrix &m, int64_t maxNode);
-
-// The default controls of the analysis table.
-void ma57TestControls(double *cntl, int64_t *icntl);
-
-// One factorization: controls (callers override), arrays sized generously, factor() and solve().
+// One factorization: default controls (callers override), factor() and solve().
 struct Ma57Factorization {
-  Ma57Factorization(const Ma57Matrix &m, int64_t maxNode);
+  // maxNode 0 takes KEEP from MA57AD with the approximate minimum degree that every caller uses,
+  // and FACT and IFACT of the lengths it forecasts; otherwise ma57TestKeep and generous lengths.
+  Ma57Factorization(const CooMatrix &m, int64_t maxNode);
 
-  Ma57Matrix matrix;
+  CooMatrix matrix;
   std::vector<int64_t> keep, ppos, ifact, icntl, info, iw1;
   std::vector<double> fact, cntl, rinfo, w;
   int64_t lfact = 0, lifact = 0;
@@ -52,14 +39,6 @@ struct Ma57Factorization {
   void solve(OBX_context *ctx, int64_t job, std::vector<double> &rhs, int64_t nrhs);
 };
 
-// Eigenvalues of a symmetric dense matrix (column-major) by the reference LAPACK.
-std::vector<double> symmetricEigenvalues(std::vector<double> dense, int64_t n);
-
-// max |A x - b| / (max|A| max|x| + max|b|).
-double relativeResidual(const Ma57Matrix &m, const std::vector<double> &x,
-                        const std::vector<double> &b);
-
-// A context per test whose negative-pivot limit lets every factorization complete.
 template <class Base>
 class Ma57Fixture : public ContextFixture<Base> {
  protected:
