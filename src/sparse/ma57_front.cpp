@@ -283,6 +283,52 @@ void storeBlock(Ma57Kernel &k) {
   k.iwpos += nfront + 2;
 }
 
+// Room for the front below the real stack (a compression first). Without it the kernel suspends
+// (ICNTL(8) != 0) or goes on counting with the front at A(1); false when it returns.
+bool makeRoomForFront(Ma57Kernel &k, int64_t *hold) {
+  const int64_t squared = k.nfront * k.nfront;
+  if (k.astk >= k.apos + squared - 1) return true;
+  const int64_t isReal = 1;
+  MA57compressStack(k.a, k.iw, &k.astk, &k.rstktop, &k.ptra, &isReal);
+  k.ncmpbr++;
+  if (k.astk >= k.apos + squared - 1) return true;
+  if (k.icntl[7] != 0) {
+    saveState(k, hold, 1);
+    k.info[0] = 10;
+    return false;
+  }
+  k.info[39] += k.apos - 1;  // the factors given up
+  k.apos = 1;
+  k.posfac = 1;
+  k.info[0] = -3;
+  if (k.astk >= squared) return true;
+  k.info[16] = std::max(k.info[16], k.rlspa + (k.icntl[6] == 4 ? k.n : 0));
+  k.info[1] = k.la;
+  return false;
+}
+
+// Room on the integer stack for the index list of a contribution block of order ncb and for the
+// index lists still to come (a compression first). Without it the kernel suspends (ICNTL(8) != 0)
+// or stops with INFO(1) = -4; false when it returns.
+bool makeRoomForIndexList(Ma57Kernel &k, int64_t *hold, int64_t ncb) {
+  const int64_t needed =
+      (ncb >= 1 ? ncb + 1 : 0) + k.iwpos + k.nfront - 1 + k.n - k.npivtot + 2;
+  if (k.istk >= needed) return true;
+  const int64_t isReal = 0;
+  MA57compressStack(k.a, k.iw, &k.istk, &k.istktop, &k.ptrirn, &isReal);
+  k.ncmpbi++;
+  if (k.istk >= needed) return true;
+  if (k.icntl[7] != 0) {
+    saveState(k, hold, 2);
+    k.info[0] = 11;
+  } else {
+    k.info[0] = -4;
+    k.info[1] = k.liw;
+    k.info[17] = k.intspa;
+  }
+  return false;
+}
+
 // Processes the nodes from IASS on; `entry` is 0, or the suspension phase to resume at (1: the
 // real space check of the front, 2: the integer space check of its block). Returns false when
 // the kernel returns before the end.
@@ -302,27 +348,7 @@ bool processNodes(Ma57Kernel &k, int64_t *hold, const int64_t nsteps, int64_t en
     }
     int64_t squared = k.nfront * k.nfront;
     if (entry <= 1) {
-      if (k.astk < k.apos + squared - 1) {
-        const int64_t isReal = 1;
-        MA57compressStack(k.a, k.iw, &k.astk, &k.rstktop, &k.ptra, &isReal);
-        k.ncmpbr++;
-        if (k.astk < k.apos + squared - 1) {
-          if (k.icntl[7] != 0) {
-            saveState(k, hold, 1);
-            k.info[0] = 10;
-            return false;
-          }
-          k.info[39] += k.apos - 1;
-          k.apos = 1;
-          k.posfac = 1;
-          k.info[0] = -3;
-          if (k.astk < squared) {
-            k.info[16] = std::max(k.info[16], k.rlspa + (k.icntl[6] == 4 ? k.n : 0));
-            k.info[1] = k.la;
-            return false;
-          }
-        }
-      }
+      if (!makeRoomForFront(k, hold)) return false;
       fillDoubleVector64(k.ctx, squared, 0.0, k.a + k.apos - 1, 1);
       assembleRows(k);
       assembleChildren(k);
@@ -353,23 +379,7 @@ bool processNodes(Ma57Kernel &k, int64_t *hold, const int64_t nsteps, int64_t en
     }
     int64_t ncb = k.nfront - k.npiv - k.nzero;
     if (k.iass < nsteps) {
-      int64_t needed = (ncb >= 1 ? ncb + 1 : 0) + k.iwpos + k.nfront - 1 + k.n - k.npivtot + 2;
-      if (k.istk < needed) {
-        const int64_t isReal = 0;
-        MA57compressStack(k.a, k.iw, &k.istk, &k.istktop, &k.ptrirn, &isReal);
-        k.ncmpbi++;
-        if (k.istk < needed) {
-          if (k.icntl[7] != 0) {
-            saveState(k, hold, 2);
-            k.info[0] = 11;
-            return false;
-          }
-          k.info[0] = -4;
-          k.info[1] = k.liw;
-          k.info[17] = k.intspa;
-          return false;
-        }
-      }
+      if (!makeRoomForIndexList(k, hold, ncb)) return false;
       if (ncb >= 1) {
         const int64_t *list = k.iw + k.iwpos - 1;
         for (int64_t m = k.nfront; m > k.nfront - ncb; m--) k.iw[--k.istk] = list[m - 1];

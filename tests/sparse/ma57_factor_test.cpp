@@ -333,6 +333,53 @@ TEST_F(Ma57SuspensionTest, ResumptionWithShrunkenArraysStartsAfresh) {
   expectSameFactors(f, scaled);
 }
 
+// The final touches (the blocks of unpivoted variables and the 2x2 area) need room of their own:
+// a suspension there resumes at the end of the factorization.
+TEST_F(Ma57FactorTest, SuspensionBeforeTheFinalTouchesResumes) {
+  CooMatrix m;  // ten [[0, 1], [1, 0]] blocks, then five zero rows
+  m.n = 25;
+  for (int32_t i = 1; i <= 19; i += 2) m.add(i, i + 1, 1.0);
+  for (int32_t i = 21; i <= 25; i++) m.add(i, i, 0.0);
+  Ma57Factorization reference(m, 2);
+  reference.icntl[14] = 0;
+  reference.factor(ctx);
+  ASSERT_EQ(reference.info[0], 4);
+  ASSERT_EQ(reference.info[21], 10);
+  bool found = false;
+  for (int64_t lfact = reference.info[16]; lfact > 0 && !found; lfact--) {
+    Ma57Factorization f(m, 2);
+    f.icntl = reference.icntl;
+    f.icntl[7] = 1;
+    f.lfact = lfact;
+    f.factor(ctx);
+    if (f.info[0] != 10 || f.hold()[kHoldPhase - 1] != 3) continue;
+    found = true;
+    int64_t oldLfact = f.lfact, ic = 0, growInfo[40] = {};
+    f.lfact = reference.lfact;
+    f.fact.resize(static_cast<size_t>(f.lfact));
+    MA57growFactors(&f.matrix.n, &ic, f.keep.data(), f.fact.data(), &oldLfact, f.fact.data(),
+                    &f.lfact, f.ifact.data(), &f.lifact, f.ifact.data(), &f.lifact, growInfo);
+    f.factor(ctx);
+    ASSERT_EQ(f.info[0], 4);
+    EXPECT_EQ(f.info[24], 20);
+    int64_t integers = reference.info[15], reals = reference.ifact[1];
+    EXPECT_EQ(std::vector<int64_t>(f.ifact.begin(), f.ifact.begin() + integers),
+              std::vector<int64_t>(reference.ifact.begin(), reference.ifact.begin() + integers));
+    EXPECT_EQ(std::vector<double>(f.fact.begin(), f.fact.begin() + reals),
+              std::vector<double>(reference.fact.begin(), reference.fact.begin() + reals));
+    // Without continuation the same shortage reports the length the final touches need.
+    Ma57Factorization counted(m, 2);
+    counted.icntl = reference.icntl;
+    counted.lfact = lfact;
+    counted.factor(ctx);
+    ASSERT_EQ(counted.info[0], -3);
+    counted.lfact = counted.info[16];
+    counted.factor(ctx);
+    EXPECT_EQ(counted.info[0], 4);
+  }
+  EXPECT_TRUE(found);
+}
+
 // INFO(17) and INFO(18) suffice with stack compressions, INFO(19) and INFO(20) without any.
 TEST_F(Ma57SuspensionTest, ForecastLengthsSuffice) {
   Ma57Factorization tight = like(unscaled);
