@@ -78,6 +78,22 @@ TEST_F(Ma57FactorTest, TriangleHoldsPlusLAndRectangleMinusL) {
   EXPECT_DOUBLE_EQ(both.fact[5], 0.1);         // second block: 1/(40 - 18 - 12)
 }
 
+// A zero coupling given explicitly puts variable 3 into the front of variable 1 with a zero
+// rectangle column, and into the front of variable 2 (through the contribution block) with
+// another: INFO(33) counts the zeros, INFO(34) the columns.
+TEST_F(Ma57FactorTest, ZeroRectangleColumnsAreCounted) {
+  CooMatrix m = diagonal({2.0, 3.0, 5.0});
+  m.add(1, 2, 1.0);
+  m.add(1, 3, 0.0);
+  Ma57Factorization f(m, 1);
+  f.icntl[14] = 0;
+  f.factor(ctx);
+  ASSERT_EQ(f.info[0], 0);
+  EXPECT_EQ(f.info[31], 0);  // INFO(32): no zero in the triangles
+  EXPECT_EQ(f.info[32], 2);  // INFO(33)
+  EXPECT_EQ(f.info[33], 2);  // INFO(34)
+}
+
 TEST_F(Ma57FactorTest, OutOfRangeEntryNeverReachesTheFactors) {
   CooMatrix m = diagonal({2.0, 4.0});
   m.add(0, 1, 100.0);
