@@ -55,6 +55,7 @@ struct OBX_context {
   int32_t noInitialLambda;
   int32_t solving;
   int32_t presolveDone;
+  int32_t presolveOutdated;  // the problem changed since presolve last ran
   int32_t scalingDone;
   int32_t solvePhase;
   int32_t inputError;
@@ -62,7 +63,7 @@ struct OBX_context {
   int32_t resolveMode;
   int32_t mipHasIntVars;
   int32_t fstopvalReached;
-  int32_t modelState;
+  int32_t modelState;  // current interface: 0 never solved, -1 solved, 1 solved and changed since
 
   // ---- Option fields (one per option, in id order) ----
   int32_t newpoint;
@@ -397,6 +398,7 @@ struct OBX_context {
   int32_t *app_compConsIndex1;
   int32_t *app_compConsIndex2;
   int32_t *app_compConsType;
+  int32_t *app_compPartner;  // n entries: the pair partner of each variable, -1 when unpaired
   int32_t *app_branchPriorities;
   int32_t app_branchPriorityCount;
   int32_t *app_intvarStrategies;
@@ -404,6 +406,7 @@ struct OBX_context {
   int32_t app_relaxStrategyCount;
   int32_t app_mpecStrategyCount;
   int32_t *app_varAdded;
+  int32_t *mipVarTypes;  // variable types kept on a sub-context whose app_varType is relaxed
   double *app_findiffRelStepSizes;
   double *app_cFeastols;
   double *app_xFeastols;
@@ -442,6 +445,7 @@ struct OBX_context {
   double obj;
   int32_t objType;
   double *xLoBnds;  // the internal primal point read by the checksum
+  double *hess;  // internal Hessian values (the quasi-Newton matrix with hessopt 2 or 3)
   int32_t numCompPairs;
   int32_t *compVars1;
   int32_t *compVars2;
@@ -472,6 +476,8 @@ struct OBX_context {
   PresolveData *presolveData;
   int32_t *varEliminated;  // per user variable: 0 kept by presolve, else eliminated
   double *findiffWork;
+  double *app_findiffConWork;   // per constraint (or residual) with gradopt 2 or 3
+  int32_t *app_findiffConFlags;
   int32_t findiffErrorStop;
   double *bestX;
   double *bestLambda;

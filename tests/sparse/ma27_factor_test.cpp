@@ -5,10 +5,10 @@
 #include <array>
 #include <string>
 
-#include "core/lifecycle.h"
 #include "core/memory.h"
 #include "kkt/linsolver_work.h"
 #include "ma27_runner.h"
+#include "support/context_fixture.h"
 
 namespace {
 
@@ -167,13 +167,8 @@ TEST(Ma27Factor, DiagnosticsListTheCallAndTheFactors) {
             std::string::npos);
 }
 
-// A dense matrix whose single front cannot fit in an A sized for the entries only.
-class Ma27Enlargement : public ::testing::Test {
- protected:
-  void SetUp() override { ctx = OBX_new(); }
-  void TearDown() override { OBX_free(&ctx); }
-  OBX_context *ctx = nullptr;
-};
+// Fronts that cannot fit in arrays sized for the entries only.
+using Ma27Enlargement = ContextTest;
 
 TEST_F(Ma27Enlargement, RealArrayOfTheSystemGrowsByAQuarter) {
   const CooMatrix m = randomSymmetric(40, 1.0, 1.0, 5);
