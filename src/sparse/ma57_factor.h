@@ -18,7 +18,7 @@
 
 #include "core/context.h"
 
-// INFO(1) codes beyond the published ones.
+// INFO(1) codes of this implementation beyond the standard set.
 constexpr int64_t kMa57FrontTooLarge = -19;      // a front wider than the 32-bit dense kernels take
 constexpr int64_t kMa57FactorsIncomplete = -20;  // MA57CD: no complete factorization in FACT/IFACT
 
