@@ -33,7 +33,6 @@ class BlasLoaderTest : public ContextTest {
     const int32_t *args = fakeVariable<int32_t>("fakeBlasLastArgs");
     return std::vector<int32_t>(args, args + count);
   }
-
 };
 
 struct ResolutionCase {
