@@ -18,6 +18,7 @@ struct BarrierDebugFiles;
 struct ActiveSetDebugFiles;
 struct TunerTable;
 struct SparseMatrix;
+struct LinsolverWork;
 
 constexpr int32_t kContextMagic = 0x4aec329a;
 
@@ -444,6 +445,7 @@ struct OBX_context {
   double obj;
   int32_t objType;
   double *xLoBnds;  // the internal primal point read by the checksum
+  double *hess;  // internal Hessian values (the quasi-Newton matrix with hessopt 2 or 3)
   int32_t numCompPairs;
   int32_t *compVars1;
   int32_t *compVars2;
@@ -474,6 +476,8 @@ struct OBX_context {
   PresolveData *presolveData;
   int32_t *varEliminated;  // per user variable: 0 kept by presolve, else eliminated
   double *findiffWork;
+  double *app_findiffConWork;   // per constraint (or residual) with gradopt 2 or 3
+  int32_t *app_findiffConFlags;
   int32_t findiffErrorStop;
   double *bestX;
   double *bestLambda;
@@ -546,6 +550,12 @@ struct OBX_context {
   int32_t threadsInitialized;
   int32_t numThreadsUsed;
 
+  // ---- Sparse linear systems: solver state of each system (owned records) ----
+  LinsolverWork *augLinsolverWork;
+  LinsolverWork *kktLinsolverWork;
+  LinsolverWork *asAugLinsolverWork;
+  LinsolverWork *asKktLinsolverWork;
+
   // ---- Solve state: cleared by clearSolveData from here to the end ----
   int32_t solutionFeasible;
   double absFeasError;
@@ -558,6 +568,8 @@ struct OBX_context {
   int32_t augLinsolverId;
   int32_t kktLinsolverId;
   int32_t singleSysStorage;  // the two interior-point systems share one storage
+  int32_t maxNegPivots;      // negative pivots the next MA57 factorization accepts before stopping
+  int32_t workGrowthDivisor;  // a too-small linear-solver array grows to needed + needed / this
   int32_t barLength;
   double *normalCauchy;  // barrier work vector read by the checksum
   int32_t numCones;

@@ -11,6 +11,7 @@
 #include "core/memory.h"
 #include "core/timers.h"
 #include "driver/solve_memory.h"
+#include "kkt/linsolver_work.h"
 #include "linalg/blas_loader.h"
 #include "linalg/jtj.h"
 #include "linalg/mkl_compat.h"
@@ -92,6 +93,8 @@ void freeProblemArrays(OBX_context *ctx) {
   freeDoubleArray(&ctx->app_lambda);
   freeDoubleArray(&ctx->app_lambdaInitialSet);
   freeDoubleArray(&ctx->findiffWork);
+  freeDoubleArray(&ctx->app_findiffConWork);
+  freeIntArray(&ctx->app_findiffConFlags);
   freeDoubleArray(&ctx->app_hessVector);
   freeIntArray(&ctx->app_varType);
   freeIntArray(&ctx->app_xInitialSet);
@@ -170,6 +173,10 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
   freeCharArray(&ctx->tuner_optionsfile);
   freeMemory(&ctx->tunerTable);
   freeMemory(&ctx->cpuInfo);
+  freeLinsolverWork(&ctx->augLinsolverWork);
+  freeLinsolverWork(&ctx->kktLinsolverWork);
+  freeLinsolverWork(&ctx->asAugLinsolverWork);
+  freeLinsolverWork(&ctx->asKktLinsolverWork);
 
   freeDoubleArray(&ctx->bestX);
   freeDoubleArray(&ctx->bestLambda);
@@ -177,6 +184,7 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
   freeDoubleArray(&ctx->bestObjGrad);
   freeDoubleArray(&ctx->bestJac);
   freeDoubleArray(&ctx->xLoBnds);
+  freeDoubleArray(&ctx->hess);
   freeIntArray(&ctx->compVars1);
   freeIntArray(&ctx->compVars2);
   freeIntArray(&ctx->conType);
