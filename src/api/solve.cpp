@@ -24,6 +24,7 @@ namespace {
 
 constexpr int32_t kMipMethodMisqp = 3;
 constexpr int32_t kAlgorithmMulti = 5;
+constexpr int32_t kHessoptExact = 1;
 constexpr int32_t kHessoptProducts = 5;
 
 void resetSolveState(OBX_context *ctx) {
@@ -126,6 +127,7 @@ void assemblePatterns(OBX_context *ctx, ModelInstance *model) {
     applyConstantChanges(ctx, model);
   else if (!carriesMasterPatterns(ctx) && model->hessAssembled == 0)
     assembleHessianPattern(ctx, model);
+  if (ctx->hessoptUsed == kHessoptExact) publishHessianPattern(ctx, model);
   if (changed) assembleJacobianPattern(ctx, model);
   if (changed && residuals && !carriesMasterPatterns(ctx)) assembleRsdJacobianPattern(ctx, model);
   if (changed && !residuals) assembleObjGradPattern(ctx, model);

@@ -10,6 +10,8 @@
 #include "api/pattern_scheme.h"
 #include "api/quadratic_store.h"
 #include "api/solve.h"
+#include "core/error_exit.h"
+#include "core/log.h"
 #include "core/sort.h"
 #include "core/temp_array.h"
 
@@ -71,11 +73,14 @@ void copyList(int64_t count, const int32_t *rows, const int32_t *cols, const dou
 }
 
 // Gathers the callbacks' entries. A first assembly finds them in the list through their list
-// indexes; otherwise each is read back from the assembled pattern (rows, cols of the context)
-// through its position and appended behind the list's count entries.
+// indexes; otherwise each is read back from the assembled pattern (patternCount pairs of rows,
+// cols of the context) through its position and appended behind the list's count entries. A
+// position outside the pattern (a model whose patterns were never assembled) ends the solve
+// with the internal error.
 template <class Index>
-void gatherCallbackEntries(const ModelInstance *model, bool lsq, bool firstAssembly,
-                           int64_t count, const Index *patternRows, const Index *patternCols,
+void gatherCallbackEntries(OBX_context *ctx, const ModelInstance *model, bool lsq,
+                           bool firstAssembly, int64_t count, int64_t patternCount,
+                           const Index *patternRows, const Index *patternCols,
                            ScratchList &list) {
   int64_t next = count;
   int64_t t = 0;
@@ -88,7 +93,11 @@ void gatherCallbackEntries(const ModelInstance *model, bool lsq, bool firstAssem
         list.callbackIndex[t] = where[k];
         continue;
       }
-      const int64_t p = where[k];
+      const int64_t p = where ? where[k] : -1;
+      if (p < 0 || p >= patternCount) {
+        logPrintf(ctx, "ERROR: Callback %d has no position in the assembled pattern.\n", c);
+        errorExit(ctx, OBX_RC_INTERNAL_ERROR);
+      }
       list.rows[next] = static_cast<int32_t>(patternRows[p]);
       list.cols[next] = static_cast<int32_t>(patternCols[p]);
       list.coefs[next] = 0.0;
@@ -190,8 +199,8 @@ void assembleJacobianPattern(OBX_context *ctx, ModelInstance *model) {
   ScratchList list(ctx, total, callbackEntries);
   copyList(count, model->jacEntryCons, model->jacEntryVars, model->jacEntryCoefs,
            model->jacEntryKinds, list);
-  gatherCallbackEntries(model, false, firstAssembly, count, ctx->app_jacIndexCons,
-                        ctx->app_jacIndexVars, list);
+  gatherCallbackEntries(ctx, model, false, firstAssembly, count, ctx->app_nnzJ,
+                        ctx->app_jacIndexCons, ctx->app_jacIndexVars, list);
 
   const int64_t nnz = sortAndMerge(ctx, m, n, total, list.rows.get(), list.cols.get(),
                                    list.coefs.get(), list.kinds.get(), nullptr, list.place.get(),
@@ -261,8 +270,8 @@ void assembleRsdJacobianPattern(OBX_context *ctx, ModelInstance *model) {
   ScratchList list(ctx, total, callbackEntries);
   copyList(count, model->rsdJacEntryRsds, model->rsdJacEntryVars, model->rsdJacEntryCoefs,
            model->rsdJacEntryKinds, list);
-  gatherCallbackEntries(model, true, firstAssembly, count, ctx->app_rsdJacIndexRsds,
-                        ctx->app_rsdJacIndexVars, list);
+  gatherCallbackEntries(ctx, model, true, firstAssembly, count, ctx->app_nnzRsdJac,
+                        ctx->app_rsdJacIndexRsds, ctx->app_rsdJacIndexVars, list);
 
   const int64_t nnz = sortAndMerge(ctx, r, n, total, list.rows.get(), list.cols.get(),
                                    list.coefs.get(), list.kinds.get(), nullptr, list.place.get(),

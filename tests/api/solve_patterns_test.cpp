@@ -161,6 +161,16 @@ TEST_F(PatternTest, FailedSolveAfterTheAssemblyLeavesAModelThatAssemblesAgain) {
   EXPECT_EQ(callbackJacobian(h, cb), (Pairs{{1, 2}, {0, 0}, {1, 0}}));
 }
 
+// A node sub-context reads the callbacks' entries back from the patterns it was copied with;
+// without them the solve ends with the internal error instead of reading stray positions.
+TEST_F(PatternTest, NodeContextWithoutCopiedPatternsEndsWithTheInternalError) {
+  addCallback();
+  h->isMipNodeSub = 1;
+  EXPECT_EQ(OB_solve(h), -600);
+  EXPECT_EQ(h.takeOutput(), "ERROR: Callback 0 has no position in the assembled pattern.\n");
+  EXPECT_TRUE(solver.calls.empty());
+}
+
 TEST_F(PatternTest, QuadraticTermsGetJacobianEntriesAndAMergedHessian) {
   // Objective 2·x0·x1 + 3·x1·x0 + x1²; constraint 1: x0·x2.
   ASSERT_EQ(OB_add_obj_quadratic_term(h, 0, 1, 2.0), 0);
@@ -208,13 +218,28 @@ TEST_F(PatternTest, QuadraticTermsGetJacobianEntriesAndAMergedHessian) {
   EXPECT_EQ(q->jacCount[1], 2);
 }
 
-TEST_F(PatternTest, QuasiNewtonHessianHasNoPattern) {
+TEST_F(PatternTest, QuasiNewtonHessianHasNoPatternUntilTheExactOneIsAsked) {
   ASSERT_EQ(OB_add_obj_quadratic_term(h, 0, 1, 2.0), 0);
+  ASSERT_EQ(OB_add_obj_quadratic_term(h, 1, 0, 1.0), 0);
   ASSERT_EQ(OB_set_int_param(h, 1008, 2), 0);
   ASSERT_EQ(OB_solve(h), 0);
   EXPECT_EQ(h->app_nnzH, 0);
   EXPECT_EQ(h->app_hessIndexRows, nullptr);
-  EXPECT_EQ(h->modelInstance->quadraticStore->numObjTerms, 1);
+  EXPECT_EQ(h->modelInstance->quadraticStore->numObjTerms, 2);
+  // A later solve with the exact Hessian gets the pattern the terms' positions refer to.
+  ASSERT_EQ(OB_set_int_param(h, 1008, 1), 0);
+  std::vector<double> hess;
+  solver.onSolve = [&](OBX_context *ctx) {
+    const double lambda[5] = {0, 0, 0, 0, 0};
+    addQuadraticHessian(ctx->modelInstance->quadraticStore, EVALH, ctx->app_x, lambda, 1.0,
+                        nullptr, ctx->app_hess, nullptr);
+    hess.assign(ctx->app_hess, ctx->app_hess + ctx->app_nnzH);
+  };
+  ASSERT_EQ(OB_solve(h), 0);
+  ASSERT_EQ(h->app_nnzH, 1);
+  EXPECT_EQ(h->app_hessIndexRows[0], 0);
+  EXPECT_EQ(h->app_hessIndexCols[0], 1);
+  EXPECT_EQ(hess, (std::vector<double>{3.0}));
 }
 
 TEST_F(PatternTest, ObjectiveGradientPatternAndItsDeletions) {
