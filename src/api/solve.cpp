@@ -113,8 +113,7 @@ int declareDensePatterns(OBX_context *ctx, ModelInstance *model) {
                                cb->rsdJacCallback);
     else if (!residuals && cb->gradSet == 0)
       code = OB_set_cb_grad(ctx, cb, cb->evalObj ? kAllVariables : 0, nullptr,
-                            cb->numCons > 0 ? kDenseByRow : 0, nullptr, nullptr,
-                            cb->gradCallback);
+                            cb->numCons > 0 ? kDenseByRow : 0, nullptr, nullptr, cb->gradCallback);
     if (code != 0) return code;
   }
   return 0;
@@ -175,8 +174,8 @@ int prepareArrays(OBX_context *ctx, ModelInstance *model) {
   }
   allocIntArray(ctx, &ctx->app_cBndType, static_cast<uint64_t>(m));
   allocIntArray(ctx, &ctx->app_xBndType, static_cast<uint64_t>(n));
-  classifyBounds(ctx, n, m, ctx->app_xLoBnds, ctx->app_xUpBnds, ctx->app_cLoBnds,
-                 ctx->app_cUpBnds, ctx->app_cBndType, ctx->app_xBndType);
+  classifyBounds(ctx, n, m, ctx->app_xLoBnds, ctx->app_xUpBnds, ctx->app_cLoBnds, ctx->app_cUpBnds,
+                 ctx->app_cBndType, ctx->app_xBndType);
   countRangedConstraints(ctx, m, ctx->app_cBndType, ctx->app_nnzJ, ctx->app_jacIndexCons,
                          &ctx->app_numRangedCons, &ctx->app_nnzRangedCons);
   ctx->app_numLinCons = countLinearConstraints(ctx, m, ctx->app_cType);
@@ -244,11 +243,10 @@ int handOver(OBX_context *ctx) {
     code = testHooks.solveDriver(ctx, mip, x, lambda, 0, obj, nullptr, nullptr, nullptr, nullptr,
                                  nullptr, nullptr);
   else if (mip)
-    code = OBX_mip_solve(ctx, x, lambda, 0, obj, nullptr, nullptr, nullptr, nullptr, nullptr,
-                         nullptr);
+    code =
+        OBX_mip_solve(ctx, x, lambda, 0, obj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   else
-    code = OBX_solve(ctx, x, lambda, 0, obj, nullptr, nullptr, nullptr, nullptr, nullptr,
-                     nullptr);
+    code = OBX_solve(ctx, x, lambda, 0, obj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   if (mip) {
     wallTimerStop(ctx->timers, kWallMipSolve);
     cpuTimerStop(ctx->timers, kCpuMipSolve);

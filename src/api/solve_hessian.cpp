@@ -25,8 +25,13 @@ struct HessianScratch {
   TempArray<int64_t> place;
   TempArray<int64_t> merged;
   HessianScratch(OBX_context *ctx, int64_t count)
-      : vars1(ctx, count), vars2(ctx, count), coefs(ctx, count), kinds(ctx, count),
-        owners(ctx, count), place(ctx, count), merged(ctx, count) {}
+      : vars1(ctx, count),
+        vars2(ctx, count),
+        coefs(ctx, count),
+        kinds(ctx, count),
+        owners(ctx, count),
+        place(ctx, count),
+        merged(ctx, count) {}
 };
 
 // The quadratic entries grouped by owner: objective first, then constraint 0 .. m-1, each group
@@ -37,7 +42,9 @@ struct OwnerOrder {
   TempArray<int64_t> perm;
   TempArray<int64_t> starts;
   OwnerOrder(OBX_context *ctx, int64_t count, int32_t m, const int32_t *owners)
-      : keys(ctx, count), sortedKeys(ctx, count), perm(ctx, count),
+      : keys(ctx, count),
+        sortedKeys(ctx, count),
+        perm(ctx, count),
         starts(ctx, static_cast<uint64_t>(m) + 2) {
     for (int64_t s = 0; s < count; s++) keys[s] = owners[s] + 1;
     bucketSortInt(keys.get(), sortedKeys.get(), perm.get(), starts.get(), m + 2, count);

@@ -59,8 +59,13 @@ struct ScratchList {
   TempArray<int64_t> merged;
   TempArray<int64_t> callbackIndex;
   ScratchList(OBX_context *ctx, int64_t total, int64_t callbackEntries)
-      : rows(ctx, total), cols(ctx, total), coefs(ctx, total), kinds(ctx, total),
-        place(ctx, total), merged(ctx, total), callbackIndex(ctx, callbackEntries) {}
+      : rows(ctx, total),
+        cols(ctx, total),
+        coefs(ctx, total),
+        kinds(ctx, total),
+        place(ctx, total),
+        merged(ctx, total),
+        callbackIndex(ctx, callbackEntries) {}
 };
 
 void copyList(int64_t count, const int32_t *rows, const int32_t *cols, const double *coefs,
@@ -80,8 +85,7 @@ void copyList(int64_t count, const int32_t *rows, const int32_t *cols, const dou
 template <class Index>
 void gatherCallbackEntries(OBX_context *ctx, const ModelInstance *model, bool lsq,
                            bool firstAssembly, int64_t count, int64_t patternCount,
-                           const Index *patternRows, const Index *patternCols,
-                           ScratchList &list) {
+                           const Index *patternRows, const Index *patternCols, ScratchList &list) {
   int64_t next = count;
   int64_t t = 0;
   for (int32_t c = 0; c < model->numCallbacks; c++) {
@@ -143,7 +147,10 @@ struct RegroupedList {
   RegroupedList(OBX_context *ctx, const KindOrder &order, bool keepQuadratic)
       : first(order.starts[kEntryLinear]),
         count(order.starts[keepQuadratic ? kEntryCallback : kEntryQuadratic] - first),
-        rows(ctx, count + 1), cols(ctx, count + 1), coefs(ctx, count + 1), kinds(ctx, count + 1),
+        rows(ctx, count + 1),
+        cols(ctx, count + 1),
+        coefs(ctx, count + 1),
+        kinds(ctx, count + 1),
         pos(ctx, count + 1) {}
   void fill(const KindOrder &order, const ScratchList &list) {
     for (int64_t j = 0; j < count; j++) {
@@ -160,8 +167,8 @@ struct RegroupedList {
 }  // namespace
 
 int64_t sortAndMerge(OBX_context *ctx, int32_t nrows, int32_t ncols, int64_t count, int32_t *rows,
-                     int32_t *cols, double *coefs, int32_t *kinds, int32_t *owners,
-                     int64_t *place, int64_t *merged) {
+                     int32_t *cols, double *coefs, int32_t *kinds, int32_t *owners, int64_t *place,
+                     int64_t *merged) {
   if (count == 0) return 0;
   int64_t nnz = count;
   sortTripletsRowMajor(ctx, nrows, ncols, &nnz, rows, cols, coefs, place);
@@ -202,9 +209,9 @@ void assembleJacobianPattern(OBX_context *ctx, ModelInstance *model) {
   gatherCallbackEntries(ctx, model, false, firstAssembly, count, ctx->app_nnzJ,
                         ctx->app_jacIndexCons, ctx->app_jacIndexVars, list);
 
-  const int64_t nnz = sortAndMerge(ctx, m, n, total, list.rows.get(), list.cols.get(),
-                                   list.coefs.get(), list.kinds.get(), nullptr, list.place.get(),
-                                   list.merged.get());
+  const int64_t nnz =
+      sortAndMerge(ctx, m, n, total, list.rows.get(), list.cols.get(), list.coefs.get(),
+                   list.kinds.get(), nullptr, list.place.get(), list.merged.get());
   const KindOrder order(ctx, total, list.kinds.get());
   RegroupedList regrouped(ctx, order, true);
   NewArray<int32_t> patternCons(ctx, nnz);
@@ -273,9 +280,9 @@ void assembleRsdJacobianPattern(OBX_context *ctx, ModelInstance *model) {
   gatherCallbackEntries(ctx, model, true, firstAssembly, count, ctx->app_nnzRsdJac,
                         ctx->app_rsdJacIndexRsds, ctx->app_rsdJacIndexVars, list);
 
-  const int64_t nnz = sortAndMerge(ctx, r, n, total, list.rows.get(), list.cols.get(),
-                                   list.coefs.get(), list.kinds.get(), nullptr, list.place.get(),
-                                   list.merged.get());
+  const int64_t nnz =
+      sortAndMerge(ctx, r, n, total, list.rows.get(), list.cols.get(), list.coefs.get(),
+                   list.kinds.get(), nullptr, list.place.get(), list.merged.get());
   const KindOrder order(ctx, total, list.kinds.get());
   RegroupedList regrouped(ctx, order, false);
   NewArray<int64_t> patternRsds(ctx, nnz);

@@ -231,8 +231,8 @@ TEST_F(PatternTest, QuasiNewtonHessianHasNoPatternUntilTheExactOneIsAsked) {
   std::vector<double> hess;
   solver.onSolve = [&](OBX_context *ctx) {
     const double lambda[5] = {0, 0, 0, 0, 0};
-    addQuadraticHessian(ctx->modelInstance->quadraticStore, EVALH, ctx->app_x, lambda, 1.0,
-                        nullptr, ctx->app_hess, nullptr);
+    addQuadraticHessian(ctx->modelInstance->quadraticStore, EVALH, ctx->app_x, lambda, 1.0, nullptr,
+                        ctx->app_hess, nullptr);
     hess.assign(ctx->app_hess, ctx->app_hess + ctx->app_nnzH);
   };
   ASSERT_EQ(OB_solve(h), 0);
@@ -300,12 +300,10 @@ TEST(ResidualPatternTest, LinearAndCallbackEntriesMerge) {
   SolveStandIn solver;
   ASSERT_EQ(OB_solve(h), 0);
   ASSERT_EQ(h->app_nnzRsdJac, 3);
-  const Pairs pattern{{static_cast<int>(h->app_rsdJacIndexRsds[0]),
-                       static_cast<int>(h->app_rsdJacIndexVars[0])},
-                      {static_cast<int>(h->app_rsdJacIndexRsds[1]),
-                       static_cast<int>(h->app_rsdJacIndexVars[1])},
-                      {static_cast<int>(h->app_rsdJacIndexRsds[2]),
-                       static_cast<int>(h->app_rsdJacIndexVars[2])}};
+  const Pairs pattern{
+      {static_cast<int>(h->app_rsdJacIndexRsds[0]), static_cast<int>(h->app_rsdJacIndexVars[0])},
+      {static_cast<int>(h->app_rsdJacIndexRsds[1]), static_cast<int>(h->app_rsdJacIndexVars[1])},
+      {static_cast<int>(h->app_rsdJacIndexRsds[2]), static_cast<int>(h->app_rsdJacIndexVars[2])}};
   EXPECT_EQ(pattern, (Pairs{{0, 1}, {1, 0}, {1, 1}}));
   EXPECT_EQ(cb->rsdJacPos[0], 2);
   EXPECT_EQ(cb->rsdJacPos[1], 1);
