@@ -3,6 +3,7 @@
 // become the context's pattern, and every entry learns its position in it.
 #include <string.h>
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "api/eval_callback.h"
@@ -35,7 +36,7 @@ void applyQueuedConDeletions(OBX_context *ctx, ModelInstance *model) {
   const int64_t count = model->jacEntryCount;
   if (count > 0) allocIntArray(ctx, &model->jacEntryKinds, static_cast<uint64_t>(count));
   const int64_t oldTerms = linear->numConTermsAtSolve;
-  const int64_t quadraticEnd = oldTerms + model->quadraticStore->numJacEntries;
+  const int64_t quadraticEnd = std::min(oldTerms + model->quadraticStore->numJacEntries, count);
   for (int64_t e = 0; e < quadraticEnd; e++)
     model->jacEntryKinds[e] = e < oldTerms ? kEntryLinear : kEntryQuadratic;
   const int64_t before = linear->numConTerms;
@@ -251,6 +252,10 @@ void assembleJacobianPattern(OBX_context *ctx, ModelInstance *model) {
   regrouped.kinds.replace(&model->jacEntryKinds);
   regrouped.pos.replace(&model->jacEntryPos);
   model->jacEntryCount = regrouped.count;
+  // The list now starts with the terms of this assembly: a later assembly needs that boundary
+  // even when this solve ends before its hand-over.
+  model->linearStore->numConTermsAtSolve = model->linearStore->numConTerms;
+  model->jacEntryCountAtSolve = model->jacEntryCount;
   patternCons.replace(&ctx->app_jacIndexCons);
   patternVars.replace(&ctx->app_jacIndexVars);
   jac.replace(&ctx->app_jac);

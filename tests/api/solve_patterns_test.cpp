@@ -152,13 +152,24 @@ TEST_F(PatternTest, CallbackPositionsFollowAPatternThatGrowsAndShrinks) {
 TEST_F(PatternTest, FailedSolveAfterTheAssemblyLeavesAModelThatAssemblesAgain) {
   EvalCallback *cb = addCallback();
   ASSERT_EQ(OB_add_con_linear_term(h, 0, 1, 2.0), 0);
+  ASSERT_EQ(OB_add_con_quadratic_term(h, 0, 1, 2, 1.0), 0);
   ASSERT_EQ(OB_set_var_lobnd(h, 2, 1.0), 0);
   ASSERT_EQ(OB_set_var_upbnd(h, 2, 0.0), 0);
   EXPECT_EQ(OB_solve(h), -205);  // not sticky
   ASSERT_EQ(OB_set_var_upbnd(h, 2, 2.0), 0);
+  ASSERT_EQ(OB_add_con_linear_term(h, 1, 1, 3.0), 0);
+  std::vector<double> jac;
+  solver.onSolve = [&](OBX_context *ctx) {
+    // Linear terms, then the quadratic term x1·x2 at x = (1, 2, 3).
+    jac = linearJacobian(ctx);
+    std::vector<double> grad(3, 0.0);
+    const double x[3] = {1.0, 2.0, 3.0};
+    addQuadraticGradient(ctx->modelInstance->quadraticStore, x, grad.data(), jac.data());
+  };
   ASSERT_EQ(OB_solve(h), 0);
-  EXPECT_EQ(jacobianPattern(h), (Pairs{{0, 0}, {0, 1}, {1, 0}, {1, 2}}));
+  EXPECT_EQ(jacobianPattern(h), (Pairs{{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}}));
   EXPECT_EQ(callbackJacobian(h, cb), (Pairs{{1, 2}, {0, 0}, {1, 0}}));
+  EXPECT_EQ(jac, (std::vector<double>{0.0, 2.0 + 3.0, 2.0, 0.0, 3.0, 0.0}));
 }
 
 // A node sub-context reads the callbacks' entries back from the patterns it was copied with;
