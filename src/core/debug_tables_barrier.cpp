@@ -17,11 +17,13 @@ constexpr int32_t kLbfgsHessian = 6;
 bool lbfgs(const OBX_context *ctx) { return ctx->hessoptUsed == kLbfgsHessian; }
 
 void summaryHeader(const OBX_context *ctx, FILE *f) {
-  fputs("  Iter    Res    Objective   PrimFeas  DualFeas    Comp     minComp   maxComp   aveComp", f);
+  fputs("  Iter    Res    Objective   PrimFeas  DualFeas    Comp     minComp   maxComp   aveComp",
+        f);
   fputs("  maxLmbda  minLmb_g  minSlack/ maxSlack   CGits      mu    Memory", f);
   if (lbfgs(ctx)) fputs("    theta", f);
   fputc('\n', f);
-  fputs("--------  --- ------------- --------- --------- --------- --------- --------- ---------", f);
+  fputs("--------  --- ------------- --------- --------- --------- --------- --------- ---------",
+        f);
   fputs(" --------- --------- ---------/--------- -------- --------- ------", f);
   if (lbfgs(ctx)) fputs("  --------", f);
   fputc('\n', f);

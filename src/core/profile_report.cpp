@@ -97,7 +97,8 @@ void printTimingTotals(OBX_context *ctx, FILE *file) {
   fprintf(file, "Presolve time ......................... %12.5f /         (%4.1f%% )\n", presolve,
           percentOf(presolve, real));
   if (ctx->newApi)
-    fprintf(file, "Load time ............................. %12.5f\n", wallTotal(ctx, kWallModelLoad));
+    fprintf(file, "Load time ............................. %12.5f\n",
+            wallTotal(ctx, kWallModelLoad));
   fprintf(file, "Setup time ............................ %12.5f\n", wallTotal(ctx, kWallSetup));
   fflush(file);
 }
@@ -110,7 +111,8 @@ void writeBarrierReport(OBX_context *ctx, FILE *file) {
   fputs(kDashLine, file);
   printTimingTotals(ctx, file);
 
-  fprintf(file, "Time solving Normal subproblem ........ %12.5f\n", wallTotal(ctx, kWallNormalStep));
+  fprintf(file, "Time solving Normal subproblem ........ %12.5f\n",
+          wallTotal(ctx, kWallNormalStep));
   fprintf(file, "Time solving Tangential subproblem .... %12.5f\n",
           wallTotal(ctx, kWallTangentialStep));
   fprintf(file, "Time computing LS multipliers ......... %12.5f\n",

@@ -112,7 +112,8 @@ int32_t sqmrCycle(OBX_context *ctx, SqmrParams *p, const CsrMatrix &a, const dou
                 *k, tau, rho, sigma, alpha, beta, theta, rnorm, tnorm);
     if (converged(p, rnorm, tnorm)) return finish(kSqmrConverged);
     if (fabs(rho) < p->rhoTiny) {
-      if (p->printLevel > 0) logPrintf(ctx, "SQMR: rho = %e below rho_tiny = %e\n", rho, p->rhoTiny);
+      if (p->printLevel > 0)
+        logPrintf(ctx, "SQMR: rho = %e below rho_tiny = %e\n", rho, p->rhoTiny);
       p->rhoBreakdowns++;
       (*k)++;
       return finish(kSqmrRhoBreakdown);

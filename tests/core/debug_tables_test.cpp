@@ -150,7 +150,8 @@ TEST_F(DebugTablesTest, BarrierIterationLines) {
   iterate();
   EXPECT_EQ(file("odbg_stepIP.log"),
             "      12  Acc   1.50000e+00  1.00e-04  2.00e-02  3.00e-03  1.00e+01  2.50e-01"
-            "  5.00e+00  2.00e+00  --------  5.00e-01  1.00e+00   2   0  1.0e-04 0.0e+00 1.0e-08\n");
+            "  5.00e+00  2.00e+00  --------  5.00e-01  1.00e+00   2   0"
+            "  1.0e-04 0.0e+00 1.0e-08\n");
   EXPECT_EQ(file("odbg_barrierIP.log"),
             "      12  Acc   7.00000e+00  4.00e+00  2.00e-02  3.00e-03  1.00e+00  2.00e+00"
             "  3.00e+00  1.00e+01   1.00e-01   2.00e-01   3.00e-01   4.00e-01  1.00e-01  0.00e+00"
@@ -175,7 +176,8 @@ TEST_F(DebugTablesTest, StepWithoutNormalStepAndWithCorrection) {
   iterate();
   EXPECT_EQ(file("odbg_stepIP.log"),
             "      12  Acc   1.50000e+00  1.00e-04  2.00e-02  3.00e-03  1.00e+01  2.50e-01"
-            "  --------  --------  6.00e+00  5.00e-01  1.00e+00   2   1  1.0e-04 0.0e+00 1.0e-08\n");
+            "  --------  --------  6.00e+00  5.00e-01  1.00e+00   2   1"
+            "  1.0e-04 0.0e+00 1.0e-08\n");
   EXPECT_EQ(file("odbg_normalIP.log"),
             "      12  Acc  0.00e+00  0.00e+00  0.00e+00  0.00e+00  5.00e-01 1.00e-02 2.00e-03 "
             "Ccut\n");
@@ -421,8 +423,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StepTypeCase{"DirectIqp", 0, 5, "DIQP "},
                       StepTypeCase{"DirectLineSearch6", 0, 6, "DLS  "},
                       StepTypeCase{"DirectUnknown", 0, 7, "UNK  "},
-                      StepTypeCase{"CgNewton", 1, 1, "CGNWT"}, StepTypeCase{"CgCauchy", 1, 2, "CGCHY"},
-                      StepTypeCase{"CgSoc", 1, 3, "CGSOC"}, StepTypeCase{"CgLineSearch", 1, 4, "CGLS "},
+                      StepTypeCase{"CgNewton", 1, 1, "CGNWT"},
+                      StepTypeCase{"CgCauchy", 1, 2, "CGCHY"},
+                      StepTypeCase{"CgSoc", 1, 3, "CGSOC"},
+                      StepTypeCase{"CgLineSearch", 1, 4, "CGLS "},
                       StepTypeCase{"CgUnknown", 1, 5, "UNK  "}),
     [](const ::testing::TestParamInfo<StepTypeCase> &info) { return info.param.name; });
 

@@ -166,7 +166,8 @@ TEST_F(ProfileReportTest, ActiveSetReportAndLpTotals) {
 TEST_F(ProfileReportTest, LpQuotientsAreZeroWithoutLpIterations) {
   ctx->numPenaltyLpIters = 5;
   const std::string text = written([&](FILE *f) { writeActiveSetReport(ctx, nullptr, f); });
-  EXPECT_NE(text.find("Extra LP iters  (penalty) / percent        5 /   0.00\n"), std::string::npos);
+  EXPECT_NE(text.find("Extra LP iters  (penalty) / percent        5 /   0.00\n"),
+            std::string::npos);
 }
 
 TEST_F(ProfileReportTest, ProfileWithoutClosingGoesIntoTheFirstSlot) {
@@ -246,7 +247,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BranchCase{4, "branch: SSE2 (4)"}, BranchCase{5, "branch: SSE3 (5)"},
                       BranchCase{6, "branch: SSSE3 (6)"}, BranchCase{7, "branch: SSE41 (7)"},
                       BranchCase{8, "branch: SSE42 (8)"}, BranchCase{9, "branch: AVX (9)"},
-                      BranchCase{10, "branch: AVX2 (10)"}, BranchCase{11, "branch: AVX512_MIC (11)"},
+                      BranchCase{10, "branch: AVX2 (10)"},
+                      BranchCase{11, "branch: AVX512_MIC (11)"},
                       BranchCase{12, "branch: AVX512 (12)"},
                       BranchCase{13, "branch: AVX512_MIC_E1 (13)"},
                       BranchCase{14, "branch: AVX512_E1 (14)"}, BranchCase{15, "branch: 15"}),
