@@ -18,6 +18,7 @@ struct BarrierDebugFiles;
 struct ActiveSetDebugFiles;
 struct TunerTable;
 struct SparseMatrix;
+struct LinsolverWork;
 
 constexpr int32_t kContextMagic = 0x4aec329a;
 
@@ -54,6 +55,7 @@ struct OBX_context {
   int32_t noInitialLambda;
   int32_t solving;
   int32_t presolveDone;
+  int32_t presolveOutdated;  // the problem changed since presolve last ran
   int32_t scalingDone;
   int32_t solvePhase;
   int32_t inputError;
@@ -61,7 +63,7 @@ struct OBX_context {
   int32_t resolveMode;
   int32_t mipHasIntVars;
   int32_t fstopvalReached;
-  int32_t modelState;
+  int32_t modelState;  // current interface: 0 never solved, -1 solved, 1 solved and changed since
 
   // ---- Option fields (one per option, in id order) ----
   int32_t newpoint;
@@ -396,6 +398,7 @@ struct OBX_context {
   int32_t *app_compConsIndex1;
   int32_t *app_compConsIndex2;
   int32_t *app_compConsType;
+  int32_t *app_compPartner;  // n entries: the pair partner of each variable, -1 when unpaired
   int32_t *app_branchPriorities;
   int32_t app_branchPriorityCount;
   int32_t *app_intvarStrategies;
@@ -403,6 +406,7 @@ struct OBX_context {
   int32_t app_relaxStrategyCount;
   int32_t app_mpecStrategyCount;
   int32_t *app_varAdded;
+  int32_t *mipVarTypes;  // variable types kept on a sub-context whose app_varType is relaxed
   double *app_findiffRelStepSizes;
   double *app_cFeastols;
   double *app_xFeastols;
@@ -441,6 +445,7 @@ struct OBX_context {
   double obj;
   int32_t objType;
   double *xLoBnds;  // the internal primal point read by the checksum
+  double *hess;  // internal Hessian values (the quasi-Newton matrix with hessopt 2 or 3)
   int32_t numCompPairs;
   int32_t *compVars1;
   int32_t *compVars2;
@@ -471,6 +476,8 @@ struct OBX_context {
   PresolveData *presolveData;
   int32_t *varEliminated;  // per user variable: 0 kept by presolve, else eliminated
   double *findiffWork;
+  double *app_findiffConWork;   // per constraint (or residual) with gradopt 2 or 3
+  int32_t *app_findiffConFlags;
   int32_t findiffErrorStop;
   double *bestX;
   double *bestLambda;
@@ -543,6 +550,12 @@ struct OBX_context {
   int32_t threadsInitialized;
   int32_t numThreadsUsed;
 
+  // ---- Sparse linear systems: solver state of each system (owned records) ----
+  LinsolverWork *augLinsolverWork;
+  LinsolverWork *kktLinsolverWork;
+  LinsolverWork *asAugLinsolverWork;
+  LinsolverWork *asKktLinsolverWork;
+
   // ---- Solve state: cleared by clearSolveData from here to the end ----
   int32_t solutionFeasible;
   double absFeasError;
@@ -555,6 +568,8 @@ struct OBX_context {
   int32_t augLinsolverId;
   int32_t kktLinsolverId;
   int32_t singleSysStorage;  // the two interior-point systems share one storage
+  int32_t maxNegPivots;      // negative pivots the next MA57 factorization accepts before stopping
+  int32_t workGrowthDivisor;  // a too-small linear-solver array grows to needed + needed / this
   // Barrier layout: primal vectors of barLength entries (variables, added variables, slacks),
   // multiplier vectors of lambdaLength entries (equality, slack, cone, auxiliary, fixed and
   // bound rows).

@@ -11,6 +11,7 @@
 #include "core/memory.h"
 #include "core/timers.h"
 #include "driver/solve_memory.h"
+#include "kkt/linsolver_work.h"
 #include "linalg/blas_loader.h"
 #include "linalg/jtj.h"
 #include "linalg/mkl_compat.h"
@@ -92,12 +93,15 @@ void freeProblemArrays(OBX_context *ctx) {
   freeDoubleArray(&ctx->app_lambda);
   freeDoubleArray(&ctx->app_lambdaInitialSet);
   freeDoubleArray(&ctx->findiffWork);
+  freeDoubleArray(&ctx->app_findiffConWork);
+  freeIntArray(&ctx->app_findiffConFlags);
   freeDoubleArray(&ctx->app_hessVector);
   freeIntArray(&ctx->app_varType);
   freeIntArray(&ctx->app_xInitialSet);
   freeIntArray(&ctx->app_cBndType);
   freeIntArray(&ctx->app_xBndType);
   freeIntArray(&ctx->app_varAdded);
+  freeIntArray(&ctx->mipVarTypes);
   freeDoubleArray(&ctx->app_xLoBndsOrig);
   freeDoubleArray(&ctx->app_xUpBndsOrig);
   freeDoubleArray(&ctx->mipIncumbentX);
@@ -169,6 +173,10 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
   freeCharArray(&ctx->tuner_optionsfile);
   freeMemory(&ctx->tunerTable);
   freeMemory(&ctx->cpuInfo);
+  freeLinsolverWork(&ctx->augLinsolverWork);
+  freeLinsolverWork(&ctx->kktLinsolverWork);
+  freeLinsolverWork(&ctx->asAugLinsolverWork);
+  freeLinsolverWork(&ctx->asKktLinsolverWork);
 
   freeDoubleArray(&ctx->bestX);
   freeDoubleArray(&ctx->bestLambda);
@@ -176,6 +184,7 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
   freeDoubleArray(&ctx->bestObjGrad);
   freeDoubleArray(&ctx->bestJac);
   freeDoubleArray(&ctx->xLoBnds);
+  freeDoubleArray(&ctx->hess);
   freeIntArray(&ctx->compVars1);
   freeIntArray(&ctx->compVars2);
   freeIntArray(&ctx->conType);
@@ -207,6 +216,7 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
   freeIntArray(&ctx->app_compConsIndex1);
   freeIntArray(&ctx->app_compConsIndex2);
   freeIntArray(&ctx->app_compConsType);
+  freeIntArray(&ctx->app_compPartner);
   freeDoubleArray(&ctx->app_mipInitX);
   freeIntArray(&ctx->app_branchPriorities);
   freeIntArray(&ctx->app_intvarStrategies);
@@ -227,10 +237,11 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
   freeIntArray(&ctx->app_cStatus);
   freeIntArray(&ctx->app_xStatus);
 
+  // A model of the current interface holds residuals before any solve marks it least squares.
+  freeDoubleArray(&ctx->app_rsd);
+  freeIntArray(&ctx->app_rsdType);
+  freeDoubleArray(&ctx->app_rsdConstants);
   if (ctx->isLsq) {
-    freeDoubleArray(&ctx->app_rsd);
-    freeIntArray(&ctx->app_rsdType);
-    freeDoubleArray(&ctx->app_rsdConstants);
     freeDoubleArray(&ctx->app_rsdJac);
     freeLongArray(&ctx->app_rsdJacIndexRsds);
     freeLongArray(&ctx->app_rsdJacIndexVars);

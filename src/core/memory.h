@@ -71,21 +71,6 @@ inline void freeCharArray(char **p) { freeBlock(p); }
 template <class T>
 inline void freeMemory(T **p) { freeBlock(p); }
 
-// A temporary array from the memory helpers, released when it leaves scope (also on an error exit).
-template <class T>
-class ScratchArray {
- public:
-  ScratchArray(OBX_context *ctx, uint64_t count) { allocTyped(ctx, &data_, count, sizeof(T)); }
-  ~ScratchArray() { freeBlock(&data_); }
-  ScratchArray(const ScratchArray &) = delete;
-  ScratchArray &operator=(const ScratchArray &) = delete;
-  T &operator[](int64_t i) { return data_[i]; }
-  T *get() { return data_; }
-
- private:
-  T *data_ = nullptr;
-};
-
 // Copies a user string into an owned buffer (released first when set); NULL unsets it.
 void setOwnedString(OBX_context *ctx, char **field, const char *value);
 

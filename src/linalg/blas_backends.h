@@ -1,5 +1,5 @@
-// The two back ends linked into the library, each behind plain functions so that their headers
-// (which both declare the CBLAS names) never meet in one translation unit.
+// The two back ends linked into the library, each behind plain functions in a translation unit of
+// its own, so that only those two units see the libraries' headers.
 //
 // cblas64*: the 64-bit-integer CBLAS library that serves blasoption 1 (in place of Intel MKL).
 //   Sizes are widened to 64 bits by the callers; codes are the CBLAS values (111/112 ...).

@@ -27,6 +27,15 @@ void *failingAllocate(void *old, size_t bytes, int zeroFill) {
   return zeroFill ? calloc(1, bytes) : realloc(old, bytes);
 }
 
+size_t limitBytes = 0;
+size_t largestBytes = 0;
+
+void *limitedAllocate(void *old, size_t bytes, int zeroFill) {
+  if (bytes > largestBytes) largestBytes = bytes;
+  if (bytes > limitBytes) return nullptr;
+  return zeroFill ? calloc(1, bytes) : realloc(old, bytes);
+}
+
 struct timeval fakeNow;
 long fakeStep = 0;
 void fakeClock(struct timeval *now) {
@@ -47,6 +56,14 @@ AllocationFailure::AllocationFailure(long failAt) {
 }
 AllocationFailure::~AllocationFailure() { testHooks.allocate = nullptr; }
 long AllocationFailure::count() const { return allocCount; }
+
+AllocationLimit::AllocationLimit(size_t maxBytes) {
+  limitBytes = maxBytes;
+  largestBytes = 0;
+  testHooks.allocate = limitedAllocate;
+}
+AllocationLimit::~AllocationLimit() { testHooks.allocate = nullptr; }
+size_t AllocationLimit::largestRequest() { return largestBytes; }
 
 FakeClock::FakeClock() {
   fakeNow = {};

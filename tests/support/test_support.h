@@ -26,6 +26,15 @@ class AllocationFailure {
   long count() const;
 };
 
+// While alive, every request of more than maxBytes fails (so a huge but correctly sized array
+// is refused without being touched); largestRequest() is the biggest request seen.
+class AllocationLimit {
+ public:
+  explicit AllocationLimit(size_t maxBytes);
+  ~AllocationLimit();
+  static size_t largestRequest();
+};
+
 // While alive, the wall and CPU clocks read the value set here; with a step, every reading
 // advances the clock by that many microseconds (so a started and stopped timer shows time).
 class FakeClock {

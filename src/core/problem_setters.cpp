@@ -1,0 +1,204 @@
+// Problem setters of the older interface: per-item tolerances, scalings, names, linear marks,
+// honorbnds values, and the change of variable bounds between solves.
+#include <string.h>
+
+#include "core/bounds.h"
+#include "core/context_lock.h"
+#include "core/error_exit.h"
+#include "core/lifecycle.h"
+#include "core/log.h"
+#include "core/memory.h"
+#include "core/vector.h"
+
+namespace {
+
+constexpr double kInfBound = OBX_INFBOUND;
+constexpr double kEqualBoundTol = 0x1p-51;
+
+// Handle, error state, order and solve checks shared by the setters; then the change runs under
+// the mutex at an error-exit boundary. Refusals set neither inputError nor returnCode.
+template <class Change>
+int runSetter(OBX_context *ctx, const char *name, Change &&change) {
+  if (checkContextPointer(ctx, 0, name)) return OBX_RC_BAD_CONTEXT;
+  if (ctx->inputError) return OBX_RC_CALL_REFUSED;
+  if (ctx->initialized == 0) {
+    logPrintf(ctx, "ERROR: Cannot call %s before OBX_init_problem/OBX_mip_init_problem.\n", name);
+    return OBX_RC_CALL_REFUSED;
+  }
+  if (ctx->solving) {
+    logPrintf(ctx, "ERROR: Cannot call %s while solving.\n", name);
+    return OBX_RC_CALL_REFUSED;
+  }
+  return guardedCall(ctx, [&] {
+    ContextLock lock(ctx);
+    change();
+    return 0;
+  });
+}
+
+// A given array replaces the stored one; NULL clears it.
+void replaceArray(OBX_context *ctx, double **field, const double *values, int64_t count) {
+  if (values == nullptr || count <= 0) {
+    freeDoubleArray(field);
+    return;
+  }
+  allocDoubleArray(ctx, field, static_cast<uint64_t>(count));
+  copyDoubleVector(ctx, count, values, 1, *field, 1);
+}
+
+// count names, each in a buffer as long as the longest of them (a NULL name counts as empty).
+void copyNames(OBX_context *ctx, char ***field, int32_t count, const char *const *names) {
+  freeStringArray(field, count);
+  if (count <= 0) return;
+  size_t longest = 0;
+  for (int32_t i = 0; i < count; i++) {
+    const size_t length = names[i] ? strlen(names[i]) : 0;
+    if (length > longest) longest = length;
+  }
+  allocMemory(ctx, field, checkedByteSize(ctx, static_cast<uint64_t>(count), sizeof(char *)));
+  for (int32_t i = 0; i < count; i++) {
+    allocCharArray(ctx, &(*field)[i], static_cast<uint64_t>(longest) + 1);
+    if (names[i]) memcpy((*field)[i], names[i], strlen(names[i]) + 1);
+  }
+}
+
+int variableBoundType(double lo, double up) {
+  if (lo <= -kInfBound) return up < kInfBound ? 2 : 0;
+  if (up >= kInfBound) return 1;
+  return nearlyEqual(lo, up, kEqualBoundTol) ? 4 : 3;
+}
+
+}  // namespace
+
+extern "C" {
+
+int OBX_set_feastols(OBX_context *ctx, const double *cFeasTols, const double *xFeasTols,
+                     const double *ccFeasTols) {
+  return runSetter(ctx, "OBX_set_feastols", [&] {
+    replaceArray(ctx, &ctx->app_cFeastols, cFeasTols, ctx->app_m);
+    replaceArray(ctx, &ctx->app_xFeastols, xFeasTols, ctx->app_n);
+    replaceArray(ctx, &ctx->app_ccFeastols, ccFeasTols, ctx->app_numCompCons);
+    ctx->app_feastolsGiven = 1;
+  });
+}
+
+int OBX_set_var_scalings(OBX_context *ctx, const double *xScaleFactors,
+                         const double *xScaleCenters) {
+  return runSetter(ctx, "OBX_set_var_scalings", [&] {
+    const int n = ctx->app_n;
+    // Hessian-vector products (hessopt 5) work on unscaled variables.
+    if (xScaleFactors && ctx->hessoptUsed != 5) {
+      replaceArray(ctx, &ctx->app_xScaleFactors, xScaleFactors, n);
+      for (int i = 0; i < n; i++)
+        if (ctx->app_xScaleFactors[i] <= 0) ctx->app_xScaleFactors[i] = 1.0;
+    } else {
+      freeDoubleArray(&ctx->app_xScaleFactors);
+    }
+    replaceArray(ctx, &ctx->app_xScaleCenters, xScaleCenters, n);
+    ctx->app_xScalingsGiven = 1;
+  });
+}
+
+int OBX_set_con_scalings(OBX_context *ctx, const double *cScaleFactors,
+                         const double *ccScaleFactors) {
+  return runSetter(ctx, "OBX_set_con_scalings", [&] {
+    replaceArray(ctx, &ctx->app_cScaleFactors, cScaleFactors, ctx->app_m);
+    replaceArray(ctx, &ctx->app_ccScaleFactors, ccScaleFactors, ctx->app_numCompCons);
+    ctx->app_cScalingsGiven = 1;
+  });
+}
+
+int OBX_set_obj_scaling(OBX_context *ctx, double objScaleFactor) {
+  return runSetter(ctx, "OBX_set_obj_scaling", [&] {
+    ctx->app_objScaleFactor = objScaleFactor;
+    ctx->app_objScalingGiven = 1;
+  });
+}
+
+int OBX_set_names(OBX_context *ctx, const char *objName, const char *const *varNames,
+                  const char *const *conNames) {
+  return runSetter(ctx, "OBX_set_names", [&] {
+    if (objName) setOwnedString(ctx, &ctx->app_objName, objName);
+    if (varNames) copyNames(ctx, &ctx->app_varNames, ctx->app_n, varNames);
+    if (conNames) copyNames(ctx, &ctx->app_conNames, ctx->app_m, conNames);
+    ctx->app_namesGiven = 1;
+  });
+}
+
+int OBX_set_linearvars(OBX_context *ctx, const int *linearVars) {
+  return runSetter(ctx, "OBX_set_linearvars", [&] {
+    if (linearVars == nullptr) {
+      freeIntArray(&ctx->app_varProperties);
+      ctx->app_varPropertiesGiven = 0;
+      return;
+    }
+    const int n = ctx->app_n;
+    allocIntArray(ctx, &ctx->app_varProperties, n);
+    for (int i = 0; i < n; i++) {
+      int mark = linearVars[i];
+      if (mark != OBX_LINEARVAR_NO && mark != OBX_LINEARVAR_YES) {
+        logPrintf(ctx, "ERROR: A bad variable type value was specified for variable %d.\n", i);
+        logPrintf(ctx, "       This variable will be marked as OBX_LINEARVAR_NO.\n");
+        mark = OBX_LINEARVAR_NO;
+      }
+      // Least-squares residuals carry no linear-variable structure.
+      ctx->app_varProperties[i] = ctx->isLsq ? OBX_LINEARVAR_NO : mark;
+    }
+    ctx->app_varPropertiesGiven = 1;
+  });
+}
+
+int OBX_set_honorbnds(OBX_context *ctx, const int *honorBnds) {
+  return runSetter(ctx, "OBX_set_honorbnds", [&] {
+    if (honorBnds == nullptr) {
+      freeIntArray(&ctx->app_honorBnds);
+      ctx->app_honorBndsGiven = 0;
+      return;
+    }
+    const int n = ctx->app_n;
+    allocIntArray(ctx, &ctx->app_honorBnds, n);
+    for (int i = 0; i < n; i++) {
+      int value = honorBnds[i];
+      if (value < OBX_HONORBNDS_AUTO || value > OBX_HONORBNDS_INITPT) {
+        logPrintf(ctx, "ERROR: A bad honorbnds value was specified for variable %d.\n", i);
+        logPrintf(ctx, "       This variable will be marked as OBX_HONORBNDS_NO.\n");
+        value = OBX_HONORBNDS_NO;
+      }
+      ctx->app_honorBnds[i] = value;
+    }
+    ctx->app_honorBndsGiven = 1;
+  });
+}
+
+int OBX_chgvarbnds(OBX_context *ctx, const double *xLoBnds, const double *xUpBnds) {
+  if (checkContextPointer(ctx, 0, "OBX_chgvarbnds")) return OBX_RC_BAD_CONTEXT;
+  if (ctx->inputError || ctx->initialized == 0) return OBX_RC_CALL_REFUSED;
+  return guardedCall(ctx, [&] {
+    ContextLock lock(ctx);
+    openLogFile(ctx);
+    if (ctx->debug == 2)
+      logPrintf(ctx, "--- Debug: entered OBX_chgvarbnds, status=%d\n", ctx->status);
+    const int n = ctx->app_n;
+    for (int i = 0; i < n; i++) {
+      const double lo = xLoBnds ? xLoBnds[i] : -kInfBound;
+      const double up = xUpBnds ? xUpBnds[i] : kInfBound;
+      ctx->app_xLoBnds[i] = lo;
+      ctx->app_xUpBnds[i] = up;
+      ctx->app_xBndType[i] = variableBoundType(lo, up);
+    }
+    // The new bounds stay stored even when the check fails; the context stays re-solvable.
+    const int code = checkVariableBounds(ctx);
+    ctx->solving = 0;
+    ctx->presolveDone = 0;
+    ctx->scalingDone = 0;
+    ctx->solvePhase = 0;
+    ctx->quietSetup = 0;
+    ctx->status = 0;
+    ctx->resolveMode = 1;
+    if (ctx->isMip)
+      fillDoubleVector64(ctx, static_cast<int64_t>(ctx->app_m) + n, 0.0, ctx->app_lambda, 1);
+    return code;
+  });
+}
+
+}  // extern "C"

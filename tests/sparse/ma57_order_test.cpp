@@ -1,0 +1,109 @@
+// MA57 approximate minimum degree: quasi-dense rows, mass elimination, supervariables and roots.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "sparse/ma57.h"
+#include "sparse/ma57_internal.h"
+#include "sparse_test_util.h"
+
+namespace {
+
+struct AmdResult {
+  std::vector<int64_t> ipe, nv;
+  Ma57AmdCounts counts;
+  // Head of the node that eliminates variable i (1-based).
+  int64_t nodeHead(int64_t i) const { return nv[i - 1] > 0 ? i : -ipe[i - 1]; }
+};
+
+AmdResult order(const CooMatrix &m, bool detectDense) {
+  const int64_t n = m.n, ne = m.nz(), lw = n + ne + std::max(n, ne);
+  std::vector<int64_t> iw(lw), len(n), mark(n), degree(n), head(n), next(n), last(n), w(n), elen(n);
+  AmdResult r{std::vector<int64_t>(n), std::vector<int64_t>(n), {}};
+  int64_t info[kMa57InfoLength] = {}, iwfr = 0;
+  MA57buildGraph(n, ne, m.row.data(), m.col.data(), iw.data(), r.ipe.data(), len.data(), &iwfr,
+                 mark.data(), info);
+  const Ma57AmdWork work{r.nv.data(), degree.data(), head.data(), next.data(),
+                         last.data(), w.data(),      elen.data()};
+  MA57approxMinDegree(n, lw, r.ipe.data(), iwfr, len.data(), iw.data(), work, detectDense,
+                      &r.counts);
+  return r;
+}
+
+CooMatrix arrowhead(int64_t n) {
+  CooMatrix m;
+  m.n = n;
+  for (int32_t i = 1; i <= n; i++) m.add(i, i, 1.0);
+  for (int32_t i = 2; i <= n; i++) m.add(1, i, 1.0);
+  return m;
+}
+
+TEST(Ma57Amd, ArrowheadFullRowIsPostponedToTheLastNode) {
+  const AmdResult r = order(arrowhead(100), true);
+  EXPECT_EQ(r.nv[0], 1);
+  EXPECT_EQ(r.ipe[0], 0);
+  for (int64_t i = 2; i <= 100; i++) {
+    EXPECT_EQ(r.nv[i - 1], 2) << i;
+    EXPECT_EQ(r.ipe[i - 1], -1) << i;
+  }
+}
+
+TEST(Ma57Amd, ArrowheadWithoutDetectionPostponesNothing) {
+  const AmdResult r = order(arrowhead(100), false);
+  EXPECT_EQ(r.counts.restarts, 0);
+  // The full row is eliminated with its last neighbour: every front has two variables.
+  for (int64_t i = 1; i <= 100; i++) {
+    if (r.nv[i - 1] > 0) {
+      EXPECT_EQ(r.nv[i - 1], 2) << i;
+    }
+  }
+}
+
+TEST(Ma57Amd, DenseMatrixIsOneNode) {
+  CooMatrix m;
+  m.n = 12;
+  for (int32_t i = 1; i <= 12; i++)
+    for (int32_t j = i; j <= 12; j++) m.add(i, j, 1.0);
+  const AmdResult r = order(m, true);
+  int64_t heads = 0;
+  for (int64_t i = 1; i <= 12; i++) {
+    if (r.nv[i - 1] == 0) continue;
+    heads++;
+    EXPECT_EQ(r.nv[i - 1], 12);
+    EXPECT_EQ(r.ipe[i - 1], 0);
+  }
+  EXPECT_EQ(heads, 1);
+}
+
+TEST(Ma57Amd, NoOffDiagonalsGiveOneRootPerVariable) {
+  CooMatrix m;
+  m.n = 6;
+  for (int32_t i = 1; i <= 6; i++) m.add(i, i, 1.0);
+  const AmdResult r = order(m, true);
+  EXPECT_EQ(r.nv, std::vector<int64_t>(6, 1));
+  EXPECT_EQ(r.ipe, std::vector<int64_t>(6, 0));
+}
+
+TEST(Ma57Amd, IndistinguishableNeighboursShareANode) {
+  // 1 - {2, 3}; 2 and 3 adjacent to each other and to 4, 5; 4 - 5 - 6 - 7 a path on.
+  CooMatrix m;
+  m.n = 7;
+  for (auto [i, j] : std::vector<std::pair<int32_t, int32_t>>{
+           {1, 2}, {1, 3}, {2, 3}, {2, 4}, {2, 5}, {3, 4}, {3, 5}, {4, 5}, {5, 6}, {6, 7}})
+    m.add(i, j, 1.0);
+  const AmdResult r = order(m, true);
+  EXPECT_EQ(r.nodeHead(2), r.nodeHead(3));
+  EXPECT_TRUE(r.nv[1] == 0 || r.nv[2] == 0);
+}
+
+// Quasi-dense rows over a band: postponed, then restarted when the band is done.
+TEST(Ma57Amd, QuasiDenseRowsRestart) {
+  CooMatrix m = tridiagonal(200);
+  for (int32_t i = 1; i <= 4; i++)
+    for (int32_t j = i + 1; j <= 200; j += i + 1) m.add(i, j, 1.0);
+  EXPECT_GE(order(m, true).counts.restarts, 1);
+  EXPECT_EQ(order(m, false).counts.restarts, 0);
+}
+
+}  // namespace
