@@ -63,6 +63,16 @@ struct ModelInstance {
   int64_t *hessEntryPos;
   int32_t *hessEntryKinds;
   int32_t *hessEntryOwners;
+  // Set once a list was assembled: its callback entries then live in the callbacks' positions
+  // only, and a later assembly reads them back from the assembled pattern.
+  int32_t hessAssembled;
+  int32_t jacAssembled;
+  int32_t rsdJacAssembled;
+  // The merged Hessian pattern of an assembly made while the Hessian option in effect used no
+  // pattern; a later solve with the exact Hessian takes it over.
+  int64_t hessPatternNnz;
+  int32_t *hessPatternRows;
+  int32_t *hessPatternCols;
 };
 
 // Creates the record (stored in ctx->modelInstance at once) with its term stores; NULL when
