@@ -233,22 +233,6 @@ double blasDnrm2(OBX_context *ctx, int32_t n, const double *x, int32_t incx) {
   }
 }
 
-void blasDscal(OBX_context *ctx, int32_t n, double *x, int32_t incx, double alpha) {
-  if (n < 1 || incx < 1) return;
-  BlasProfile profile(ctx);
-  const auto routine = blasTableRoutine(ctx, &BlasFunctionTable::dscal);
-  switch (blasChooseBackend(ctx, "dscal", true, routine != nullptr, true)) {
-    case kBackendCblas:
-      return cblas64Dscal(n, alpha, x, incx);
-    case kBackendBlis:
-      return blisDscal(n, alpha, x, incx);
-    case kBackendTable:
-      return routine(n, alpha, x, incx);
-    default:
-      return ownDscal(n, x, incx, alpha);
-  }
-}
-
 void blasDscal64(OBX_context *ctx, int64_t n, double *x, int32_t incx, double alpha) {
   if (n < 1 || incx < 1) return;
   BlasProfile profile(ctx);
@@ -263,6 +247,10 @@ void blasDscal64(OBX_context *ctx, int64_t n, double *x, int32_t incx, double al
     default:
       return ownDscal(n, x, incx, alpha);
   }
+}
+
+void blasDscal(OBX_context *ctx, int32_t n, double *x, int32_t incx, double alpha) {
+  blasDscal64(ctx, n, x, incx, alpha);
 }
 
 void blasDswap(OBX_context *ctx, int32_t n, double *x, int32_t incx, double *y, int32_t incy) {
