@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Ombrix builds, links and tests against (only those missing).
+# Installs the Debian packages Ombrix builds, links, tests and benchmarks against (only those
+# missing).
 set -euo pipefail
 
 packages=(
   g++ cmake make pkg-config
-  libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
   coinor-libclp-dev coinor-libcoinutils-dev coinor-libcgl-dev coinor-libosi-dev
   libcjson-dev
   libopenblas64-dev libblis64-dev
