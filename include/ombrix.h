@@ -504,6 +504,134 @@ int OB_get_number_rsds(OB_context *ctx, int *nR);
 int OBX_set_compcons(OBX_context *ctx, int count, const int *indexList1, const int *indexList2);
 int OBX_addcompcons(OBX_context *ctx, int count, const int *indexList1, const int *indexList2);
 
+/* ---- Evaluation callbacks of the current interface ----
+ * A callback computes the objective (optionally) and a list of constraints, or a list of
+ * residuals. Its routines all take the handle, the callback, the request (read only), the
+ * result and the callback's user pointer; they return 0 or more for success, -502 when the
+ * functions cannot be evaluated at this point, -504 to stop the solve, any other negative value
+ * for a failure. Each array of the result is zeroed for the call and has the callback's own
+ * length and order (constraints and residuals as listed, derivatives as their patterns were
+ * given, a Hessian-vector product with n entries). */
+typedef struct EvalCallback EvalCallback;
+
+typedef struct EvalRequest {
+  int type;              /* request code (EVALFC ... EVALFCGA) */
+  int threadID;          /* thread number in the calling parallel team, 0 outside */
+  const double *x;       /* the point (n values) */
+  const double *lambda;  /* Hessian requests: m constraint then n bound multipliers, else NULL */
+  const double *sigma;   /* Hessian requests: factor of the objective, else NULL */
+  const double *vec;     /* Hessian-vector requests: the vector (n values), else NULL */
+} EvalRequest;
+
+typedef struct EvalResult {
+  double *obj;      /* EVALFC, EVALFCGA: the objective value */
+  double *c;        /* EVALFC, EVALFCGA: constraint values */
+  double *objGrad;  /* EVALGA, EVALFCGA: objective-gradient entries */
+  double *jac;      /* EVALGA, EVALFCGA: Jacobian entries */
+  double *hess;     /* EVALH, EVALH_NO_F: Hessian entries */
+  double *hessVec;  /* EVALHV, EVALHV_NO_F: Hessian-vector product */
+  double *rsd;      /* EVALR: residual values */
+  double *rsdJac;   /* EVALRJ: residual-Jacobian entries */
+} EvalResult;
+
+typedef int OB_eval_callback(OB_context *ctx, EvalCallback *cb, const EvalRequest *request,
+                             EvalResult *result, void *userParams);
+
+/* Registration (before the first solve). The handle comes back through cb (NULL allowed). */
+int OB_add_eval_callback(OB_context *ctx, int evalObj, int nC, const int *indexCons,
+                         OB_eval_callback *funcCallback, EvalCallback **cb);
+int OB_add_eval_callback_all(OB_context *ctx, OB_eval_callback *funcCallback, EvalCallback **cb);
+/* index -1 registers a callback for the objective alone. */
+int OB_add_eval_callback_one(OB_context *ctx, int index, OB_eval_callback *funcCallback,
+                             EvalCallback **cb);
+int OB_add_lsq_eval_callback(OB_context *ctx, int nR, const int *indexRsds,
+                             OB_eval_callback *rsdCallback, EvalCallback **cb);
+int OB_add_lsq_eval_callback_all(OB_context *ctx, OB_eval_callback *rsdCallback,
+                                 EvalCallback **cb);
+int OB_add_lsq_eval_callback_one(OB_context *ctx, int indexRsd, OB_eval_callback *rsdCallback,
+                                 EvalCallback **cb);
+
+/* Derivative patterns, once per callback (before the first solve). nV -1 gives every variable;
+ * nnzJ or nnzH -2 gives the dense block listed by row, -3 listed by column. The routines may be
+ * NULL (derivatives then come from finite differences or quasi-Newton updates). */
+int OB_set_cb_grad(OB_context *ctx, EvalCallback *cb, int nV, const int *objGradIndexVars,
+                   int64_t nnzJ, const int *jacIndexCons, const int *jacIndexVars,
+                   OB_eval_callback *gradCallback);
+int OB_set_cb_hess(OB_context *ctx, EvalCallback *cb, int64_t nnzH, const int *hessIndexVars1,
+                   const int *hessIndexVars2, OB_eval_callback *hessCallback);
+int OB_set_cb_rsd_jac(OB_context *ctx, EvalCallback *cb, int64_t nnzJ, const int *jacIndexRsds,
+                      const int *jacIndexVars, OB_eval_callback *rsdJacCallback);
+
+/* Settings that may change after a solve. gradopt: 0 follow option gradopt, 1 exact,
+ * 2 forward, 3 central, 4 user_forward, 5 user_central. */
+int OB_set_cb_user_params(OB_context *ctx, EvalCallback *cb, void *userParams);
+int OB_set_cb_gradopt(OB_context *ctx, EvalCallback *cb, int gradopt);
+int OB_set_cb_relstepsizes(OB_context *ctx, EvalCallback *cb, int nV, const int *indexVars,
+                           const double *xRelStepSizes);
+int OB_set_cb_relstepsizes_all(OB_context *ctx, EvalCallback *cb, const double *xRelStepSizes);
+int OB_set_cb_relstepsize(OB_context *ctx, EvalCallback *cb, int indexVar, double xRelStepSize);
+
+int OB_get_cb_number_cons(OB_context *ctx, const EvalCallback *cb, int *nC);
+int OB_get_cb_number_rsds(OB_context *ctx, const EvalCallback *cb, int *nR);
+int OB_get_cb_objgrad_nnz(OB_context *ctx, const EvalCallback *cb, int *nV);
+int OB_get_cb_jacobian_nnz(OB_context *ctx, const EvalCallback *cb, int64_t *nnzJ);
+int OB_get_cb_rsd_jacobian_nnz(OB_context *ctx, const EvalCallback *cb, int64_t *nnzJ);
+int OB_get_cb_hessian_nnz(OB_context *ctx, const EvalCallback *cb, int64_t *nnzH);
+
+/* L2-norm structure: constraint indexCon gains ||A x + b||, A given by nnz (coordinate,
+ * variable, value) triples over nCoords coordinates, b by constants (NULL: b = 0). */
+int OB_add_con_L2norm(OB_context *ctx, int indexCon, int nCoords, int64_t nnz,
+                      const int *indexCoords, const int *indexVars, const double *coefs,
+                      const double *constants);
+
+/* ---- Further callbacks of the current interface; each may be set or cleared (NULL) at any
+ * time. ---- */
+/* Called at every new iterate; -504 stops the solve. */
+typedef int OB_newpt_callback(OB_context *ctx, const double *x, const double *lambda,
+                              void *userParams);
+/* Called after each multistart solve with its point. */
+typedef int OB_ms_process_callback(OB_context *ctx, const double *x, const double *lambda,
+                                   void *userParams);
+/* Called for multistart start point number index; may overwrite x. */
+typedef int OB_ms_initpt_callback(OB_context *ctx, int index, double *x, double *lambda,
+                                  void *userParams);
+/* Called after each mixed-integer node (x and lambda NULL). */
+typedef int OB_mip_node_callback(OB_context *ctx, const double *x, const double *lambda,
+                                 void *userParams);
+
+/* A linear solver for the interior-point systems. Phases: 0 initialise, 1 analyse, 2 factorize,
+ * 3 solve, 4 release. The matrix comes as 0-based compressed rows. */
+typedef struct LinsolverRequest {
+  int phase;
+  int linsysID;              /* the system (0 and 1 for the interior-point code) */
+  int threadID;
+  int n;                     /* dimension */
+  int nnz;                   /* stored entries */
+  const double *rhs;         /* phase 3: right-hand side (n values), else NULL */
+  const double *values;      /* phases 2 and 3: the entries, else NULL */
+  const int *indexes;        /* phases 1 to 3: column of each entry, else NULL */
+  const int64_t *rowStart;   /* phases 1 to 3: start of each row (n + 1 values), else NULL */
+} LinsolverRequest;
+
+typedef struct LinsolverResult {
+  double *solution;  /* phase 3: write the n solution values here, else NULL */
+  int negeig;        /* phase 2: number of negative eigenvalues (-1 on entry) */
+  int reserved;      /* -1; not read */
+  int n;
+} LinsolverResult;
+
+/* Returns 0 for success; -522 in phase 1 declines the system (a built-in solver serves it). */
+typedef int OB_linsolver_callback(OB_context *ctx, const LinsolverRequest *request,
+                                  LinsolverResult *result, void *userParams);
+
+int OB_set_newpt_callback(OB_context *ctx, OB_newpt_callback *fnPtr, void *userParams);
+int OB_set_ms_process_callback(OB_context *ctx, OB_ms_process_callback *fnPtr,
+                               void *userParams);
+int OB_set_ms_initpt_callback(OB_context *ctx, OB_ms_initpt_callback *fnPtr, void *userParams);
+int OB_set_mip_node_callback(OB_context *ctx, OB_mip_node_callback *fnPtr, void *userParams);
+int OB_set_puts_callback(OB_context *ctx, OBX_puts *fnPtr, void *userParams);
+int OB_set_linsolver_callback(OB_context *ctx, OB_linsolver_callback *fnPtr, void *userParams);
+
 #ifdef __cplusplus
 }
 #endif

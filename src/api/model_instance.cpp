@@ -1,6 +1,8 @@
 // Creation of the model record with the model defaults of a new context, and its release.
 #include <stdio.h>
 
+#include "api/eval_callback.h"
+#include "api/l2norm.h"
 #include "api/linear_store.h"
 #include "api/model.h"
 #include "api/quadratic_store.h"
@@ -75,7 +77,10 @@ void freeModelInstance(ModelInstance *model) {
   if (model == nullptr) return;
   freeLinearTermStore(model->linearStore);
   freeQuadraticTermStore(model->quadraticStore);
+  // Each L2-norm block and each evaluation callback, then their lists.
+  for (int32_t k = 0; k < model->numL2Blocks; k++) freeL2NormBlock(model->l2Blocks[k]);
   freeMemory(&model->l2Blocks);
+  for (int32_t k = 0; k < model->numCallbacks; k++) freeEvalCallback(model->callbacks[k]);
   freeMemory(&model->callbacks);
   freeDoubleArray(&model->objConstant);
   freeDoubleArray(&model->objConstantChange);

@@ -1,6 +1,7 @@
 // Variables of the current interface: adding them and setting their per-variable data.
 #include <float.h>
 
+#include "api/eval_callback.h"
 #include "api/frame.h"
 #include "api/grow.h"
 #include "api/names.h"
@@ -118,6 +119,8 @@ void growVariableArrays(OBX_context *ctx, int32_t n0, int32_t n1) {
   if (ctx->mipVarTypes) growArray(ctx, &ctx->mipVarTypes, n0, n1);
   // Pairs added later may name the new variables.
   if (ctx->app_compPartner) growArrayFill(ctx, &ctx->app_compPartner, n0, n1, -1);
+  // Per-variable arrays of the evaluation callbacks.
+  growCallbackVariables(ctx, n0, n1);
 }
 
 }  // namespace

@@ -9,13 +9,12 @@
 #include "core/error_exit.h"
 #include "core/memory.h"
 #include "support/test_support.h"
+#include "support/context_fixture.h"
 
 namespace {
 
-class MemoryTest : public ::testing::Test {
+class MemoryTest : public ContextTest {
  protected:
-  void SetUp() override { ctx = OBX_new_puts(OutputCapture::callback, &out); }
-  void TearDown() override { OBX_free(&ctx); }
 
   // Runs an allocation that must fail; returns the code the boundary reports.
   int failingAllocation() {
@@ -26,9 +25,6 @@ class MemoryTest : public ::testing::Test {
       return 0;
     });
   }
-
-  OutputCapture out;
-  OBX_context *ctx = nullptr;
 };
 
 TEST_F(MemoryTest, AllocateFromNullGivesZeros) {

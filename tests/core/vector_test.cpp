@@ -9,17 +9,13 @@
 
 #include "core/context.h"
 #include "core/vector.h"
+#include "support/context_fixture.h"
 
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-class VectorKernelTest : public ::testing::Test {
- protected:
-  void SetUp() override { ctx = OBX_new(); }
-  void TearDown() override { OBX_free(&ctx); }
-  OBX_context *ctx = nullptr;
-};
+using VectorKernelTest = ContextTest;
 
 TEST_F(VectorKernelTest, CopyWithOppositeIncrementsReverses) {
   const std::vector<double> x = {1, 2, 3, 4};

@@ -13,17 +13,12 @@
 #include "linalg/blas.h"
 #include "linalg/blas_loader.h"
 #include "support/test_support.h"
+#include "support/context_fixture.h"
 
 namespace {
 
-class BlasLoaderTest : public ::testing::Test {
+class BlasLoaderTest : public ContextTest {
  protected:
-  void SetUp() override {
-    ctx = OBX_new();
-    ctx->putsCallback = OutputCapture::callback;
-    ctx->userParams = &out;
-  }
-  void TearDown() override { OBX_free(&ctx); }
   void load(int option, const char *path) {
     ctx->blasoption = option;
     blasLoadLibrary(ctx, &ctx->blasoption, path, &ctx->blasLoaded, &ctx->blasTable);
@@ -38,9 +33,6 @@ class BlasLoaderTest : public ::testing::Test {
     const int32_t *args = fakeVariable<int32_t>("fakeBlasLastArgs");
     return std::vector<int32_t>(args, args + count);
   }
-
-  OBX_context *ctx = nullptr;
-  OutputCapture out;
 };
 
 struct ResolutionCase {

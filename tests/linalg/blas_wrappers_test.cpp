@@ -13,22 +13,13 @@
 #include "core/timers.h"
 #include "linalg/blas.h"
 #include "support/test_support.h"
+#include "support/context_fixture.h"
 
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-class BlasWrapperTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ctx = OBX_new();
-    ctx->putsCallback = OutputCapture::callback;
-    ctx->userParams = &out;
-  }
-  void TearDown() override { OBX_free(&ctx); }
-  OBX_context *ctx = nullptr;
-  OutputCapture out;
-};
+using BlasWrapperTest = ContextTest;
 
 TEST_F(BlasWrapperTest, GemvByValueReadsTheMatrixByRows) {
   const double A[] = {1, 2, 3, 4, 5, 6};  // 2 x 3, stored by rows

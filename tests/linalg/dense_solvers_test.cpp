@@ -16,6 +16,7 @@
 #include "linalg/blas.h"
 #include "linalg/dense_solvers.h"
 #include "support/test_support.h"
+#include "support/context_fixture.h"
 
 namespace {
 
@@ -42,12 +43,7 @@ Matrix spdMatrix(int32_t n, unsigned seed) {
   return a;
 }
 
-class DenseSolverTest : public ::testing::Test {
- protected:
-  void SetUp() override { ctx = OBX_new(); }
-  void TearDown() override { OBX_free(&ctx); }
-  OBX_context *ctx = nullptr;
-};
+using DenseSolverTest = ContextTest;
 
 struct CholeskyCase {
   std::string name;

@@ -11,6 +11,7 @@
 #include "core/context.h"
 #include "linalg/jacobian_qr.h"
 #include "support/test_support.h"
+#include "support/context_fixture.h"
 
 namespace {
 
@@ -40,17 +41,7 @@ struct FactorSet {
   std::vector<double> tau, work;
 };
 
-class JacobianQrTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ctx = OBX_new();
-    ctx->putsCallback = OutputCapture::callback;
-    ctx->userParams = &out;
-  }
-  void TearDown() override { OBX_free(&ctx); }
-  OBX_context *ctx = nullptr;
-  OutputCapture out;
-};
+using JacobianQrTest = ContextTest;
 
 TEST_F(JacobianQrTest, RankDeficientJacobianIsReported) {
   ctx->debug = 1;
