@@ -479,11 +479,9 @@ struct OBX_context {
   double *app_findiffConWork;   // per constraint (or residual) with gradopt 2 or 3
   int32_t *app_findiffConFlags;
   int32_t findiffErrorStop;
-  // Evaluation state: definedness of the last function values, the derivatives returned with
-  // them under option eval_fcga, and the finite-difference step data of the solve.
+  // Evaluation state: definedness of the last function values and the finite-difference step
+  // data of the solve.
   int32_t evalDefined;
-  double *fcgaObjGrad;
-  double *fcgaJac;
   double findiffErrBound;    // relative noise of the objective
   double findiffCurvFactor;  // curvature factor of the forward step
   int32_t findiffErrEstActive;

@@ -93,8 +93,6 @@ void freeProblemArrays(OBX_context *ctx) {
   freeDoubleArray(&ctx->app_lambda);
   freeDoubleArray(&ctx->app_lambdaInitialSet);
   freeDoubleArray(&ctx->findiffWork);
-  freeDoubleArray(&ctx->fcgaObjGrad);
-  freeDoubleArray(&ctx->fcgaJac);
   freeDoubleArray(&ctx->findiffErrEstX);
   freeDoubleArray(&ctx->findiffErrEstLambda);
   freeDoubleArray(&ctx->findiffErrBounds);
