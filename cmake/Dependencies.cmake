@@ -23,10 +23,13 @@ add_library(mumps_seq INTERFACE)
 target_include_directories(mumps_seq SYSTEM INTERFACE ${MUMPS_INCLUDE_DIR})
 target_link_libraries(mumps_seq INTERFACE ${DMUMPS_SEQ_LIBRARY})
 
+# cJSON for the JSON solve summary (imported target cjson; included as <cjson/cJSON.h>).
+find_package(cJSON 1.7 REQUIRED)
+
 add_library(ombrix_deps INTERFACE)
 target_include_directories(ombrix_deps SYSTEM INTERFACE ${OPENBLAS64_INCLUDE_DIRS}
   ${BLIS64_INCLUDE_DIR})
 # The archives come first on the link line so our own BLAS calls bind to them.
 target_link_libraries(ombrix_deps INTERFACE
   ${OPENBLAS64_STATIC} ${BLIS64_STATIC} gfortran Threads::Threads OpenMP::OpenMP_CXX
-  mumps_seq m dl)
+  mumps_seq cjson m dl)

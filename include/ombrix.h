@@ -126,6 +126,17 @@ int OBX_free(OBX_context **ctxPtr);
 /* Prepares a re-solve from a new start point (x: n values, lambda: m + n values; NULL allowed). */
 int OBX_restart(OBX_context *ctx, const double *x, const double *lambda);
 
+/* Solves the problem held in the context: x (n values), lambda (m + n values: constraint
+ * multipliers, then bound multipliers) and obj receive the solution. In callback mode evalStatus
+ * is 0 and the evaluation arrays (c, objGrad, jac, hess, hessVector) are NULL; userParams is
+ * handed to the callbacks of the older interface. Returns the return code of the solve. */
+int OBX_solve(OBX_context *ctx, double *x, double *lambda, int evalStatus, double *obj, double *c,
+              double *objGrad, double *jac, double *hess, double *hessVector, void *userParams);
+/* The same for a mixed-integer problem; one without integer variables is solved by OBX_solve. */
+int OBX_mip_solve(OBX_context *ctx, double *x, double *lambda, int evalStatus, double *obj,
+                  double *c, double *objGrad, double *jac, double *hess, double *hessVector,
+                  void *userParams);
+
 /* Options by id. Values outside an option's legal range are reset, with a warning, when the
  * problem is defined and when a solve starts; outlev and outmode are clamped at once. */
 int OBX_reset_params_to_defaults(OBX_context *ctx);
@@ -235,6 +246,12 @@ double OBX_get_abs_feas_error(OBX_context *ctx);
 double OBX_get_rel_feas_error(OBX_context *ctx);
 double OBX_get_abs_opt_error(OBX_context *ctx);
 double OBX_get_rel_opt_error(OBX_context *ctx);
+
+/* Mixed-integer counters and gaps; -516 (as a double for the gaps) for a bad handle. */
+int OBX_get_mip_num_nodes(OBX_context *ctx);
+int OBX_get_mip_num_solves(OBX_context *ctx);
+double OBX_get_mip_abs_gap(OBX_context *ctx);
+double OBX_get_mip_rel_gap(OBX_context *ctx);
 
 /* Status words of constraints and variables: -515 before a problem is defined, -510 (constraint)
  * or -528 (variable) for an index out of range. */
@@ -498,6 +515,91 @@ int OB_add_rsd_constants_all(OB_context *ctx, const double *constants);
 int OB_add_rsd_constants(OB_context *ctx, int nR, const int *indexRsds, const double *constants);
 int OB_add_rsd_constant(OB_context *ctx, int indexRsd, double constant);
 int OB_get_number_rsds(OB_context *ctx, int *nR);
+
+/* ---- Solve and results ----
+ * OB_solve checks the model against the options, assembles the derivative patterns and solves;
+ * it returns the solve's return code. The same call solves again after changes to the model.
+ * The result calls read what the context holds (before a solve: initial values, or nothing when
+ * an array does not exist yet); a failed read returns its code but leaves the context usable. */
+int OB_solve(OB_context *ctx);
+
+int OB_get_var_primal_values_all(OB_context *ctx, double *x);
+int OB_get_var_primal_values(OB_context *ctx, int nV, const int *indexVars, double *x);
+int OB_get_var_primal_value(OB_context *ctx, int indexVar, double *x);
+int OB_get_var_dual_values_all(OB_context *ctx, double *lambda);
+int OB_get_var_dual_values(OB_context *ctx, int nV, const int *indexVars, double *lambda);
+int OB_get_var_dual_value(OB_context *ctx, int indexVar, double *lambda);
+int OB_get_con_values_all(OB_context *ctx, double *c);
+int OB_get_con_values(OB_context *ctx, int nC, const int *indexCons, double *c);
+int OB_get_con_value(OB_context *ctx, int indexCon, double *c);
+int OB_get_con_dual_values_all(OB_context *ctx, double *lambda);
+int OB_get_con_dual_values(OB_context *ctx, int nC, const int *indexCons, double *lambda);
+int OB_get_con_dual_value(OB_context *ctx, int indexCon, double *lambda);
+int OB_get_rsd_values_all(OB_context *ctx, double *r);
+int OB_get_rsd_values(OB_context *ctx, int nR, const int *indexRsds, double *r);
+int OB_get_rsd_value(OB_context *ctx, int indexRsd, double *r);
+
+/* Violations at the current point. Bound flags: -1 lower bound violated, 1 upper, 0 neither;
+ * integrality flags: -1 nearer the lower integer, 1 nearer the upper, 0 integral (or continuous).
+ * Each output may be NULL. */
+int OB_get_var_viols_all(OB_context *ctx, int *bndInfeas, int *intInfeas, double *viols);
+int OB_get_var_viols(OB_context *ctx, int nV, const int *indexVars, int *bndInfeas,
+                     int *intInfeas, double *viols);
+int OB_get_var_viol(OB_context *ctx, int indexVar, int *bndInfeas, int *intInfeas, double *viol);
+int OB_get_con_viols_all(OB_context *ctx, int *bndInfeas, double *viols);
+int OB_get_con_viols(OB_context *ctx, int nC, const int *indexCons, int *bndInfeas,
+                     double *viols);
+int OB_get_con_viol(OB_context *ctx, int indexCon, int *bndInfeas, double *viol);
+
+/* Derivatives at the solution in the assembled patterns. OB_get_hessian_values returns 1 (and
+ * OB_get_hessian_nnz gives 0) when no Hessian is held for the Hessian option in effect. */
+int OB_get_objgrad_nnz(OB_context *ctx, int *nnz);
+int OB_get_objgrad_values(OB_context *ctx, int *indexVars, double *objGrad);
+int OB_get_objgrad_values_all(OB_context *ctx, double *objGrad);
+int OB_get_jacobian_nnz(OB_context *ctx, int64_t *nnz);
+int OB_get_jacobian_values(OB_context *ctx, int *indexCons, int *indexVars, double *jac);
+int OB_get_jacobian_nnz_one(OB_context *ctx, int indexCon, int *nnz);
+int OB_get_jacobian_values_one(OB_context *ctx, int indexCon, int *indexVars, double *jac);
+int OB_get_rsd_jacobian_nnz(OB_context *ctx, int64_t *nnz);
+int OB_get_rsd_jacobian_values(OB_context *ctx, int *indexRsds, int *indexVars, double *rsdJac);
+int OB_get_hessian_nnz(OB_context *ctx, int64_t *nnz);
+int OB_get_hessian_values(OB_context *ctx, int *indexVars1, int *indexVars2, double *hess);
+
+/* Counters, times and error measures of the last solve. */
+int OB_get_number_FC_evals(OB_context *ctx, int *numFCevals);
+int OB_get_number_GA_evals(OB_context *ctx, int *numGAevals);
+int OB_get_number_H_evals(OB_context *ctx, int *numHevals);
+int OB_get_number_HV_evals(OB_context *ctx, int *numHVevals);
+int OB_get_number_iters(OB_context *ctx, int *numIters);
+int OB_get_number_cg_iters(OB_context *ctx, int *numCGiters);
+int OB_get_mip_number_nodes(OB_context *ctx, int *numNodes);
+int OB_get_mip_number_solves(OB_context *ctx, int *numSolves);
+int OB_get_mip_abs_gap(OB_context *ctx, double *absGap);
+int OB_get_mip_rel_gap(OB_context *ctx, double *relGap);
+int OB_get_abs_opt_error(OB_context *ctx, double *absOptError);
+int OB_get_rel_opt_error(OB_context *ctx, double *relOptError);
+int OB_get_abs_feas_error(OB_context *ctx, double *absFeasError);
+int OB_get_rel_feas_error(OB_context *ctx, double *relFeasError);
+int OB_get_solve_time_cpu(OB_context *ctx, double *solveTimeCpu);
+int OB_get_solve_time_real(OB_context *ctx, double *solveTimeReal);
+
+/* The solution (x: n values, lambda: m + n values; NULL outputs are skipped), the objective. */
+int OB_get_solution(OB_context *ctx, int *status, double *obj, double *x, double *lambda);
+int OB_get_obj_value(OB_context *ctx, double *obj);
+int OB_get_obj_type(OB_context *ctx, int *objType);
+/* "Ombrix 13.1.0" cut to length characters; the buffer holds length + 1 bytes. -521 for a
+ * length of 0 or less (an empty text is written). */
+int OB_get_release(int length, char *release);
+
+/* Mixed-integer results: 1 when there is no incumbent (nothing copied for the point). */
+int OB_get_mip_incumbent_x(OB_context *ctx, double *x);
+int OB_get_mip_relaxation_bnd(OB_context *ctx, double *relaxBound);
+int OB_get_mip_lastnode_obj(OB_context *ctx, double *lastNodeObj);
+
+/* What presolve found infeasible: component 0 none, 1 variable, 3 constraint; its index, the
+ * code (-205 or -204) and the violation. Returns 1 when presolve reported an error, else 0. */
+int OB_get_presolve_error(OB_context *ctx, int *component, int *index, int *error,
+                          double *viol);
 
 /* Complementarity pairs of the older interface: x[list1[i]] >= 0, x[list2[i]] >= 0 and their
  * product 0. OBX_set_compcons may be called once; OBX_addcompcons appends. */

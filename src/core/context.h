@@ -19,6 +19,7 @@ struct ActiveSetDebugFiles;
 struct TunerTable;
 struct SparseMatrix;
 struct LinsolverWork;
+struct cJSON;
 
 constexpr int32_t kContextMagic = 0x4aec329a;
 
@@ -318,6 +319,7 @@ struct OBX_context {
 
   FILE *logFile;
   FILE *csvFile;
+  cJSON *jsonSummary;  // JSON solve summary under construction (option out_jsoninfo)
   int32_t randomSeed;
   int32_t newApi;
   ModelInstance *modelInstance;
@@ -387,6 +389,10 @@ struct OBX_context {
   int32_t *app_jacIndexCons;
   int64_t *app_jacConCount;
   int64_t *app_jacConStart;
+  // Sizes when the last solve of the current interface ended.
+  int32_t app_nAtSolve;
+  int32_t app_mAtSolve;
+  int64_t app_nnzJAtSolve;
   double *app_lambda;
   double *app_lambdaInitialSet;
   int64_t app_nnzH;
@@ -479,6 +485,8 @@ struct OBX_context {
   double *app_findiffConWork;   // per constraint (or residual) with gradopt 2 or 3
   int32_t *app_findiffConFlags;
   int32_t findiffErrorStop;
+  double *fcgaObjGrad;  // n: gradient buffer of the combined evaluation (option eval_fcga)
+  double *fcgaJac;      // app_nnzJ: its Jacobian twin
   // Evaluation state: definedness of the last function values and the finite-difference step
   // data of the solve.
   int32_t evalDefined;

@@ -4,6 +4,8 @@
 #include <stddef.h>
 #include <string.h>
 
+#include <cjson/cJSON.h>
+
 #include "core/context_lock.h"
 #include "core/csv.h"
 #include "core/error_exit.h"
@@ -170,6 +172,8 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
   freeSolveMemory(ctx);
   closeCsvFile(ctx);
   closeLogFile(ctx);
+  cJSON_Delete(ctx->jsonSummary);
+  ctx->jsonSummary = nullptr;
 
   freeCharArray(&ctx->cplexlibname);
   freeCharArray(&ctx->xpresslibname);
@@ -188,6 +192,8 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
   freeDoubleArray(&ctx->bestC);
   freeDoubleArray(&ctx->bestObjGrad);
   freeDoubleArray(&ctx->bestJac);
+  freeDoubleArray(&ctx->fcgaObjGrad);
+  freeDoubleArray(&ctx->fcgaJac);
   freeDoubleArray(&ctx->xLoBnds);
   freeDoubleArray(&ctx->hess);
   freeIntArray(&ctx->compVars1);
