@@ -138,3 +138,23 @@ int firstDerivativeFailure(OBX_context *ctx, int code) {
 void traceRequest(OBX_context *ctx, const char *line) {
   if (ctx->debug == 2) logPrintf(ctx, "%s", line);
 }
+
+int secondDerivativeFailure(OBX_context *ctx, int code) {
+  logPrintf(ctx, "ERROR: User routine for hess_callback returned %d.\n", code);
+  logPrintf(ctx, "       Could not evaluate second derivatives at the current point.\n");
+  logPrintf(ctx, "       No further progress can be made.\n");
+  storeFailure(ctx, code == kEvalUndefined ? kEvalUndefined : kEvalCallbackError);
+  return 0;
+}
+
+void traceHessianRequest(OBX_context *ctx, int request) {
+  switch (request) {
+    case EVALH: traceRequest(ctx, "--- Debug: calling back, requesting EVALH\n"); break;
+    case EVALHV: traceRequest(ctx, "--- Debug: calling back, requesting EVALHV\n"); break;
+    case EVALH_NO_F: traceRequest(ctx, "--- Debug: calling back, requesting EVALH_NO_F\n"); break;
+    case EVALHV_NO_F:
+      traceRequest(ctx, "--- Debug: calling back, requesting EVALHV_NO_F\n");
+      break;
+    default: break;
+  }
+}

@@ -90,8 +90,14 @@ int mapFunctionCode(OBX_context *ctx, int code, const FunctionMessages &messages
 // for an evaluation error and -500 otherwise. Returns 0.
 int firstDerivativeFailure(OBX_context *ctx, int code);
 
-// With debug 2: "--- Debug: calling back, requesting <name>".
+// Failure of a second-derivative wrapper: the hess_callback lines, status 5, return code -502
+// for an evaluation error and -500 otherwise. Returns 0.
+int secondDerivativeFailure(OBX_context *ctx, int code);
+
+// With debug 2: "--- Debug: calling back, requesting <name>" (traceHessianRequest: the name
+// of a Hessian request code).
 void traceRequest(OBX_context *ctx, const char *line);
+void traceHessianRequest(OBX_context *ctx, int request);
 
 // Runs call (returning int) inside the critical section evals unless option concurrent_evals
 // lets the routines run at the same time. An error exit inside is carried out of the section.
