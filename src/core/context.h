@@ -595,11 +595,44 @@ struct OBX_context {
   int32_t singleSysStorage;  // the two interior-point systems share one storage
   int32_t maxNegPivots;      // negative pivots the next MA57 factorization accepts before stopping
   int32_t workGrowthDivisor;  // a too-small linear-solver array grows to needed + needed / this
+  // Barrier layout: primal vectors of barLength entries (variables, added variables, slacks),
+  // multiplier vectors of lambdaLength entries (equality, slack, cone, auxiliary, fixed and
+  // bound rows).
   int32_t barLength;
+  int32_t barNumVars;
+  int32_t barNumSlacks;
+  int32_t barNumBounds;
+  int32_t barNumTerms;  // slack-row and bound slacks: the non-negative multipliers
+  int32_t barNumRows;
+  int32_t lambdaLength;
+  int32_t barNumFixed;
+  int32_t barNumEqRows;
+  int32_t numElasticVars;  // columns n .. n + numElasticVars - 1 of a barrier vector
+  double *barX;
   double *normalCauchy;  // barrier work vector read by the checksum
+  double compPenaltyError;  // complementarity penalty error of the barrier point
+  // Second-order cones: cone sizes, and the cone map A (variable, cone-vector position, value)
+  // that couples the variables with the cone multipliers after entry m + n.
   int32_t numCones;
+  int32_t numSOCones;
+  int32_t coneDimTotal;
+  int32_t *coneSize;
+  int64_t coneNnz;
+  int32_t *coneMapCol;
+  int32_t *coneMapRow;
+  double *coneMapVal;
+  // Reformulated L2-norm terms: definition map of the auxiliary variables (variable, auxiliary
+  // row, value), coupling the variables with the auxiliary multipliers after entry m + n.
+  int32_t numL2Cones;
+  int32_t l2ConeVarTotal;
+  int64_t l2ConeNnz;
+  int32_t *l2MapCol;
+  int32_t *l2MapRow;
+  double *l2MapVal;
   BarrierDebugFiles *barDebugFiles;
   ActiveSetDebugFiles *asDebugFiles;
+  int32_t asMisqp;  // the active set runs in the MISQP mode of the mixed-integer code
+  FILE *cgTraceFile;  // projected-CG trace; written only when a handle is set
 
   int32_t checksum;
 };

@@ -9,16 +9,15 @@ constexpr int32_t kSolveFinished = 5;
 constexpr int32_t kLevelEveryTenth = 2;
 constexpr int32_t kIterationStride = 10;
 
-// The internal objective in user terms: unscaled, and negated for a maximization.
+bool stepAccepted(int32_t stepResult) { return stepResult == 1 || stepResult == 4; }
+
+}  // namespace
+
 double userObjective(const OBX_context *ctx, double objective) {
   if (ctx->scale != 0 && ctx->cScaleFactors) objective /= ctx->cScaleFactors[ctx->m];
   if (ctx->app_objGoal == 1) objective = -objective;
   return objective;
 }
-
-bool stepAccepted(int32_t stepResult) { return stepResult == 1 || stepResult == 4; }
-
-}  // namespace
 
 void printIterHeader(OBX_context *ctx, int32_t level, int32_t iteration, double objective,
                      double feasError) {

@@ -5,6 +5,9 @@
 
 #include "core/context.h"
 
+// The internal objective in user terms: unscaled, and negated for a maximization.
+double userObjective(const OBX_context *ctx, double objective);
+
 // Column header and the line of the starting iteration; level is option outlev.
 void printIterHeader(OBX_context *ctx, int32_t level, int32_t iteration, double objective,
                      double feasError);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/csv.h"
+#include "core/debug_files.h"
 #include "core/log.h"
 #include "core/memory.h"
 
@@ -27,7 +28,16 @@ int64_t integerPart(double v) {
 }  // namespace
 
 void freeSolveMemory(OBX_context *ctx) {
+  freeDoubleArray(&ctx->barX);
   freeDoubleArray(&ctx->normalCauchy);
+  freeIntArray(&ctx->coneSize);
+  freeIntArray(&ctx->coneMapCol);
+  freeIntArray(&ctx->coneMapRow);
+  freeDoubleArray(&ctx->coneMapVal);
+  freeIntArray(&ctx->l2MapCol);
+  freeIntArray(&ctx->l2MapRow);
+  freeDoubleArray(&ctx->l2MapVal);
+  releaseDebugFiles(ctx);
   const bool keepFiles = ctx->resolveMode == 1;
   if (!keepFiles) {
     closeCsvFile(ctx);

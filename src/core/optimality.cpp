@@ -1,0 +1,133 @@
+// Final optimality error of the internal problem.
+#include "core/optimality.h"
+
+#include <math.h>
+
+#include <algorithm>
+
+#include "linalg/blas.h"
+
+namespace {
+
+constexpr int32_t kConeConstraint = 5;
+constexpr int32_t kL2NormConstraint = 6;
+constexpr int32_t kFixedOrEquality = 4;
+
+bool finiteBound(const OBX_context *ctx, double bound) {
+  return bound > -ctx->bndrange && bound < ctx->bndrange;
+}
+
+// The one-sided correction of multiplier z against gradient g at distance C from the bound;
+// s is the side factor of that bound.
+double oneSidedCorrection(double s, double g, double z, double C) {
+  const double A = fabs(z);
+  if (s * g <= 0.0) {
+    if (A > fabs(g)) return -g;
+    if (A < C) return z;
+    if (C <= A * C) return -g;
+    if (fabs(z + g) > A * C) return -g / (C + 1.0);
+    return z;
+  }
+  return s * z > 0.0 ? 0.0 : z;
+}
+
+// The bound multiplier z of a variable of the given kind, corrected.
+double correctedMultiplier(int32_t kind, double sLower, double g, double z, double x, double lo,
+                           double up) {
+  const double sUpper = -sLower;
+  switch (kind) {
+    case 1: return oneSidedCorrection(sLower, g, z, fabs(x - lo));
+    case 2: return oneSidedCorrection(sUpper, g, z, fabs(up - x));
+    case 3: {
+      const double dL = fabs(x - lo);
+      const double dU = fabs(up - x);
+      if (dU > dL && z <= 0.0) return oneSidedCorrection(sLower, g, z, dL);
+      if (dU < dL && z >= 0.0) return oneSidedCorrection(sUpper, g, z, dU);
+      return z;
+    }
+    default: return z;
+  }
+}
+
+// r_j -= w · lambda[m + n + q] over one coupling list (variables outside [0, n) skipped).
+void subtractCoupling(int32_t n, int32_t m, int64_t count, const int32_t *vars,
+                      const int32_t *extra, const double *coef, const double *lambda, double *r) {
+  for (int64_t e = 0; e < count; e++) {
+    const int32_t j = vars[e];
+    if (j < 0 || j >= n) continue;
+    r[j] -= coef[e] * lambda[static_cast<int64_t>(m) + n + extra[e]];
+  }
+}
+
+// min(|lambda|·s, s, |lambda|) with s the distance to the nearer finite bound; 0 without one.
+double complementarityTerm(const OBX_context *ctx, double v, double lo, double up,
+                           double multiplier) {
+  const bool hasLo = finiteBound(ctx, lo);
+  const bool hasUp = finiteBound(ctx, up);
+  double s;
+  if (hasLo && hasUp)
+    s = std::min(fabs(v - lo), fabs(up - v));
+  else if (hasLo)
+    s = fabs(v - lo);
+  else if (hasUp)
+    s = fabs(up - v);
+  else
+    return 0.0;
+  const double a = fabs(multiplier);
+  return std::min({a * s, s, a});
+}
+
+}  // namespace
+
+double computeOptError(OBX_context *ctx, int32_t maximize, int32_t n, int32_t m, int64_t nnzJ,
+                       double *lambda, const double *jacValues, const int32_t *jacVars,
+                       const int32_t *jacCons, const double *objGrad, const int32_t *conType,
+                       const double *cLo, const double *cUp, const int32_t *varKind,
+                       const double *xLo, const double *xUp, const double *x, const double *c,
+                       double *work, double *statError, double *compError) {
+  double *r = work;
+  if (n > 0) blasDcopy(ctx, n, objGrad, 1, r, 1);
+  for (int64_t e = 0; e < nnzJ; e++) {
+    const int32_t i = jacCons[e];
+    const int32_t j = jacVars[e];
+    if (i < 0 || i >= m || j < 0 || j >= n) continue;
+    if (conType[i] == kConeConstraint || conType[i] == kL2NormConstraint) continue;
+    r[j] += lambda[i] * jacValues[e];
+  }
+  if (ctx->algorithmUsed == 1 && ctx->numSOCones > 0)
+    subtractCoupling(n, m, ctx->coneNnz, ctx->coneMapCol, ctx->coneMapRow, ctx->coneMapVal,
+                     lambda, r);
+  if ((ctx->algorithmUsed == 1 || ctx->algorithmUsed == 2) && ctx->numL2Cones > 0)
+    subtractCoupling(n, m, ctx->l2ConeNnz, ctx->l2MapCol, ctx->l2MapRow, ctx->l2MapVal, lambda, r);
+
+  const double sLower = maximize ? 1.0 : -1.0;
+  double stat = 0.0;
+  for (int32_t j = 0; j < n; j++) {
+    const double g = r[j];
+    double &z = lambda[m + j];
+    z = correctedMultiplier(varKind[j], sLower, g, z, x[j], xLo[j], xUp[j]);
+    r[j] = g + z;
+    stat = std::max(stat, fabs(g + z));
+  }
+  const double comp =
+      boundComplementarityError(ctx, n, m, lambda, conType, cLo, cUp, varKind, xLo, xUp, x, c);
+  *statError = stat;
+  *compError = comp;
+  return std::max(stat, comp);
+}
+
+double boundComplementarityError(OBX_context *ctx, int32_t n, int32_t m, const double *lambda,
+                                 const int32_t *conType, const double *cLo, const double *cUp,
+                                 const int32_t *varKind, const double *xLo, const double *xUp,
+                                 const double *x, const double *c) {
+  double largest = 0.0;
+  for (int32_t i = 0; i < m; i++) {
+    if (conType[i] == kFixedOrEquality) continue;
+    largest = std::max(largest, complementarityTerm(ctx, c[i], cLo[i], cUp[i], lambda[i]));
+  }
+  for (int32_t j = 0; j < n; j++) {
+    if (varKind[j] == kFixedOrEquality) continue;
+    largest = std::max(largest, complementarityTerm(ctx, x[j], xLo[j], xUp[j], lambda[m + j]));
+  }
+  return largest;
+}

@@ -1,0 +1,26 @@
+// Final optimality error of the internal problem: stationarity of the Lagrangian after a
+// one-sided correction of the bound multipliers, and the complementarity of the bounds.
+// Multipliers: m constraint entries, then n bound entries, then (barrier only) the cone and
+// L2-norm multipliers. Bound kinds: 0 none, 1 lower, 2 upper, 3 both, 4 equal bounds.
+#pragma once
+
+#include <stdint.h>
+
+#include "core/context.h"
+
+// Corrects the bound multipliers of lambda in place and returns max(statError, compError).
+// maximize is the objective goal of the internal problem (1 maximise, 0 minimise); work holds
+// n doubles and receives the Lagrangian gradient after the correction.
+double computeOptError(OBX_context *ctx, int32_t maximize, int32_t n, int32_t m, int64_t nnzJ,
+                       double *lambda, const double *jacValues, const int32_t *jacVars,
+                       const int32_t *jacCons, const double *objGrad, const int32_t *conType,
+                       const double *cLo, const double *cUp, const int32_t *varKind,
+                       const double *xLo, const double *xUp, const double *x, const double *c,
+                       double *work, double *statError, double *compError);
+
+// Largest complementarity term min(|lambda|·s, s, |lambda|), s the distance to the nearer
+// finite bound, over the constraints and variables whose kind is not 4.
+double boundComplementarityError(OBX_context *ctx, int32_t n, int32_t m, const double *lambda,
+                                 const int32_t *conType, const double *cLo, const double *cUp,
+                                 const int32_t *varKind, const double *xLo, const double *xUp,
+                                 const double *x, const double *c);
