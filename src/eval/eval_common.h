@@ -26,10 +26,13 @@ constexpr int32_t kHessoptGaussNewton = 7;
 inline void storeReturnCode(OBX_context *ctx, int32_t code) {
   __atomic_store_n(&ctx->returnCode, code, __ATOMIC_RELAXED);
 }
+inline void storeFailedStatus(OBX_context *ctx) {
+  __atomic_store_n(&ctx->status, kStatusFailed, __ATOMIC_RELAXED);
+}
 // Return code and status 5.
 inline void storeFailure(OBX_context *ctx, int32_t code) {
   storeReturnCode(ctx, code);
-  __atomic_store_n(&ctx->status, kStatusFailed, __ATOMIC_RELAXED);
+  storeFailedStatus(ctx);
 }
 inline void storeEvalDefined(OBX_context *ctx, int32_t defined) {
   __atomic_store_n(&ctx->evalDefined, defined, __ATOMIC_RELAXED);

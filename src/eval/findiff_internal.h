@@ -45,7 +45,6 @@ struct FindiffJob {
   double *bestC;
   std::atomic<int32_t> stop{0};
   std::atomic<int32_t> evalError{0};
-  double lastViolation = 0.0;  // of the last incumbent check, written in critical best
   RegionErrorFlag regionError;
 };
 
@@ -61,7 +60,7 @@ bool isIntegerStepVariable(const OBX_context *ctx, int32_t i);
 // The Lagrangian value of the error test from an objective part and values.
 double findiffLagrangian(const FindiffJob *job, double f, const double *c);
 
-// The incumbent check of a point with its objective part and values (completed with the
-// model's terms under the current interface); work holds app_m values.
+// The incumbent check of a point with its objective and values (completed by the model's
+// terms when addTerms is set), in the critical section best; work holds app_m values.
 void findiffCheckIncumbent(FindiffJob *job, const double *point, double f, const double *c,
-                           double *work);
+                           bool addTerms, double *work);
