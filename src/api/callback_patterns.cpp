@@ -7,6 +7,7 @@
 #include "api/grow.h"
 #include "core/context_lock.h"
 #include "core/log.h"
+#include "core/temp_array.h"
 
 namespace {
 
@@ -103,8 +104,8 @@ int addJacobianPattern(OBX_context *ctx, const JacobianFamily &family, EvalCallb
   if (!dense && vars == nullptr) return refuse(ctx, OBX_RC_NULL_ARGUMENT, family.nullVars);
   if (setFlag) return refuseSecondCall(ctx, family.name);
 
-  ScratchArray<int32_t> denseItems(ctx, dense ? static_cast<uint64_t>(count) : 0);
-  ScratchArray<int32_t> denseVars(ctx, dense ? static_cast<uint64_t>(count) : 0);
+  TempArray<int32_t> denseItems(ctx, dense ? static_cast<uint64_t>(count) : 0);
+  TempArray<int32_t> denseVars(ctx, dense ? static_cast<uint64_t>(count) : 0);
   if (dense) {
     denseJacobian(numItems, listed, n, nnz == kDenseByRow, denseItems.get(), denseVars.get());
     items = denseItems.get();
@@ -126,7 +127,7 @@ int addJacobianPattern(OBX_context *ctx, const JacobianFamily &family, EvalCallb
   growArray(ctx, entryKinds, first, first + count);
   growArray(ctx, cbEntries, cbCount, cbCount + count);
   const int32_t limit = family.lsq ? ctx->app_r : ctx->app_m;
-  ScratchArray<int32_t> isListed(ctx, static_cast<uint64_t>(limit));
+  TempArray<int32_t> isListed(ctx, static_cast<uint64_t>(limit));
   for (int32_t k = 0; k < numItems; k++) isListed[listed[k]] = 1;
   for (int64_t k = 0; k < count; k++) {
     const int32_t i = items[k];
@@ -193,7 +194,7 @@ int addObjGradPattern(OBX_context *ctx, EvalCallback *cb, int32_t nV, const int3
                   "ERROR: Parameter objGradIndexVars passed to OB_set_cb_grad() is NULL.\n");
   if (cb->gradSet) return refuseSecondCall(ctx, "OB_set_cb_grad");
   allocIntArray(ctx, &cb->objGradVars, static_cast<uint64_t>(count));
-  ScratchArray<int32_t> seen(ctx, static_cast<uint64_t>(n));
+  TempArray<int32_t> seen(ctx, static_cast<uint64_t>(n));
   for (int32_t k = 0; k < count; k++) {
     const int32_t j = all ? k : vars[k];
     if (!varIndexInRange(ctx, j)) return recordInputError(ctx, OBX_RC_BAD_VAR_INDEX);
@@ -243,8 +244,8 @@ int addHessianPattern(OBX_context *ctx, EvalCallback *cb, int64_t nnzH, const in
                   "is positive.\n");
   if (cb->hessSet) return refuseSecondCall(ctx, "OB_set_cb_hess");
 
-  ScratchArray<int32_t> dense1(ctx, dense ? static_cast<uint64_t>(count) : 0);
-  ScratchArray<int32_t> dense2(ctx, dense ? static_cast<uint64_t>(count) : 0);
+  TempArray<int32_t> dense1(ctx, dense ? static_cast<uint64_t>(count) : 0);
+  TempArray<int32_t> dense2(ctx, dense ? static_cast<uint64_t>(count) : 0);
   if (dense) {
     denseHessian(n, nnzH == kDenseByRow, dense1.get(), dense2.get());
     vars1 = dense1.get();

@@ -4,6 +4,7 @@
 #include "api/grow.h"
 #include "core/context_lock.h"
 #include "core/log.h"
+#include "core/temp_array.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ int storeItems(OBX_context *ctx, const Family &family, EvalCallback *cb, int32_t
   int32_t **items = family.lsq ? &cb->rsds : &cb->cons;
   int32_t *types = family.lsq ? ctx->app_rsdType : ctx->app_cType;
   allocIntArray(ctx, items, static_cast<uint64_t>(count));
-  ScratchArray<int32_t> listed(ctx, static_cast<uint64_t>(limit));
+  TempArray<int32_t> listed(ctx, static_cast<uint64_t>(limit));
   for (int32_t k = 0; k < count; k++) {
     const int32_t i = list[k];
     const bool inRange = family.lsq ? rsdIndexInRange(ctx, i) : conIndexInRange(ctx, i);

@@ -4,6 +4,7 @@
 #include "core/context_lock.h"
 #include "core/lifecycle.h"
 #include "core/log.h"
+#include "core/temp_array.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ extern "C" int OB_set_cb_relstepsizes(OB_context *ctx, EvalCallback *cb, int nV,
   return guardedCall(ctx, [&]() -> int {
     ContextLock lock(ctx);
     if (cb->relStepSizes == nullptr) allocDoubleArray(ctx, &cb->relStepSizes, n);
-    ScratchArray<int32_t> seen(ctx, static_cast<uint64_t>(n));
+    TempArray<int32_t> seen(ctx, static_cast<uint64_t>(n));
     // Each step is stored at once: the entries before a refused one stay.
     for (int32_t k = 0; k < nV; k++) {
       const int32_t j = indexVars[k];

@@ -8,6 +8,7 @@
 #include "api/grow.h"
 #include "core/context_lock.h"
 #include "core/log.h"
+#include "core/temp_array.h"
 #include "core/vector.h"
 #include "linalg/blas.h"
 
@@ -203,7 +204,7 @@ void evalL2NormCons(OBX_context *ctx, const double *x, double *c) {
   int32_t longest = 0;
   for (int32_t b = 0; b < model->numL2Blocks; b++)
     if (model->l2Blocks[b]->nCoords > longest) longest = model->l2Blocks[b]->nCoords;
-  ScratchArray<double> w(ctx, static_cast<uint64_t>(longest));
+  TempArray<double> w(ctx, static_cast<uint64_t>(longest));
   for (int32_t b = 0; b < model->numL2Blocks; b++) {
     const L2NormBlock *block = model->l2Blocks[b];
     if (block->constants)

@@ -8,6 +8,7 @@
 #include "core/lifecycle.h"
 #include "core/log.h"
 #include "core/memory.h"
+#include "core/temp_array.h"
 #include "core/vector.h"
 
 namespace {
@@ -70,7 +71,7 @@ int runLinsolver(OBX_context *ctx, OB_linsolver_callback *routine, LinsolverRequ
                  LinsolverResult &result, int32_t *negeig, double *solution) {
   const int32_t phase = request.phase;
   const int32_t n = request.n;
-  ScratchArray<double> answer(ctx, phase == kLinsolverSolve ? static_cast<uint64_t>(n) : 0);
+  TempArray<double> answer(ctx, phase == kLinsolverSolve ? static_cast<uint64_t>(n) : 0);
   if (phase == kLinsolverSolve) result.solution = answer.get();
   const int code = routine(ctx, &request, &result, ctx->linsolverUserParams);
   bool failed = false;
