@@ -4,7 +4,7 @@
 #include <math.h>
 
 #include "core/log.h"
-#include "core/memory.h"
+#include "core/temp_array.h"
 #include "core/vector.h"
 #include "linalg/blas.h"
 
@@ -50,7 +50,7 @@ bool converged(const SqmrParams *p, double rnorm, double tnorm) {
 int32_t sqmrCycle(OBX_context *ctx, SqmrParams *p, const CsrMatrix &a, const double *b, double *x,
                   int32_t *k) {
   const int32_t n = a.n;
-  ScratchArray<double> rv(ctx, n), tv(ctx, n), qv(ctx, n), dv(ctx, n), wv(ctx, n);
+  TempArray<double> rv(ctx, n), tv(ctx, n), qv(ctx, n), dv(ctx, n), wv(ctx, n);
   double *r = rv.get(), *t = tv.get(), *q = qv.get(), *d = dv.get(), *w = wv.get();
 
   residual(ctx, a, b, x, r);
