@@ -23,7 +23,9 @@ bool olderFiniteDifferences(const OBX_context *ctx) {
   return ctx->gradopt == 2 || ctx->gradopt == 3;
 }
 
-bool isFiniteDifferenced(const EvalCallback *cb) { return cb->gradopt == 2 || cb->gradopt == 3; }
+bool isFiniteDifferenced(const EvalCallback *cb) {
+  return cb->gradopt == kGradoptForward || cb->gradopt == kGradoptCentral;
+}
 
 // objGrad := Jᵀr for a least-squares model of the current interface (r = the residuals c).
 void residualGradient(OBX_context *ctx, const double *rsd, const double *rsdJac,

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int32_t kGradoptForward = 2;
 constexpr int32_t kMaximize = 1;
 
 // Positions of the differenced values: the callback's own entries, or every entry of the

@@ -6,6 +6,7 @@
 #include <omp.h>
 #include <string.h>
 
+#include "api/eval_callback.h"
 #include "core/log.h"
 #include "core/temp_array.h"
 #include "eval/eval_common.h"
