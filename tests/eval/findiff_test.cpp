@@ -322,6 +322,14 @@ TEST_F(Hs071Differences, CentralDifferencesAreMoreAccurate) {
   EXPECT_EQ(evaluations, 2 * kHs071N);
 }
 
+TEST_F(Hs071Differences, ParallelRegionSaysHowManyThreadsItRuns) {
+  out.text.clear();
+  differences(2, 3);
+  EXPECT_EQ(out.text,
+            "Ombrix performing finite-difference gradient computation in parallel with 3 "
+            "threads.\n");
+}
+
 TEST_F(Hs071Differences, ParallelDifferencesGiveTheSameValues) {
   differences(3, 1);
   const std::vector<double> serial(g, g + kHs071N);
