@@ -37,30 +37,29 @@ bool hasVectorJacobian(const OBX_context *ctx) {
 
 int callVectorResiduals(OBX_context *ctx, const double *x, double *rsd, void *user) {
   if (ctx->lsqResCallback)
-    return ctx->lsqResCallback(ctx->app_n, ctx->app_r, static_cast<int>(ctx->app_nnzRsdJac), x,
-                               rsd, nullptr, user);
+    return ctx->lsqResCallback(ctx->app_n, ctx->app_r, static_cast<int>(ctx->app_nnzRsdJac), x, rsd,
+                               nullptr, user);
   return ctx->lsqResCallback64(ctx->app_n, ctx->app_r, ctx->app_nnzRsdJac, x, rsd, nullptr, user);
 }
 
-int callVectorJacobian(OBX_context *ctx, const double *x, double *rsd, double *rsdJac,
-                       void *user) {
+int callVectorJacobian(OBX_context *ctx, const double *x, double *rsd, double *rsdJac, void *user) {
   if (ctx->lsqJacCallback)
-    return ctx->lsqJacCallback(ctx->app_n, ctx->app_r, static_cast<int>(ctx->app_nnzRsdJac), x,
-                               rsd, rsdJac, user);
+    return ctx->lsqJacCallback(ctx->app_n, ctx->app_r, static_cast<int>(ctx->app_nnzRsdJac), x, rsd,
+                               rsdJac, user);
   return ctx->lsqJacCallback64(ctx->app_n, ctx->app_r, ctx->app_nnzRsdJac, x, rsd, rsdJac, user);
 }
 
 // The per-residual routine for every residual, up to the first failing code (which is the
 // evaluation's code); otherwise the code of the last call.
-int callPerResidual(OBX_context *ctx, OBX_lsq_callback_nvec *routine, int request,
-                    const double *x, double *rsd, double *rsdJac, void *user) {
+int callPerResidual(OBX_context *ctx, OBX_lsq_callback_nvec *routine, int request, const double *x,
+                    double *rsd, double *rsdJac, void *user) {
   int code = 0;
   void *work = nullptr;
   for (int32_t i = 0; i < ctx->app_r; i++) {
     double *target = request == EVALFC ? rsd + i : rsd;
-    code = routine(request, ctx->app_n, ctx->app_r, ctx->app_nnzRsdJac, x, target,
-                   request == EVALFC ? nullptr : rsdJac, i, request == EVALFC ? nullptr : &work,
-                   user);
+    code =
+        routine(request, ctx->app_n, ctx->app_r, ctx->app_nnzRsdJac, x, target,
+                request == EVALFC ? nullptr : rsdJac, i, request == EVALFC ? nullptr : &work, user);
     if (code < 0) break;
   }
   return code;
@@ -68,14 +67,15 @@ int callPerResidual(OBX_context *ctx, OBX_lsq_callback_nvec *routine, int reques
 
 }  // namespace
 
-int olderFunctionValues(OBX_context *ctx, const double *x, double *obj, double *c,
-                        double *objGrad, double *jac, void *user) {
+int olderFunctionValues(OBX_context *ctx, const double *x, double *obj, double *c, double *objGrad,
+                        double *jac, void *user) {
   traceRequest(ctx, "--- Debug: calling back, requesting EVALFC\n");
   const bool func = ctx->funcCallback || ctx->funcCallback64;
   const bool perResidual = ctx->lsqResCallbackNvec != nullptr;
   const bool vector = hasVectorResiduals(ctx);
   if (func && (perResidual || vector))
-    return failWith(ctx, "ERROR: User routine for func_callback and nlsres_callback both defined.\n",
+    return failWith(ctx,
+                    "ERROR: User routine for func_callback and nlsres_callback both defined.\n",
                     kEvalCallbackError);
   if (!func && !perResidual && !vector)
     return failWith(ctx, "ERROR: User routine for func_callback and nlsres_callback undefined.\n",
@@ -127,8 +127,8 @@ int olderFirstDerivatives(OBX_context *ctx, const double *x, double *obj, double
   if (!grad && !perResidual && !vector)
     return failWith(ctx, "ERROR: User routine for grad_callback undefined.\n", 0);
   if (perResidual && vector)
-    return failWith(ctx, "ERROR: User routine for nonlinear least-squares jacobian defined twice.\n",
-                    0);
+    return failWith(ctx,
+                    "ERROR: User routine for nonlinear least-squares jacobian defined twice.\n", 0);
 
   evalTimerStart(ctx, kWallGradEval);
   int code;
@@ -174,8 +174,8 @@ int olderSecondDerivatives(OBX_context *ctx, int request, const double *x, const
   int code;
   if (ctx->hessCallback)
     code = ctx->hessCallback(request, ctx->app_n, ctx->app_m, static_cast<int>(ctx->app_nnzJ),
-                             static_cast<int>(ctx->app_nnzH), x, lambda, obj, c, objGrad, jac,
-                             hess, hessVec, user);
+                             static_cast<int>(ctx->app_nnzH), x, lambda, obj, c, objGrad, jac, hess,
+                             hessVec, user);
   else
     code = ctx->hessCallback64(request, ctx->app_n, ctx->app_m, ctx->app_nnzJ, ctx->app_nnzH, x,
                                lambda, obj, c, objGrad, jac, hess, hessVec, user);
@@ -241,8 +241,7 @@ int callbackForNLSR(OBX_context *ctx, const double *x, double *rsd, void *user) 
   return mapFunctionCode(ctx, code, kFuncCallbackMessages);
 }
 
-int callbackForNLSRJac(OBX_context *ctx, const double *x, double *rsd, double *rsdJac,
-                       void *user) {
+int callbackForNLSRJac(OBX_context *ctx, const double *x, double *rsd, double *rsdJac, void *user) {
   if (!hasVectorJacobian(ctx))
     return failWith(ctx, "ERROR: User routine for nonlinear least-squares jacobian not defined.\n",
                     0);

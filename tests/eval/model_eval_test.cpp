@@ -105,9 +105,8 @@ class ModelEval : public ::testing::Test {
     ASSERT_EQ(OB_add_eval_callback(h, 1, 1, cons, funcA, &cb), 0);
     ASSERT_EQ(OB_set_cb_user_params(h, cb, &behaviour), 0);
     const int gradVars[2] = {0, 1}, jacCons[2] = {0, 0}, jacVars[2] = {0, 2};
-    ASSERT_EQ(OB_set_cb_grad(h, cb, 2, gradVars, 2, jacCons, jacVars,
-                             withGradient ? gradA : nullptr),
-              0);
+    ASSERT_EQ(
+        OB_set_cb_grad(h, cb, 2, gradVars, 2, jacCons, jacVars, withGradient ? gradA : nullptr), 0);
     if (withHessian) {
       const int v1[3] = {0, 0, 0}, v2[3] = {0, 1, 2};
       ASSERT_EQ(OB_set_cb_hess(h, cb, 3, v1, v2, hessA), 0);
@@ -172,7 +171,8 @@ TEST_F(ModelEval, ANaNConstraintIsAnEvaluationErrorThatLeavesTheCodes) {
   EXPECT_EQ(h.takeOutput(), "");
   h->debug = 1;
   EXPECT_EQ(fc(), -502);
-  EXPECT_EQ(h.takeOutput(), "WARNING: Evaluation error occurred in user routine for func_callback.\n");
+  EXPECT_EQ(h.takeOutput(),
+            "WARNING: Evaluation error occurred in user routine for func_callback.\n");
 }
 
 TEST_F(ModelEval, UserStopEndsAFunctionEvaluationButFailsAGradientEvaluation) {
@@ -235,8 +235,8 @@ TEST_F(ModelEval, HessianValuesAndProductsWithTheQuadraticTerms) {
   h->hessopt = 1;
   assembleModelForEval(h);
   std::vector<double> lambda = {0.5, 0.0, 0.0, 0.0, 0.0};
-  EXPECT_EQ(callbackForH(h, EVALH, x, lambda.data(), &obj, c, g, h->app_jac, h->app_hess,
-                         nullptr, nullptr),
+  EXPECT_EQ(callbackForH(h, EVALH, x, lambda.data(), &obj, c, g, h->app_jac, h->app_hess, nullptr,
+                         nullptr),
             1);
   EXPECT_DOUBLE_EQ(h->app_hess[hessPos(0, 0)], 4.0);
   EXPECT_DOUBLE_EQ(h->app_hess[hessPos(0, 1)], 2.0);
@@ -250,16 +250,14 @@ TEST_F(ModelEval, HessianValuesAndProductsWithTheQuadraticTerms) {
   EXPECT_DOUBLE_EQ(h->app_hess[hessPos(1, 2)], 0.0);
   h->hessoptUsed = 5;
   double v[3] = {1.0, 0.0, 1.0};
-  EXPECT_EQ(callbackForH(h, EVALHV, x, lambda.data(), &obj, c, g, h->app_jac, nullptr, v,
-                         nullptr),
+  EXPECT_EQ(callbackForH(h, EVALHV, x, lambda.data(), &obj, c, g, h->app_jac, nullptr, v, nullptr),
             1);
   EXPECT_DOUBLE_EQ(v[0], 4.0 + 0.5);
   EXPECT_DOUBLE_EQ(v[1], 2.0 + 3.0);
   EXPECT_DOUBLE_EQ(v[2], 0.5);
   EXPECT_EQ(h->numHVEvals, 1);
   h->hessoptUsed = 2;  // a quasi-Newton option calls nothing
-  EXPECT_EQ(callbackForH(h, EVALHV, x, lambda.data(), &obj, c, g, h->app_jac, nullptr, v,
-                         nullptr),
+  EXPECT_EQ(callbackForH(h, EVALHV, x, lambda.data(), &obj, c, g, h->app_jac, nullptr, v, nullptr),
             1);
   EXPECT_EQ(h->numHVEvals, 1);
 }
@@ -270,8 +268,8 @@ TEST_F(ModelEval, AHessianFailureReportsWithTheHessianLines) {
   assembleModelForEval(h);
   behaviour.hCode = -502;
   std::vector<double> lambda(5, 0.0);
-  EXPECT_EQ(callbackForH(h, EVALH, x, lambda.data(), &obj, c, g, h->app_jac, h->app_hess,
-                         nullptr, nullptr),
+  EXPECT_EQ(callbackForH(h, EVALH, x, lambda.data(), &obj, c, g, h->app_jac, h->app_hess, nullptr,
+                         nullptr),
             0);
   EXPECT_EQ(h->returnCode, -502);
   EXPECT_EQ(h->status, 5);

@@ -73,7 +73,8 @@ void assembleModelForEval(OB_context *ctx) {
       model->fdModes |= cb->gradopt == kGradoptForward ? 1u : 2u;
       allocIntArray(ctx, &cb->varInPattern, static_cast<uint64_t>(n));
       for (int64_t e = 0; e < cb->numObjGrad; e++) cb->varInPattern[cb->objGradVars[e]] = 1;
-      for (int64_t e = 0; e < cb->nnzJ; e++) cb->varInPattern[ctx->app_jacIndexVars[cb->jacPos[e]]] = 1;
+      for (int64_t e = 0; e < cb->nnzJ; e++)
+        cb->varInPattern[ctx->app_jacIndexVars[cb->jacPos[e]]] = 1;
       for (int64_t e = 0; e < cb->nnzRsdJ; e++)
         cb->varInPattern[ctx->app_rsdJacIndexVars[cb->rsdJacPos[e]]] = 1;
     } else {
