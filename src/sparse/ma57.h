@@ -43,5 +43,9 @@ void MA57setControls(double *CNTL, int64_t *ICNTL);
 // Analysis: checks the entries, orders (ICNTL(6)), builds the assembly tree, maps the entries to
 // the permuted row store and forecasts storage. IWORK holds 5N words of work. With ICNTL(6) = 1
 // KEEP(1..N) holds the caller's order on entry and out-of-range entries are zeroed in IRN/JCN.
+// The order, entry-count and KEEP-length checks shared by the analysis and the factorization:
+// false after storing INFO(1) = -1, -2 or -15 and INFO(2).
+bool MA57checkSizes(int64_t n, int64_t ne, int64_t lkeep, int64_t *INFO);
+
 void MA57AD(const int64_t *N, const int64_t *NE, int32_t *IRN, int32_t *JCN, const int64_t *LKEEP,
             int64_t *KEEP, int64_t *IWORK, const int64_t *ICNTL, int64_t *INFO, double *RINFO);

@@ -313,27 +313,33 @@ void MA57setControls(double *CNTL, int64_t *ICNTL) {
   std::copy(kDefaultIcntl, kDefaultIcntl + kMa57IcntlLength, ICNTL);
 }
 
+bool MA57checkSizes(int64_t n, int64_t ne, int64_t lkeep, int64_t *INFO) {
+  if (n < 1) {
+    INFO[0] = -1;
+    INFO[1] = n;
+    return false;
+  }
+  if (ne < 0) {
+    INFO[0] = -2;
+    INFO[1] = ne;
+    return false;
+  }
+  // In 128 bits: an order or entry count near the 64-bit limit must not pass by wrapping.
+  const __int128 required = 5 * static_cast<__int128>(n) + ne + std::max<__int128>(n, ne) + 42;
+  if (lkeep < required) {
+    INFO[0] = -15;
+    INFO[1] = lkeep;
+    return false;
+  }
+  return true;
+}
+
 void MA57AD(const int64_t *N, const int64_t *NE, int32_t *IRN, int32_t *JCN, const int64_t *LKEEP,
             int64_t *KEEP, int64_t *IWORK, const int64_t *ICNTL, int64_t *INFO, double *RINFO) {
   const int64_t n = *N, ne = *NE, lkeep = *LKEEP;
   std::fill(INFO, INFO + kMa57InfoLength, 0);
   std::fill(RINFO, RINFO + kMa57RinfoLength, 0.0);
-  if (n < 1) {
-    INFO[0] = -1;
-    INFO[1] = n;
-    return;
-  }
-  if (ne < 0) {
-    INFO[0] = -2;
-    INFO[1] = ne;
-    return;
-  }
-  const __int128 required = 5 * static_cast<__int128>(n) + ne + std::max<__int128>(n, ne) + 42;
-  if (lkeep < required) {
-    INFO[0] = -15;
-    INFO[1] = lkeep;
-    return;
-  }
+  if (!MA57checkSizes(n, ne, lkeep, INFO)) return;
   const int64_t requested = ICNTL[5];
   if (requested == kGivenOrder) {
     std::fill(IWORK, IWORK + n, 0);

@@ -61,23 +61,7 @@ void MA57BD(const int64_t *N, const int64_t *NE, const double *A, double *FACT,
   const int64_t n = *N, ne = *NE, lfact = *LFACT, lifact = *LIFACT;
   INFO[16] = 0;
   INFO[17] = 0;
-  if (n < 1) {
-    INFO[0] = -1;
-    INFO[1] = n;
-    return;
-  }
-  if (ne < 0) {
-    INFO[0] = -2;
-    INFO[1] = ne;
-    return;
-  }
-  // In 128 bits: an order or entry count near the 64-bit limit must not pass by wrapping.
-  const __int128 keepNeeded = 5 * static_cast<__int128>(n) + ne + std::max(n, ne) + 42;
-  if (*LKEEP < keepNeeded) {
-    INFO[0] = -15;
-    INFO[1] = *LKEEP;
-    return;
-  }
+  if (!MA57checkSizes(n, ne, *LKEEP, INFO)) return;
   if (ICNTL[6] < 1 || ICNTL[6] > 4) {
     INFO[0] = -10;
     INFO[1] = ICNTL[6];

@@ -18,14 +18,6 @@ namespace {
 
 using Matrix = std::vector<double>;  // stored by columns
 
-Matrix randomMatrix(int32_t rows, int32_t cols, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> dist(-1.0, 1.0);
-  Matrix a(static_cast<size_t>(rows) * cols);
-  for (double &x : a) x = dist(rng);
-  return a;
-}
-
 double maxAbs(const Matrix &a) {
   double s = 0.0;
   for (double x : a) s = std::max(s, fabs(x));

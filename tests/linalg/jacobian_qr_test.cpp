@@ -17,14 +17,6 @@ namespace {
 
 using Matrix = std::vector<double>;  // stored by columns
 
-Matrix randomMatrix(int32_t rows, int32_t cols, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> dist(-1.0, 1.0);
-  Matrix a(static_cast<size_t>(rows) * cols);
-  for (double &x : a) x = dist(rng);
-  return a;
-}
-
 // One factor set, sized as the callers size it.
 struct FactorSet {
   FactorSet(int32_t rows, int32_t cols, Matrix matrix)

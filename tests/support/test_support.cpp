@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <sstream>
 
@@ -121,4 +122,12 @@ std::string readFile(const std::string &path) {
 void writeFile(const std::string &path, const std::string &text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
+}
+
+std::vector<double> randomMatrix(int32_t rows, int32_t cols, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> dist(-1.0, 1.0);
+  std::vector<double> a(static_cast<size_t>(rows) * cols);
+  for (double &x : a) x = dist(rng);
+  return a;
 }

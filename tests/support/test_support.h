@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stddef.h>
+#include <stdint.h>
 #include <sys/time.h>
 
 #include <string>
@@ -75,4 +76,7 @@ class TempDir {
 };
 
 std::string readFile(const std::string &path);
+
+// A rows x cols matrix stored by columns with entries uniform in [-1, 1], reproducible by seed.
+std::vector<double> randomMatrix(int32_t rows, int32_t cols, unsigned seed);
 void writeFile(const std::string &path, const std::string &text);
