@@ -90,6 +90,14 @@ void growConstraintArrays(OBX_context *ctx, ModelInstance *model, int32_t m0, in
   // Pending constant changes must cover rows added while they wait for the next solve.
   if (model->conConstantChanges) growArray(ctx, &model->conConstantChanges, m0, m1);
   if (model->conConstantDeleted) growArray(ctx, &model->conConstantDeleted, m0, m1);
+  // Arrays of the last solve keep one entry per constraint for the result calls (new rows have
+  // no Jacobian entries yet).
+  if (ctx->app_jacConCount) growArray(ctx, &ctx->app_jacConCount, m0, m1);
+  if (ctx->app_jacConStart)
+    growArrayFill(ctx, &ctx->app_jacConStart, static_cast<int64_t>(m0) + 1,
+                  static_cast<int64_t>(m1) + 1, ctx->app_jacConStart[m0]);
+  if (ctx->app_cStatus) growArray(ctx, &ctx->app_cStatus, m0, m1);
+  if (ctx->app_cBndType) growArray(ctx, &ctx->app_cBndType, m0, m1);
   double *lambda = nullptr;
   allocDoubleArray(ctx, &lambda, static_cast<uint64_t>(m1 + n));
   if (ctx->app_lambda) {

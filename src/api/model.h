@@ -63,6 +63,11 @@ struct ModelInstance {
   int64_t *hessEntryPos;
   int32_t *hessEntryKinds;
   int32_t *hessEntryOwners;
+  // Set once a list was assembled: its callback entries then live in the callbacks' positions
+  // only, and a later assembly reads them back from the assembled pattern.
+  int32_t hessAssembled;
+  int32_t jacAssembled;
+  int32_t rsdJacAssembled;
 };
 
 // Creates the record (stored in ctx->modelInstance at once) with its term stores; NULL when

@@ -121,6 +121,12 @@ void growVariableArrays(OBX_context *ctx, int32_t n0, int32_t n1) {
   if (ctx->app_compPartner) growArrayFill(ctx, &ctx->app_compPartner, n0, n1, -1);
   // Per-variable arrays of the evaluation callbacks.
   growCallbackVariables(ctx, n0, n1);
+  // Arrays of the last solve keep one entry per variable for the result calls.
+  ModelInstance *model = modelOf(ctx);
+  if (model && model->objGradVars) growArray(ctx, &model->objGradVars, n0, n1);
+  if (ctx->app_xStatus) growArray(ctx, &ctx->app_xStatus, n0, n1);
+  if (ctx->app_xBndType) growArray(ctx, &ctx->app_xBndType, n0, n1);
+  if (ctx->mipIncumbentX) growArray(ctx, &ctx->mipIncumbentX, n0, n1);
 }
 
 }  // namespace

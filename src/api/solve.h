@@ -1,0 +1,49 @@
+// The solve entry of the current interface: its model checks and the assembly of the derivative
+// patterns from the evaluation callbacks and the term stores. Every step runs under the context
+// mutex and may leave by the error exit; an assembly changes the model only once everything it
+// needs has been allocated, so an exit leaves the model as it was (or as a finished earlier step
+// left it).
+#pragma once
+
+#include <stdint.h>
+
+#include "api/model.h"
+#include "core/context.h"
+
+// After a solve: deleted constants become 0, then the pending changes are added; the pending
+// changes are consumed.
+void applyConstantChanges(OBX_context *ctx, ModelInstance *model);
+
+// The Hessian pattern (once per model): entries ordered, merged under the exact Hessian option,
+// the quadratic store's ranges set and the callbacks' positions written.
+void assembleHessianPattern(OBX_context *ctx, ModelInstance *model);
+
+// The Jacobian and residual-Jacobian patterns. A first assembly finds the callbacks' entries in
+// the collected list; a later one reads them back through the callbacks' positions. Both write
+// the positions of every callback entry in the new pattern.
+void assembleJacobianPattern(OBX_context *ctx, ModelInstance *model);
+void assembleRsdJacobianPattern(OBX_context *ctx, ModelInstance *model);
+
+// The objective-gradient pattern, with the queued objective deletions applied.
+void assembleObjGradPattern(OBX_context *ctx, ModelInstance *model);
+
+// Constraints without any structure: 0, or -204 (stored with status 5) for the first one whose
+// constant violates a bound; the others are reported and become linear.
+int checkConstantCons(OBX_context *ctx);
+
+// Just before the hand-over: pending changes cleared, the terms and entries present recorded.
+void clearPendingChanges(OBX_context *ctx, ModelInstance *model);
+
+// Model checks of the solve entry. Each returns 0 or the code it recorded.
+void resolveHessianOption(OBX_context *ctx);
+void warnBoundRange(OBX_context *ctx);
+int checkL2NormBlocks(OBX_context *ctx, ModelInstance *model);
+int checkResiduals(OBX_context *ctx);
+void resolveHessianCallbacks(OBX_context *ctx, ModelInstance *model);
+int resolveCallbackGradients(OBX_context *ctx, ModelInstance *model);
+
+// True for contexts whose copied model carries the master's assembled patterns (mixed-integer
+// node and integer-strategy sub-contexts).
+inline bool carriesMasterPatterns(const OBX_context *ctx) {
+  return ctx->isMipNodeSub != 0 || ctx->isIntvarSub != 0;
+}

@@ -1,0 +1,300 @@
+// Assembly of the Jacobian and residual-Jacobian patterns of a solve: the collected entries of
+// the linear and quadratic stores and of the callbacks are ordered and merged, the distinct pairs
+// become the context's pattern, and every entry learns its position in it.
+#include <string.h>
+
+#include <initializer_list>
+
+#include "api/eval_callback.h"
+#include "api/linear_store.h"
+#include "api/pattern_scheme.h"
+#include "api/quadratic_store.h"
+#include "api/solve.h"
+#include "core/sort.h"
+#include "core/temp_array.h"
+
+namespace {
+
+// Buckets of the regrouping by kind (bucket 0 stays empty).
+constexpr int32_t kKindBuckets = 4;
+
+int64_t callbackJacobianEntries(const ModelInstance *model, bool lsq) {
+  int64_t total = 0;
+  for (int32_t c = 0; c < model->numCallbacks; c++)
+    total += lsq ? model->callbacks[c]->nnzRsdJ : model->callbacks[c]->nnzJ;
+  return total;
+}
+
+// A Jacobian entry list assembled before holds the linear terms present at the last solve, the
+// quadratic entries and the terms added since. Rewrites the kinds, applies the queued deletions
+// and records the remaining list as the one present, so the queue is never applied twice.
+void applyQueuedConDeletions(OBX_context *ctx, ModelInstance *model) {
+  LinearTermStore *linear = model->linearStore;
+  const int64_t count = model->jacEntryCount;
+  if (count > 0) allocIntArray(ctx, &model->jacEntryKinds, static_cast<uint64_t>(count));
+  const int64_t oldTerms = linear->numConTermsAtSolve;
+  const int64_t quadraticEnd = oldTerms + model->quadraticStore->numJacEntries;
+  for (int64_t e = 0; e < quadraticEnd; e++)
+    model->jacEntryKinds[e] = e < oldTerms ? kEntryLinear : kEntryQuadratic;
+  const int64_t before = linear->numConTerms;
+  applyLinearTermDeletions(linear);
+  const int64_t removed = before - linear->numConTerms;
+  linear->numConTermsAtSolve -= removed;
+  model->jacEntryCountAtSolve -= removed;
+  linear->numConDeletions = 0;
+  freeIntArray(&linear->conDelCons);
+  freeIntArray(&linear->conDelVars);
+}
+
+// Scratch copy of a list with the callbacks' entries: rows, columns, coefficients, kinds, and
+// for every callback entry (callbacks in order) its index in the copy.
+struct ScratchList {
+  TempArray<int32_t> rows;
+  TempArray<int32_t> cols;
+  TempArray<double> coefs;
+  TempArray<int32_t> kinds;
+  TempArray<int64_t> place;
+  TempArray<int64_t> merged;
+  TempArray<int64_t> callbackIndex;
+  ScratchList(OBX_context *ctx, int64_t total, int64_t callbackEntries)
+      : rows(ctx, total), cols(ctx, total), coefs(ctx, total), kinds(ctx, total),
+        place(ctx, total), merged(ctx, total), callbackIndex(ctx, callbackEntries) {}
+};
+
+void copyList(int64_t count, const int32_t *rows, const int32_t *cols, const double *coefs,
+              const int32_t *kinds, ScratchList &list) {
+  if (count == 0) return;
+  memcpy(list.rows.get(), rows, sizeof(int32_t) * count);
+  memcpy(list.cols.get(), cols, sizeof(int32_t) * count);
+  memcpy(list.coefs.get(), coefs, sizeof(double) * count);
+  memcpy(list.kinds.get(), kinds, sizeof(int32_t) * count);
+}
+
+// Gathers the callbacks' entries. A first assembly finds them in the list through their list
+// indexes; otherwise each is read back from the assembled pattern (rows, cols of the context)
+// through its position and appended behind the list's count entries.
+template <class Index>
+void gatherCallbackEntries(const ModelInstance *model, bool lsq, bool firstAssembly,
+                           int64_t count, const Index *patternRows, const Index *patternCols,
+                           ScratchList &list) {
+  int64_t next = count;
+  int64_t t = 0;
+  for (int32_t c = 0; c < model->numCallbacks; c++) {
+    const EvalCallback *cb = model->callbacks[c];
+    const int64_t entries = lsq ? cb->nnzRsdJ : cb->nnzJ;
+    const int64_t *where = lsq ? cb->rsdJacPos : (firstAssembly ? cb->jacEntries : cb->jacPos);
+    for (int64_t k = 0; k < entries; k++, t++) {
+      if (firstAssembly) {
+        list.callbackIndex[t] = where[k];
+        continue;
+      }
+      const int64_t p = where[k];
+      list.rows[next] = static_cast<int32_t>(patternRows[p]);
+      list.cols[next] = static_cast<int32_t>(patternCols[p]);
+      list.coefs[next] = 0.0;
+      list.kinds[next] = kEntryCallback;
+      list.callbackIndex[t] = next++;
+    }
+  }
+}
+
+// Positions of the callbacks' entries in the merged pattern, written into each callback.
+void writeCallbackPositions(ModelInstance *model, bool lsq, const int64_t *positions) {
+  int64_t t = 0;
+  for (int32_t c = 0; c < model->numCallbacks; c++) {
+    EvalCallback *cb = model->callbacks[c];
+    const int64_t entries = lsq ? cb->nnzRsdJ : cb->nnzJ;
+    int64_t *pos = lsq ? cb->rsdJacPos : cb->jacPos;
+    for (int64_t k = 0; k < entries; k++) pos[k] = positions[t++];
+  }
+}
+
+// The order of the sorted scratch list by kind (stable counting sort): bucket k of kinds runs
+// from starts[k] to starts[k + 1] (the callback bucket to the end).
+struct KindOrder {
+  TempArray<int32_t> sortedKinds;
+  TempArray<int64_t> perm;
+  int64_t starts[kKindBuckets];
+  KindOrder(OBX_context *ctx, int64_t total, const int32_t *kinds)
+      : sortedKinds(ctx, total), perm(ctx, total) {
+    bucketSortInt(kinds, sortedKinds.get(), perm.get(), starts, kKindBuckets, total);
+  }
+};
+
+// The regrouped list (linear entries, then quadratic ones when kept; callback entries dropped)
+// in new arrays with one spare entry. Every entry carries its merged index.
+struct RegroupedList {
+  int64_t first;
+  int64_t count;
+  NewArray<int32_t> rows;
+  NewArray<int32_t> cols;
+  NewArray<double> coefs;
+  NewArray<int32_t> kinds;
+  NewArray<int64_t> pos;
+  RegroupedList(OBX_context *ctx, const KindOrder &order, bool keepQuadratic)
+      : first(order.starts[kEntryLinear]),
+        count(order.starts[keepQuadratic ? kEntryCallback : kEntryQuadratic] - first),
+        rows(ctx, count + 1), cols(ctx, count + 1), coefs(ctx, count + 1), kinds(ctx, count + 1),
+        pos(ctx, count + 1) {}
+  void fill(const KindOrder &order, const ScratchList &list) {
+    for (int64_t j = 0; j < count; j++) {
+      const int64_t s = order.perm[first + j];
+      rows[j] = list.rows[s];
+      cols[j] = list.cols[s];
+      coefs[j] = list.coefs[s];
+      kinds[j] = list.kinds[s];
+      pos[j] = list.merged[s];
+    }
+  }
+};
+
+}  // namespace
+
+int64_t sortAndMerge(OBX_context *ctx, int32_t nrows, int32_t ncols, int64_t count, int32_t *rows,
+                     int32_t *cols, double *coefs, int32_t *kinds, int32_t *owners,
+                     int64_t *place, int64_t *merged) {
+  if (count == 0) return 0;
+  int64_t nnz = count;
+  sortTripletsRowMajor(ctx, nrows, ncols, &nnz, rows, cols, coefs, place);
+  TempArray<int32_t> moved(ctx, static_cast<uint64_t>(count));
+  for (int32_t *values : {kinds, owners}) {
+    if (values == nullptr) continue;
+    for (int64_t e = 0; e < count; e++) moved[place[e]] = values[e];
+    memcpy(values, moved.get(), sizeof(int32_t) * count);
+  }
+  int64_t distinct = 0;
+  for (int64_t s = 0; s < count; s++) {
+    if (s == 0 || rows[s] != rows[s - 1] || cols[s] != cols[s - 1]) distinct++;
+    merged[s] = distinct - 1;
+  }
+  return distinct;
+}
+
+void assembleJacobianPattern(OBX_context *ctx, ModelInstance *model) {
+  const int32_t m = ctx->app_m;
+  const int32_t n = ctx->app_n;
+  if (m == 0) {
+    ctx->app_nnzJ = 0;
+    return;
+  }
+  QuadraticTermStore *quadratic = model->quadraticStore;
+  const bool firstAssembly = model->jacAssembled == 0 && !carriesMasterPatterns(ctx);
+  if (firstAssembly) {
+    if (quadratic->numJacEntries == 0) buildQuadraticJacEntries(quadratic);
+  } else {
+    applyQueuedConDeletions(ctx, model);
+  }
+  const int64_t count = model->jacEntryCount;
+  const int64_t callbackEntries = callbackJacobianEntries(model, false);
+  const int64_t total = count + (firstAssembly ? 0 : callbackEntries);
+  ScratchList list(ctx, total, callbackEntries);
+  copyList(count, model->jacEntryCons, model->jacEntryVars, model->jacEntryCoefs,
+           model->jacEntryKinds, list);
+  gatherCallbackEntries(model, false, firstAssembly, count, ctx->app_jacIndexCons,
+                        ctx->app_jacIndexVars, list);
+
+  const int64_t nnz = sortAndMerge(ctx, m, n, total, list.rows.get(), list.cols.get(),
+                                   list.coefs.get(), list.kinds.get(), nullptr, list.place.get(),
+                                   list.merged.get());
+  const KindOrder order(ctx, total, list.kinds.get());
+  RegroupedList regrouped(ctx, order, true);
+  NewArray<int32_t> patternCons(ctx, nnz);
+  NewArray<int32_t> patternVars(ctx, nnz);
+  NewArray<double> jac(ctx, nnz);
+  NewArray<int64_t> conCount(ctx, m);
+  NewArray<int64_t> conStart(ctx, static_cast<int64_t>(m) + 1);
+  NewArray<int32_t> quadraticCount(ctx, m);
+  NewArray<int64_t> quadraticStart(ctx, static_cast<int64_t>(m) + 1);
+  TempArray<int64_t> callbackPos(ctx, static_cast<uint64_t>(callbackEntries));
+  for (int32_t c = 0; c < model->numCallbacks; c++) {
+    EvalCallback *cb = model->callbacks[c];
+    if (cb->nnzJ > 0) allocLongArray(ctx, &cb->jacPos, static_cast<uint64_t>(cb->nnzJ));
+  }
+
+  // Everything is allocated: build the results, then replace the model's arrays.
+  for (int64_t s = 0; s < total; s++) {
+    const int64_t k = list.merged[s];
+    if (s > 0 && list.merged[s - 1] == k) continue;
+    patternCons[k] = list.rows[s];
+    patternVars[k] = list.cols[s];
+    conCount[list.rows[s]]++;
+  }
+  conStart[0] = 0;
+  for (int32_t i = 0; i < m; i++) conStart[i + 1] = conStart[i] + conCount[i];
+  regrouped.fill(order, list);
+  const int64_t numLinear = order.starts[kEntryQuadratic] - order.starts[kEntryLinear];
+  for (int64_t j = numLinear; j < regrouped.count; j++) quadraticCount[regrouped.rows[j]]++;
+  quadraticStart[0] = 0;
+  for (int32_t i = 0; i < m; i++) quadraticStart[i + 1] = quadraticStart[i] + quadraticCount[i];
+  for (int64_t t = 0; t < callbackEntries; t++)
+    callbackPos[t] = list.merged[list.place[list.callbackIndex[t]]];
+
+  regrouped.rows.replace(&model->jacEntryCons);
+  regrouped.cols.replace(&model->jacEntryVars);
+  regrouped.coefs.replace(&model->jacEntryCoefs);
+  regrouped.kinds.replace(&model->jacEntryKinds);
+  regrouped.pos.replace(&model->jacEntryPos);
+  model->jacEntryCount = regrouped.count;
+  patternCons.replace(&ctx->app_jacIndexCons);
+  patternVars.replace(&ctx->app_jacIndexVars);
+  jac.replace(&ctx->app_jac);
+  ctx->app_nnzJ = nnz;
+  conCount.replace(&ctx->app_jacConCount);
+  conStart.replace(&ctx->app_jacConStart);
+  quadraticCount.replace(&quadratic->jacCount);
+  quadraticStart.replace(&quadratic->jacStart);
+  writeCallbackPositions(model, false, callbackPos.get());
+  model->jacAssembled = 1;
+}
+
+void assembleRsdJacobianPattern(OBX_context *ctx, ModelInstance *model) {
+  const int32_t r = ctx->app_r;
+  const int32_t n = ctx->app_n;
+  if (r == 0) {
+    ctx->app_nnzRsdJac = 0;
+    return;
+  }
+  const bool firstAssembly = model->rsdJacAssembled == 0;
+  const int64_t count = model->rsdJacEntryCount;
+  const int64_t callbackEntries = callbackJacobianEntries(model, true);
+  const int64_t total = count + (firstAssembly ? 0 : callbackEntries);
+  ScratchList list(ctx, total, callbackEntries);
+  copyList(count, model->rsdJacEntryRsds, model->rsdJacEntryVars, model->rsdJacEntryCoefs,
+           model->rsdJacEntryKinds, list);
+  gatherCallbackEntries(model, true, firstAssembly, count, ctx->app_rsdJacIndexRsds,
+                        ctx->app_rsdJacIndexVars, list);
+
+  const int64_t nnz = sortAndMerge(ctx, r, n, total, list.rows.get(), list.cols.get(),
+                                   list.coefs.get(), list.kinds.get(), nullptr, list.place.get(),
+                                   list.merged.get());
+  const KindOrder order(ctx, total, list.kinds.get());
+  RegroupedList regrouped(ctx, order, false);
+  NewArray<int64_t> patternRsds(ctx, nnz);
+  NewArray<int64_t> patternVars(ctx, nnz);
+  NewArray<double> rsdJac(ctx, nnz);
+  TempArray<int64_t> callbackPos(ctx, static_cast<uint64_t>(callbackEntries));
+
+  for (int64_t s = 0; s < total; s++) {
+    const int64_t k = list.merged[s];
+    if (s > 0 && list.merged[s - 1] == k) continue;
+    patternRsds[k] = list.rows[s];
+    patternVars[k] = list.cols[s];
+    rsdJac[k] = 1.0;
+  }
+  regrouped.fill(order, list);
+  for (int64_t t = 0; t < callbackEntries; t++)
+    callbackPos[t] = list.merged[list.place[list.callbackIndex[t]]];
+
+  regrouped.rows.replace(&model->rsdJacEntryRsds);
+  regrouped.cols.replace(&model->rsdJacEntryVars);
+  regrouped.coefs.replace(&model->rsdJacEntryCoefs);
+  regrouped.kinds.replace(&model->rsdJacEntryKinds);
+  regrouped.pos.replace(&model->rsdJacEntryPos);
+  model->rsdJacEntryCount = regrouped.count;
+  patternRsds.replace(&ctx->app_rsdJacIndexRsds);
+  patternVars.replace(&ctx->app_rsdJacIndexVars);
+  rsdJac.replace(&ctx->app_rsdJac);
+  ctx->app_nnzRsdJac = nnz;
+  writeCallbackPositions(model, true, callbackPos.get());
+  model->rsdJacAssembled = 1;
+}

@@ -1,0 +1,340 @@
+// Pattern assembly of the solve entry: merged Jacobian, residual-Jacobian, Hessian and
+// objective-gradient patterns, the positions of every entry, re-solves after changes and the
+// out-of-memory exit.
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <utility>
+#include <vector>
+
+#include "api/eval_callback.h"
+#include "api/linear_store.h"
+#include "api/model.h"
+#include "api/quadratic_store.h"
+#include "support/callback_fixture.h"
+#include "support/model_support.h"
+#include "support/solve_standin.h"
+#include "support/test_support.h"
+
+namespace {
+
+using Pairs = std::vector<std::pair<int, int>>;
+
+// The Jacobian the linear terms give at the hand-over, by position.
+std::vector<double> linearJacobian(OBX_context *ctx) {
+  std::vector<double> jac(static_cast<size_t>(ctx->app_nnzJ), 0.0);
+  std::vector<double> grad(static_cast<size_t>(ctx->app_n), 0.0);
+  addLinearDerivatives(ctx->modelInstance->linearStore, ctx->app_x, grad.data(), jac.data());
+  return jac;
+}
+
+Pairs jacobianPattern(const OBX_context *ctx) {
+  Pairs out;
+  for (int64_t k = 0; k < ctx->app_nnzJ; k++)
+    out.emplace_back(ctx->app_jacIndexCons[k], ctx->app_jacIndexVars[k]);
+  return out;
+}
+
+// The (constraint, variable) each callback entry reaches through its position.
+Pairs callbackJacobian(const OBX_context *ctx, const EvalCallback *cb) {
+  Pairs out;
+  for (int64_t k = 0; k < cb->nnzJ; k++) {
+    const int64_t p = cb->jacPos[k];
+    EXPECT_GE(p, 0);
+    EXPECT_LT(p, ctx->app_nnzJ);
+    if (p >= 0 && p < ctx->app_nnzJ)
+      out.emplace_back(ctx->app_jacIndexCons[p], ctx->app_jacIndexVars[p]);
+  }
+  return out;
+}
+
+class PatternTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(OB_add_vars(h, 3, nullptr), 0);
+    ASSERT_EQ(OB_add_cons(h, 2, nullptr), 0);
+  }
+  // A callback of both constraints with the Jacobian pattern (1, 2), (0, 0), (1, 0).
+  EvalCallback *addCallback() {
+    EvalCallback *cb = nullptr;
+    const int cons[2] = {0, 1};
+    EXPECT_EQ(OB_add_eval_callback(h, 0, 2, cons, routineA, &cb), 0);
+    const int rows[3] = {1, 0, 1};
+    const int vars[3] = {2, 0, 0};
+    EXPECT_EQ(OB_set_cb_grad(h, cb, 0, nullptr, 3, rows, vars, routineB), 0);
+    return cb;
+  }
+  ModelContext h;
+  SolveStandIn solver;
+};
+
+TEST_F(PatternTest, TermsOnOnePairShareOnePosition) {
+  ASSERT_EQ(OB_add_con_linear_term(h, 0, 1, 2.0), 0);
+  ASSERT_EQ(OB_add_con_linear_term(h, 1, 0, 1.0), 0);
+  ASSERT_EQ(OB_add_con_linear_term(h, 0, 1, 3.0), 0);
+  std::vector<double> jac;
+  solver.onSolve = [&](OBX_context *ctx) { jac = linearJacobian(ctx); };
+  ASSERT_EQ(OB_solve(h), 0);
+  int64_t nnz = 0;
+  ASSERT_EQ(OB_get_jacobian_nnz(h, &nnz), 0);
+  EXPECT_EQ(nnz, 2);
+  EXPECT_EQ(jacobianPattern(h), (Pairs{{0, 1}, {1, 0}}));
+  EXPECT_EQ(h->modelInstance->linearStore->numConTerms, 3);
+  EXPECT_EQ(jac, (std::vector<double>{5.0, 1.0}));
+  EXPECT_EQ(h->app_jacConStart[1], 1);
+}
+
+TEST_F(PatternTest, ChangedCoefficientReachesTheNextSolve) {
+  ASSERT_EQ(OB_add_con_linear_term(h, 0, 1, 2.0), 0);
+  ASSERT_EQ(OB_add_con_linear_term(h, 1, 2, 1.0), 0);
+  ASSERT_EQ(OB_solve(h), 0);
+  ASSERT_EQ(OB_chg_con_linear_term(h, 0, 1, 5.0), 0);
+  std::vector<double> jac;
+  solver.onSolve = [&](OBX_context *ctx) { jac = linearJacobian(ctx); };
+  ASSERT_EQ(OB_solve(h), 0);
+  EXPECT_EQ(jacobianPattern(h), (Pairs{{0, 1}, {1, 2}}));
+  EXPECT_EQ(jac, (std::vector<double>{5.0, 1.0}));
+  // A change to 0 removes the pair; the row is left without structure.
+  ASSERT_EQ(OB_chg_con_linear_term(h, 1, 2, 0.0), 0);
+  ASSERT_EQ(OB_set_con_upbnd(h, 1, 1.0), 0);
+  ASSERT_EQ(OB_solve(h), 0);
+  EXPECT_EQ(jacobianPattern(h), (Pairs{{0, 1}}));
+  EXPECT_EQ(h->app_cType[1], 1);  // constant, ignored with the warning
+}
+
+TEST_F(PatternTest, ConstantChangeReusesEveryPattern) {
+  EvalCallback *cb = addCallback();
+  ASSERT_EQ(OB_add_con_linear_term(h, 0, 1, 2.0), 0);
+  ASSERT_EQ(OB_solve(h), 0);
+  const int32_t *pattern = h->app_jacIndexCons;
+  const int64_t *entryPos = h->modelInstance->jacEntryPos;
+  const std::vector<int64_t> cbPos(cb->jacPos, cb->jacPos + cb->nnzJ);
+  ASSERT_EQ(OB_chg_obj_constant(h, 7.0), 0);
+  ASSERT_EQ(OB_chg_con_constant(h, 1, -2.0), 0);
+  ASSERT_EQ(OB_solve(h), 0);
+  EXPECT_EQ(h->app_jacIndexCons, pattern);
+  EXPECT_EQ(h->modelInstance->jacEntryPos, entryPos);
+  EXPECT_EQ(std::vector<int64_t>(cb->jacPos, cb->jacPos + cb->nnzJ), cbPos);
+  EXPECT_EQ(*h->modelInstance->objConstant, 7.0);
+  EXPECT_EQ(h->app_cConstants[1], -2.0);
+  // Applied once: a further solve keeps the constants.
+  ASSERT_EQ(OB_solve(h), 0);
+  EXPECT_EQ(*h->modelInstance->objConstant, 7.0);
+  EXPECT_EQ(h->app_cConstants[1], -2.0);
+}
+
+TEST_F(PatternTest, CallbackPositionsFollowAPatternThatGrowsAndShrinks) {
+  EvalCallback *cb = addCallback();
+  ASSERT_EQ(OB_add_con_linear_term(h, 0, 1, 2.0), 0);
+  ASSERT_EQ(OB_solve(h), 0);
+  const Pairs declared{{1, 2}, {0, 0}, {1, 0}};
+  EXPECT_EQ(jacobianPattern(h), (Pairs{{0, 0}, {0, 1}, {1, 0}, {1, 2}}));
+  EXPECT_EQ(callbackJacobian(h, cb), declared);
+
+  // A new pair ahead of the callback's entries moves their positions.
+  ASSERT_EQ(OB_add_con_linear_term(h, 0, 2, 4.0), 0);
+  std::vector<double> jac;
+  solver.onSolve = [&](OBX_context *ctx) { jac = linearJacobian(ctx); };
+  ASSERT_EQ(OB_solve(h), 0);
+  EXPECT_EQ(jacobianPattern(h), (Pairs{{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 2}}));
+  EXPECT_EQ(callbackJacobian(h, cb), declared);
+  EXPECT_EQ(jac, (std::vector<double>{0.0, 2.0, 4.0, 0.0, 0.0}));
+
+  // Deleting a pair shrinks the pattern; every position stays inside it.
+  ASSERT_EQ(OB_del_con_linear_term(h, 0, 1), 0);
+  ASSERT_EQ(OB_solve(h), 0);
+  EXPECT_EQ(jacobianPattern(h), (Pairs{{0, 0}, {0, 2}, {1, 0}, {1, 2}}));
+  EXPECT_EQ(callbackJacobian(h, cb), declared);
+  EXPECT_EQ(jac, (std::vector<double>{0.0, 4.0, 0.0, 0.0}));
+}
+
+TEST_F(PatternTest, FailedSolveAfterTheAssemblyLeavesAModelThatAssemblesAgain) {
+  EvalCallback *cb = addCallback();
+  ASSERT_EQ(OB_add_con_linear_term(h, 0, 1, 2.0), 0);
+  ASSERT_EQ(OB_set_var_lobnd(h, 2, 1.0), 0);
+  ASSERT_EQ(OB_set_var_upbnd(h, 2, 0.0), 0);
+  EXPECT_EQ(OB_solve(h), -205);  // not sticky
+  ASSERT_EQ(OB_set_var_upbnd(h, 2, 2.0), 0);
+  ASSERT_EQ(OB_solve(h), 0);
+  EXPECT_EQ(jacobianPattern(h), (Pairs{{0, 0}, {0, 1}, {1, 0}, {1, 2}}));
+  EXPECT_EQ(callbackJacobian(h, cb), (Pairs{{1, 2}, {0, 0}, {1, 0}}));
+}
+
+TEST_F(PatternTest, QuadraticTermsGetJacobianEntriesAndAMergedHessian) {
+  // Objective 2·x0·x1 + 3·x1·x0 + x1²; constraint 1: x0·x2.
+  ASSERT_EQ(OB_add_obj_quadratic_term(h, 0, 1, 2.0), 0);
+  ASSERT_EQ(OB_add_con_quadratic_term(h, 1, 0, 2, 1.0), 0);
+  ASSERT_EQ(OB_add_obj_quadratic_term(h, 1, 0, 3.0), 0);
+  ASSERT_EQ(OB_add_obj_quadratic_term(h, 1, 1, 1.0), 0);
+  ASSERT_EQ(OB_add_con_linear_term(h, 0, 0, 1.0), 0);
+  EvalCallback *cb = nullptr;
+  ASSERT_EQ(OB_add_eval_callback_one(h, 1, routineA, &cb), 0);
+  const int v1[1] = {1};
+  const int v2[1] = {0};
+  ASSERT_EQ(OB_set_cb_hess(h, cb, 1, v1, v2, routineB), 0);
+  ASSERT_EQ(OB_set_cb_grad(h, cb, 0, nullptr, 0, nullptr, nullptr, routineB), 0);
+  double obj = 0.0;
+  std::vector<double> hess;
+  solver.onSolve = [&](OBX_context *ctx) {
+    const double x[3] = {1.0, 2.0, 3.0};
+    double c[2] = {0.0, 0.0};
+    evalQuadraticTerms(ctx->modelInstance->quadraticStore, x, &obj, c);
+    hess.assign(static_cast<size_t>(ctx->app_nnzH), 0.0);
+    const double lambda[5] = {0.0, 10.0, 0.0, 0.0, 0.0};
+    addQuadraticHessian(ctx->modelInstance->quadraticStore, EVALH, x, lambda, 1.0, nullptr,
+                        hess.data(), nullptr);
+  };
+  ASSERT_EQ(OB_solve(h), 0);
+  EXPECT_EQ(h->hessoptUsed, 1);
+  ASSERT_EQ(h->app_nnzH, 3);
+  EXPECT_EQ((Pairs{{h->app_hessIndexRows[0], h->app_hessIndexCols[0]},
+                   {h->app_hessIndexRows[1], h->app_hessIndexCols[1]},
+                   {h->app_hessIndexRows[2], h->app_hessIndexCols[2]}}),
+            (Pairs{{0, 1}, {0, 2}, {1, 1}}));
+  // The two objective terms on (0, 1) became one; the callback entry shares their position.
+  const QuadraticTermStore *q = h->modelInstance->quadraticStore;
+  EXPECT_EQ(q->numObjTerms, 2);
+  EXPECT_EQ(q->numConTerms, 1);
+  EXPECT_EQ(q->objRange[1], 2);
+  EXPECT_EQ(q->conStart[1], 2);
+  EXPECT_EQ(q->conStart[2], 3);
+  EXPECT_EQ(cb->hessPos[0], 0);
+  EXPECT_EQ(obj, 5.0 * 1.0 * 2.0 + 2.0 * 2.0);
+  EXPECT_EQ(hess, (std::vector<double>{5.0, 10.0, 2.0}));
+  // Constraint 0 has its linear entry, constraint 1 one entry per variable of its quadratic term.
+  EXPECT_EQ(jacobianPattern(h), (Pairs{{0, 0}, {1, 0}, {1, 2}}));
+  EXPECT_EQ(q->jacStart[1], 0);
+  EXPECT_EQ(q->jacCount[1], 2);
+}
+
+TEST_F(PatternTest, QuasiNewtonHessianHasNoPattern) {
+  ASSERT_EQ(OB_add_obj_quadratic_term(h, 0, 1, 2.0), 0);
+  ASSERT_EQ(OB_set_int_param(h, 1008, 2), 0);
+  ASSERT_EQ(OB_solve(h), 0);
+  EXPECT_EQ(h->app_nnzH, 0);
+  EXPECT_EQ(h->app_hessIndexRows, nullptr);
+  EXPECT_EQ(h->modelInstance->quadraticStore->numObjTerms, 1);
+}
+
+TEST_F(PatternTest, ObjectiveGradientPatternAndItsDeletions) {
+  ASSERT_EQ(OB_add_obj_linear_term(h, 0, 1.5), 0);
+  ASSERT_EQ(OB_add_obj_linear_term(h, 0, 0.5), 0);
+  ASSERT_EQ(OB_add_obj_linear_term(h, 1, 0.0), 0);
+  ASSERT_EQ(OB_solve(h), 0);
+  int nnz = 0;
+  ASSERT_EQ(OB_get_objgrad_nnz(h, &nnz), 0);
+  EXPECT_EQ(nnz, 2);
+  int vars[3] = {-1, -1, -1};
+  double grad[3] = {0, 0, 0};
+  ASSERT_EQ(OB_get_objgrad_values(h, vars, grad), 0);
+  EXPECT_EQ(vars[0], 0);
+  EXPECT_EQ(grad[0], 2.0);
+  EXPECT_EQ(vars[1], 1);
+  // Deleting every term leaves an objective without structure.
+  const int both[2] = {0, 1};
+  ASSERT_EQ(OB_del_obj_linear_struct(h, 2, both), 0);
+  ASSERT_EQ(OB_solve(h), 0);
+  ASSERT_EQ(OB_get_objgrad_nnz(h, &nnz), 0);
+  EXPECT_EQ(nnz, 0);
+  EXPECT_EQ(h->app_objType, -1);
+  EXPECT_EQ(*h->modelInstance->linearStore->objHasTerms, 0);
+}
+
+TEST_F(PatternTest, ConstraintsAddedAfterASolveHaveNoEntries) {
+  ASSERT_EQ(OB_add_con_linear_term(h, 1, 1, 1.0), 0);
+  ASSERT_EQ(OB_set_con_upbnd(h, 0, 1.0), 0);
+  ASSERT_EQ(OB_solve(h), 0);
+  int index = -1;
+  ASSERT_EQ(OB_add_con(h, &index), 0);
+  ASSERT_EQ(OB_add_var(h, nullptr), 0);
+  int nnz = -1;
+  EXPECT_EQ(OB_get_jacobian_nnz_one(h, index, &nnz), 0);
+  EXPECT_EQ(nnz, 0);
+  int vars[4];
+  double jac[4];
+  EXPECT_EQ(OB_get_jacobian_values_one(h, index, vars, jac), 0);
+  double grad[4];
+  EXPECT_EQ(OB_get_objgrad_values_all(h, grad), 0);
+  ASSERT_EQ(OB_set_con_upbnd(h, index, 1.0), 0);
+  EXPECT_EQ(OB_solve(h), 0);
+  EXPECT_EQ(h->app_jacConStart[index + 1], 1);
+}
+
+TEST(ResidualPatternTest, LinearAndCallbackEntriesMerge) {
+  ModelContext h;
+  ASSERT_EQ(OB_add_vars(h, 2, nullptr), 0);
+  ASSERT_EQ(OB_add_rsds(h, 2, nullptr), 0);
+  ASSERT_EQ(OB_add_rsd_linear_term(h, 1, 0, 2.0), 0);
+  ASSERT_EQ(OB_add_rsd_linear_term(h, 0, 1, 1.0), 0);
+  EvalCallback *cb = nullptr;
+  ASSERT_EQ(OB_add_lsq_eval_callback_one(h, 1, routineA, &cb), 0);
+  const int rsds[2] = {1, 1};
+  const int vars[2] = {1, 0};
+  ASSERT_EQ(OB_set_cb_rsd_jac(h, cb, 2, rsds, vars, routineB), 0);
+  SolveStandIn solver;
+  ASSERT_EQ(OB_solve(h), 0);
+  ASSERT_EQ(h->app_nnzRsdJac, 3);
+  const Pairs pattern{{static_cast<int>(h->app_rsdJacIndexRsds[0]),
+                       static_cast<int>(h->app_rsdJacIndexVars[0])},
+                      {static_cast<int>(h->app_rsdJacIndexRsds[1]),
+                       static_cast<int>(h->app_rsdJacIndexVars[1])},
+                      {static_cast<int>(h->app_rsdJacIndexRsds[2]),
+                       static_cast<int>(h->app_rsdJacIndexVars[2])}};
+  EXPECT_EQ(pattern, (Pairs{{0, 1}, {1, 0}, {1, 1}}));
+  EXPECT_EQ(cb->rsdJacPos[0], 2);
+  EXPECT_EQ(cb->rsdJacPos[1], 1);
+  for (int k = 0; k < 3; k++) EXPECT_EQ(h->app_rsdJac[k], 1.0);
+  std::vector<double> rsdJac(3, 0.0);
+  addLinearRsdJacobian(h->modelInstance->linearStore, nullptr, rsdJac.data());
+  EXPECT_EQ(rsdJac, (std::vector<double>{1.0, 2.0, 0.0}));
+}
+
+// Every allocation of a solve may fail: the solve returns -503 with the mutex released, and the
+// next solve assembles the same patterns as one that never failed.
+TEST(SolveMemoryTest, EveryFailedAllocationLeavesAModelThatSolves) {
+  auto build = [](ModelContext &h, EvalCallback **cb) {
+    ASSERT_EQ(OB_add_vars(h, 3, nullptr), 0);
+    ASSERT_EQ(OB_add_cons(h, 2, nullptr), 0);
+    ASSERT_EQ(OB_add_con_linear_term(h, 0, 1, 2.0), 0);
+    ASSERT_EQ(OB_add_con_quadratic_term(h, 1, 0, 2, 1.0), 0);
+    ASSERT_EQ(OB_add_obj_quadratic_term(h, 0, 0, 1.0), 0);
+    const int cons[1] = {1};
+    ASSERT_EQ(OB_add_eval_callback(h, 1, 1, cons, routineA, cb), 0);  // dense patterns
+  };
+  ModelContext reference;
+  EvalCallback *referenceCb = nullptr;
+  build(reference, &referenceCb);
+  SolveStandIn solver;
+  ASSERT_EQ(OB_solve(reference), 0);
+  const Pairs expected = jacobianPattern(reference);
+  const Pairs expectedCb = callbackJacobian(reference, referenceCb);
+
+  bool solved = false;
+  for (long failAt = 0; !solved; failAt++) {
+    ModelContext h;
+    EvalCallback *cb = nullptr;
+    build(h, &cb);
+    int code;
+    long allocations;
+    {
+      AllocationFailure failure(failAt);
+      code = OB_solve(h);
+      allocations = failure.count();
+    }
+    solved = allocations <= failAt;
+    if (solved) {
+      EXPECT_EQ(code, 0);
+      break;
+    }
+    ASSERT_EQ(code, -503) << "allocation " << failAt;
+    EXPECT_EQ(pthread_mutex_trylock(&h->mutex), 0) << "allocation " << failAt;
+    pthread_mutex_unlock(&h->mutex);
+    ASSERT_EQ(OB_solve(h), 0) << "allocation " << failAt;
+    EXPECT_EQ(jacobianPattern(h), expected) << "allocation " << failAt;
+    EXPECT_EQ(callbackJacobian(h, cb), expectedCb) << "allocation " << failAt;
+    EXPECT_EQ(h->app_nnzH, reference->app_nnzH) << "allocation " << failAt;
+  }
+}
+
+}  // namespace
