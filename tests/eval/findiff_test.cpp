@@ -410,11 +410,6 @@ class ModelDifferences : public ::testing::Test {
       if (h->app_jacIndexCons[k] == con && h->app_jacIndexVars[k] == var) return k;
     return -1;
   }
-  // What the solve entry and its set-up do before the first evaluation.
-  void prepare() {
-    assembleModelForEval(h);
-    setupFindiffFields(h);
-  }
   int gradient() {
     return evalGradient(h, x, &obj, c, g, h->app_jac, nullptr, nullptr, nullptr, nullptr);
   }
@@ -429,7 +424,7 @@ class ModelDifferences : public ::testing::Test {
 };
 
 TEST_F(ModelDifferences, DifferencesAddToTheExactPartsAndCountTheAverage) {
-  prepare();
+  ASSERT_EQ(solveForEval(h), 0);
   ASSERT_EQ(p->gradopt, kGradoptForward);
   h->gradopt = 1;
   EXPECT_EQ(gradient(), 0);
@@ -448,7 +443,7 @@ TEST_F(ModelDifferences, DifferencesAddToTheExactPartsAndCountTheAverage) {
 
 TEST_F(ModelDifferences, CentralDifferencesOfACallback) {
   ASSERT_EQ(OB_set_cb_gradopt(h, p, kGradoptCentral), 0);
-  prepare();
+  ASSERT_EQ(solveForEval(h), 0);
   EXPECT_EQ(gradient(), 0);
   EXPECT_NEAR(g[1], 12.0, 1e-9);
   EXPECT_NEAR(h->app_jac[jacPos(0, 0)], 4.0, 1e-9);
@@ -456,7 +451,7 @@ TEST_F(ModelDifferences, CentralDifferencesOfACallback) {
 }
 
 TEST_F(ModelDifferences, AFailedBaseEvaluationEndsTheCall) {
-  prepare();
+  ASSERT_EQ(solveForEval(h), 0);
   x[0] = 0.0;
   recordP.code = -502;
   EXPECT_EQ(gradient(), -1);
@@ -466,7 +461,7 @@ TEST_F(ModelDifferences, AFailedBaseEvaluationEndsTheCall) {
 }
 
 TEST_F(ModelDifferences, AFailureInTheRegionStopsTheDifferences) {
-  prepare();
+  ASSERT_EQ(solveForEval(h), 0);
   recordP.code = -3;
   EXPECT_EQ(gradient(), -1);
   EXPECT_EQ(h->returnCode, -500);
@@ -478,7 +473,7 @@ TEST_F(ModelDifferences, AFailureInTheRegionStopsTheDifferences) {
 }
 
 TEST_F(ModelDifferences, AnOutOfMemoryExitInTheRegionLeavesAfterIt) {
-  prepare();
+  ASSERT_EQ(solveForEval(h), 0);
   h->findiff_numthreads = 2;
   bool unwound = false;
   {
@@ -493,6 +488,7 @@ TEST_F(ModelDifferences, AnOutOfMemoryExitInTheRegionLeavesAfterIt) {
   }
   EXPECT_TRUE(unwound);
   EXPECT_EQ(h->returnCode, -503);
+  EXPECT_NE(h.takeOutput().find("in parallel with 2 threads"), std::string::npos);
 }
 
 }  // namespace

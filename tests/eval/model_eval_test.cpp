@@ -98,6 +98,9 @@ class ModelEval : public ::testing::Test {
     const int coords[1] = {0}, vars[1] = {0};
     const double coefs[1] = {2.0}, b[1] = {1.0};
     ASSERT_EQ(OB_add_con_L2norm(h, 1, 1, 1, coords, vars, coefs, b), 0);
+    const int cone[1] = {1};
+    const double up[1] = {10.0};
+    ASSERT_EQ(OB_set_con_upbnds(h, 1, cone, up), 0);
   }
   // Callback A with its routines and patterns.
   void addCallbackA(bool withGradient = true, bool withHessian = true) {
@@ -134,19 +137,19 @@ class ModelEval : public ::testing::Test {
 };
 
 TEST_F(ModelEval, PureStructureGivesItsValuesAndCountsNothing) {
-  ASSERT_EQ(OB_add_con_quadratic_term(h, 1, 0, 0, 1.0), 0);
-  assembleModelForEval(h);
+  ASSERT_EQ(OB_add_con_quadratic_term(h, 0, 0, 0, 1.0), 0);
+  ASSERT_EQ(solveForEval(h), 0);
   h->maxfevals = 1;
   EXPECT_EQ(fc(), 0);
   EXPECT_DOUBLE_EQ(obj, 1.5 + 6.0 + 18.0);
-  EXPECT_DOUBLE_EQ(c[0], 2.0 + 0.5);
-  EXPECT_DOUBLE_EQ(c[1], 1.0 - 3.0 + 3.0 + 1.0);
+  EXPECT_DOUBLE_EQ(c[0], 2.0 + 0.5 + 1.0);
+  EXPECT_DOUBLE_EQ(c[1], 1.0 - 3.0 + 3.0);
   EXPECT_EQ(h->numFCEvals, 0);
 }
 
 TEST_F(ModelEval, CallbackValuesAreCompletedAndCounted) {
   addCallbackA();
-  assembleModelForEval(h);
+  ASSERT_EQ(solveForEval(h), 0);
   FakeClock clock;
   FakeClock::setStep(1000);
   EXPECT_EQ(fc(), 0);
@@ -162,7 +165,7 @@ TEST_F(ModelEval, CallbackValuesAreCompletedAndCounted) {
 
 TEST_F(ModelEval, ANaNConstraintIsAnEvaluationErrorThatLeavesTheCodes) {
   addCallbackA();
-  assembleModelForEval(h);
+  ASSERT_EQ(solveForEval(h), 0);
   behaviour.nanConstraint = true;
   EXPECT_EQ(fc(), -502);
   EXPECT_EQ(h->returnCode, 0);
@@ -177,7 +180,7 @@ TEST_F(ModelEval, ANaNConstraintIsAnEvaluationErrorThatLeavesTheCodes) {
 
 TEST_F(ModelEval, UserStopEndsAFunctionEvaluationButFailsAGradientEvaluation) {
   addCallbackA();
-  assembleModelForEval(h);
+  ASSERT_EQ(solveForEval(h), 0);
   behaviour.fcCode = -504;
   EXPECT_EQ(fc(), -504);
   EXPECT_EQ(h->returnCode, -504);
@@ -194,7 +197,7 @@ TEST_F(ModelEval, UserStopEndsAFunctionEvaluationButFailsAGradientEvaluation) {
 
 TEST_F(ModelEval, TheLimitIsReachedWithCompleteValues) {
   addCallbackA();
-  assembleModelForEval(h);
+  ASSERT_EQ(solveForEval(h), 0);
   h->maxfevals = 1;
   EXPECT_EQ(fc(), -412);
   EXPECT_DOUBLE_EQ(obj, 27.5);
@@ -206,7 +209,7 @@ TEST_F(ModelEval, TheLimitIsReachedWithCompleteValues) {
 
 TEST_F(ModelEval, FirstDerivativesIncludeTheLinearAndQuadraticParts) {
   addCallbackA();
-  assembleModelForEval(h);
+  ASSERT_EQ(solveForEval(h), 0);
   EXPECT_EQ(callbackForGA(h, x, &obj, c, g, h->app_jac, nullptr), 1);
   EXPECT_DOUBLE_EQ(g[0], 4.0);
   EXPECT_DOUBLE_EQ(g[1], 1.0 + 9.0);
@@ -221,7 +224,7 @@ TEST_F(ModelEval, FirstDerivativesIncludeTheLinearAndQuadraticParts) {
 TEST_F(ModelEval, CombinedEvaluationCallsOnceAndCopiesTheDerivatives) {
   h->eval_fcga = 1;
   addCallbackA();
-  assembleModelForEval(h);
+  ASSERT_EQ(solveForEval(h), 0);
   EXPECT_EQ(callbackForFCGA(h, x, &obj, c, g, h->app_jac, nullptr), 1);
   EXPECT_EQ(behaviour.requests, std::vector<int>{EVALFCGA});
   EXPECT_EQ(behaviour.gaCalls, 0);
@@ -233,7 +236,7 @@ TEST_F(ModelEval, CombinedEvaluationCallsOnceAndCopiesTheDerivatives) {
 TEST_F(ModelEval, HessianValuesAndProductsWithTheQuadraticTerms) {
   addCallbackA();
   h->hessopt = 1;
-  assembleModelForEval(h);
+  ASSERT_EQ(solveForEval(h), 0);
   std::vector<double> lambda = {0.5, 0.0, 0.0, 0.0, 0.0};
   EXPECT_EQ(callbackForH(h, EVALH, x, lambda.data(), &obj, c, g, h->app_jac, h->app_hess, nullptr,
                          nullptr),
@@ -265,7 +268,7 @@ TEST_F(ModelEval, HessianValuesAndProductsWithTheQuadraticTerms) {
 TEST_F(ModelEval, AHessianFailureReportsWithTheHessianLines) {
   addCallbackA();
   h->hessopt = 1;
-  assembleModelForEval(h);
+  ASSERT_EQ(solveForEval(h), 0);
   behaviour.hCode = -502;
   std::vector<double> lambda(5, 0.0);
   EXPECT_EQ(callbackForH(h, EVALH, x, lambda.data(), &obj, c, g, h->app_jac, h->app_hess, nullptr,
@@ -281,7 +284,7 @@ TEST_F(ModelEval, AHessianFailureReportsWithTheHessianLines) {
 
 TEST_F(ModelEval, StartPointEvaluationSetsTheStatus) {
   addCallbackA();
-  assembleModelForEval(h);
+  ASSERT_EQ(solveForEval(h), 0);
   for (int i = 0; i < 3; i++) h->app_x[i] = x[i];
   int32_t status = 0;
   EXPECT_EQ(callbackEvalFCGAatX0(h, &status, 1), 0);
@@ -311,7 +314,7 @@ class SubRunGate : public ModelEval, public ::testing::WithParamInterface<GateCa
 TEST_P(SubRunGate, ChecksTheMasterBeforeEvaluating) {
   const GateCase &k = GetParam();
   addCallbackA();
-  assembleModelForEval(h);
+  ASSERT_EQ(solveForEval(h), 0);
   OBX_context *master = OBX_new();
   ASSERT_NE(master, nullptr);
   master->ms_maxtime_cpu = master->ma_maxtime_cpu = master->tuner_maxtime_cpu = 1e9;
@@ -356,12 +359,11 @@ class LeastSquaresModel : public ::testing::Test {
     const double constants[2] = {1.0, -2.0};
     ASSERT_EQ(OB_add_rsd_constants_all(h, constants), 0);
     ASSERT_EQ(OB_add_rsd_linear_term(h, 1, 0, 1.0), 0);
-    ASSERT_EQ(OB_add_obj_constant(h, 100.0), 0);
     const int rsds[1] = {0};
     ASSERT_EQ(OB_add_lsq_eval_callback(h, 1, rsds, residuals, &cb), 0);
     const int jr[2] = {0, 0}, jv[2] = {0, 1};
     ASSERT_EQ(OB_set_cb_rsd_jac(h, cb, 2, jr, jv, nullptr), 0);
-    assembleModelForEval(h);
+    ASSERT_EQ(solveForEval(h), 0);
   }
   ModelContext h;
   EvalCallback *cb = nullptr;
@@ -369,6 +371,7 @@ class LeastSquaresModel : public ::testing::Test {
 };
 
 TEST_F(LeastSquaresModel, ObjectiveIsHalfTheSquaredResidualsWithoutTheConstant) {
+  *h->modelInstance->objConstant = 100.0;  // as a node copy of a least-squares model may hold
   double obj = -1.0, rsd[2] = {};
   EXPECT_EQ(callbackForFC(h, x, &obj, rsd, nullptr, nullptr, nullptr), 0);
   EXPECT_DOUBLE_EQ(rsd[0], 7.0);
@@ -418,7 +421,7 @@ int newPoint(OB_context *ctx, const double *x, const double *lambda, void *user)
 }
 
 TEST_F(ModelEval, NewPointRoutineIsOptional) {
-  assembleModelForEval(h);
+  ASSERT_EQ(solveForEval(h), 0);
   double lambda[5] = {};
   EXPECT_EQ(callbackForNewPoint(h, x, lambda, c, g, 0.0, nullptr, nullptr), 1);
   std::vector<const void *> seen;

@@ -9,7 +9,6 @@
 #include "api/eval_callback.h"
 #include "api/model.h"
 #include "core/memory.h"
-#include "driver/findiff_setup.h"
 #include "eval/eval_wrappers.h"
 #include "mip/node_eval_data.h"
 #include "support/eval_support.h"
@@ -58,7 +57,6 @@ class NodeDistance : public ::testing::Test {
 
     ASSERT_EQ(OB_add_vars(h, 3, nullptr), 0);
     ASSERT_EQ(OB_add_cons(h, 1, nullptr), 0);
-    h->isMipNodeSub = 1;
     allocIntArray(h, &h->mipVarTypes, 3);
     h->mipVarTypes[0] = 2;
     const int cons[1] = {0};
@@ -80,8 +78,8 @@ class NodeDistance : public ::testing::Test {
     ASSERT_EQ(OB_set_cb_grad(h, cb, 2, gradVars, 2, jc, jv, withGradient ? gradient : nullptr),
               0);
     h->hessopt = 1;
-    assembleModelForEval(h);
-    setupFindiffFields(h);
+    ASSERT_EQ(solveForEval(h), 0);
+    h->isMipNodeSub = 1;  // a node sub-context carries the patterns its master assembled
   }
   static int gradient(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res,
                       void *) {

@@ -36,7 +36,6 @@ TestPatterns assembleForTest(OB_context *ctx) {
     while (e < model->hessEntryCount && model->hessEntryOwners[e] == k) e++;
   }
   q->conStart[m] = e;
-  while (e < model->hessEntryCount && model->hessEntryOwners[e] == m) e++;  // callback entries
   if (e != model->hessEntryCount) abort();  // entries not added in assembly order
   buildQuadraticJacEntries(q);
   allocLongArray(ctx, &q->jacStart, static_cast<uint64_t>(m) + 1);

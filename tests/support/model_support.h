@@ -13,10 +13,9 @@ struct TestPatterns {
 };
 
 // Stands in for the solve's assembly in kernel tests. The quadratic entries must have been added
-// objective first, then constraint by constraint, before any callback's Hessian entries. Equal
-// variable pairs share one Hessian position and equal (row, variable) pairs one
-// (residual-)Jacobian position, in order of first appearance; the quadratic constraints get their
-// Jacobian entries and the stores' views are set.
+// objective first, then constraint by constraint. Equal variable pairs share one Hessian position
+// and equal (row, variable) pairs one (residual-)Jacobian position, in order of first appearance; the
+// quadratic constraints get their Jacobian entries and the stores' views are set.
 TestPatterns assembleForTest(OB_context *ctx);
 
 // What a solve records when it starts: the terms and entries present at that solve, the deletion
