@@ -18,6 +18,7 @@
 #include "core/memory.h"
 #include "core/problem_define.h"
 #include "driver/findiff_setup.h"
+#include "presolve/presolve_data.h"
 #include "eval/eval_wrappers.h"
 #include "support/context_fixture.h"
 #include "support/eval_support.h"
@@ -200,6 +201,25 @@ TEST_F(OneVariable, OtherFailuresStopWithTheirCode) {
   EXPECT_EQ(ctx->returnCode, -504);
   EXPECT_EQ(ctx->status, 5);
   EXPECT_EQ(scripted.firstCoordinates.size(), 1u);
+}
+
+TEST_F(OneVariable, AfterPresolveEliminationsTheForwardBaseIsEvaluatedAfresh) {
+  define(-1e20, 1e20, 0.5);
+  ctx->gradopt = 2;
+  ctx->app_obj = 123.0;  // stale: presolve moved the point since
+  EXPECT_EQ(evalGradient(ctx, x, &ctx->app_obj, ctx->app_c, g, nullptr, nullptr, nullptr,
+                         nullptr, nullptr),
+            0);
+  EXPECT_LT(g[0], -1e8);  // the stale base value was used
+  allocMemory(ctx, &ctx->presolveData, sizeof(PresolveData));
+  ctx->presolveData->numRecords = 1;
+  scripted.firstCoordinates.clear();
+  EXPECT_EQ(evalGradient(ctx, x, &ctx->app_obj, ctx->app_c, g, nullptr, nullptr, nullptr,
+                         nullptr, nullptr),
+            0);
+  EXPECT_EQ(ctx->app_obj, 0.25);
+  EXPECT_NEAR(g[0], 1.0, 1e-7);
+  EXPECT_EQ(scripted.firstCoordinates.size(), 2u);
 }
 
 TEST_F(OneVariable, ThreadLineIsPrintedOncePerContext) {

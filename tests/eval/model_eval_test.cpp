@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <math.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "api/eval_callback.h"
@@ -193,6 +196,38 @@ TEST_F(ModelEval, UserStopEndsAFunctionEvaluationButFailsAGradientEvaluation) {
   EXPECT_EQ(h.takeOutput(),
             "ERROR: User routine for grad_callback returned -504.\n"
             "       Could not evaluate first derivatives at the current point.\n");
+}
+
+// Counts the routines running at once.
+std::atomic<int> active{0};
+std::atomic<int> mostActive{0};
+
+int slowFunction(OB_context *, EvalCallback *, const EvalRequest *, EvalResult *res, void *) {
+  const int now = ++active;
+  int seen = mostActive.load();
+  while (now > seen && !mostActive.compare_exchange_weak(seen, now)) {
+  }
+  std::this_thread::sleep_for(std::chrono::microseconds(200));
+  res->c[0] = 1.0;
+  --active;
+  return 0;
+}
+
+TEST_F(ModelEval, WithoutConcurrentEvaluationsTheRoutinesRunOneAtATime) {
+  const int cons[1] = {0};
+  ASSERT_EQ(OB_add_eval_callback(h, 0, 1, cons, slowFunction, &cb), 0);
+  ASSERT_EQ(solveForEval(h), 0);
+  h->concurrent_evals = 0;
+  mostActive = 0;
+#pragma omp parallel num_threads(4)
+  {
+    double o = 0.0, values[2];
+    for (int k = 0; k < 10; k++)
+      EXPECT_EQ(callbackForFC(h, x, &o, values, nullptr, nullptr, nullptr), 0);
+  }
+  EXPECT_EQ(mostActive.load(), 1);
+  EXPECT_EQ(h->numFCEvals, 40);
+  EXPECT_EQ(h->numFCEvalsIter, 40);
 }
 
 TEST_F(ModelEval, TheLimitIsReachedWithCompleteValues) {
