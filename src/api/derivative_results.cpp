@@ -133,8 +133,7 @@ int OB_get_jacobian_values_one(OB_context *ctx, int indexCon, int *indexVars, do
 
 int OB_get_rsd_jacobian_nnz(OB_context *ctx, int64_t *nnz) {
   int code;
-  if (!enterResultCall(ctx, "OB_get_rsd_jacobian_nnz", "OB_get_rsd_jacobian_nnz", 0, 0, 0,
-                       &code))
+  if (!enterResultCall(ctx, "OB_get_rsd_jacobian_nnz", "OB_get_rsd_jacobian_nnz", 0, 0, 0, &code))
     return code;
   if (nnz == nullptr) return recordReadError(ctx, OBX_RC_NULL_ARGUMENT);
   *nnz = ctx->app_nnzRsdJac;

@@ -68,6 +68,11 @@ struct ModelInstance {
   int32_t hessAssembled;
   int32_t jacAssembled;
   int32_t rsdJacAssembled;
+  // The merged Hessian pattern of an assembly made while the Hessian option in effect used no
+  // pattern; a later solve with the exact Hessian takes it over.
+  int64_t hessPatternNnz;
+  int32_t *hessPatternRows;
+  int32_t *hessPatternCols;
 };
 
 // Creates the record (stored in ctx->modelInstance at once) with its term stores; NULL when

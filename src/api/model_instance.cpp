@@ -104,5 +104,7 @@ void freeModelInstance(ModelInstance *model) {
   freeLongArray(&model->hessEntryPos);
   freeIntArray(&model->hessEntryKinds);
   freeIntArray(&model->hessEntryOwners);
+  freeIntArray(&model->hessPatternRows);
+  freeIntArray(&model->hessPatternCols);
   freeMemory(&model);
 }

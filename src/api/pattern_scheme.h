@@ -36,5 +36,5 @@ class NewArray {
 // keeping equal pairs in input order. place[e] receives the sorted place of input entry e and
 // merged[s] the merged index of sorted entry s. Returns the number of distinct pairs.
 int64_t sortAndMerge(OBX_context *ctx, int32_t nrows, int32_t ncols, int64_t count, int32_t *rows,
-                     int32_t *cols, double *coefs, int32_t *kinds, int32_t *owners,
-                     int64_t *place, int64_t *merged);
+                     int32_t *cols, double *coefs, int32_t *kinds, int32_t *owners, int64_t *place,
+                     int64_t *merged);

@@ -31,8 +31,8 @@ bool enterAllResultCall(OBX_context *ctx, const char *name, int needVars, int ne
 
 // Count steps of a plural form: false, with *code set, when the call must return (count 0 gives
 // 0; a negative count or one above the number of items -526).
-bool checkResultCount(OBX_context *ctx, const ResultItems &items, const char *name,
-                      int32_t count, int *code);
+bool checkResultCount(OBX_context *ctx, const ResultItems &items, const char *name, int32_t count,
+                      int *code);
 
 // A NULL argument: its message (naming name) and -517 recorded as a failed read.
 int nullResultArgument(OBX_context *ctx, const char *message, const char *name);

@@ -42,8 +42,8 @@ bool enterAllResultCall(OBX_context *ctx, const char *name, int needVars, int ne
   return true;
 }
 
-bool checkResultCount(OBX_context *ctx, const ResultItems &items, const char *name,
-                      int32_t count, int *code) {
+bool checkResultCount(OBX_context *ctx, const ResultItems &items, const char *name, int32_t count,
+                      int *code) {
   if (count == 0) {
     *code = 0;
     return false;
@@ -56,8 +56,8 @@ bool checkResultCount(OBX_context *ctx, const ResultItems &items, const char *na
   }
   const int32_t available = ctx->*items.count;
   if (count > available) {
-    logPrintf(ctx, "ERROR: The number of %s passed to %s() must not exceed %d.\n",
-              items.countWord, name, available);
+    logPrintf(ctx, "ERROR: The number of %s passed to %s() must not exceed %d.\n", items.countWord,
+              name, available);
     *code = recordReadError(ctx, OBX_RC_NEGATIVE_COUNT);
     return false;
   }
@@ -99,62 +99,72 @@ const char *const kNullIndexCons = "ERROR: Parameter indexCons passed to %s() is
 const char *const kNullIndexRsds = "ERROR: Parameter indexRsds passed to %s() is NULL.\n";
 const char *const kNullValues = "ERROR: Parameter values passed to %s() is NULL.\n";
 
-const ValueFamily kPrimal = {kResultVariables,
-                             1,
-                             0,
-                             0,
-                             0,
-                             "OB_get_var_primal_values_all",
-                             "OB_get_var_primal_values",
-                             "OB_get_var_primal_value",
-                             kNullIndexVars,
-                             kNullValues,
-                             primalSource};
-const ValueFamily kVarDual = {kResultVariables,
-                              1,
-                              0,
-                              0,
-                              0,
-                              "OB_get_var_dual_values_all",
-                              "OB_get_var_dual_values",
-                              "OB_get_var_dual_value",
-                              kNullIndexVars,
-                              kNullValues,
-                              varDualSource};
+const ValueFamily kPrimal = {
+    .items = kResultVariables,
+    .needVars = 1,
+    .needCons = 0,
+    .needRsds = 0,
+    .allNeedCons = 0,
+    .allName = "OB_get_var_primal_values_all",
+    .plural = "OB_get_var_primal_values",
+    .single = "OB_get_var_primal_value",
+    .nullList = kNullIndexVars,
+    .nullValues = kNullValues,
+    .source = primalSource,
+};
+const ValueFamily kVarDual = {
+    .items = kResultVariables,
+    .needVars = 1,
+    .needCons = 0,
+    .needRsds = 0,
+    .allNeedCons = 0,
+    .allName = "OB_get_var_dual_values_all",
+    .plural = "OB_get_var_dual_values",
+    .single = "OB_get_var_dual_value",
+    .nullList = kNullIndexVars,
+    .nullValues = kNullValues,
+    .source = varDualSource,
+};
 // Constraint values need constraints only in the _all form.
-const ValueFamily kConValue = {kResultConstraints,
-                               0,
-                               0,
-                               0,
-                               1,
-                               "OB_get_con_values_all",
-                               "OB_get_con_values",
-                               "OB_get_con_value",
-                               kNullIndexCons,
-                               "ERROR: Parameter c passed to %s() is NULL.\n",
-                               conValueSource};
-const ValueFamily kConDual = {kResultConstraints,
-                              0,
-                              1,
-                              0,
-                              1,
-                              "OB_get_con_dual_values_all",
-                              "OB_get_con_dual_values",
-                              "OB_get_con_dual_value",
-                              kNullIndexCons,
-                              kNullValues,
-                              conDualSource};
-const ValueFamily kRsdValue = {kResultResiduals,
-                               0,
-                               0,
-                               1,
-                               0,
-                               "OB_get_rsd_values_all",
-                               "OB_get_rsd_values",
-                               "OB_get_rsd_value",
-                               kNullIndexRsds,
-                               "ERROR: Parameter r passed to %s() is NULL.\n",
-                               rsdSource};
+const ValueFamily kConValue = {
+    .items = kResultConstraints,
+    .needVars = 0,
+    .needCons = 0,
+    .needRsds = 0,
+    .allNeedCons = 1,
+    .allName = "OB_get_con_values_all",
+    .plural = "OB_get_con_values",
+    .single = "OB_get_con_value",
+    .nullList = kNullIndexCons,
+    .nullValues = "ERROR: Parameter c passed to %s() is NULL.\n",
+    .source = conValueSource,
+};
+const ValueFamily kConDual = {
+    .items = kResultConstraints,
+    .needVars = 0,
+    .needCons = 1,
+    .needRsds = 0,
+    .allNeedCons = 1,
+    .allName = "OB_get_con_dual_values_all",
+    .plural = "OB_get_con_dual_values",
+    .single = "OB_get_con_dual_value",
+    .nullList = kNullIndexCons,
+    .nullValues = kNullValues,
+    .source = conDualSource,
+};
+const ValueFamily kRsdValue = {
+    .items = kResultResiduals,
+    .needVars = 0,
+    .needCons = 0,
+    .needRsds = 1,
+    .allNeedCons = 0,
+    .allName = "OB_get_rsd_values_all",
+    .plural = "OB_get_rsd_values",
+    .single = "OB_get_rsd_value",
+    .nullList = kNullIndexRsds,
+    .nullValues = "ERROR: Parameter r passed to %s() is NULL.\n",
+    .source = rsdSource,
+};
 
 int pluralValues(OBX_context *ctx, const ValueFamily &f, int32_t count, const int32_t *index,
                  double *values) {
@@ -175,7 +185,8 @@ int pluralValues(OBX_context *ctx, const ValueFamily &f, int32_t count, const in
 
 int singleValue(OBX_context *ctx, const ValueFamily &f, int32_t i, double *value) {
   int code;
-  if (!enterResultCall(ctx, f.single, f.plural, f.needVars, f.needCons, f.needRsds, &code)) return code;
+  if (!enterResultCall(ctx, f.single, f.plural, f.needVars, f.needCons, f.needRsds, &code))
+    return code;
   const int32_t available = ctx->*f.items.count;
   if (available == 0) {
     logPrintf(ctx, "ERROR: The number of %s passed to %s() must not exceed %d.\n",
@@ -196,9 +207,8 @@ int allValues(OBX_context *ctx, const ValueFamily &f, double *values) {
                           &code))
     return code;
   const int32_t count = ctx->*f.items.count;
-  return callWithAllIndexes(ctx, count, [&](const int32_t *list) {
-    return pluralValues(ctx, f, count, list, values);
-  });
+  return callWithAllIndexes(
+      ctx, count, [&](const int32_t *list) { return pluralValues(ctx, f, count, list, values); });
 }
 
 }  // namespace

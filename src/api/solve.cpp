@@ -24,6 +24,7 @@ namespace {
 
 constexpr int32_t kMipMethodMisqp = 3;
 constexpr int32_t kAlgorithmMulti = 5;
+constexpr int32_t kHessoptExact = 1;
 constexpr int32_t kHessoptProducts = 5;
 
 void resetSolveState(OBX_context *ctx) {
@@ -112,8 +113,7 @@ int declareDensePatterns(OBX_context *ctx, ModelInstance *model) {
                                cb->rsdJacCallback);
     else if (!residuals && cb->gradSet == 0)
       code = OB_set_cb_grad(ctx, cb, cb->evalObj ? kAllVariables : 0, nullptr,
-                            cb->numCons > 0 ? kDenseByRow : 0, nullptr, nullptr,
-                            cb->gradCallback);
+                            cb->numCons > 0 ? kDenseByRow : 0, nullptr, nullptr, cb->gradCallback);
     if (code != 0) return code;
   }
   return 0;
@@ -126,6 +126,7 @@ void assemblePatterns(OBX_context *ctx, ModelInstance *model) {
     applyConstantChanges(ctx, model);
   else if (!carriesMasterPatterns(ctx) && model->hessAssembled == 0)
     assembleHessianPattern(ctx, model);
+  if (ctx->hessoptUsed == kHessoptExact) publishHessianPattern(ctx, model);
   if (changed) assembleJacobianPattern(ctx, model);
   if (changed && residuals && !carriesMasterPatterns(ctx)) assembleRsdJacobianPattern(ctx, model);
   if (changed && !residuals) assembleObjGradPattern(ctx, model);
@@ -173,8 +174,8 @@ int prepareArrays(OBX_context *ctx, ModelInstance *model) {
   }
   allocIntArray(ctx, &ctx->app_cBndType, static_cast<uint64_t>(m));
   allocIntArray(ctx, &ctx->app_xBndType, static_cast<uint64_t>(n));
-  classifyBounds(ctx, n, m, ctx->app_xLoBnds, ctx->app_xUpBnds, ctx->app_cLoBnds,
-                 ctx->app_cUpBnds, ctx->app_cBndType, ctx->app_xBndType);
+  classifyBounds(ctx, n, m, ctx->app_xLoBnds, ctx->app_xUpBnds, ctx->app_cLoBnds, ctx->app_cUpBnds,
+                 ctx->app_cBndType, ctx->app_xBndType);
   countRangedConstraints(ctx, m, ctx->app_cBndType, ctx->app_nnzJ, ctx->app_jacIndexCons,
                          &ctx->app_numRangedCons, &ctx->app_nnzRangedCons);
   ctx->app_numLinCons = countLinearConstraints(ctx, m, ctx->app_cType);
@@ -242,11 +243,10 @@ int handOver(OBX_context *ctx) {
     code = testHooks.solveDriver(ctx, mip, x, lambda, 0, obj, nullptr, nullptr, nullptr, nullptr,
                                  nullptr, nullptr);
   else if (mip)
-    code = OBX_mip_solve(ctx, x, lambda, 0, obj, nullptr, nullptr, nullptr, nullptr, nullptr,
-                         nullptr);
+    code =
+        OBX_mip_solve(ctx, x, lambda, 0, obj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   else
-    code = OBX_solve(ctx, x, lambda, 0, obj, nullptr, nullptr, nullptr, nullptr, nullptr,
-                     nullptr);
+    code = OBX_solve(ctx, x, lambda, 0, obj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   if (mip) {
     wallTimerStop(ctx->timers, kWallMipSolve);
     cpuTimerStop(ctx->timers, kCpuMipSolve);

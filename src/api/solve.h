@@ -14,9 +14,14 @@
 // changes are consumed.
 void applyConstantChanges(OBX_context *ctx, ModelInstance *model);
 
-// The Hessian pattern (once per model): entries ordered, merged under the exact Hessian option,
-// the quadratic store's ranges set and the callbacks' positions written.
+// The Hessian pattern (once per model): entries ordered and merged, the quadratic store's ranges
+// set and the callbacks' positions written. Under the exact Hessian option the pattern becomes
+// the context's; otherwise the model keeps it.
 void assembleHessianPattern(OBX_context *ctx, ModelInstance *model);
+
+// Makes the merged Hessian pattern of an earlier assembly the context's, for a solve with the
+// exact Hessian after one without it.
+void publishHessianPattern(OBX_context *ctx, ModelInstance *model);
 
 // The Jacobian and residual-Jacobian patterns. A first assembly finds the callbacks' entries in
 // the collected list; a later one reads them back through the callbacks' positions. Both write

@@ -68,8 +68,7 @@ void resolveHessianOption(OBX_context *ctx) {
     logPrintf(ctx, "          Changing 'hessopt' from %d to auto.\n", value);
     value = kHessoptAuto;
   }
-  if (residuals && (value == kHessoptAuto || value == kHessoptExact))
-    value = kHessoptGaussNewton;
+  if (residuals && (value == kHessoptAuto || value == kHessoptExact)) value = kHessoptGaussNewton;
 }
 
 void warnBoundRange(OBX_context *ctx) {
@@ -87,8 +86,7 @@ int checkL2NormBlocks(OBX_context *ctx, ModelInstance *model) {
     const bool quadraticTerms = quadratic->conHasTerms && quadratic->conHasTerms[i];
     if (ctx->app_cType[i] == 0 || quadraticTerms) {
       logConstraintLine(ctx, "ERROR: ", i, "has L2 norm structure, but also has");
-      logPrintf(ctx,
-                "       quadratic structure or is involved in a callback. Only additional\n");
+      logPrintf(ctx, "       quadratic structure or is involved in a callback. Only additional\n");
       logPrintf(ctx, "       linear structure is allowed in constraints with L2 norm structure.\n");
       return recordInputError(ctx, OBX_RC_BAD_CONSTRAINTS);
     }

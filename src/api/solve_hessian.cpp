@@ -25,8 +25,13 @@ struct HessianScratch {
   TempArray<int64_t> place;
   TempArray<int64_t> merged;
   HessianScratch(OBX_context *ctx, int64_t count)
-      : vars1(ctx, count), vars2(ctx, count), coefs(ctx, count), kinds(ctx, count),
-        owners(ctx, count), place(ctx, count), merged(ctx, count) {}
+      : vars1(ctx, count),
+        vars2(ctx, count),
+        coefs(ctx, count),
+        kinds(ctx, count),
+        owners(ctx, count),
+        place(ctx, count),
+        merged(ctx, count) {}
 };
 
 // The quadratic entries grouped by owner: objective first, then constraint 0 .. m-1, each group
@@ -37,7 +42,9 @@ struct OwnerOrder {
   TempArray<int64_t> perm;
   TempArray<int64_t> starts;
   OwnerOrder(OBX_context *ctx, int64_t count, int32_t m, const int32_t *owners)
-      : keys(ctx, count), sortedKeys(ctx, count), perm(ctx, count),
+      : keys(ctx, count),
+        sortedKeys(ctx, count),
+        perm(ctx, count),
         starts(ctx, static_cast<uint64_t>(m) + 2) {
     for (int64_t s = 0; s < count; s++) keys[s] = owners[s] + 1;
     bucketSortInt(keys.get(), sortedKeys.get(), perm.get(), starts.get(), m + 2, count);
@@ -95,8 +102,8 @@ void assembleHessianPattern(OBX_context *ctx, ModelInstance *model) {
   NewArray<int32_t> kinds(ctx, kept > 0 ? kept : 1);
   NewArray<int32_t> owners(ctx, kept > 0 ? kept : 1);
   NewArray<int64_t> pos(ctx, kept > 0 ? kept : 1);
-  NewArray<int32_t> patternRows(ctx, exact ? distinct : 0);
-  NewArray<int32_t> patternCols(ctx, exact ? distinct : 0);
+  NewArray<int32_t> patternRows(ctx, distinct);
+  NewArray<int32_t> patternCols(ctx, distinct);
   NewArray<double> hess(ctx, exact ? distinct : 0);
   TempArray<int64_t> conStart(ctx, static_cast<uint64_t>(m) + 1);
   const int64_t callbackEntries = callbackHessianEntries(model);
@@ -124,19 +131,17 @@ void assembleHessianPattern(OBX_context *ctx, ModelInstance *model) {
   for (int64_t e = numObjTerms; e < kept; e++) conStart[owners[e] + 1] = e + 1;
   for (int32_t k = 1; k <= m; k++)
     if (conStart[k] < conStart[k - 1]) conStart[k] = conStart[k - 1];
-  if (exact) {
-    for (int64_t s = 0; s < count; s++) {
-      patternRows[list.merged[s]] = list.vars1[s];
-      patternCols[list.merged[s]] = list.vars2[s];
-    }
+  for (int64_t s = 0; s < count; s++) {
+    patternRows[list.merged[s]] = list.vars1[s];
+    patternCols[list.merged[s]] = list.vars2[s];
   }
+  // Positions refer to the merged pattern whatever the option, so that a later solve with the
+  // exact Hessian can use them.
   int64_t t = 0;
   for (int32_t c = 0; c < model->numCallbacks; c++) {
     const EvalCallback *cb = model->callbacks[c];
-    for (int64_t k = 0; k < cb->nnzH; k++, t++) {
-      const int64_t sorted = list.place[cb->hessPos[k]];
-      callbackPos[t] = exact ? list.merged[sorted] : sorted;
-    }
+    for (int64_t k = 0; k < cb->nnzH; k++, t++)
+      callbackPos[t] = list.merged[list.place[cb->hessPos[k]]];
   }
 
   vars1.replace(&model->hessEntryVars1);
@@ -158,6 +163,9 @@ void assembleHessianPattern(OBX_context *ctx, ModelInstance *model) {
     hess.replace(&ctx->app_hess);
     ctx->app_nnzH = distinct;
   } else {
+    patternRows.replace(&model->hessPatternRows);
+    patternCols.replace(&model->hessPatternCols);
+    model->hessPatternNnz = distinct;
     ctx->app_nnzH = 0;
   }
   t = 0;
@@ -166,6 +174,19 @@ void assembleHessianPattern(OBX_context *ctx, ModelInstance *model) {
     for (int64_t k = 0; k < cb->nnzH; k++) cb->hessPos[k] = callbackPos[t++];
   }
   model->hessAssembled = 1;
+}
+
+void publishHessianPattern(OBX_context *ctx, ModelInstance *model) {
+  if (model->hessPatternRows == nullptr || ctx->app_hess != nullptr) return;
+  NewArray<double> hess(ctx, model->hessPatternNnz);
+  hess.replace(&ctx->app_hess);
+  freeIntArray(&ctx->app_hessIndexRows);
+  freeIntArray(&ctx->app_hessIndexCols);
+  ctx->app_hessIndexRows = model->hessPatternRows;
+  ctx->app_hessIndexCols = model->hessPatternCols;
+  model->hessPatternRows = nullptr;
+  model->hessPatternCols = nullptr;
+  ctx->app_nnzH = model->hessPatternNnz;
 }
 
 void assembleObjGradPattern(OBX_context *ctx, ModelInstance *model) {

@@ -3,6 +3,7 @@
 // become the context's pattern, and every entry learns its position in it.
 #include <string.h>
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "api/eval_callback.h"
@@ -10,6 +11,8 @@
 #include "api/pattern_scheme.h"
 #include "api/quadratic_store.h"
 #include "api/solve.h"
+#include "core/error_exit.h"
+#include "core/log.h"
 #include "core/sort.h"
 #include "core/temp_array.h"
 
@@ -33,7 +36,7 @@ void applyQueuedConDeletions(OBX_context *ctx, ModelInstance *model) {
   const int64_t count = model->jacEntryCount;
   if (count > 0) allocIntArray(ctx, &model->jacEntryKinds, static_cast<uint64_t>(count));
   const int64_t oldTerms = linear->numConTermsAtSolve;
-  const int64_t quadraticEnd = oldTerms + model->quadraticStore->numJacEntries;
+  const int64_t quadraticEnd = std::min(oldTerms + model->quadraticStore->numJacEntries, count);
   for (int64_t e = 0; e < quadraticEnd; e++)
     model->jacEntryKinds[e] = e < oldTerms ? kEntryLinear : kEntryQuadratic;
   const int64_t before = linear->numConTerms;
@@ -57,8 +60,13 @@ struct ScratchList {
   TempArray<int64_t> merged;
   TempArray<int64_t> callbackIndex;
   ScratchList(OBX_context *ctx, int64_t total, int64_t callbackEntries)
-      : rows(ctx, total), cols(ctx, total), coefs(ctx, total), kinds(ctx, total),
-        place(ctx, total), merged(ctx, total), callbackIndex(ctx, callbackEntries) {}
+      : rows(ctx, total),
+        cols(ctx, total),
+        coefs(ctx, total),
+        kinds(ctx, total),
+        place(ctx, total),
+        merged(ctx, total),
+        callbackIndex(ctx, callbackEntries) {}
 };
 
 void copyList(int64_t count, const int32_t *rows, const int32_t *cols, const double *coefs,
@@ -71,12 +79,14 @@ void copyList(int64_t count, const int32_t *rows, const int32_t *cols, const dou
 }
 
 // Gathers the callbacks' entries. A first assembly finds them in the list through their list
-// indexes; otherwise each is read back from the assembled pattern (rows, cols of the context)
-// through its position and appended behind the list's count entries.
+// indexes; otherwise each is read back from the assembled pattern (patternCount pairs of rows,
+// cols of the context) through its position and appended behind the list's count entries. A
+// position outside the pattern (a model whose patterns were never assembled) ends the solve
+// with the internal error.
 template <class Index>
-void gatherCallbackEntries(const ModelInstance *model, bool lsq, bool firstAssembly,
-                           int64_t count, const Index *patternRows, const Index *patternCols,
-                           ScratchList &list) {
+void gatherCallbackEntries(OBX_context *ctx, const ModelInstance *model, bool lsq,
+                           bool firstAssembly, int64_t count, int64_t patternCount,
+                           const Index *patternRows, const Index *patternCols, ScratchList &list) {
   int64_t next = count;
   int64_t t = 0;
   for (int32_t c = 0; c < model->numCallbacks; c++) {
@@ -88,7 +98,11 @@ void gatherCallbackEntries(const ModelInstance *model, bool lsq, bool firstAssem
         list.callbackIndex[t] = where[k];
         continue;
       }
-      const int64_t p = where[k];
+      const int64_t p = where ? where[k] : -1;
+      if (p < 0 || p >= patternCount) {
+        logPrintf(ctx, "ERROR: Callback %d has no position in the assembled pattern.\n", c);
+        errorExit(ctx, OBX_RC_INTERNAL_ERROR);
+      }
       list.rows[next] = static_cast<int32_t>(patternRows[p]);
       list.cols[next] = static_cast<int32_t>(patternCols[p]);
       list.coefs[next] = 0.0;
@@ -134,7 +148,10 @@ struct RegroupedList {
   RegroupedList(OBX_context *ctx, const KindOrder &order, bool keepQuadratic)
       : first(order.starts[kEntryLinear]),
         count(order.starts[keepQuadratic ? kEntryCallback : kEntryQuadratic] - first),
-        rows(ctx, count + 1), cols(ctx, count + 1), coefs(ctx, count + 1), kinds(ctx, count + 1),
+        rows(ctx, count + 1),
+        cols(ctx, count + 1),
+        coefs(ctx, count + 1),
+        kinds(ctx, count + 1),
         pos(ctx, count + 1) {}
   void fill(const KindOrder &order, const ScratchList &list) {
     for (int64_t j = 0; j < count; j++) {
@@ -151,8 +168,8 @@ struct RegroupedList {
 }  // namespace
 
 int64_t sortAndMerge(OBX_context *ctx, int32_t nrows, int32_t ncols, int64_t count, int32_t *rows,
-                     int32_t *cols, double *coefs, int32_t *kinds, int32_t *owners,
-                     int64_t *place, int64_t *merged) {
+                     int32_t *cols, double *coefs, int32_t *kinds, int32_t *owners, int64_t *place,
+                     int64_t *merged) {
   if (count == 0) return 0;
   int64_t nnz = count;
   sortTripletsRowMajor(ctx, nrows, ncols, &nnz, rows, cols, coefs, place);
@@ -190,12 +207,12 @@ void assembleJacobianPattern(OBX_context *ctx, ModelInstance *model) {
   ScratchList list(ctx, total, callbackEntries);
   copyList(count, model->jacEntryCons, model->jacEntryVars, model->jacEntryCoefs,
            model->jacEntryKinds, list);
-  gatherCallbackEntries(model, false, firstAssembly, count, ctx->app_jacIndexCons,
-                        ctx->app_jacIndexVars, list);
+  gatherCallbackEntries(ctx, model, false, firstAssembly, count, ctx->app_nnzJ,
+                        ctx->app_jacIndexCons, ctx->app_jacIndexVars, list);
 
-  const int64_t nnz = sortAndMerge(ctx, m, n, total, list.rows.get(), list.cols.get(),
-                                   list.coefs.get(), list.kinds.get(), nullptr, list.place.get(),
-                                   list.merged.get());
+  const int64_t nnz =
+      sortAndMerge(ctx, m, n, total, list.rows.get(), list.cols.get(), list.coefs.get(),
+                   list.kinds.get(), nullptr, list.place.get(), list.merged.get());
   const KindOrder order(ctx, total, list.kinds.get());
   RegroupedList regrouped(ctx, order, true);
   NewArray<int32_t> patternCons(ctx, nnz);
@@ -235,6 +252,10 @@ void assembleJacobianPattern(OBX_context *ctx, ModelInstance *model) {
   regrouped.kinds.replace(&model->jacEntryKinds);
   regrouped.pos.replace(&model->jacEntryPos);
   model->jacEntryCount = regrouped.count;
+  // The list now starts with the terms of this assembly: a later assembly needs that boundary
+  // even when this solve ends before its hand-over.
+  model->linearStore->numConTermsAtSolve = model->linearStore->numConTerms;
+  model->jacEntryCountAtSolve = model->jacEntryCount;
   patternCons.replace(&ctx->app_jacIndexCons);
   patternVars.replace(&ctx->app_jacIndexVars);
   jac.replace(&ctx->app_jac);
@@ -261,12 +282,12 @@ void assembleRsdJacobianPattern(OBX_context *ctx, ModelInstance *model) {
   ScratchList list(ctx, total, callbackEntries);
   copyList(count, model->rsdJacEntryRsds, model->rsdJacEntryVars, model->rsdJacEntryCoefs,
            model->rsdJacEntryKinds, list);
-  gatherCallbackEntries(model, true, firstAssembly, count, ctx->app_rsdJacIndexRsds,
-                        ctx->app_rsdJacIndexVars, list);
+  gatherCallbackEntries(ctx, model, true, firstAssembly, count, ctx->app_nnzRsdJac,
+                        ctx->app_rsdJacIndexRsds, ctx->app_rsdJacIndexVars, list);
 
-  const int64_t nnz = sortAndMerge(ctx, r, n, total, list.rows.get(), list.cols.get(),
-                                   list.coefs.get(), list.kinds.get(), nullptr, list.place.get(),
-                                   list.merged.get());
+  const int64_t nnz =
+      sortAndMerge(ctx, r, n, total, list.rows.get(), list.cols.get(), list.coefs.get(),
+                   list.kinds.get(), nullptr, list.place.get(), list.merged.get());
   const KindOrder order(ctx, total, list.kinds.get());
   RegroupedList regrouped(ctx, order, false);
   NewArray<int64_t> patternRsds(ctx, nnz);

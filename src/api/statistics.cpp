@@ -118,8 +118,7 @@ int OB_get_release(int length, char *release) {
   return length <= 0 ? OBX_RC_BAD_PARAM : 0;
 }
 
-int OB_get_presolve_error(OB_context *ctx, int *component, int *index, int *error,
-                          double *viol) {
+int OB_get_presolve_error(OB_context *ctx, int *component, int *index, int *error, double *viol) {
   if (checkContextPointer(ctx, 0, "OB_get_presolve_error")) return OBX_RC_BAD_CONTEXT;
   const PresolveData *data = ctx->presolveData;
   const int errorCode = data ? data->errorCode : 0;

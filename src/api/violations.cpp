@@ -22,18 +22,22 @@ struct ViolationFamily {
   const char *nullList;
 };
 
-const ViolationFamily kVarViolations = {kResultVariables,
-                                        true,
-                                        "OB_get_var_viols_all",
-                                        "OB_get_var_viols",
-                                        "OB_get_var_viol",
-                                        "ERROR: Parameter indexVars passed to %s() is NULL.\n"};
-const ViolationFamily kConViolations = {kResultConstraints,
-                                        false,
-                                        "OB_get_con_viols_all",
-                                        "OB_get_con_viols",
-                                        "OB_get_con_viol",
-                                        "ERROR: Parameter indexCons passed to %s() is NULL.\n"};
+const ViolationFamily kVarViolations = {
+    .items = kResultVariables,
+    .variables = true,
+    .allName = "OB_get_var_viols_all",
+    .plural = "OB_get_var_viols",
+    .single = "OB_get_var_viol",
+    .nullList = "ERROR: Parameter indexVars passed to %s() is NULL.\n",
+};
+const ViolationFamily kConViolations = {
+    .items = kResultConstraints,
+    .variables = false,
+    .allName = "OB_get_con_viols_all",
+    .plural = "OB_get_con_viols",
+    .single = "OB_get_con_viol",
+    .nullList = "ERROR: Parameter indexCons passed to %s() is NULL.\n",
+};
 
 // The outputs of one request; any of them may be NULL.
 struct ViolationOutputs {
@@ -112,8 +116,7 @@ int pluralViolations(OBX_context *ctx, const ViolationFamily &f, int32_t count,
 int singleViolation(OBX_context *ctx, const ViolationFamily &f, int32_t i,
                     const ViolationOutputs &out) {
   int code;
-  if (!enterResultCall(ctx, f.single, f.plural, f.variables, !f.variables, 0, &code))
-    return code;
+  if (!enterResultCall(ctx, f.single, f.plural, f.variables, !f.variables, 0, &code)) return code;
   const int32_t available = ctx->*f.items.count;
   if (available == 0) {
     logPrintf(ctx, "ERROR: The number of %s passed to %s() must not exceed %d.\n",
@@ -131,9 +134,8 @@ int allViolations(OBX_context *ctx, const ViolationFamily &f, const ViolationOut
   int code;
   if (!enterAllResultCall(ctx, f.allName, f.variables, !f.variables, 0, &code)) return code;
   const int32_t count = ctx->*f.items.count;
-  return callWithAllIndexes(ctx, count, [&](const int32_t *list) {
-    return pluralViolations(ctx, f, count, list, out);
-  });
+  return callWithAllIndexes(
+      ctx, count, [&](const int32_t *list) { return pluralViolations(ctx, f, count, list, out); });
 }
 
 }  // namespace
@@ -143,8 +145,8 @@ extern "C" {
 int OB_get_var_viols_all(OB_context *ctx, int *bndInfeas, int *intInfeas, double *viols) {
   return allViolations(ctx, kVarViolations, {bndInfeas, intInfeas, viols});
 }
-int OB_get_var_viols(OB_context *ctx, int nV, const int *indexVars, int *bndInfeas,
-                     int *intInfeas, double *viols) {
+int OB_get_var_viols(OB_context *ctx, int nV, const int *indexVars, int *bndInfeas, int *intInfeas,
+                     double *viols) {
   return pluralViolations(ctx, kVarViolations, nV, indexVars, {bndInfeas, intInfeas, viols});
 }
 int OB_get_var_viol(OB_context *ctx, int indexVar, int *bndInfeas, int *intInfeas, double *viol) {
@@ -154,8 +156,7 @@ int OB_get_var_viol(OB_context *ctx, int indexVar, int *bndInfeas, int *intInfea
 int OB_get_con_viols_all(OB_context *ctx, int *bndInfeas, double *viols) {
   return allViolations(ctx, kConViolations, {bndInfeas, nullptr, viols});
 }
-int OB_get_con_viols(OB_context *ctx, int nC, const int *indexCons, int *bndInfeas,
-                     double *viols) {
+int OB_get_con_viols(OB_context *ctx, int nC, const int *indexCons, int *bndInfeas, double *viols) {
   return pluralViolations(ctx, kConViolations, nC, indexCons, {bndInfeas, nullptr, viols});
 }
 int OB_get_con_viol(OB_context *ctx, int indexCon, int *bndInfeas, double *viol) {

@@ -96,20 +96,18 @@ TEST_P(JsonSummaryTest, RecordsOfAContinuousSolve) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, JsonSummaryTest,
-    ::testing::Values(
-        SummaryCase{"OptimalNonConvex", 0, 0, 0, 1, "2.500000e+00", "-inf"},
-        SummaryCase{"OptimalConvex", 0, 0, 1, 1, "2.500000e+00", "2.500000e+00"},
-        SummaryCase{"TimeLimitFeasible", -401, 0, 0, 1, "2.500000e+00", "-inf"},
-        SummaryCase{"FeasibleNotOptimalMaximizing", -102, 1, 0, 1, "2.500000e+00", "+inf"},
-        SummaryCase{"InfeasibleMaximizing", -201, 1, 0, 1, "-inf", "+inf"},
-        SummaryCase{"InfeasibleByPresolve", -200, 0, 0, 0, "+inf", "+inf"},
-        SummaryCase{"InfeasibleAfterPresolve", -200, 0, 0, 1, "+inf", "-inf"},
-        SummaryCase{"LimitInfeasible", -412, 0, 0, 1, "+inf", "-inf"},
-        SummaryCase{"OutOfMemory", -503, 0, 0, 1, "", ""},
-        SummaryCase{"Unbounded", -300, 0, 0, 1, "", ""}),
-    [](const ::testing::TestParamInfo<SummaryCase> &info) {
-      return std::string(info.param.name);
-    });
+    ::testing::Values(SummaryCase{"OptimalNonConvex", 0, 0, 0, 1, "2.500000e+00", "-inf"},
+                      SummaryCase{"OptimalConvex", 0, 0, 1, 1, "2.500000e+00", "2.500000e+00"},
+                      SummaryCase{"TimeLimitFeasible", -401, 0, 0, 1, "2.500000e+00", "-inf"},
+                      SummaryCase{"FeasibleNotOptimalMaximizing", -102, 1, 0, 1, "2.500000e+00",
+                                  "+inf"},
+                      SummaryCase{"InfeasibleMaximizing", -201, 1, 0, 1, "-inf", "+inf"},
+                      SummaryCase{"InfeasibleByPresolve", -200, 0, 0, 0, "+inf", "+inf"},
+                      SummaryCase{"InfeasibleAfterPresolve", -200, 0, 0, 1, "+inf", "-inf"},
+                      SummaryCase{"LimitInfeasible", -412, 0, 0, 1, "+inf", "-inf"},
+                      SummaryCase{"OutOfMemory", -503, 0, 0, 1, "", ""},
+                      SummaryCase{"Unbounded", -300, 0, 0, 1, "", ""}),
+    [](const ::testing::TestParamInfo<SummaryCase> &info) { return std::string(info.param.name); });
 
 TEST(JsonSummaryFileTest, MixedIntegerSolveWritesWhatItsCodeAdded) {
   TempDir dir;

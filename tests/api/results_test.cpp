@@ -62,8 +62,8 @@ TEST_P(ValueFamilyTest, ReadsAndRefuses) {
                                 c.pluralName + "() must be non-negative.\n");
   EXPECT_EQ(c.plural(h, c.items + 1, list, out), -526);
   EXPECT_EQ(h.takeOutput(), std::string("ERROR: The number of ") + c.countWord + " passed to " +
-                                c.pluralName + "() must not exceed " +
-                                std::to_string(c.items) + ".\n");
+                                c.pluralName + "() must not exceed " + std::to_string(c.items) +
+                                ".\n");
   EXPECT_EQ(c.plural(h, 1, nullptr, out), -517);
   EXPECT_EQ(h.takeOutput(), std::string("ERROR: Parameter ") + c.listName + " passed to " +
                                 c.pluralName + "() is NULL.\n");
@@ -91,13 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FamilyCase{"Primal", OB_get_var_primal_values, "OB_get_var_primal_values", "variables", 3,
                    -528, "ERROR: Variable index ", "indexVars", "values", 10.0},
-        FamilyCase{"VariableDual", OB_get_var_dual_values, "OB_get_var_dual_values", "variables",
-                   3, -528, "ERROR: Variable index ", "indexVars", "values", 42.0},
+        FamilyCase{"VariableDual", OB_get_var_dual_values, "OB_get_var_dual_values", "variables", 3,
+                   -528, "ERROR: Variable index ", "indexVars", "values", 42.0},
         FamilyCase{"ConstraintValue", OB_get_con_values, "OB_get_con_values", "constraints", 2,
                    -510, "ERROR: Constraint index ", "indexCons", "c", 20.0},
         FamilyCase{"ConstraintDual", OB_get_con_dual_values, "OB_get_con_dual_values",
-                   "constraints", 2, -510, "ERROR: Constraint index ", "indexCons", "values",
-                   40.0},
+                   "constraints", 2, -510, "ERROR: Constraint index ", "indexCons", "values", 40.0},
         FamilyCase{"Residual", OB_get_rsd_values, "OB_get_rsd_values", "residuals", 2, -532,
                    "ERROR: Residual index ", "indexRsds", "r", 30.0}),
     [](const ::testing::TestParamInfo<FamilyCase> &info) { return std::string(info.param.name); });
@@ -163,14 +162,13 @@ TEST_P(ViolationTest, Variable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ViolationTest,
-    ::testing::Values(ViolationCase{"NearerLowerInteger", 1, 2.3, 0.0, 5.0, 0, -1, 0.3},
-                      ViolationCase{"NearerUpperInteger", 1, 2.7, 0.0, 5.0, 0, 1, 0.3},
-                      ViolationCase{"IntegralWithinTolerance", 1, 3.0 + 1e-10, 0.0, 5.0, 0, 0,
-                                    1e-10},
-                      ViolationCase{"ContinuousBelowLower", 0, -2.0, 1.0, 5.0, -1, 0, 3.0},
-                      ViolationCase{"ContinuousAboveUpper", 0, 7.5, 1.0, 5.0, 1, 0, 2.5},
-                      ViolationCase{"InfiniteBoundsIgnored", 0, -1e30, -DBL_MAX, DBL_MAX, 0, 0,
-                                    0.0}),
+    ::testing::Values(
+        ViolationCase{"NearerLowerInteger", 1, 2.3, 0.0, 5.0, 0, -1, 0.3},
+        ViolationCase{"NearerUpperInteger", 1, 2.7, 0.0, 5.0, 0, 1, 0.3},
+        ViolationCase{"IntegralWithinTolerance", 1, 3.0 + 1e-10, 0.0, 5.0, 0, 0, 1e-10},
+        ViolationCase{"ContinuousBelowLower", 0, -2.0, 1.0, 5.0, -1, 0, 3.0},
+        ViolationCase{"ContinuousAboveUpper", 0, 7.5, 1.0, 5.0, 1, 0, 2.5},
+        ViolationCase{"InfiniteBoundsIgnored", 0, -1e30, -DBL_MAX, DBL_MAX, 0, 0, 0.0}),
     [](const ::testing::TestParamInfo<ViolationCase> &info) {
       return std::string(info.param.name);
     });

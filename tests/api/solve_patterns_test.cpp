@@ -152,13 +152,34 @@ TEST_F(PatternTest, CallbackPositionsFollowAPatternThatGrowsAndShrinks) {
 TEST_F(PatternTest, FailedSolveAfterTheAssemblyLeavesAModelThatAssemblesAgain) {
   EvalCallback *cb = addCallback();
   ASSERT_EQ(OB_add_con_linear_term(h, 0, 1, 2.0), 0);
+  ASSERT_EQ(OB_add_con_quadratic_term(h, 0, 1, 2, 1.0), 0);
   ASSERT_EQ(OB_set_var_lobnd(h, 2, 1.0), 0);
   ASSERT_EQ(OB_set_var_upbnd(h, 2, 0.0), 0);
   EXPECT_EQ(OB_solve(h), -205);  // not sticky
   ASSERT_EQ(OB_set_var_upbnd(h, 2, 2.0), 0);
+  ASSERT_EQ(OB_add_con_linear_term(h, 1, 1, 3.0), 0);
+  std::vector<double> jac;
+  solver.onSolve = [&](OBX_context *ctx) {
+    // Linear terms, then the quadratic term x1·x2 at x = (1, 2, 3).
+    jac = linearJacobian(ctx);
+    std::vector<double> grad(3, 0.0);
+    const double x[3] = {1.0, 2.0, 3.0};
+    addQuadraticGradient(ctx->modelInstance->quadraticStore, x, grad.data(), jac.data());
+  };
   ASSERT_EQ(OB_solve(h), 0);
-  EXPECT_EQ(jacobianPattern(h), (Pairs{{0, 0}, {0, 1}, {1, 0}, {1, 2}}));
+  EXPECT_EQ(jacobianPattern(h), (Pairs{{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}}));
   EXPECT_EQ(callbackJacobian(h, cb), (Pairs{{1, 2}, {0, 0}, {1, 0}}));
+  EXPECT_EQ(jac, (std::vector<double>{0.0, 2.0 + 3.0, 2.0, 0.0, 3.0, 0.0}));
+}
+
+// A node sub-context reads the callbacks' entries back from the patterns it was copied with;
+// without them the solve ends with the internal error instead of reading stray positions.
+TEST_F(PatternTest, NodeContextWithoutCopiedPatternsEndsWithTheInternalError) {
+  addCallback();
+  h->isMipNodeSub = 1;
+  EXPECT_EQ(OB_solve(h), -600);
+  EXPECT_EQ(h.takeOutput(), "ERROR: Callback 0 has no position in the assembled pattern.\n");
+  EXPECT_TRUE(solver.calls.empty());
 }
 
 TEST_F(PatternTest, QuadraticTermsGetJacobianEntriesAndAMergedHessian) {
@@ -208,13 +229,28 @@ TEST_F(PatternTest, QuadraticTermsGetJacobianEntriesAndAMergedHessian) {
   EXPECT_EQ(q->jacCount[1], 2);
 }
 
-TEST_F(PatternTest, QuasiNewtonHessianHasNoPattern) {
+TEST_F(PatternTest, QuasiNewtonHessianHasNoPatternUntilTheExactOneIsAsked) {
   ASSERT_EQ(OB_add_obj_quadratic_term(h, 0, 1, 2.0), 0);
+  ASSERT_EQ(OB_add_obj_quadratic_term(h, 1, 0, 1.0), 0);
   ASSERT_EQ(OB_set_int_param(h, 1008, 2), 0);
   ASSERT_EQ(OB_solve(h), 0);
   EXPECT_EQ(h->app_nnzH, 0);
   EXPECT_EQ(h->app_hessIndexRows, nullptr);
-  EXPECT_EQ(h->modelInstance->quadraticStore->numObjTerms, 1);
+  EXPECT_EQ(h->modelInstance->quadraticStore->numObjTerms, 2);
+  // A later solve with the exact Hessian gets the pattern the terms' positions refer to.
+  ASSERT_EQ(OB_set_int_param(h, 1008, 1), 0);
+  std::vector<double> hess;
+  solver.onSolve = [&](OBX_context *ctx) {
+    const double lambda[5] = {0, 0, 0, 0, 0};
+    addQuadraticHessian(ctx->modelInstance->quadraticStore, EVALH, ctx->app_x, lambda, 1.0, nullptr,
+                        ctx->app_hess, nullptr);
+    hess.assign(ctx->app_hess, ctx->app_hess + ctx->app_nnzH);
+  };
+  ASSERT_EQ(OB_solve(h), 0);
+  ASSERT_EQ(h->app_nnzH, 1);
+  EXPECT_EQ(h->app_hessIndexRows[0], 0);
+  EXPECT_EQ(h->app_hessIndexCols[0], 1);
+  EXPECT_EQ(hess, (std::vector<double>{3.0}));
 }
 
 TEST_F(PatternTest, ObjectiveGradientPatternAndItsDeletions) {
@@ -275,12 +311,10 @@ TEST(ResidualPatternTest, LinearAndCallbackEntriesMerge) {
   SolveStandIn solver;
   ASSERT_EQ(OB_solve(h), 0);
   ASSERT_EQ(h->app_nnzRsdJac, 3);
-  const Pairs pattern{{static_cast<int>(h->app_rsdJacIndexRsds[0]),
-                       static_cast<int>(h->app_rsdJacIndexVars[0])},
-                      {static_cast<int>(h->app_rsdJacIndexRsds[1]),
-                       static_cast<int>(h->app_rsdJacIndexVars[1])},
-                      {static_cast<int>(h->app_rsdJacIndexRsds[2]),
-                       static_cast<int>(h->app_rsdJacIndexVars[2])}};
+  const Pairs pattern{
+      {static_cast<int>(h->app_rsdJacIndexRsds[0]), static_cast<int>(h->app_rsdJacIndexVars[0])},
+      {static_cast<int>(h->app_rsdJacIndexRsds[1]), static_cast<int>(h->app_rsdJacIndexVars[1])},
+      {static_cast<int>(h->app_rsdJacIndexRsds[2]), static_cast<int>(h->app_rsdJacIndexVars[2])}};
   EXPECT_EQ(pattern, (Pairs{{0, 1}, {1, 0}, {1, 1}}));
   EXPECT_EQ(cb->rsdJacPos[0], 2);
   EXPECT_EQ(cb->rsdJacPos[1], 1);

@@ -55,8 +55,8 @@ TEST_F(SolveTest, HandsOverInCallbackModeWithoutTheMutex) {
 TEST_F(SolveTest, IntegerVariableGoesToTheMixedIntegerDriver) {
   addModel(2, 0);
   ASSERT_EQ(OB_set_var_type(h, 1, OBX_VARTYPE_BINARY), 0);
-  ASSERT_EQ(OB_set_int_param(h, 2001, 3), 0);   // mip_method MISQP
-  ASSERT_EQ(OB_set_int_param(h, 2046, 1), 0);   // mip_multistart
+  ASSERT_EQ(OB_set_int_param(h, 2001, 3), 0);  // mip_method MISQP
+  ASSERT_EQ(OB_set_int_param(h, 2046, 1), 0);  // mip_multistart
   SolveStandIn solver;
   EXPECT_EQ(OB_solve(h), 0);
   ASSERT_EQ(solver.calls.size(), 1u);
@@ -71,8 +71,7 @@ TEST_F(SolveTest, IntegerVariableGoesToTheMixedIntegerDriver) {
 TEST_F(SolveTest, WithoutADriverTheSolveSaysSoAndReportsNoResult) {
   addModel(1, 0);
   EXPECT_EQ(OB_solve(h), -600);
-  EXPECT_EQ(h.takeOutput(),
-            "ERROR: The continuous solve driver is not available in this build.\n");
+  EXPECT_EQ(h.takeOutput(), "ERROR: The continuous solve driver is not available in this build.\n");
   EXPECT_EQ(h->returnCode, -600);
   EXPECT_EQ(h->modelState, -1);
 }
@@ -268,13 +267,14 @@ TEST_P(L2BoundsTest, Restriction) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, L2BoundsTest,
-    ::testing::Values(L2Case{"UpperBoundOnly", -DBL_MAX, 5.0, false, 0},
-                      L2Case{"BothBounds", 0.0, 5.0, false, -507},
-                      L2Case{"NoFiniteBound", -DBL_MAX, DBL_MAX, false, -507},
-                      L2Case{"WithQuadraticTerms", -DBL_MAX, 5.0, true, -507}),
-    [](const ::testing::TestParamInfo<L2Case> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, L2BoundsTest,
+                         ::testing::Values(L2Case{"UpperBoundOnly", -DBL_MAX, 5.0, false, 0},
+                                           L2Case{"BothBounds", 0.0, 5.0, false, -507},
+                                           L2Case{"NoFiniteBound", -DBL_MAX, DBL_MAX, false, -507},
+                                           L2Case{"WithQuadraticTerms", -DBL_MAX, 5.0, true, -507}),
+                         [](const ::testing::TestParamInfo<L2Case> &info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(SolveTest, ResidualsRefuseConstraintsAndAnObjective) {
   addModel(2, 1);

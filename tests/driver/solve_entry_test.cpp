@@ -29,8 +29,7 @@ TEST(SolveEntryTest, ReportsThatNoSolveDriverIsAvailable) {
   ASSERT_EQ(OB_add_vars(h, 1, nullptr), 0);
   h->app_obj = 4.0;
   EXPECT_EQ(solve(h), -600);
-  EXPECT_EQ(h.takeOutput(),
-            "ERROR: The continuous solve driver is not available in this build.\n");
+  EXPECT_EQ(h.takeOutput(), "ERROR: The continuous solve driver is not available in this build.\n");
   EXPECT_EQ(h->status, 5);
   EXPECT_EQ(h->solving, 0);
   EXPECT_EQ(h->returnCode, -600);

@@ -23,8 +23,7 @@ TEST_F(MipSolveTest, ProblemWithoutIntegersTakesTheContinuousRoad) {
   h->isMip = 1;
   EXPECT_EQ(mipSolve(h), -600);
   EXPECT_EQ(h->isMip, 0);
-  EXPECT_EQ(h.takeOutput(),
-            "ERROR: The continuous solve driver is not available in this build.\n");
+  EXPECT_EQ(h.takeOutput(), "ERROR: The continuous solve driver is not available in this build.\n");
 }
 
 TEST_F(MipSolveTest, ReportsThatNoMixedIntegerDriverIsAvailable) {
@@ -44,8 +43,8 @@ TEST_F(MipSolveTest, StateChecks) {
   h->inputError = 1;
   EXPECT_EQ(mipSolve(h), -515);
   EXPECT_EQ(h.takeOutput(), "");
-  EXPECT_EQ(OBX_mip_solve(nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr,
-                          nullptr, nullptr, nullptr),
+  EXPECT_EQ(OBX_mip_solve(nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr,
+                          nullptr, nullptr),
             -516);
 }
 

@@ -8,9 +8,9 @@ namespace {
 
 SolveStandIn *active = nullptr;
 
-int standInDriver(OBX_context *ctx, int mip, double *x, double *lambda, int evalStatus,
-                  double *obj, double *c, double *objGrad, double *jac, double *hess,
-                  double *hessVector, void *userParams) {
+int standInDriver(OBX_context *ctx, int mip, double *x, double *lambda, int evalStatus, double *obj,
+                  double *c, double *objGrad, double *jac, double *hess, double *hessVector,
+                  void *userParams) {
   SolveStandIn::Call call;
   call.mip = mip;
   call.contextArrays = x == ctx->app_x && lambda == ctx->app_lambda && obj == &ctx->app_obj;
