@@ -53,9 +53,9 @@ EntrySource entrySource(const OBX_context *ctx, const EvalCallback *cb, bool lsq
 }
 
 // Builds the entry lists by variable (positions out of range skipped, each position once per
-// variable, so that a pattern entry given twice is not differenced twice). Returns the count.
-int64_t buildEntryLists(OBX_context *ctx, const EntrySource &s, int32_t n, int32_t rows,
-                        int64_t *varStart, FindiffEntry *entries) {
+// variable, so that a pattern entry given twice is not differenced twice).
+void buildEntryLists(OBX_context *ctx, const EntrySource &s, int32_t n, int32_t rows,
+                     int64_t *varStart, FindiffEntry *entries) {
   auto entryAt = [&](int64_t k, int64_t *pos, int64_t *var, int64_t *row) {
     *pos = s.callbackPos ? s.callbackPos[k] : k;
     if (*pos < 0 || *pos >= s.total) return false;
@@ -85,7 +85,6 @@ int64_t buildEntryLists(OBX_context *ctx, const EntrySource &s, int32_t n, int32
     for (FindiffEntry *e = first; e != last; e++) entries[out++] = *e;
   }
   varStart[n] = out;
-  return out;
 }
 
 int32_t regionThreads(const OBX_context *ctx) {
