@@ -494,11 +494,11 @@ TEST_F(ModelDifferences, AFailureInTheRegionStopsTheDifferences) {
 
 TEST_F(ModelDifferences, AnOutOfMemoryExitInTheRegionLeavesAfterIt) {
   ASSERT_EQ(solveForEval(h), 0);
-  h->findiff_numthreads = 2;
+  h->findiff_numthreads = 1;  // one thread, so the captured output is written by one thread
   bool unwound = false;
   {
-    // Allocations 0-5 are made before the region (base values, entry lists); the 7th is a
-    // thread's work array.
+    // Allocations 0-5 are made before the region (base values, entry lists); the 7th is the
+    // thread's work array, made after the region printed its thread line.
     AllocationFailure failure(6);
     try {
       gradient();
@@ -508,7 +508,11 @@ TEST_F(ModelDifferences, AnOutOfMemoryExitInTheRegionLeavesAfterIt) {
   }
   EXPECT_TRUE(unwound);
   EXPECT_EQ(h->returnCode, -503);
-  EXPECT_NE(h.takeOutput().find("in parallel with 2 threads"), std::string::npos);
+  EXPECT_EQ(h.takeOutput().rfind(
+                "Ombrix performing finite-difference gradient computation with 1 thread.\n"
+                "ERROR: Not enough memory.\n",
+                0),
+            0u);
 }
 
 }  // namespace
