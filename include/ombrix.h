@@ -83,7 +83,7 @@ typedef int OBX_puts(const char *str, void *userParams);
 /* Evaluation callback of the older interface: the request code (EVALFC ...), the sizes, the point
  * and multipliers (m + n), and the arrays to fill for the request. The 64 form receives the
  * nonzero counts as 64-bit integers. Also the shape of the new-point (request 6), multistart
- * process, mixed-integer node and least-squares routines. A negative result is a failure. */
+ * process and mixed-integer node routines. A negative result is a failure. */
 typedef int OBX_callback(int evalRequestCode, int n, int m, int nnzJ, int nnzH, const double *x,
                          const double *lambda, double *obj, double *c, double *objGrad,
                          double *jac, double *hessian, double *hessVector, void *userParams);
@@ -98,6 +98,19 @@ typedef int OBX_newpt_callback(OBX_context *ctx, int n, int m, int nnzJ, const d
 typedef int OBX_newpt_callback64(OBX_context *ctx, int n, int m, int64_t nnzJ, const double *x,
                                  const double *lambda, double obj, const double *c,
                                  const double *objGrad, const double *jac, void *userParams);
+/* Least-squares routines of the older interface. The per-residual form is called once per
+ * residual index: for residuals (request EVALFC) rsd points to residual index alone, rsdJac and
+ * work are NULL; for the residual Jacobian (request EVALGA) rsd holds all residuals at x, rsdJac
+ * receives the Jacobian values and work points to one pointer-sized cell, NULL before the first
+ * call of an evaluation and kept across its calls. The vector forms fill all residuals (rsdJac
+ * NULL) or, given the residuals at x, the residual-Jacobian values. */
+typedef int OBX_lsq_callback_nvec(int evalRequestCode, int n, int r, int64_t nnzRsdJac,
+                                  const double *x, double *rsd, double *rsdJac, int index,
+                                  void **work, void *userParams);
+typedef int OBX_lsq_callback(int n, int r, int nnzRsdJac, const double *x, double *rsd,
+                             double *rsdJac, void *userParams);
+typedef int OBX_lsq_callback64(int n, int r, int64_t nnzRsdJac, const double *x, double *rsd,
+                               double *rsdJac, void *userParams);
 /* Multistart initial point: may overwrite x for start point number index. */
 typedef int OBX_ms_initpt_callback(int index, int n, int m, const double *xLoBnds,
                                    const double *xUpBnds, double *x, double *lambda,
@@ -189,12 +202,12 @@ int OBX_set_ms_process_callback(OBX_context *ctx, OBX_callback *fnPtr);
 int OBX_set_ms_process_callback64(OBX_context *ctx, OBX_callback64 *fnPtr);
 int OBX_set_ms_initpt_callback(OBX_context *ctx, OBX_ms_initpt_callback *fnPtr);
 /* Least-squares residuals and residual Jacobian (NULL clears them). */
-int OBX_lsq_set_res_callback_nvec(OBX_context *ctx, OBX_callback *fnPtr);
-int OBX_lsq_set_jac_callback_nvec(OBX_context *ctx, OBX_callback *fnPtr);
-int OBX_lsq_set_res_callback(OBX_context *ctx, OBX_callback *fnPtr);
-int OBX_lsq_set_jac_callback(OBX_context *ctx, OBX_callback *fnPtr);
-int OBX_lsq_set_res_callback64(OBX_context *ctx, OBX_callback64 *fnPtr);
-int OBX_lsq_set_jac_callback64(OBX_context *ctx, OBX_callback64 *fnPtr);
+int OBX_lsq_set_res_callback_nvec(OBX_context *ctx, OBX_lsq_callback_nvec *fnPtr);
+int OBX_lsq_set_jac_callback_nvec(OBX_context *ctx, OBX_lsq_callback_nvec *fnPtr);
+int OBX_lsq_set_res_callback(OBX_context *ctx, OBX_lsq_callback *fnPtr);
+int OBX_lsq_set_jac_callback(OBX_context *ctx, OBX_lsq_callback *fnPtr);
+int OBX_lsq_set_res_callback64(OBX_context *ctx, OBX_lsq_callback64 *fnPtr);
+int OBX_lsq_set_jac_callback64(OBX_context *ctx, OBX_lsq_callback64 *fnPtr);
 /* Output callback; NULL sends output back to the screen or the log file. */
 int OBX_set_puts_callback(OBX_context *ctx, OBX_puts *fnPtr);
 

@@ -70,24 +70,24 @@ int OBX_set_ms_initpt_callback(OBX_context *ctx, OBX_ms_initpt_callback *fnPtr) 
                          fnPtr);
 }
 
-int OBX_lsq_set_res_callback_nvec(OBX_context *ctx, OBX_callback *fnPtr) {
+int OBX_lsq_set_res_callback_nvec(OBX_context *ctx, OBX_lsq_callback_nvec *fnPtr) {
   return storeCallback(ctx, "OBX_lsq_set_res_callback_nvec", &OBX_context::lsqResCallbackNvec,
                        fnPtr);
 }
-int OBX_lsq_set_jac_callback_nvec(OBX_context *ctx, OBX_callback *fnPtr) {
+int OBX_lsq_set_jac_callback_nvec(OBX_context *ctx, OBX_lsq_callback_nvec *fnPtr) {
   return storeCallback(ctx, "OBX_lsq_set_jac_callback_nvec", &OBX_context::lsqJacCallbackNvec,
                        fnPtr);
 }
-int OBX_lsq_set_res_callback(OBX_context *ctx, OBX_callback *fnPtr) {
+int OBX_lsq_set_res_callback(OBX_context *ctx, OBX_lsq_callback *fnPtr) {
   return storeCallback(ctx, "OBX_lsq_set_res_callback", &OBX_context::lsqResCallback, fnPtr);
 }
-int OBX_lsq_set_jac_callback(OBX_context *ctx, OBX_callback *fnPtr) {
+int OBX_lsq_set_jac_callback(OBX_context *ctx, OBX_lsq_callback *fnPtr) {
   return storeCallback(ctx, "OBX_lsq_set_jac_callback", &OBX_context::lsqJacCallback, fnPtr);
 }
-int OBX_lsq_set_res_callback64(OBX_context *ctx, OBX_callback64 *fnPtr) {
+int OBX_lsq_set_res_callback64(OBX_context *ctx, OBX_lsq_callback64 *fnPtr) {
   return storeCallback(ctx, "OBX_lsq_set_res_callback64", &OBX_context::lsqResCallback64, fnPtr);
 }
-int OBX_lsq_set_jac_callback64(OBX_context *ctx, OBX_callback64 *fnPtr) {
+int OBX_lsq_set_jac_callback64(OBX_context *ctx, OBX_lsq_callback64 *fnPtr) {
   return storeCallback(ctx, "OBX_lsq_set_jac_callback64", &OBX_context::lsqJacCallback64, fnPtr);
 }
 

@@ -297,12 +297,12 @@ struct OBX_context {
   OBX_callback *msProcessCallback;
   OBX_callback64 *msProcessCallback64;
   OBX_ms_initpt_callback *msInitptCallback;
-  OBX_callback *lsqResCallbackNvec;
-  OBX_callback *lsqJacCallbackNvec;
-  OBX_callback *lsqResCallback;
-  OBX_callback *lsqJacCallback;
-  OBX_callback64 *lsqResCallback64;
-  OBX_callback64 *lsqJacCallback64;
+  OBX_lsq_callback_nvec *lsqResCallbackNvec;
+  OBX_lsq_callback_nvec *lsqJacCallbackNvec;
+  OBX_lsq_callback *lsqResCallback;
+  OBX_lsq_callback *lsqJacCallback;
+  OBX_lsq_callback64 *lsqResCallback64;
+  OBX_lsq_callback64 *lsqJacCallback64;
   OBX_puts *putsCallback;
   void *putsUserParams;
   OBX_generic_fn newptCallbackNew;
@@ -487,6 +487,18 @@ struct OBX_context {
   int32_t findiffErrorStop;
   double *fcgaObjGrad;  // n: gradient buffer of the combined evaluation (option eval_fcga)
   double *fcgaJac;      // app_nnzJ: its Jacobian twin
+  // Evaluation state: definedness of the last function values and the finite-difference step
+  // data of the solve.
+  int32_t evalDefined;
+  double findiffErrBound;    // relative noise of the objective
+  double findiffCurvFactor;  // curvature factor of the forward step
+  int32_t findiffErrEstActive;
+  double *findiffErrEstX;
+  double *findiffErrEstLambda;
+  double *findiffErrBounds;
+  double *findiffLagValues;  // n + 1 per differenced callback
+  double *findiffSteps;      // n per differenced callback
+  int32_t findiffThreadsReported;  // the thread line was printed (once per context)
   double *bestX;
   double *bestLambda;
   double *bestC;
@@ -496,6 +508,9 @@ struct OBX_context {
   double bestFeasError;
   double bestOptError;
   int32_t msFeasibleFound;
+  int32_t tunerFeasibleFound;
+  int32_t maFeasibleFound;
+  int32_t stopSubSolves;  // tells every sub-instance of the running meta-solver to stop
 
   // ---- Mixed-integer results ----
   int32_t mipHaveIncumbent;
@@ -517,6 +532,8 @@ struct OBX_context {
   int32_t numGAEvals;
   int32_t numHEvals;
   int32_t numHVEvals;
+  int32_t numFCEvalsIter;  // function evaluations of the current iteration
+  int32_t numGNEvals;      // Gauss-Newton Hessians formed
   int32_t numMinorIters;
   int32_t numCGIters;
   int32_t numMajorFixedIters;

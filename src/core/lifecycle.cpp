@@ -95,6 +95,11 @@ void freeProblemArrays(OBX_context *ctx) {
   freeDoubleArray(&ctx->app_lambda);
   freeDoubleArray(&ctx->app_lambdaInitialSet);
   freeDoubleArray(&ctx->findiffWork);
+  freeDoubleArray(&ctx->findiffErrEstX);
+  freeDoubleArray(&ctx->findiffErrEstLambda);
+  freeDoubleArray(&ctx->findiffErrBounds);
+  freeDoubleArray(&ctx->findiffLagValues);
+  freeDoubleArray(&ctx->findiffSteps);
   freeDoubleArray(&ctx->app_findiffConWork);
   freeIntArray(&ctx->app_findiffConFlags);
   freeDoubleArray(&ctx->app_hessVector);

@@ -260,6 +260,12 @@ int evalStub64(int, int, int, int64_t, int64_t, const double *, const double *, 
                double *, double *, double *, double *, double *, void *) {
   return 0;
 }
+int lsqNvecStub(int, int, int, int64_t, const double *, double *, double *, int, void **,
+                void *) {
+  return 0;
+}
+int lsqStub(int, int, int, const double *, double *, double *, void *) { return 0; }
+int lsqStub64(int, int, int64_t, const double *, double *, double *, void *) { return 0; }
 int newptStub(OBX_context *, int, int, int, const double *, const double *, double,
               const double *, const double *, const double *, void *) {
   return 0;
@@ -319,12 +325,12 @@ INSTANTIATE_TEST_SUITE_P(
         CALLBACK_CASE(OBX_set_ms_process_callback, msProcessCallback, evalStub, false),
         CALLBACK_CASE(OBX_set_ms_process_callback64, msProcessCallback64, evalStub64, false),
         CALLBACK_CASE(OBX_set_ms_initpt_callback, msInitptCallback, initptStub, false),
-        CALLBACK_CASE(OBX_lsq_set_res_callback_nvec, lsqResCallbackNvec, evalStub, true),
-        CALLBACK_CASE(OBX_lsq_set_jac_callback_nvec, lsqJacCallbackNvec, evalStub, true),
-        CALLBACK_CASE(OBX_lsq_set_res_callback, lsqResCallback, evalStub, true),
-        CALLBACK_CASE(OBX_lsq_set_jac_callback, lsqJacCallback, evalStub, true),
-        CALLBACK_CASE(OBX_lsq_set_res_callback64, lsqResCallback64, evalStub64, true),
-        CALLBACK_CASE(OBX_lsq_set_jac_callback64, lsqJacCallback64, evalStub64, true),
+        CALLBACK_CASE(OBX_lsq_set_res_callback_nvec, lsqResCallbackNvec, lsqNvecStub, true),
+        CALLBACK_CASE(OBX_lsq_set_jac_callback_nvec, lsqJacCallbackNvec, lsqNvecStub, true),
+        CALLBACK_CASE(OBX_lsq_set_res_callback, lsqResCallback, lsqStub, true),
+        CALLBACK_CASE(OBX_lsq_set_jac_callback, lsqJacCallback, lsqStub, true),
+        CALLBACK_CASE(OBX_lsq_set_res_callback64, lsqResCallback64, lsqStub64, true),
+        CALLBACK_CASE(OBX_lsq_set_jac_callback64, lsqJacCallback64, lsqStub64, true),
         CALLBACK_CASE(OBX_set_puts_callback, putsCallback, OutputCapture::callback, true)),
     [](const ::testing::TestParamInfo<CallbackCase> &info) {
       return std::string(info.param.name);
