@@ -294,15 +294,19 @@ extern "C" int OBX_restart(OBX_context *ctx, const double *x, const double *lamb
       memcpy(ctx->app_lambda, lambda, sizeof(double) * mn);
     else
       memset(ctx->app_lambda, 0, sizeof(double) * mn);
-    ctx->solving = 0;
-    ctx->presolveDone = 0;
-    ctx->scalingDone = 0;
-    ctx->solvePhase = 0;
-    ctx->quietSetup = 0;
-    ctx->status = 0;
-    ctx->resolveMode = 1;
+    prepareResolve(ctx);
     return 0;
   });
+}
+
+void prepareResolve(OBX_context *ctx) {
+  ctx->solving = 0;
+  ctx->presolveDone = 0;
+  ctx->scalingDone = 0;
+  ctx->solvePhase = 0;
+  ctx->quietSetup = 0;
+  ctx->status = 0;
+  ctx->resolveMode = 1;
 }
 
 void clearSolveData(OBX_context *ctx) {

@@ -12,6 +12,10 @@ OBX_context *newInternalContext(OBX_puts *putsCallback, void *userParams, int ki
 // 0 for a usable context, 1 otherwise (the caller then returns -516).
 int checkContextPointer(OBX_context *ctx, int releasing, const char *name);
 
+// The state both re-solve entries (restart, bound change) leave: not solving, presolve and
+// scaling to redo, status 0 and re-solve mode 1.
+void prepareResolve(OBX_context *ctx);
+
 void clearSolveData(OBX_context *ctx);
 void setResolveMode(OBX_context *ctx, int mode);
 void setupHonorBounds(OBX_context *ctx);

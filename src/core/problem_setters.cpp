@@ -188,13 +188,7 @@ int OBX_chgvarbnds(OBX_context *ctx, const double *xLoBnds, const double *xUpBnd
     }
     // The new bounds stay stored even when the check fails; the context stays re-solvable.
     const int code = checkVariableBounds(ctx);
-    ctx->solving = 0;
-    ctx->presolveDone = 0;
-    ctx->scalingDone = 0;
-    ctx->solvePhase = 0;
-    ctx->quietSetup = 0;
-    ctx->status = 0;
-    ctx->resolveMode = 1;
+    prepareResolve(ctx);
     if (ctx->isMip)
       fillDoubleVector64(ctx, static_cast<int64_t>(ctx->app_m) + n, 0.0, ctx->app_lambda, 1);
     return code;
