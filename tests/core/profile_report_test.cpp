@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <ostream>
 #include <regex>
 #include <string>
 
@@ -115,6 +116,81 @@ TEST_F(ProfileReportTest, BarrierReport) {
                       "---------------------------------------\n"),
             std::string::npos);
 }
+
+struct MeasureCase {
+  std::string name;
+  bool activeSet;
+  int slot;
+  int32_t OBX_context::*counter;  // nullptr for a line without a count
+  std::string line;               // with 0.75 in the slot and 321 in the counter
+};
+void PrintTo(const MeasureCase &c, std::ostream *os) { *os << c.name; }
+
+class MeasureLineTest : public ProfileReportTest,
+                        public ::testing::WithParamInterface<MeasureCase> {};
+
+// Each line reads its own slot and counter: only those two are set.
+TEST_P(MeasureLineTest, ShowsItsSlotAndCounter) {
+  const MeasureCase &c = GetParam();
+  ctx->timers->wallTotal[c.slot] = 0.75f;
+  if (c.counter) ctx->*c.counter = 321;
+  const std::string text = written([&](FILE *f) {
+    if (c.activeSet)
+      writeActiveSetReport(ctx, f, nullptr);
+    else
+      writeBarrierReport(ctx, f);
+  });
+  EXPECT_NE(text.find("\n" + c.line + "\n"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProfileReport, MeasureLineTest,
+    ::testing::Values(
+        MeasureCase{"Normal", false, 11, nullptr,
+                    "Time solving Normal subproblem ........      0.75000"},
+        MeasureCase{"Tangential", false, 12, nullptr,
+                    "Time solving Tangential subproblem ....      0.75000"},
+        MeasureCase{"LsMultipliers", false, 13, nullptr,
+                    "Time computing LS multipliers .........      0.75000"},
+        MeasureCase{"Av", false, 34, &OBX_context::numAvProducts,
+                    "Av Product time/count .................      0.75000 /    321"},
+        MeasureCase{"ATv", false, 35, &OBX_context::numATvProducts,
+                    "ATv Product time/count ................      0.75000 /    321"},
+        MeasureCase{"ATA", false, 40, &OBX_context::numATAProducts,
+                    "ATA Product time/count ................      0.75000 /    321"},
+        MeasureCase{"Hv", false, 36, &OBX_context::numHvProducts,
+                    "Hv Product time/count .................      0.75000 /    321"},
+        MeasureCase{"AugForm", false, 48, &OBX_context::numAugForms,
+                    "AUG Form time/count ...................      0.75000 /    321"},
+        MeasureCase{"AugAnalyze", false, 14, &OBX_context::numAugAnalyses,
+                    "AUG Analyze time/count ................      0.75000 /    321"},
+        MeasureCase{"AugFactor", false, 15, &OBX_context::numAugFactors,
+                    "AUG Factorization time/count ..........      0.75000 /    321"},
+        MeasureCase{"AugSolve", false, 16, &OBX_context::numAugSolves,
+                    "AUG Backsolve time/count ..............      0.75000 /    321"},
+        MeasureCase{"KktForm", false, 49, &OBX_context::numKktForms,
+                    "KKT Form time/count ...................      0.75000 /    321"},
+        MeasureCase{"KktAnalyze", false, 17, &OBX_context::numKktAnalyses,
+                    "KKT Analyze time/count ................      0.75000 /    321"},
+        MeasureCase{"KktFactor", false, 18, &OBX_context::numKktFactors,
+                    "KKT Factorization time/count ..........      0.75000 /    321"},
+        MeasureCase{"KktSolve", false, 19, &OBX_context::numKktSolves,
+                    "KKT Backsolve time/count ..............      0.75000 /    321"},
+        MeasureCase{"LpSolve", true, 20, &OBX_context::numLpSolves,
+                    "LP solve time/count ...................      0.75000 /    321  ( 7.5% )"},
+        MeasureCase{"EqpSolve", true, 21, &OBX_context::numEqpSolves,
+                    "EQP solve time/count ..................      0.75000 /    321  ( 7.5% )"},
+        MeasureCase{"IqpSolve", true, 38, &OBX_context::numIqpSolves,
+                    "IQP solve time/count ..................      0.75000 /    321  ( 7.5% )"},
+        MeasureCase{"Ma27Analyze", true, 14, &OBX_context::numAugAnalyses,
+                    "Analyze time/count (MA27AD) ...........      0.75000 /    321"},
+        MeasureCase{"Ma27Factor", true, 15, &OBX_context::numAugFactors,
+                    "Factorization time/count (MA27BD) .....      0.75000 /    321"},
+        MeasureCase{"ActiveSetLsMultipliers", true, 13, nullptr,
+                    "Time computing LS multipliers .........      0.75000"},
+        MeasureCase{"LineSearch", true, 22, nullptr,
+                    "Line search time ......................      0.75000"}),
+    [](const ::testing::TestParamInfo<MeasureCase> &info) { return info.param.name; });
 
 TEST_F(ProfileReportTest, ZeroIterationsGiveNanQuotients) {
   const std::string text = written([&](FILE *f) { writeBarrierReport(ctx, f); });

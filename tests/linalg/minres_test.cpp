@@ -83,6 +83,22 @@ TEST_F(MinresTest, IterationLimit) {
   EXPECT_EQ(res.itn, 1);
 }
 
+// A = [[a 1] [1 0]], b = e1: iteration 1 gives gamma 1 and alpha a, so Acond = 1 / a. The limit
+// is 0.1 / 2.22e-16 = 450450450450450.44, above 0.1 over the exact machine epsilon
+// (450359962737049.6): the first case stays below it only with the constant as written.
+TEST_F(MinresTest, ConditionLimitUsesTheFixedEpsilon) {
+  for (const double cond : {4.5040e14, 4.5050e14}) {
+    SymMatrix a;
+    a.n = 2;
+    a.add(0, 0, 1.0 / cond);
+    a.add(0, 1, 1.0);
+    const MinresResult res = solve(a, {1, 0}, 1);
+    EXPECT_NEAR(res.Acond, cond, 1e-6 * cond);
+    EXPECT_EQ(res.istop, cond < 450450450450450.44 ? 5 : 4) << cond;
+    EXPECT_EQ(res.itn, 1);
+  }
+}
+
 // An indefinite system: MINRES reaches the tolerance in at most n steps (exact arithmetic).
 TEST_F(MinresTest, SolvesIndefiniteSystem) {
   const SymMatrix a = SymMatrix::tridiagonal({2, -3, 4, 1, -5, 6});

@@ -189,6 +189,22 @@ TEST_F(SparseProductEdgeTest, EmptyMatrixGivesZeroAndStillCounts) {
   EXPECT_EQ(sparseHandleCounters().create, before.create);  // no handle for an empty matrix
 }
 
+// The timing slots run for empty products too, the Hessian one included.
+TEST_F(SparseProductEdgeTest, EmptyProductsStillRunTheirSlots) {
+  ctx->debug = 1;
+  FakeClock clock;
+  FakeClock::setStep(1000);
+  const int64_t starts[] = {0, 0, 0};
+  const double x[] = {1, 1, 1};
+  double y[3] = {5, 5, 5};
+  jacTransVecMkl(ctx, 0, 1, 3, 2, 0, nullptr, nullptr, starts, nullptr, x, y);
+  jacVecMkl(ctx, 0, 1, 3, 2, 0, nullptr, nullptr, starts, nullptr, x, y);
+  hessVecCsrMkl(ctx, 0, 1, 0, nullptr, nullptr, starts, nullptr, x, y);
+  EXPECT_EQ(ctx->numHvProducts, 1);
+  for (int slot : {kWallJacVec, kWallJacTransVec, kWallHessVec})
+    EXPECT_GT(ctx->timers->wallTotal[slot], 0.0f) << slot;
+}
+
 TEST_F(SparseProductEdgeTest, CoordinateProductsSkipRowsOutOfRange) {
   const double values[] = {1, 10, 100, 1000};
   const int32_t rows0[] = {-1, 0, 2, 1};  // r = 2: rows -1 and 2 are skipped
