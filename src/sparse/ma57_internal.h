@@ -13,6 +13,10 @@ constexpr int64_t kMa57MarkerLimit = 2139062143;
 void MA57buildGraph(int64_t n, int64_t ne, const int32_t *irn, const int32_t *jcn, int64_t *iw,
                     int64_t *ipe, int64_t *len, int64_t *iwfr, int64_t *mark, int64_t *info);
 
+// Quasi-dense threshold from the mean and the (population) standard deviation of the row
+// lengths; -1 for none.
+int64_t MA57denseThreshold(double mu, double sigma);
+
 struct Ma57AmdWork {
   int64_t *nv, *degree, *head, *next, *last, *w, *elen;  // N words each
 };

@@ -7,18 +7,17 @@
 #include "sparse/ma27_internal.h"
 #include "sparse/ma57_internal.h"
 
-namespace {
-
 // Single-precision 0.01 of the quasi-dense threshold formula.
 constexpr double kDenseEpsilon = 0.00999999977648258;
 
-// Quasi-dense threshold from the mean and standard deviation of the row lengths; -1 for none.
-int64_t denseThreshold(double mu, double sigma) {
+int64_t MA57denseThreshold(double mu, double sigma) {
   if (mu >= sigma) return -1;
   const double r = sigma / (mu + kDenseEpsilon);
   return static_cast<int64_t>(9.0 * mu + 1.0 + 0.5 * sigma * r * std::sqrt(r) +
                               2.0 * mu * mu / (sigma + kDenseEpsilon));
 }
+
+namespace {
 
 struct Amd {
   int64_t n, lw;
@@ -142,7 +141,7 @@ struct Amd {
     if (detectDense && rows > 0) {
       const double mu = sum / static_cast<double>(rows);
       const double sigma = std::sqrt(std::max(0.0, squares / static_cast<double>(rows) - mu * mu));
-      tau = denseThreshold(mu, sigma);
+      tau = MA57denseThreshold(mu, sigma);
       if (tau >= n) tau = -1;
     }
     mindeg = n;
@@ -477,7 +476,7 @@ void Amd::restart() {
     mu = (f * g + sum) / f;
     sigma = std::sqrt(std::max(0.0, (f * f * g + squares) / f - mu * mu));
   }
-  const int64_t t = denseThreshold(mu, sigma);
+  const int64_t t = MA57denseThreshold(mu, sigma);
   tau = t < total ? t : n;
   postponed = full;
   // Element degrees count the variables that came back from the postponed list again.

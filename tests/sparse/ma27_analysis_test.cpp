@@ -90,9 +90,14 @@ TEST(Ma27Analysis, NegativeNzIsRefused) {
   Ma27Run run(m);
   const int64_t n = 2, nz = -1, liw = 20, iflag = 0;
   int64_t nsteps = 0;
+  run.iw.assign(liw, 0);
+  run.icntl[0] = run.icntl[1] = 6;
+  ::testing::internal::CaptureStdout();
   MA27AD(&n, &nz, m.row.data(), m.col.data(), run.iw.data(), &liw, run.ikeep.data(), run.iw1.data(),
          &nsteps, &iflag, run.icntl, run.cntl, run.info, &run.ops);
   EXPECT_EQ(run.info[0], -2);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "**** ERROR RETURN FROM MA27AD **** INFO(1)=-2\nVALUE OF NZ OUT OF RANGE .. = -1\n");
 }
 
 TEST(Ma27Analysis, InvalidGivenOrderIsRefused) {

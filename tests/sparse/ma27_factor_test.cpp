@@ -30,6 +30,43 @@ TEST(Ma27Factor, OffDiagonalPairTakesOneTwoByTwoPivot) {
   EXPECT_EQ(run.solve({3.0, 5.0}), (std::vector<double>{5.0, 3.0}));
 }
 
+// 2x2 pivots and the inertia they add: [[a, b], [b, c]] in one front, in the given order. With
+// CNTL(3) = 1 the diagonal a = +-1 fails the 1x1 test, so the pair is taken whatever det is.
+struct TwoByTwoCase {
+  const char *name;
+  double a, b, c;
+  int64_t neig;
+};
+
+void PrintTo(const TwoByTwoCase &c, std::ostream *os) { *os << c.name; }
+
+class Ma27TwoByTwo : public ::testing::TestWithParam<TwoByTwoCase> {};
+
+TEST_P(Ma27TwoByTwo, InertiaOfThePair) {
+  const TwoByTwoCase &c = GetParam();
+  const CooMatrix m = fromEntries(2, {{1, 1, c.a}, {1, 2, c.b}, {2, 2, c.c}});
+  Ma27Run run(m);
+  run.ikeep[0] = 1;
+  run.ikeep[1] = 2;
+  ASSERT_EQ(run.analyse(1), 0);
+  run.cntl[0] = 0.5;
+  run.cntl[2] = 1.0;
+  ASSERT_EQ(run.factor(), 0);
+  EXPECT_EQ(run.info[13], 1);  // NTWO
+  EXPECT_EQ(run.info[14], c.neig);
+  const std::vector<double> x = {1.0, -2.0}, b = multiply(m, x);
+  EXPECT_LT(relativeResidual(m, run.solve(b), b), 1e-14);
+}
+
+const TwoByTwoCase kTwoByTwoCases[] = {
+    {"NegativeDeterminant", 1.0, 1.1, -10.0, 1},
+    {"PositiveDeterminantNegativeDiagonal", -1.0, 1.1, -10.0, 2},
+    {"PositiveDeterminantPositiveDiagonal", 1.0, 1.1, 10.0, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Ma27TwoByTwo, ::testing::ValuesIn(kTwoByTwoCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST(Ma27Factor, DiagonalGivesOneBlockPerPivot) {
   const CooMatrix m = fromEntries(2, {{1, 1, 4.0}, {2, 2, -2.0}});
   Ma27Run run(m);

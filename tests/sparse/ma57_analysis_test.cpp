@@ -85,7 +85,7 @@ const CooMatrix kPath = entries(3, {{1, 1}, {1, 2}, {2, 3}, {3, 3}});
 INSTANTIATE_TEST_SUITE_P(
     Cases, Ma57Status,
     ::testing::Values(
-        StatusCase{"LkeepOneShort", kPath, 2, -1, {}, -15, ma57KeepLength(3, 4) - 1, 0},
+        StatusCase{"LkeepOneShort", kPath, 2, -1, {}, -15, 5 * 3 + 4 + 4 + 42 - 1, 0},
         StatusCase{"LkeepExact", kPath, 2, 0, {}, 0, 0, 2},
         StatusCase{"GivenOrderRepeats", kPath, 1, 0, {2, 2, 3}, -9, 2, 0},
         StatusCase{"GivenOrderValid", kPath, 1, 0, {3, 1, 2}, 0, 0, 1},

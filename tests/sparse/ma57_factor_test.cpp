@@ -611,6 +611,21 @@ TEST_F(Ma57FactorTest, NegativePivotLimitStopsAtOnceAndTheSolveRefuses) {
   EXPECT_EQ(x, (std::vector<double>{1.0, 1.0, 1.0}));
 }
 
+// The factors of an earlier complete call in the same arrays do not make a stopped one usable.
+TEST_F(Ma57FactorTest, StopAfterACompleteFactorizationIsRefusedToo) {
+  Ma57Factorization f(diagonal({2.0, -1.0, 3.0}), 1);
+  f.factor(ctx);
+  ASSERT_EQ(f.info[0], 0);
+  ctx->maxNegPivots = 0;
+  f.factor(ctx);
+  EXPECT_EQ(f.info[0], 0);
+  EXPECT_EQ(f.info[23], 1);
+  std::vector<double> x = {1.0, 1.0, 1.0};
+  f.solve(ctx, 1, x, 1);
+  EXPECT_EQ(f.info[0], kMa57FactorsIncomplete);
+  EXPECT_EQ(x, (std::vector<double>{1.0, 1.0, 1.0}));
+}
+
 TEST_F(Ma57FactorTest, StaticPivotReplacesAZeroDiagonal) {
   Ma57Factorization f(diagonal({4.0, 0.0}), 1);
   f.icntl[14] = 0;

@@ -1,6 +1,8 @@
 // MA57 approximate minimum degree: quasi-dense rows, mass elimination, supervariables and roots.
 #include <gtest/gtest.h>
 
+#include <math.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -37,6 +39,19 @@ CooMatrix arrowhead(int64_t n) {
   for (int32_t i = 1; i <= n; i++) m.add(i, i, 1.0);
   for (int32_t i = 2; i <= n; i++) m.add(1, i, 1.0);
   return m;
+}
+
+// The arrowhead of order 100 has one row of 99 neighbours and 99 rows of one: with the
+// population standard deviation the threshold is 72 (73 with the sample one).
+TEST(Ma57Amd, DenseThresholdOfTheArrowhead) {
+  const double mu = (99.0 + 99.0) / 100.0;
+  const double sigma = sqrt((99.0 * 99.0 + 99.0) / 100.0 - mu * mu);
+  EXPECT_EQ(MA57denseThreshold(mu, sigma), 72);
+  EXPECT_EQ(MA57denseThreshold(mu, 0.0), -1);  // equal lengths: nothing quasi-dense
+  EXPECT_EQ(MA57denseThreshold(2.0, 2.0), -1);
+  // The single-precision 0.01 decides the integer part here: 47.0000000033 with it,
+  // 46.9999999911 with 0.01 itself.
+  EXPECT_EQ(MA57denseThreshold(1.0, 5.60538171), 47);
 }
 
 TEST(Ma57Amd, ArrowheadFullRowIsPostponedToTheLastNode) {

@@ -72,6 +72,7 @@ TEST_P(Ma57RandomTest, SolvesAndCountsNegativeEigenvalues) {
     Ma57Factorization f(m, c.maxNode);
     f.icntl[10] = c.blockSize;
     f.icntl[14] = c.scaling;
+    const std::vector<int64_t> positions(f.keep.begin(), f.keep.begin() + m.n);
     f.factor(ctx);
     if (c.maxNode == 0 && c.shape == Shape::kDefinite) {
       EXPECT_EQ(f.info[0], 0) << "the forecasts of the analysis suffice without delays";
@@ -79,6 +80,7 @@ TEST_P(Ma57RandomTest, SolvesAndCountsNegativeEigenvalues) {
     if (f.info[0] == -3 || f.info[0] == -4) f.factorGrowing(ctx);
     ASSERT_EQ(f.info[0], 0) << "seed " << seed;
     EXPECT_EQ(f.info[24], m.n);
+    EXPECT_EQ(std::vector<int64_t>(f.keep.begin(), f.keep.begin() + m.n), positions);
     EXPECT_EQ(f.info[23], negative) << "seed " << seed;
     if (c.level3) {
       EXPECT_GT(f.rinfo[4], 0.0);  // operations inside blasDgemm

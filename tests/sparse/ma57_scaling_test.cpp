@@ -61,6 +61,25 @@ TEST_F(Ma57ScalingTest, UntouchedVariableKeepsFactorOne) {
   EXPECT_EQ(f.keep, Ma57Factorization(m, 1).keep);  // the positions are restored
 }
 
+// Variables 2 and 3 couple only to variable 1, so one of them stays unmatched: the cheap
+// assignment gives column 1 to row 2, and column 2 then finds no free row, so variable 3 is left.
+// The reduced problem [[1, 2], [2, 0]] is matched at zero cost (factors 1); variable 3 takes the
+// reciprocal of its largest scaled coupling, 1 / (8 * 1).
+TEST_F(Ma57ScalingTest, UnmatchedVariableTakesItsNeighbourFactor) {
+  CooMatrix m;
+  m.n = 3;
+  m.add(1, 1, 1.0);
+  m.add(1, 2, 2.0);
+  m.add(1, 3, 8.0);
+  Ma57Factorization f(m, 1);
+  f.factor(ctx);
+  EXPECT_EQ(f.info[0], 4);
+  EXPECT_EQ(factorOf(f, 1), 1.0);
+  EXPECT_EQ(factorOf(f, 2), 1.0);
+  EXPECT_EQ(factorOf(f, 3), 0.125);
+  EXPECT_EQ(f.keep, Ma57Factorization(m, 1).keep);
+}
+
 TEST_F(Ma57ScalingTest, WithoutScalingTheFactorsReportOne) {
   CooMatrix m;
   m.n = 2;
