@@ -182,6 +182,16 @@ TEST_F(CsvTest, DensityWithoutConstraintsIsNotANumber) {
   EXPECT_EQ(f[28], "     0.00000");
 }
 
+
+// The densities divide single-precision values: 2^24 + 1 nonzeros count as 2^24.
+TEST_F(CsvTest, DensitiesUseSingleRoundedOperands) {
+  smallProblem();
+  ctx->app_nnzJ = (int64_t{1} << 24) + 1;
+  ctx->app_nnzH = (int64_t{1} << 24) + 1;
+  const std::vector<std::string> f = writeOneLine();
+  EXPECT_EQ(f[27], "4194304.00000");
+  EXPECT_EQ(f[28], "5592405.33333");
+}
 TEST_F(CsvTest, OptionColumnsShowValuesInEffect) {
   ctx->algorithmUsed = 2;
   ctx->barMuruleUsed = 3;
