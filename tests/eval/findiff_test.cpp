@@ -150,6 +150,20 @@ INSTANTIATE_TEST_SUITE_P(
         BoundCase{"FixedVariableKeepsThePlainStep", 0.5, 0.5, 0.5, 1, 0.0, NAN}),
     [](const ::testing::TestParamInfo<BoundCase> &info) { return std::string(info.param.name); });
 
+// A variable classified as fixed keeps the plain step while its bounds agree to 2^-51 relative;
+// bounds further apart are kept like any others.
+TEST_F(OneVariable, FixedVariableBoundsDifferBeyondTwoToTheMinus51) {
+  constexpr double kTwoToMinus51 = 4.440892098500626e-16;
+  define(1.0, 1.0 + kTwoToMinus51, 1.0);
+  honourBounds(1);
+  ctx->app_xBndType[0] = 4;
+  EXPECT_EQ(forwardStep(), kFindiffForwardStep);
+  const double up = 1.0 + 1.5 * kTwoToMinus51;
+  ctx->app_xUpBndsOrig[0] = up;
+  x[0] = up;
+  EXPECT_EQ(forwardStep(), -(up - 1.0));
+}
+
 TEST_F(OneVariable, ForwardStepIsHalvedAfterEvaluationErrorsUntilMachineEpsilon) {
   define(-1e20, 1e20, 0.5);
   ctx->gradopt = 2;
