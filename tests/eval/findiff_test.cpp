@@ -279,6 +279,40 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 
+// An integer variable neither halves its unit step nor falls back to a forward difference:
+// (upper bound, gradopt) -> the one perturbed point tried.
+struct IntegerErrorCase {
+  const char *name;
+  double up;
+  int gradopt;
+  double point;
+};
+
+class IntegerStepErrors : public OneVariable,
+                          public ::testing::WithParamInterface<IntegerErrorCase> {};
+
+TEST_P(IntegerStepErrors, EndTheCall) {
+  const IntegerErrorCase &k = GetParam();
+  define(0.0, k.up, 2.0, true);
+  ctx->gradopt = k.gradopt;
+  scripted.eval = [](const double *x, double *obj, double *) {
+    *obj = x[0];
+    return x[0] == 2.0 ? 0 : -502;
+  };
+  EXPECT_EQ(gradient(), -1);
+  EXPECT_EQ(ctx->returnCode, -502);
+  EXPECT_EQ(ctx->status, 5);
+  EXPECT_EQ(scripted.firstCoordinates, std::vector<double>{k.point});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, IntegerStepErrors,
+    ::testing::Values(IntegerErrorCase{"CentralDoesNotFallBack", 5.0, 3, 3.0},
+                      IntegerErrorCase{"ForwardDoesNotHalve", 2.0, 2, 1.0}),
+    [](const ::testing::TestParamInfo<IntegerErrorCase> &info) {
+      return std::string(info.param.name);
+    });
+
 TEST_F(OneVariable, IncumbentCheckTakesBetterFeasibleIntegerPoints) {
   define(0.0, 5.0, 2.0, true);
   ctx->gradopt = 2;
