@@ -380,7 +380,7 @@ TEST_F(SolveTest, InfeasibleVariableBoundsAreNotSticky) {
 // assembly: a constant constraint outside its bounds is not seen.
 struct SkipCase {
   const char *name;
-  int multistart;
+  int32_t OBX_context::*subFlag;  // the meta-solver flag set, or none
   int resolveMode;
   int modelState;
   bool checked;
@@ -392,7 +392,7 @@ TEST_P(SkipRuleTest, ChecksRun) {
   const SkipCase &c = GetParam();
   addModel(1, 1);
   ASSERT_EQ(OB_set_con_lobnd(h, 0, 1.0), 0);
-  h->isMultistartSub = c.multistart;
+  if (c.subFlag != nullptr) h.get()->*c.subFlag = 1;
   h->resolveMode = c.resolveMode;
   h->modelState = c.modelState;
   SolveStandIn solver;
@@ -402,11 +402,14 @@ TEST_P(SkipRuleTest, ChecksRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SkipRuleTest,
-    ::testing::Values(SkipCase{"UserContext", 0, 0, 0, true},
-                      SkipCase{"MultistartRun", 1, 0, 0, false},
-                      SkipCase{"ReusedNodeRelaxation", 0, 2, -1, false},
-                      SkipCase{"ReusedNodeRelaxationNeverSolved", 0, 2, 0, false},
-                      SkipCase{"NodeRelaxationWithChangedStructure", 0, 2, 1, true}),
+    ::testing::Values(
+        SkipCase{"UserContext", nullptr, 0, 0, true},
+        SkipCase{"MultistartRun", &OBX_context::isMultistartSub, 0, 0, false},
+        SkipCase{"MultiAlgorithmRun", &OBX_context::isMultiAlgSub, 0, 0, false},
+        SkipCase{"TunerRun", &OBX_context::isTunerSub, 0, 0, false},
+        SkipCase{"ReusedNodeRelaxation", nullptr, 2, -1, false},
+        SkipCase{"ReusedNodeRelaxationNeverSolved", nullptr, 2, 0, false},
+        SkipCase{"NodeRelaxationWithChangedStructure", nullptr, 2, 1, true}),
     [](const ::testing::TestParamInfo<SkipCase> &info) { return std::string(info.param.name); });
 
 TEST_F(SolveTest, QuietSetupIsKeptOnInternalContextsOnly) {

@@ -150,6 +150,20 @@ INSTANTIATE_TEST_SUITE_P(
         BoundCase{"FixedVariableKeepsThePlainStep", 0.5, 0.5, 0.5, 1, 0.0, NAN}),
     [](const ::testing::TestParamInfo<BoundCase> &info) { return std::string(info.param.name); });
 
+// A variable classified as fixed keeps the plain step while its bounds agree to 2^-51 relative;
+// bounds further apart are kept like any others.
+TEST_F(OneVariable, FixedVariableBoundsDifferBeyondTwoToTheMinus51) {
+  constexpr double kTwoToMinus51 = 4.440892098500626e-16;
+  define(1.0, 1.0 + kTwoToMinus51, 1.0);
+  honourBounds(1);
+  ctx->app_xBndType[0] = 4;
+  EXPECT_EQ(forwardStep(), kFindiffForwardStep);
+  const double up = 1.0 + 1.5 * kTwoToMinus51;
+  ctx->app_xUpBndsOrig[0] = up;
+  x[0] = up;
+  EXPECT_EQ(forwardStep(), -(up - 1.0));
+}
+
 TEST_F(OneVariable, ForwardStepIsHalvedAfterEvaluationErrorsUntilMachineEpsilon) {
   define(-1e20, 1e20, 0.5);
   ctx->gradopt = 2;
@@ -262,6 +276,40 @@ INSTANTIATE_TEST_SUITE_P(
                       // No unit step fits: no evaluation and a zero entry (not a division by 0).
                       IntegerCase{"NoRoomGivesZero", 0.0, 0.5, 0.25, {}, 0.0}),
     [](const ::testing::TestParamInfo<IntegerCase> &info) {
+      return std::string(info.param.name);
+    });
+
+// An integer variable neither halves its unit step nor falls back to a forward difference:
+// (upper bound, gradopt) -> the one perturbed point tried.
+struct IntegerErrorCase {
+  const char *name;
+  double up;
+  int gradopt;
+  double point;
+};
+
+class IntegerStepErrors : public OneVariable,
+                          public ::testing::WithParamInterface<IntegerErrorCase> {};
+
+TEST_P(IntegerStepErrors, EndTheCall) {
+  const IntegerErrorCase &k = GetParam();
+  define(0.0, k.up, 2.0, true);
+  ctx->gradopt = k.gradopt;
+  scripted.eval = [](const double *x, double *obj, double *) {
+    *obj = x[0];
+    return x[0] == 2.0 ? 0 : -502;
+  };
+  EXPECT_EQ(gradient(), -1);
+  EXPECT_EQ(ctx->returnCode, -502);
+  EXPECT_EQ(ctx->status, 5);
+  EXPECT_EQ(scripted.firstCoordinates, std::vector<double>{k.point});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, IntegerStepErrors,
+    ::testing::Values(IntegerErrorCase{"CentralDoesNotFallBack", 5.0, 3, 3.0},
+                      IntegerErrorCase{"ForwardDoesNotHalve", 2.0, 2, 1.0}),
+    [](const ::testing::TestParamInfo<IntegerErrorCase> &info) {
       return std::string(info.param.name);
     });
 

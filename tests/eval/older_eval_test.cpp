@@ -120,6 +120,25 @@ TEST_F(OlderEval, FunctionValuesAreCountedAndTimed) {
   EXPECT_EQ(out.text, "");
 }
 
+TEST_F(OlderEval, AllEvaluationsSlotSumsTheThreeKinds) {
+  FakeClock clock;
+  FakeClock::setStep(1000);
+  OBX_set_hess_callback(ctx, scriptedFunc);
+  ctx->gradopt = 1;
+  ctx->hessoptUsed = 1;
+  double lambda[6] = {};
+  double h[kHs071NnzH] = {}, hv[kHs071N] = {};
+  EXPECT_EQ(fc(), 0);
+  EXPECT_EQ(ga(), 1);
+  EXPECT_EQ(callbackForH(ctx, EVALH, x, lambda, &obj, c, g, jac, h, hv, nullptr), 1);
+  const float *total = ctx->timers->wallTotal;
+  EXPECT_GT(total[kWallFuncEval], 0.0f);
+  EXPECT_GT(total[kWallGradEval], 0.0f);
+  EXPECT_GT(total[kWallHessEval], 0.0f);
+  EXPECT_EQ(total[kWallAllEvals],
+            total[kWallFuncEval] + total[kWallGradEval] + total[kWallHessEval]);
+}
+
 TEST_F(OlderEval, TheSixtyFourBitFormServesWhenThePlainOneIsAbsent) {
   OBX_set_func_callback(ctx, nullptr);
   OBX_set_func_callback64(ctx, scriptedFunc64);
