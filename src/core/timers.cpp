@@ -20,13 +20,8 @@ TimerStart cpuNow() {
   }
   struct rusage usage;
   getrusage(RUSAGE_SELF, &usage);
-  TimerStart t{static_cast<int64_t>(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec,
-               static_cast<int32_t>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec)};
-  if (t.microseconds > kMicrosPerSecond) {
-    t.seconds += 1;
-    t.microseconds -= kMicrosPerSecond;
-  }
-  return t;
+  return cpuTimeFromUsage(usage.ru_utime.tv_sec, usage.ru_utime.tv_usec, usage.ru_stime.tv_sec,
+                          usage.ru_stime.tv_usec);
 }
 
 TimerStart wallNow() {
@@ -49,6 +44,16 @@ float elapsedSince(const TimerStart &start, const TimerStart &now) {
 }
 
 }  // namespace
+
+TimerStart cpuTimeFromUsage(int64_t userSeconds, int64_t userMicros, int64_t systemSeconds,
+                            int64_t systemMicros) {
+  TimerStart t{userSeconds + systemSeconds, static_cast<int32_t>(userMicros + systemMicros)};
+  if (t.microseconds > kMicrosPerSecond) {
+    t.seconds += 1;
+    t.microseconds -= kMicrosPerSecond;
+  }
+  return t;
+}
 
 void cpuTimerStart(TimerBlock *timers, int slot) { timers->cpuStart[slot] = cpuNow(); }
 

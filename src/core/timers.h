@@ -78,6 +78,10 @@ struct TimerBlock {
   float wallTotal[kNumWallTimers];
 };
 
+// Process CPU time from the user and system parts; a microsecond sum above one million carries.
+TimerStart cpuTimeFromUsage(int64_t userSeconds, int64_t userMicros, int64_t systemSeconds,
+                            int64_t systemMicros);
+
 void cpuTimerStart(TimerBlock *timers, int slot);
 float cpuTimerElapsed(const TimerBlock *timers, int slot);
 void cpuTimerStop(TimerBlock *timers, int slot);

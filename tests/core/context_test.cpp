@@ -1,8 +1,10 @@
 // Context creation, handle checks, release, restart and the between-solve services.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "core/context.h"
 #include "core/lifecycle.h"
@@ -301,6 +303,16 @@ TEST(Restart, OutOfMemoryReturnsCodeAndReleasesLock) {
   EXPECT_EQ(out.text, "ERROR: Not enough memory.\n");
   EXPECT_EQ(pthread_mutex_trylock(&ctx->mutex), 0);  // the lock was released on the way out
   pthread_mutex_unlock(&ctx->mutex);
+}
+
+// The record is a plain C struct: calloc'd, checksummed by its bytes and cleared by its tail.
+TEST(SolveState, RecordIsPlainAndChecksumIsLast) {
+  static_assert(std::is_trivially_copyable_v<OBX_context>);
+  static_assert(std::is_standard_layout_v<OBX_context>);
+  const size_t end = offsetof(OBX_context, checksum) + sizeof(int32_t);
+  const size_t align = alignof(OBX_context);
+  EXPECT_EQ((end + align - 1) / align * align, sizeof(OBX_context));
+  EXPECT_LT(offsetof(OBX_context, mutex), offsetof(OBX_context, OBX_SOLVE_STATE_FIRST_FIELD));
 }
 
 TEST(SolveState, ClearZeroesTheTailOnly) {

@@ -1,6 +1,8 @@
 // Timer slots and memory probes.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/timers.h"
 #include "support/test_support.h"
 
@@ -39,6 +41,31 @@ TEST(Timers, NeverStartedSlotMeasuresFromTheEpoch) {
   EXPECT_FLOAT_EQ(wallTimerElapsed(&timers, kWallPresolve), 1.7e9f);
   EXPECT_EQ(wallTimerElapsed(nullptr, 0), 0.0f);
 }
+
+struct CpuSumCase {
+  const char *name;
+  int64_t userMicros, systemMicros;
+  int64_t seconds;
+  int32_t microseconds;
+};
+
+void PrintTo(const CpuSumCase &c, std::ostream *os) { *os << c.name; }
+
+class CpuSumTest : public ::testing::TestWithParam<CpuSumCase> {};
+
+TEST_P(CpuSumTest, CarriesOnlyAboveOneMillionMicroseconds) {
+  const CpuSumCase &c = GetParam();
+  const TimerStart t = cpuTimeFromUsage(3, c.userMicros, 4, c.systemMicros);
+  EXPECT_EQ(t.seconds, c.seconds);
+  EXPECT_EQ(t.microseconds, c.microseconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sums, CpuSumTest,
+    ::testing::Values(CpuSumCase{"below", 400000, 500000, 7, 900000},
+                      CpuSumCase{"exactlyOneMillion", 500000, 500000, 7, 1000000},
+                      CpuSumCase{"above", 999999, 2, 8, 1}),
+    [](const ::testing::TestParamInfo<CpuSumCase> &info) { return std::string(info.param.name); });
 
 TEST(Timers, SlotNumbersUsedAcrossTheLibrary) {
   EXPECT_EQ(kWallSolve, 0);

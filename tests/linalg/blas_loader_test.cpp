@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <string.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,24 @@ TEST_F(BlasLoaderTest, NewLibraryReplacesTheOldOne) {
   Dl_info info;
   ASSERT_NE(dladdr(reinterpret_cast<void *>(ctx->blasTable->dtrsm), &info), 0);
   EXPECT_NE(strstr(info.dli_fname, "fakeblas_full"), nullptr);
+}
+
+// The table holds the handle, then the eighteen routines in this order, found by these names.
+TEST_F(BlasLoaderTest, TableSlotsHoldTheNamedRoutinesInOrder) {
+  load(2, FAKE_BLAS_FULL);
+  ASSERT_NE(ctx->blasTable, nullptr);
+  const char *const names[] = {"OB_dasum", "OB_daxpy", "OB_dcopy", "OB_ddot",  "OB_dnrm2",
+                               "OB_dscal", "OB_dswap", "OB_idamax", "OB_dgemv", "OB_dtpsv",
+                               "OB_dtrmv", "OB_dger",  "OB_dspmv", "OB_dsbmv", "OB_dgemm",
+                               "OB_dtrmm", "OB_dtrsm", "OB_dsyrk"};
+  static_assert(sizeof(BlasFunctionTable) == (1 + std::size(names)) * sizeof(void *));
+  for (size_t i = 0; i < std::size(names); i++) {
+    void *routine = nullptr;
+    memcpy(&routine, reinterpret_cast<const char *>(ctx->blasTable) + (i + 1) * sizeof(void *),
+           sizeof routine);
+    EXPECT_EQ(routine, dlsym(ctx->blasTable->handle, names[i])) << names[i];
+    EXPECT_NE(routine, nullptr) << names[i];
+  }
 }
 
 TEST_F(BlasLoaderTest, LibraryResultIsReturned) {

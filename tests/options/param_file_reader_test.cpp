@@ -70,7 +70,37 @@ INSTANTIATE_TEST_SUITE_P(
                    "WARNING:  Option 'mip_integral_gap_rel' deprecated, please use "
                    "'mip_opt_gap_rel'.\n"},
         ReaderCase{"RetiredNameIgnored", "direct 1\n", "algorithm", 0, 0,
-                   "WARNING:  Option 'direct' deprecated, please use 'algorithm'.\n"}),
+                   "WARNING:  Option 'direct' deprecated, please use 'algorithm'.\n"},
+        ReaderCase{"RetiredIprint", "iprint 5\n", "outlev", 2, 0,
+                   "WARNING:  Option 'iprint' deprecated, please use 'outlev'.\n"},
+        ReaderCase{"RetiredNout", "nout 1\n", "outmode", 0, 0,
+                   "WARNING:  Option 'nout' deprecated, please use 'outmode'.\n"},
+        ReaderCase{"RetiredShiftinit", "shiftinit 1\n", "honorbnds", -1, 0,
+                   "WARNING:  Option 'shiftinit' deprecated, please use 'honorbnds'.\n"},
+        ReaderCase{"RetiredInitpt", "initpt 2\n", "bar_initpt", 0, 0,
+                   "WARNING:  Option 'initpt' deprecated, please use 'bar_initpt'.\n"},
+        ReaderCase{"DeprecatedBlasThreads", "par_blasnumthreads 2\n", "blas_numthreads", 2, 0,
+                   "WARNING:  Option 'par_blasnumthreads' deprecated, please use "
+                   "'blas_numthreads'.\n"},
+        ReaderCase{"DeprecatedLinsolverThreads", "par_lsnumthreads 2\n", "linsolver_numthreads",
+                   2, 0,
+                   "WARNING:  Option 'par_lsnumthreads' deprecated, please use "
+                   "'linsolver_numthreads'.\n"},
+        ReaderCase{"DeprecatedConicThreads", "par_conicnumthreads 2\n", "conic_numthreads", 2,
+                   0,
+                   "WARNING:  Option 'par_conicnumthreads' deprecated, please use "
+                   "'conic_numthreads'.\n"},
+        ReaderCase{"DeprecatedMultistartThreads", "par_msnumthreads 2\n", "ms_numthreads", 2, 0,
+                   "WARNING:  Option 'par_msnumthreads' deprecated, please use "
+                   "'ms_numthreads'.\n"},
+        ReaderCase{"DeprecatedConcurrentEvals", "par_concurrent_evals 0\n", "concurrent_evals",
+                   0, 0,
+                   "WARNING:  Option 'par_concurrent_evals' deprecated, please use "
+                   "'concurrent_evals'.\n"},
+        ReaderCase{"DeprecatedGapAbs", "mip_integral_gap_abs 0.25\n", "mip_opt_gap_abs", 0.25,
+                   0,
+                   "WARNING:  Option 'mip_integral_gap_abs' deprecated, please use "
+                   "'mip_opt_gap_abs'.\n"}),
     [](const ::testing::TestParamInfo<ReaderCase> &info) { return info.param.label; });
 
 struct RejectCase {

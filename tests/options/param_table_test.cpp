@@ -48,6 +48,43 @@ TEST_F(ParamTableTest, ValueNamesAreReadByStoredIndex) {
   EXPECT_EQ(OBX_get_param_value_doc(ctx, 1057, 8, buffer, 4), -521);  // "ma86" needs 5 bytes
 }
 
+// Lists that store a name past their count, and the row whose second entry is absent.
+struct StoredValueCase {
+  const char *label;
+  int id;
+  int index;
+  int count;
+  int code;
+  const char *name;
+};
+OPTION_CASE_PRINTS_LABEL(StoredValueCase)
+
+class StoredValueTest : public OptionsTest, public ::testing::WithParamInterface<StoredValueCase> {
+};
+
+TEST_P(StoredValueTest, ReadsPastTheCount) {
+  const StoredValueCase &c = GetParam();
+  int count = -1;
+  ASSERT_EQ(OBX_get_num_param_values(ctx, c.id, &count), 0);
+  EXPECT_EQ(count, c.count);
+  char buffer[64] = "untouched";
+  EXPECT_EQ(OBX_get_param_value_doc(ctx, c.id, c.index, buffer, sizeof buffer), c.code);
+  EXPECT_STREQ(buffer, c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, StoredValueTest,
+    ::testing::Values(StoredValueCase{"Linsolver", 1057, 8, 8, 0, "ma86"},
+                      StoredValueCase{"MipMir", 2037, 3, 3, 0, "nlp"},
+                      StoredValueCase{"DerivcheckTerminate", 1088, 2, 2, 0, "always"},
+                      StoredValueCase{"MipHeuristicTerminate", 2033, 2, 2, 0, "limit"},
+                      StoredValueCase{"MipHeuristic", 2022, 5, 5, 0, "diving"},
+                      StoredValueCase{"FindiffTerminateFirst", 1119, 0, 2, 0, "none, errest"},
+                      StoredValueCase{"FindiffTerminateAbsent", 1119, 1, 2, -521, "untouched"},
+                      StoredValueCase{"ActLpsolverSentence", 1012, 0, 4, 0,
+                                      "valid option values are 1-3, option 0 is invalid."}),
+    [](const ::testing::TestParamInfo<StoredValueCase> &info) { return info.param.label; });
+
 TEST_F(ParamTableTest, TypesByBlock) {
   int type = -1;
   EXPECT_EQ(OBX_get_param_type(ctx, 3009, &type), -521);
@@ -143,6 +180,13 @@ INSTANTIATE_TEST_SUITE_P(
         IdLookupCase{"HiddenUnknown", "simplex_maxit", -521, 0, ""},
         IdLookupCase{"Alias", "alg", 0, 1003, ""},
         IdLookupCase{"RetiredOption", "mip_heuristic_maxtimecpu", 0, 2024, ""},
+        IdLookupCase{"RetiredRealTime", "mip_heuristic_maxtimereal", 0, 2025, ""},
+        IdLookupCase{"HiddenInexact", "linsolver_inexact", 0, 1083, ""},
+        IdLookupCase{"PublicFeastolSpelling", "feastol_abs", -521, 0, ""},
+        IdLookupCase{"HiddenSepcons", "mip_maxsepcons", -521, 0, ""},
+        IdLookupCase{"DeprecatedGapRel", "mip_integral_gap_rel", 0, 2005,
+                     "WARNING:  Option 'mip_integral_gap_rel' deprecated, please use "
+                     "'mip_opt_gap_rel'.\n"},
         IdLookupCase{"DeprecatedAlias", "mip_integral_gap_abs", 0, 2004,
                      "WARNING:  Option 'mip_integral_gap_abs' deprecated, please use "
                      "'mip_opt_gap_abs'.\n"},
