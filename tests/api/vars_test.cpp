@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "api/eval_callback.h"
 #include "api/model.h"
 #include "support/model_support.h"
 
@@ -252,6 +253,24 @@ TEST_F(VarsTest, OptionalArraysGrowWithTheirDefaults) {
   EXPECT_EQ(h->app_branchPriorities[4], 0);
   EXPECT_EQ(h->app_intvarStrategies[4], -1);
   EXPECT_EQ(h->app_compPartner[3], -1);
+}
+
+int noEvaluation(OB_context *, EvalCallback *, const EvalRequest *, EvalResult *, void *) {
+  return 0;
+}
+
+TEST_F(VarsTest, CallbackPerVariableArraysGrowWithTheirDefaults) {
+  EvalCallback *cb = nullptr;
+  ASSERT_EQ(OB_add_eval_callback(h, 1, 0, nullptr, noEvaluation, &cb), 0);
+  ASSERT_EQ(OB_set_cb_relstepsize(h, cb, 1, 1e-4), 0);
+  cb->varInPattern = static_cast<int32_t *>(calloc(3, sizeof(int32_t)));  // as a solve builds it
+  ASSERT_EQ(OB_add_vars(h, 2, nullptr), 0);
+  EXPECT_EQ(cb->relStepSizes[1], 1e-4);
+  EXPECT_EQ(cb->relStepSizes[3], 0.0);
+  EXPECT_EQ(cb->relStepSizes[4], 0.0);
+  EXPECT_EQ(cb->varInPattern[2], 0);
+  EXPECT_EQ(cb->varInPattern[3], 1);
+  EXPECT_EQ(cb->varInPattern[4], 1);
 }
 
 TEST_F(VarsTest, BoundGettersCopyOutAndFixedReadsLower) {
