@@ -119,6 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
                     -517,
                     "ERROR: Both parameters xScaleFactors and xScaleCenters passed to "
                     "OB_set_var_scalings() are NULL.\n"},
+        RefusedCase{"AllFormNamesThePlural",
+                    [](OB_context *c) { return OB_set_var_lobnds_all(c, nullptr); }, -517,
+                    "ERROR: Parameter xLoBnds passed to OB_set_var_lobnds() is NULL.\n"},
         RefusedCase{"NullName",
                     [](OB_context *c) { return OB_set_var_name(c, 0, nullptr); }, -517,
                     "ERROR: Parameter xNames passed to OB_set_var_names() is NULL.\n"}),
