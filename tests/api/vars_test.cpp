@@ -127,6 +127,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "ERROR: Parameter xNames passed to OB_set_var_names() is NULL.\n"}),
     [](const ::testing::TestParamInfo<RefusedCase> &info) { return info.param.name; });
 
+TEST_F(VarsTest, ZeroCountNeedsNoArrays) {
+  EXPECT_EQ(OB_set_var_lobnds(h, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(OB_get_var_lobnds(h, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(h.takeOutput(), "");
+  EXPECT_EQ(h->inputError, 0);
+}
+
 TEST_F(VarsTest, PluralFailingAtAnEntryKeepsTheEarlierEntries) {
   const int idx[3] = {0, 1, 7};
   const double lo[3] = {-1.0, -2.0, -3.0};
