@@ -109,6 +109,12 @@ class DispatchTest : public ::testing::Test {
   const double x[3] = {1.0, 2.0, 3.0};
 };
 
+TEST(RequestCodes, PublicValuesAreFixed) {
+  const std::vector<int> codes = {EVALFC,      EVALGA, EVALH,  EVALHV,  EVALH_NO_F,
+                                  EVALHV_NO_F, EVALR,  EVALRJ, EVALFCGA};
+  EXPECT_EQ(codes, (std::vector<int>{1, 2, 3, 7, 8, 9, 10, 11, 12}));
+}
+
 TEST_F(DispatchTest, ConstraintListedTwiceGetsTheSumAndObjectiveOnlyFromItsCallbacks) {
   Probe a, b;
   a.value = 2.5;
@@ -219,6 +225,41 @@ TEST_F(DispatchTest, FunctionValuesWithDerivativesOnlyForUserDerivatives) {
   EXPECT_EQ(callFuncCallbackOne(h, exact, x, &obj, c.data()), 0);
   EXPECT_EQ(a.types, std::vector<int>{EVALFC});
 }
+
+struct FcgaCase {
+  const char *name;
+  int gradopt;
+  int request;
+};
+
+void PrintTo(const FcgaCase &c, std::ostream *os) { *os << c.name; }
+
+class CombinedRequest : public DispatchTest, public ::testing::WithParamInterface<FcgaCase> {};
+
+TEST_P(CombinedRequest, GoesOnlyToCallbacksWithUserDerivatives) {
+  Probe a;
+  EvalCallback *cb = add(1, {0}, &a);
+  const int vars[1] = {0}, jc[1] = {0}, jv[1] = {1};
+  ASSERT_EQ(OB_set_cb_grad(h, cb, 1, vars, 1, jc, jv, probe), 0);
+  cb->gradopt = GetParam().gradopt;
+  positionCallbackEntries(h);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "eval_fcga", 1), 0);
+  double obj = 0.0;
+  std::vector<double> c(5, 0.0), grad(3, 0.0), jac(1, 0.0);
+  EXPECT_EQ(callFuncCallbacks(h, model(), x, &obj, c.data(), grad.data(), jac.data()), 0);
+  EXPECT_EQ(a.types, std::vector<int>{GetParam().request});
+}
+
+INSTANTIATE_TEST_SUITE_P(Gradopt, CombinedRequest,
+                         ::testing::Values(FcgaCase{"FollowOption", kGradoptFollowOption, EVALFC},
+                                           FcgaCase{"Exact", kGradoptExact, EVALFCGA},
+                                           FcgaCase{"Forward", kGradoptForward, EVALFC},
+                                           FcgaCase{"Central", kGradoptCentral, EVALFC},
+                                           FcgaCase{"UserForward", kGradoptUserForward, EVALFCGA},
+                                           FcgaCase{"UserCentral", kGradoptUserCentral, EVALFCGA}),
+                         [](const ::testing::TestParamInfo<FcgaCase> &info) {
+                           return info.param.name;
+                         });
 
 TEST_F(DispatchTest, GradientsOnlyFromCallbacksWithUserDerivatives) {
   Probe a, b;

@@ -91,6 +91,15 @@ TEST_F(PairsTest, CountAndNullErrorsAreInputErrors) {
   EXPECT_EQ(h->inputError, 1);
 }
 
+TEST_F(PairsTest, NullArrayIsAnInputError) {
+  const int t[1] = {OB_CCTYPE_VAR}, a[1] = {0};
+  EXPECT_EQ(setPairs(1, t, a, nullptr), -517);
+  EXPECT_EQ(h.takeOutput(), "ERROR: Parameter indexComps2 passed to OB_set_compcons() is NULL.\n");
+  EXPECT_EQ(h->inputError, 1);
+  EXPECT_EQ(h->returnCode, -517);
+  EXPECT_EQ(h->app_numCompCons, 0);
+}
+
 TEST_F(PairsTest, RefusedAfterSolve) {
   h.markSolved();
   const int t[1] = {0}, a[1] = {0}, b[1] = {1};

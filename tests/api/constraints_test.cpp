@@ -6,6 +6,7 @@
 #include <string>
 
 #include "api/model.h"
+#include "api/solve.h"
 #include "support/model_support.h"
 #include "support/test_support.h"
 
@@ -185,6 +186,22 @@ TEST_F(ConsTest, ConstantChangesAfterASolveArePending) {
   EXPECT_EQ(model->conConstantDeleted[0], 1);
   EXPECT_EQ(model->conConstantDeleted[1], 0);
   EXPECT_EQ(model->conConstantDeleted[2], 1);
+}
+
+TEST_F(ConsTest, PendingConstantsTakeEffectAtTheNextSolve) {
+  ASSERT_EQ(OB_add_con_constant(h, 1, 4.0), 0);
+  ASSERT_EQ(OB_add_con_constant(h, 2, 3.0), 0);
+  h.markSolved();
+  ASSERT_EQ(OB_add_con_constant(h, 0, 2.0), 0);
+  ASSERT_EQ(OB_chg_con_constant(h, 0, 5.0), 0);
+  ASSERT_EQ(OB_add_con_constant(h, 1, 1.0), 0);
+  ASSERT_EQ(OB_del_con_constant(h, 2), 0);
+  applyConstantChanges(h, h->modelInstance);
+  EXPECT_EQ(h->app_cConstants[0], 7.0);
+  EXPECT_EQ(h->app_cConstants[1], 5.0);
+  EXPECT_EQ(h->app_cConstants[2], 0.0);
+  applyConstantChanges(h, h->modelInstance);  // applied once
+  EXPECT_EQ(h->app_cConstants[1], 5.0);
 }
 
 TEST_F(ConsTest, PendingConstantsCoverRowsAddedLater) {

@@ -107,6 +107,22 @@ TEST(ModelGuards, CallOrderRefusalIsStickyAndSilentAfterwards) {
   EXPECT_EQ(h.takeOutput(), "");
 }
 
+TEST(ModelGuards, ReleaseSucceedsInTheErrorState) {
+  OB_context *h = nullptr;
+  ASSERT_EQ(OB_new(&h), 0);
+  OutputCapture out;
+  h->putsCallback = OutputCapture::callback;
+  h->putsUserParams = &out;
+  const double lo[1] = {0.0};
+  ASSERT_EQ(OB_set_var_lobnds_all(h, lo), -515);
+  ASSERT_EQ(OB_add_vars(h, 1, nullptr), -515);
+  out.text.clear();
+  EXPECT_EQ(OB_solve(h), -515);
+  EXPECT_EQ(out.text, "");
+  EXPECT_EQ(OB_free(&h), 0);
+  EXPECT_EQ(h, nullptr);
+}
+
 TEST(ModelGuards, ReadingCallBeforeVariablesLeavesErrorState) {
   ModelContext h;
   double b;

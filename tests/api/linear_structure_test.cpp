@@ -224,6 +224,14 @@ TEST_F(LinearAfterSolve, DeletingEveryTermOfARowMakesItConstantAgain) {
   EXPECT_EQ(h->modelInstance->jacEntryCount, 3);
 }
 
+TEST_F(LinearAfterSolve, AddOrDeleteAloneMarksTheModelChanged) {
+  ASSERT_EQ(OB_add_obj_linear_term(h, 0, 1.0), 0);
+  EXPECT_EQ(h->modelState, 1);
+  recordSolveForTest(h);
+  ASSERT_EQ(OB_del_con_linear_term(h, 0, 2), 0);
+  EXPECT_EQ(h->modelState, 1);
+}
+
 TEST_F(LinearAfterSolve, WithoutDeletionsOnlyTheNewEntriesAreMarkedLinear) {
   ASSERT_EQ(OB_add_con_linear_term(h, 2, 3, 1.0), 0);
   applyLinearTermDeletions(store());

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "api/model.h"
+#include "api/solve.h"
 #include "support/model_support.h"
 
 namespace {
@@ -77,6 +78,22 @@ TEST(Objective, ConstantChangesAfterSolveWaitForTheNextSolve) {
   EXPECT_EQ(*model->objConstantChange, 8.0);
   EXPECT_EQ(OB_chg_obj_constant(h, INFINITY), -529);
   EXPECT_EQ(h.takeOutput(), "ERROR: Objective constant passed to OB_chg_obj_constant() is undefined.\n");
+}
+
+TEST(Objective, PendingConstantChangesTakeEffectAtTheNextSolve) {
+  ModelContext h;
+  ModelInstance *model = h->modelInstance;
+  ASSERT_EQ(OB_add_obj_constant(h, 5.0), 0);
+  h.markSolved();
+  ASSERT_EQ(OB_chg_obj_constant(h, 7.0), 0);
+  ASSERT_EQ(OB_add_obj_constant(h, 1.0), 0);
+  applyConstantChanges(h, model);
+  EXPECT_EQ(*model->objConstant, 8.0);
+  ASSERT_EQ(OB_del_obj_constant(h), 0);
+  applyConstantChanges(h, model);
+  EXPECT_EQ(*model->objConstant, 0.0);
+  applyConstantChanges(h, model);  // applied once
+  EXPECT_EQ(*model->objConstant, 0.0);
 }
 
 TEST(Objective, PropertyRefusedAfterSolve) {

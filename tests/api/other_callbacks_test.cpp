@@ -166,6 +166,14 @@ TEST_F(LinsolverTest, DeclinedAnalysisFallsBackToTheBuiltInSolver) {
   EXPECT_EQ(h->returnCode, 0);
 }
 
+TEST_F(LinsolverTest, FailureInTheArrayFreePhasesIsACallbackError) {
+  solver.code = -1;
+  EXPECT_EQ(call(0), -500);
+  EXPECT_EQ(call(4), -500);
+  EXPECT_EQ(solver.requests.size(), 2u);
+  EXPECT_EQ(h->returnCode, 0);
+}
+
 TEST_F(LinsolverTest, NegativeEigenvalueCountIsRequiredOnlyWhereInertiaIsTested) {
   int32_t negeig = 5;
   h->algorithmUsed = 2;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "api/eval_callback.h"
 #include "api/model.h"
 #include "support/model_support.h"
 
@@ -118,10 +119,20 @@ INSTANTIATE_TEST_SUITE_P(
                     -517,
                     "ERROR: Both parameters xScaleFactors and xScaleCenters passed to "
                     "OB_set_var_scalings() are NULL.\n"},
+        RefusedCase{"AllFormNamesThePlural",
+                    [](OB_context *c) { return OB_set_var_lobnds_all(c, nullptr); }, -517,
+                    "ERROR: Parameter xLoBnds passed to OB_set_var_lobnds() is NULL.\n"},
         RefusedCase{"NullName",
                     [](OB_context *c) { return OB_set_var_name(c, 0, nullptr); }, -517,
                     "ERROR: Parameter xNames passed to OB_set_var_names() is NULL.\n"}),
     [](const ::testing::TestParamInfo<RefusedCase> &info) { return info.param.name; });
+
+TEST_F(VarsTest, ZeroCountNeedsNoArrays) {
+  EXPECT_EQ(OB_set_var_lobnds(h, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(OB_get_var_lobnds(h, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(h.takeOutput(), "");
+  EXPECT_EQ(h->inputError, 0);
+}
 
 TEST_F(VarsTest, PluralFailingAtAnEntryKeepsTheEarlierEntries) {
   const int idx[3] = {0, 1, 7};
@@ -252,6 +263,24 @@ TEST_F(VarsTest, OptionalArraysGrowWithTheirDefaults) {
   EXPECT_EQ(h->app_branchPriorities[4], 0);
   EXPECT_EQ(h->app_intvarStrategies[4], -1);
   EXPECT_EQ(h->app_compPartner[3], -1);
+}
+
+int noEvaluation(OB_context *, EvalCallback *, const EvalRequest *, EvalResult *, void *) {
+  return 0;
+}
+
+TEST_F(VarsTest, CallbackPerVariableArraysGrowWithTheirDefaults) {
+  EvalCallback *cb = nullptr;
+  ASSERT_EQ(OB_add_eval_callback(h, 1, 0, nullptr, noEvaluation, &cb), 0);
+  ASSERT_EQ(OB_set_cb_relstepsize(h, cb, 1, 1e-4), 0);
+  cb->varInPattern = static_cast<int32_t *>(calloc(3, sizeof(int32_t)));  // as a solve builds it
+  ASSERT_EQ(OB_add_vars(h, 2, nullptr), 0);
+  EXPECT_EQ(cb->relStepSizes[1], 1e-4);
+  EXPECT_EQ(cb->relStepSizes[3], 0.0);
+  EXPECT_EQ(cb->relStepSizes[4], 0.0);
+  EXPECT_EQ(cb->varInPattern[2], 0);
+  EXPECT_EQ(cb->varInPattern[3], 1);
+  EXPECT_EQ(cb->varInPattern[4], 1);
 }
 
 TEST_F(VarsTest, BoundGettersCopyOutAndFixedReadsLower) {
