@@ -56,6 +56,30 @@ struct DegreeLists {
   }
 };
 
+// Rewrites every list without repeated neighbours, compacted towards the front. The list of i
+// follows slot IPE(i) and holds CNT(i) entries; afterwards IPE(i) is its length slot. Returns the
+// first free slot.
+int64_t compactWithoutRepeats(int64_t n, Vec1<int64_t> iw, Vec1<int64_t> ipe, Vec1<int64_t> cnt,
+                              int64_t *flagp) {
+  Vec1<int64_t> flag{flagp};
+  std::fill(flagp, flagp + n, 0);
+  int64_t to = 1;
+  for (int64_t i = 1; i <= n; i++) {
+    if (ipe(i) == 0) continue;
+    const int64_t start = ipe(i), len = cnt(i);
+    const int64_t head = to++;
+    for (int64_t r = start + 1; r <= start + len; r++) {
+      const int64_t j = iw(r);
+      if (flag(j) == i) continue;
+      flag(j) = i;
+      iw(to++) = j;
+    }
+    iw(head) = to - head - 1;
+    ipe(i) = head;
+  }
+  return to;
+}
+
 }  // namespace
 
 void MA27compressLists(int64_t n, int64_t *iwp, int64_t *ipep, int64_t *iwfr) {
@@ -88,7 +112,7 @@ void MA27buildGraph(int64_t n, int64_t nz, const int32_t *irnp, const int32_t *i
                     int64_t *ipep, int64_t *iwfr, int64_t *cntp, int64_t *flagp, int64_t *info,
                     bool warn) {
   Vec1<const int32_t> irn{irnp}, icn{icnp};
-  Vec1<int64_t> iw{iwp}, ipe{ipep}, cnt{cntp}, flag{flagp};
+  Vec1<int64_t> iw{iwp}, ipe{ipep}, cnt{cntp};
   info[1] = 0;
   std::fill(cntp, cntp + n, 0);
   for (int64_t k = 1; k <= nz; k++) {
@@ -120,22 +144,7 @@ void MA27buildGraph(int64_t n, int64_t nz, const int32_t *irnp, const int32_t *i
     ipe(j)--;
   }
   // Repeated neighbours go; the lists are compacted towards the front.
-  std::fill(flagp, flagp + n, 0);
-  int64_t to = 1;
-  for (int64_t i = 1; i <= n; i++) {
-    if (ipe(i) == 0) continue;
-    const int64_t start = ipe(i), len = cnt(i);
-    const int64_t head = to++;
-    for (int64_t r = start + 1; r <= start + len; r++) {
-      const int64_t j = iw(r);
-      if (flag(j) == i) continue;
-      flag(j) = i;
-      iw(to++) = j;
-    }
-    iw(head) = to - head - 1;
-    ipe(i) = head;
-  }
-  *iwfr = to;
+  *iwfr = compactWithoutRepeats(n, iw, ipe, cnt, flagp);
 }
 
 void MA27givenOrderSort(int64_t n, int64_t nz, const int32_t *irnp, const int32_t *icnp,
@@ -143,7 +152,7 @@ void MA27givenOrderSort(int64_t n, int64_t nz, const int32_t *irnp, const int32_
                         int64_t *cntp, int64_t *flagp, int64_t iovflo, int64_t *info, bool warn) {
   Vec1<const int32_t> irn{irnp}, icn{icnp};
   Vec1<const int64_t> order{orderp};
-  Vec1<int64_t> iw{iwp}, ipe{ipep}, cnt{cntp}, flag{flagp};
+  Vec1<int64_t> iw{iwp}, ipe{ipep}, cnt{cntp};
   info[0] = 0;
   info[1] = 0;
   std::fill(cntp, cntp + n, 0);
@@ -178,22 +187,7 @@ void MA27givenOrderSort(int64_t n, int64_t nz, const int32_t *irnp, const int32_
   *iwfr = pos;
   if (longest < iovflo) return;
   // Lists this long are rewritten without repeats.
-  std::fill(flagp, flagp + n, 0);
-  int64_t to = 1;
-  for (int64_t i = 1; i <= n; i++) {
-    if (ipe(i) == 0) continue;
-    const int64_t start = ipe(i), len = iw(start);
-    const int64_t head = to++;
-    for (int64_t r = start + 1; r <= start + len; r++) {
-      const int64_t j = iw(r);
-      if (flag(j) == i) continue;
-      flag(j) = i;
-      iw(to++) = j;
-    }
-    iw(head) = to - head - 1;
-    ipe(i) = head;
-  }
-  *iwfr = to;
+  *iwfr = compactWithoutRepeats(n, iw, ipe, cnt, flagp);
 }
 
 void MA27givenOrderTree(int64_t n, const int64_t *orderp, int64_t *iwp, int64_t lw, int64_t *ipep,
