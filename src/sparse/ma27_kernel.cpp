@@ -124,72 +124,75 @@ struct Front {
 
 }  // namespace
 
+namespace {
+
+// One of the kernel's two work arrays (reals or integers): its storage, the system's own
+// array behind it, and the positions that move when the stack grows at the top end.
+template <class T>
+struct Ma27Store {
+  T *&data;
+  T *&owned;        // the linear system's own array; only that one may be enlarged
+  int64_t &ownedLength;
+  int64_t &length;
+  int64_t &stack, &bottom, &row;
+  int64_t shortCode;  // INFO(1) when the array is too small: -4 reals, -3 integers
+  int64_t kind;       // ICNTL(30) while enlarging: 2 reals, 1 integers
+};
+
+// Enlarges the store to needed + needed / g and moves the stack to the new top end.
+template <class T>
+bool growStore(Ma27Kernel &kn, Ma27Store<T> st, int64_t needed) {
+  if (kn.work == nullptr || st.owned != st.data) {
+    kn.info[0] = st.shortCode;
+    kn.info[1] = needed;
+    return false;
+  }
+  const int64_t savedStatus = kn.info[0], savedDetail = kn.info[1];
+  kn.icntl[28] = st.length;
+  kn.icntl[29] = st.kind;
+  kn.info[0] = st.shortCode;
+  kn.info[1] = needed;
+  const int64_t length = needed + needed / growthDivisor(kn.ctx);
+  st.ownedLength = 0;
+  allocTyped(kn.ctx, &st.owned, length, sizeof(T));
+  st.ownedLength = length;
+  st.data = st.owned;
+  const int64_t grow = length - st.length;
+  memmove(st.data + st.stack - 1 + grow, st.data + st.stack - 1,
+          sizeof(T) * (st.length - st.stack + 1));
+  std::fill(st.data + st.stack - 1, st.data + st.stack - 1 + grow, T(0));
+  st.stack += grow;
+  st.bottom += grow;
+  st.row += grow;
+  st.length = length;
+  kn.icntl[28] = 0;
+  kn.icntl[29] = 0;
+  restoreStatus(kn.info, savedStatus, savedDetail);
+  return true;
+}
+
+}  // namespace
+
 bool Ma27Kernel::roomReals(int64_t need) {
   if (astk - apos >= need) return true;
   compressReals(*this);
   if (astk - apos >= need) return true;
-  const int64_t needed = la + (need - (astk - apos));
-  const bool ownArray = work != nullptr && work->fact == a;
-  if (!ownArray) {
-    info[0] = -4;
-    info[1] = needed;
-    return false;
-  }
-  const int64_t savedStatus = info[0], savedDetail = info[1];
-  icntl[28] = la;
-  icntl[29] = 2;
-  info[0] = -4;
-  info[1] = needed;
-  const int64_t length = needed + needed / growthDivisor(ctx);
-  work->lfact = 0;
-  allocDoubleArray(ctx, &work->fact, length);
-  work->lfact = length;
-  a = work->fact;
-  const int64_t grow = length - la;
-  memmove(a + astk - 1 + grow, a + astk - 1, sizeof(double) * (la - astk + 1));
-  std::fill(a + astk - 1, a + astk - 1 + grow, 0.0);
-  astk += grow;
-  abot += grow;
-  arow += grow;
-  la = length;
-  icntl[28] = 0;
-  icntl[29] = 0;
-  restoreStatus(info, savedStatus, savedDetail);
-  return true;
+  double *none = nullptr;
+  int64_t noLength = 0;
+  Ma27Store<double> st{a, work ? work->fact : none, work ? work->lfact : noLength, la, astk,
+                       abot, arow, -4, 2};
+  return growStore(*this, st, la + (need - (astk - apos)));
 }
 
 bool Ma27Kernel::roomInts(int64_t need) {
   if (istk - iwpos >= need) return true;
   compressInts(*this);
   if (istk - iwpos >= need) return true;
-  const int64_t needed = liw + (need - (istk - iwpos));
-  const bool ownArray = work != nullptr && work->ifact == iw;
-  if (!ownArray) {
-    info[0] = -3;
-    info[1] = needed;
-    return false;
-  }
-  const int64_t savedStatus = info[0], savedDetail = info[1];
-  icntl[28] = liw;
-  icntl[29] = 1;
-  info[0] = -3;
-  info[1] = needed;
-  const int64_t length = needed + needed / growthDivisor(ctx);
-  work->lifact = 0;
-  allocLongArray(ctx, &work->ifact, length);
-  work->lifact = length;
-  iw = work->ifact;
-  const int64_t grow = length - liw;
-  memmove(iw + istk - 1 + grow, iw + istk - 1, sizeof(int64_t) * (liw - istk + 1));
-  std::fill(iw + istk - 1, iw + istk - 1 + grow, 0);
-  istk += grow;
-  ibot += grow;
-  irow += grow;
-  liw = length;
-  icntl[28] = 0;
-  icntl[29] = 0;
-  restoreStatus(info, savedStatus, savedDetail);
-  return true;
+  int64_t *none = nullptr;
+  int64_t noLength = 0;
+  Ma27Store<int64_t> st{iw, work ? work->ifact : none, work ? work->lifact : noLength, liw,
+                        istk, ibot, irow, -3, 1};
+  return growStore(*this, st, liw + (need - (istk - iwpos)));
 }
 
 void MA27factorKernel(Ma27Kernel &kn, const int64_t *posp, const int64_t *nep, const int64_t *nap,
