@@ -1,4 +1,4 @@
-# Steps of the install test, run with `cmake -P`: STEP=install fills PREFIX and checks what it holds;
+# Steps of the install test, run with `cmake -P`: STEP=Install fills PREFIX and checks what it holds;
 # STEP=FindPackage and STEP=PkgConfig build the consumer against PREFIX and run it.
 
 function(run_checked)
@@ -18,7 +18,7 @@ endfunction()
 
 separate_arguments(sanitize_flags UNIX_COMMAND "${SANITIZE_FLAGS}")
 
-if(STEP STREQUAL "install")
+if(STEP STREQUAL "Install")
   file(REMOVE_RECURSE ${PREFIX})
   run_checked(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
 
