@@ -240,7 +240,7 @@ extern "C" int OB_get_con_names(OB_context *ctx, int nC, const int *indexCons, i
                                 char **cNames) {
   const char *name = "OB_get_con_names";
   int code;
-  if (!enterCall(ctx, name, 0, 1, 0, 0, &code)) return code;
+  if (!enterReadCall(ctx, name, 0, 1, 0, 0, &code)) return code;
   if (!checkConGetterArgs(ctx, name, nC, true,
                           "ERROR: The number of contraints passed to %s() must be non-negative.\n",
                           indexCons, cNames, "ERROR: Parameter cNames passed to %s() is NULL.\n",
