@@ -19,6 +19,10 @@ extern "C" int OB_set_con_feastols(OB_context *ctx, int nC, const int *indexCons
     createArrayFill(ctx, &ctx->app_cFeastols, ctx->app_m, 0.0);
   };
   return runConEntries(ctx, nC, indexCons, prologue, [&](int32_t k, int32_t i) {
+    if (isnan(cFeasTols[k])) {
+      logPrintf(ctx, "ERROR: cFeasTols[%d] corresponding to constraint %d is undefined.\n", k, i);
+      return OBX_RC_BAD_PARAM;
+    }
     ctx->app_cFeastols[i] = cFeasTols[k];
     return 0;
   });
@@ -43,6 +47,11 @@ extern "C" int OB_set_con_scalings(OB_context *ctx, int nC, const int *indexCons
     createArrayFill(ctx, &ctx->app_cScaleFactors, ctx->app_m, 1.0);
   };
   return runConEntries(ctx, nC, indexCons, prologue, [&](int32_t k, int32_t i) {
+    if (isnan(cScaleFactors[k])) {
+      logPrintf(ctx, "ERROR: cScaleFactors[%d] corresponding to constraint %d is undefined.\n", k,
+                i);
+      return OBX_RC_BAD_PARAM;
+    }
     if (cScaleFactors[k] > 0) {
       ctx->app_cScaleFactors[i] = cScaleFactors[k];
     } else {
