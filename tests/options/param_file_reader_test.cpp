@@ -231,8 +231,9 @@ TEST_P(UnreadableFile, ReadErrorPartwayIsAFileError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Loaders, UnreadableFile,
-    ::testing::Values(UnreadableCase{"OptionsFile", OBX_load_param_file, kParseOptionsFile, "ERROR"},
-                      UnreadableCase{"TunerFile", OBX_load_tuner_file, kParseTunerFile, "WARNING"}),
+    ::testing::Values(
+        UnreadableCase{"OptionsFile", OBX_load_param_file, kParseOptionsFile, "ERROR"},
+        UnreadableCase{"TunerFile", OBX_load_tuner_file, kParseTunerFile, "WARNING"}),
     [](const ::testing::TestParamInfo<UnreadableCase> &info) { return info.param.label; });
 
 TEST_F(ParamFileTest, RefusedStates) {
