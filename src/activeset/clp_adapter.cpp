@@ -214,6 +214,10 @@ const double *clpPrimalColumnSolution(const ClpModelHandle *handle) {
   return handle->model->primalColumnSolution();
 }
 
+const double *clpPrimalRowSolution(const ClpModelHandle *handle) {
+  return handle->model->primalRowSolution();
+}
+
 const double *clpDualRowSolution(const ClpModelHandle *handle) {
   return handle->model->dualRowSolution();
 }

@@ -83,6 +83,7 @@ int clpGetNumElements(const ClpModelHandle *handle);
 int clpGetIterationCount(const ClpModelHandle *handle);
 double clpObjectiveValue(const ClpModelHandle *handle);
 const double *clpPrimalColumnSolution(const ClpModelHandle *handle);
+const double *clpPrimalRowSolution(const ClpModelHandle *handle);
 const double *clpDualRowSolution(const ClpModelHandle *handle);
 const double *clpDualColumnSolution(const ClpModelHandle *handle);
 

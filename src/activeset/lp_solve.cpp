@@ -288,11 +288,8 @@ void solveLpSubproblem(OBX_context *ctx, int32_t numCols, int32_t numRows, int32
                           objective, rowLower, rowUpper);
       break;
   }
-  if (rc == kClpOutOfMemory) lpSolverOutOfMemory(ctx, false);
-  if (rc == kClpException) {
-    recoverFromException(ctx, as, numCols, numRows, status, objValue, colSol, iterations);
-    return;
-  }
+  // A load or matrix replacement that fails leaves no usable model.
+  if (rc != kClpOk) lpSolverOutOfMemory(ctx, false);
   const bool loadAll = mode != kLpObjAndColBounds && mode != kLpObjOnly &&
                        mode != kLpNewLinearisation;
 
