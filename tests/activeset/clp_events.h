@@ -7,6 +7,7 @@
 
 #include <ClpEventHandler.hpp>
 #include <ClpSimplex.hpp>
+#include <CoinTime.hpp>
 
 #include "activeset/active_set_state.h"
 #include "activeset/clp_adapter.h"
@@ -16,7 +17,7 @@
 struct ClpEventLog {
   int events = 0;
   int maxIterations = -1;
-  double maxSeconds = -1;
+  double maxSeconds = -1;  // time limit left at the first event
   double primalTol = -1;
   double dualTol = -1;
 };
@@ -31,7 +32,8 @@ class TestEventHandler : public ClpEventHandler {
   int event(Event) override {
     if (log_->events++ == 0) {
       log_->maxIterations = model_->maximumIterations();
-      log_->maxSeconds = model_->maximumSeconds();
+      // During a solve Clp holds the limit as a point on its CPU clock.
+      log_->maxSeconds = model_->maximumSeconds() - CoinCpuTime();
       log_->primalTol = model_->primalTolerance();
       log_->dualTol = model_->dualTolerance();
     }
