@@ -445,6 +445,46 @@ INSTANTIATE_TEST_SUITE_P(
                       RadiusCase{"InfeasibleUpToTheCeiling", 1, 1e12, 5, kLpInfeasible}),
     [](const ::testing::TestParamInfo<RadiusCase> &i) { return std::string(i.param.name); });
 
+// A node relaxation re-solved with a kept model (resolveMode 2): the rows the model lacks are
+// appended from the Jacobian entries beyond its element count; an entry of an old row there is
+// reported and left out of the append.
+TEST_F(LpDispatch, KeptModelGetsTheNewRowsAppended) {
+  AsProblem p = smallProblem();
+  p.lo.push_back(0);
+  p.up.push_back(0);
+  p.bndType.push_back(4);
+  p.x.push_back(0);
+  p.grad.push_back(0);
+  AsProblem first = p;
+  first.rowCon = {0};
+  first.con = {4};
+  first.jacRows = {1, 1};
+  first.jacCols = {1, 2};
+  first.jacVals = {-1, -1};
+  ctx->problemClass = 1;
+  load(first);
+  setupLpSubproblem(ctx, 0);
+  as->lpReloadModel = 1;
+  ASSERT_EQ(dispatch(), 0);
+  ASSERT_EQ(clpGetNumRows(as->clpModel), 1);
+
+  p.jacRows.push_back(1);  // an entry of row 1 after the element count of the model
+  p.jacCols.push_back(3);
+  p.jacVals.push_back(1);
+  load(p);
+  setupLpSubproblem(ctx, 0);
+  ctx->resolveMode = 2;
+  ctx->modelState = 1;
+  ctx->debug = 1;
+  as->lpRowsChanged = 1;
+  ASSERT_EQ(dispatch(), 0);
+  EXPECT_EQ(clpGetNumRows(as->clpModel), 2);
+  EXPECT_EQ(clpGetNumElements(as->clpModel), 5);
+  EXPECT_EQ(as->lpStatus, kLpOptimal);
+  EXPECT_DOUBLE_EQ(as->lpObjValue, -11.0);
+  EXPECT_EQ(out.text, "ERROR: Bad row value in LP subproblem!\n");
+}
+
 TEST_F(LpDispatch, UnconstrainedProblemSolvesNoLp) {
   load(smallProblem());
   setupLpSubproblem(ctx, 0);
