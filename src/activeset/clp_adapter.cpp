@@ -40,7 +40,9 @@ ClpModelHandle *wrap(ClpSimplex *model) noexcept {
 
 ClpModelHandle *clpNewModel() {
   try {
-    return wrap(new ClpSimplex());
+    auto *model = new ClpSimplex();
+    model->setLogLevel(0);  // Clp never prints on its own
+    return wrap(model);
   } catch (...) {
     return nullptr;
   }

@@ -204,6 +204,7 @@ int64_t buildWorkingSetMatrix(int32_t n, int32_t numRows, int32_t numActiveEq,
 
 void lpBasisGuess(OBX_context *ctx) {
   ActiveSetState *as = activeSetState(ctx);
+  allocWorkingSetArrays(ctx);
   const int32_t n = ctx->n;
   const int32_t cols = as->asNumLpCols;
   int32_t *basis = as->lpBasis;

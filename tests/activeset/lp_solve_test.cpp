@@ -300,11 +300,16 @@ TEST_P(ClpEngineMemory, EndsTheCallWithOutOfMemory) {
   ClpEventLog log;
   TestEventHandler handler(EventAction::ThrowBadAlloc, &log);
   EngineLp lp = smallLp();
-  if (c.oversized)
+  int32_t mode = kLpLoadAll;
+  if (c.oversized) {
     lp.starts.back() = 3000000000LL;  // beyond Clp's 32-bit starts; no element is read
-  else
+  } else {
+    // Clp itself leaks when an exception leaves its initial solve: break a re-solve instead.
+    ASSERT_EQ(solve(lp, kLpLoadAll), 0);
     attach(&handler);
-  EXPECT_EQ(solve(lp, kLpLoadAll), -503);
+    mode = kLpObjOnly;
+  }
+  EXPECT_EQ(solve(lp, mode), -503);
   EXPECT_EQ(ctx->returnCode, -503);
   EXPECT_EQ(ctx->status, 5);
   EXPECT_EQ(out.text, c.text);
