@@ -381,6 +381,23 @@ TEST_F(LpDispatch, SolvesMirrorsTheUserBasisAndCounts) {
   EXPECT_EQ(as->lpSolvedThisIter, 1);
 }
 
+TEST_F(LpDispatch, UserStatusArraysOfAnotherSizeAreLeftAlone) {
+  load(smallProblem());
+  ctx->problemClass = 1;
+  ctx->app_n = 1;  // presolve removed a variable: the user arrays do not match the LP
+  ctx->app_m = 2;
+  allocIntArray(ctx, &ctx->app_xStatus, 1);
+  allocIntArray(ctx, &ctx->app_cStatus, 2);
+  ctx->app_xStatus[0] = 2;
+  ctx->app_cStatus[0] = ctx->app_cStatus[1] = 2;
+  setupLpSubproblem(ctx, 0);
+  as->lpReloadModel = 1;
+  ASSERT_EQ(dispatch(), 0);
+  EXPECT_EQ(as->lpStatus, kLpOptimal);
+  EXPECT_EQ(ctx->app_xStatus[0], 2);
+  EXPECT_EQ(ctx->app_cStatus[1], 2);
+}
+
 struct ObjectiveCase {
   const char *name;
   int32_t feasState;
