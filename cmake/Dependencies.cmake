@@ -23,6 +23,10 @@ add_library(mumps_seq INTERFACE)
 target_include_directories(mumps_seq SYSTEM INTERFACE ${MUMPS_INCLUDE_DIR})
 target_link_libraries(mumps_seq INTERFACE ${DMUMPS_SEQ_LIBRARY})
 
+# COIN-OR Clp with CoinUtils: the LP engine, reached only through src/activeset/clp_adapter.cpp.
+# Its pkg-config line carries the 32-bit -llapack -lblas, so it must follow the archives below.
+pkg_check_modules(COIN_CLP REQUIRED IMPORTED_TARGET clp)
+
 # cJSON for the JSON solve summary (imported target cjson; included as <cjson/cJSON.h>).
 find_package(cJSON 1.7 REQUIRED)
 
@@ -32,4 +36,4 @@ target_include_directories(ombrix_deps SYSTEM INTERFACE ${OPENBLAS64_INCLUDE_DIR
 # The archives come first on the link line so our own BLAS calls bind to them.
 target_link_libraries(ombrix_deps INTERFACE
   ${OPENBLAS64_STATIC} ${BLIS64_STATIC} gfortran Threads::Threads OpenMP::OpenMP_CXX
-  mumps_seq cjson m dl)
+  mumps_seq PkgConfig::COIN_CLP cjson m dl)

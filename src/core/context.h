@@ -19,6 +19,7 @@ struct ActiveSetDebugFiles;
 struct TunerTable;
 struct SparseMatrix;
 struct LinsolverWork;
+struct ActiveSetState;
 struct cJSON;
 
 constexpr int32_t kContextMagic = 0x4aec329a;
@@ -36,6 +37,11 @@ enum OwnerKind : int32_t {
 
 // Routines of the current interface, stored here and typed by the model-building interface.
 typedef void (*OBX_generic_fn)(void);
+
+// Called with (ctx, NULL, NULL, user pointer) before each Clp LP solve; the tree search installs
+// one in its sub-contexts to attach its event handler to the active set's Clp model.
+typedef int (*OBX_lp_solve_callback)(OBX_context *ctx, void *unused1, void *unused2,
+                                     void *userParams);
 
 struct OBX_context {
   // ---- Header ----
@@ -580,6 +586,23 @@ struct OBX_context {
   LinsolverWork *kktLinsolverWork;
   LinsolverWork *asAugLinsolverWork;
   LinsolverWork *asKktLinsolverWork;
+
+  // ---- Active set and its LP layer ----
+  ActiveSetState *activeSet;  // owned record of the active-set algorithm (activeset/)
+  OBX_lp_solve_callback lpSolveCallback;
+  void *lpSolveUserParams;
+  // Internal-problem data the active set reads: bound kinds per variable (0 free, 1 lower only,
+  // 2 upper only, 3 both, 4 fixed), the linear/nonlinear split of the constraint counts, the
+  // ranged constraints and those split into two rows, and the run flags of the driver.
+  int32_t *varBndType;
+  int32_t numLinEqCons;
+  int32_t numNonlinEqCons;
+  int32_t numLinIneqCons;
+  int32_t numNonlinIneqCons;
+  int32_t numRangedCons;
+  int32_t numSplitRangeCons;
+  int32_t isUnconstrained;
+  int32_t inCrossover;
 
   // ---- Solve state: cleared by clearSolveData from here to the end ----
   int32_t solutionFeasible;

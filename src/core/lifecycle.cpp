@@ -205,6 +205,7 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
   freeIntArray(&ctx->cType);
   freeDoubleArray(&ctx->cScaleFactors);
   freeIntArray(&ctx->varEliminated);
+  freeIntArray(&ctx->varBndType);
   if (ctx->rsdJacHandle) sparseDestroy(ctx->rsdJacHandle);
   if (ctx->rsdJacTransHandle) sparseDestroy(ctx->rsdJacTransHandle);
   if (ctx->isLsq) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "activeset/active_set_state.h"
 #include "core/csv.h"
 #include "core/debug_files.h"
 #include "core/log.h"
@@ -37,6 +38,7 @@ void freeSolveMemory(OBX_context *ctx) {
   freeIntArray(&ctx->l2MapCol);
   freeIntArray(&ctx->l2MapRow);
   freeDoubleArray(&ctx->l2MapVal);
+  freeActiveSetState(ctx);
   releaseDebugFiles(ctx);
   const bool keepFiles = ctx->resolveMode == 1;
   if (!keepFiles) {

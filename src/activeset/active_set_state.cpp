@@ -1,0 +1,60 @@
+// The active-set record of a context: creation on first use and release.
+#include "activeset/active_set_state.h"
+
+#include "activeset/clp_adapter.h"
+#include "core/debug_files.h"
+#include "core/memory.h"
+
+ActiveSetState *activeSetState(OBX_context *ctx) {
+  if (ctx->activeSet == nullptr) allocMemory(ctx, &ctx->activeSet, sizeof(ActiveSetState));
+  return ctx->activeSet;
+}
+
+void freeActiveSetState(OBX_context *ctx) {
+  ActiveSetState *as = ctx->activeSet;
+  if (as == nullptr) return;
+  clpDeleteModel(as->clpModel);
+  freeIntArray(&as->asRowCon);
+  freeDoubleArray(&as->asCon);
+  freeDoubleArray(&as->asX);
+  freeDoubleArray(&as->asGrad);
+  freeDoubleArray(&as->asLambda);
+  freeIntArray(&as->asJacRows);
+  freeIntArray(&as->asJacCols);
+  freeDoubleArray(&as->asJacVals);
+  freeIntArray(&as->asConWorkSet);
+  freeIntArray(&as->asBndWorkSet);
+  freeIntArray(&as->asLpMarks);
+  freeDoubleArray(&as->asLinCon);
+  freeIntArray(&as->asWsJacRows);
+  freeIntArray(&as->asWsJacCols);
+  freeDoubleArray(&as->asWsJacVals);
+  freeIntArray(&as->lpColCounts);
+  freeLongArray(&as->lpColStarts);
+  freeLongArray(&as->lpColFill);
+  freeIntArray(&as->lpRowIndex);
+  freeIntArray(&as->lpColIndex);
+  freeDoubleArray(&as->lpValues);
+  freeDoubleArray(&as->lpColLower);
+  freeDoubleArray(&as->lpColUpper);
+  freeDoubleArray(&as->lpObjective);
+  freeDoubleArray(&as->lpRowLower);
+  freeDoubleArray(&as->lpRowUpper);
+  freeIntArray(&as->lpBasis);
+  freeDoubleArray(&as->lpRowDuals);
+  freeDoubleArray(&as->lpReducedCosts);
+  freeDoubleArray(&as->asLpSol);
+  freeIntArray(&as->lpColStarts32);
+  freeIntArray(&as->lpAppendStarts);
+  freeIntArray(&as->lpAppendCols);
+  freeDoubleArray(&as->lpAppendVals);
+  freeDoubleArray(&as->guessKeys);
+  freeIntArray(&as->guessVars);
+  freeDoubleArray(&as->guessGrad);
+  freeMemory(&ctx->activeSet);
+}
+
+FILE *asSummaryDebugFile(const OBX_context *ctx) {
+  if (ctx->asDebugFiles == nullptr) return nullptr;
+  return ctx->asDebugFiles->files[kAsDebugSummary];
+}

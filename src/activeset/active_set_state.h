@@ -1,0 +1,144 @@
+// State of the active-set (SLQP/SQP) algorithm that its LP layer and working set share: one
+// owned record hanging off the context (ctx->activeSet), zero-filled at creation, released with
+// the solve memory. Fields keep the names the algorithm's documentation gives them.
+#pragma once
+
+#include <stdint.h>
+#include <stdio.h>
+
+#include "core/context.h"
+
+struct ClpModelHandle;
+
+// LP status codes of the LP layer, common to all engines.
+enum LpStatus : int32_t {
+  kLpOptimal = 0,
+  kLpDualInfeasible = 1,
+  kLpLimit = 2,
+  kLpError = 3,
+  kLpInfeasible = 4,
+  kLpUnbounded = 5,
+};
+
+// Stored basis statuses of the LP layer (lpBasis).
+enum LpBasisStatus : int32_t {
+  kLpAtLower = 0,
+  kLpAtUpper = 1,
+  kLpSuperbasic = 2,
+  kLpBasic = 3,
+};
+
+// Penalty modes of the LP subproblem.
+enum LpPenaltyMode : int32_t {
+  kPenaltyNone = 0,
+  kPenaltyAllRows = 1,
+  kPenaltyNonlinearRows = 2,
+};
+
+struct ActiveSetState {
+  // ---- Rows and the data of the current iterate (written by the main loop) ----
+  int32_t asNumRows;      // equality rows first, then asNumIneqRows inequality rows
+  int32_t asNumIneqRows;
+  int32_t asNumLpRows;
+  int32_t *asRowCon;      // per row: internal constraint it linearises, -1 for none of its own
+  double *asCon;          // per row: its value at the iterate
+  double *asX;            // n: the iterate
+  double *asGrad;         // n: objective gradient
+  double *asLambda;       // asNumRows row multipliers, then n bound multipliers
+  int64_t asJacNnzAlloc;  // row Jacobian entries, 1-based (row, column), in row order
+  int32_t *asJacRows;
+  int32_t *asJacCols;
+  double *asJacVals;
+  double asInfeas;        // l1 infeasibility at the iterate
+  double asLpTrustRadius; // Delta_LP
+  double asTrustRadius;
+  double asMisqpRadius;   // radius of integer variables in MISQP
+  int32_t asSqpStep;      // the iteration solves an SQP QP
+  int32_t asEqpOnly;      // no LP subproblem this iteration (crossover)
+  int32_t asIterDone;
+  int32_t asCrossoverIters;
+
+  // ---- Working set ----
+  int32_t *asConWorkSet;  // per row: 0 or its 1-based position
+  int32_t *asBndWorkSet;  // per variable: -1/+1 lower/upper, -2/+2 fixed, 0 none
+  int32_t *asLpMarks;     // per variable: +1/-1 column left at its upper/lower box bound, else 0
+  double *asLinCon;       // per row: c + J dLP
+  int32_t asNumActiveEq;
+  int32_t asNumActiveIneq;
+  int32_t asNumActiveBnds;
+  int32_t asWorkSetSize;
+  int32_t asWorkSetChanges;
+  int32_t asDegenerateCount;
+  int32_t asUnchangedIters;
+  int32_t *asWsJacRows;   // working-set matrix, 1-based (position, variable)
+  int32_t *asWsJacCols;
+  double *asWsJacVals;
+  int64_t asWsJacNnz;
+  int64_t asWsJacCapacity;
+
+  // ---- LP subproblem ----
+  int32_t asPenaltyMode;
+  int32_t asNumEqElastic;   // elastic pairs (equality rows)
+  int32_t asNumIneqElastic; // elastic singles (inequality rows)
+  int32_t asNumLpCols;
+  int64_t asLpNnz;
+  int32_t *lpColCounts;     // per column: entries
+  int64_t *lpColStarts;     // asNumLpCols + 1
+  int64_t *lpColFill;
+  int32_t *lpRowIndex;      // per element: 0-based row
+  int32_t *lpColIndex;      // per element: 0-based column
+  double *lpValues;
+  double *lpColLower;
+  double *lpColUpper;
+  double *lpObjective;
+  double *lpRowLower;
+  double *lpRowUpper;
+  int32_t *lpBasis;         // asNumLpCols column statuses, then asNumLpRows row statuses
+  double *lpRowDuals;
+  double *lpReducedCosts;
+  double *asLpSol;          // column values of the last LP
+  int32_t lpStatus;
+  double lpObjValue;
+  int32_t lpIters;          // iterations of the last engine solve
+  int64_t lpColCapacity;    // allocated LP columns, rows and elements (mode 1 sizes)
+  int64_t lpRowCapacity;
+  int64_t lpNnzCapacity;
+  int32_t *lpColStarts32;   // Clp's 32-bit copy of the column starts
+  int32_t *lpAppendStarts;  // rows appended to a kept model: starts, columns, values
+  int32_t *lpAppendCols;
+  double *lpAppendVals;
+  double *guessKeys;        // lpBasisGuess: ratios and variables
+  int32_t *guessVars;
+  double *guessGrad;
+  ClpModelHandle *clpModel;
+
+  // ---- LP phase and dispatch state ----
+  int32_t lpReloadModel;     // the next solve loads the whole LP (mode 0)
+  int32_t lpRowsChanged;
+  int32_t lpResolve;
+  int32_t lpUnbounded;
+  int32_t lpFeasState;       // 1 normal LP, 2 feasibility LP
+  int32_t lpPhaseSolves;
+  int32_t lpPhaseIters;
+  int32_t lpPhaseEngineSolves;
+  int32_t sqpDispatchCount;
+  int32_t sqpQpResult;
+  int32_t lpCauchyTrials;
+  double radiusRatio;
+  double lpInfeasReductionMax;
+  double lpInfeasZero;
+  int32_t steerCase;
+  int32_t locallyInfeasible;
+  int32_t parametricOn;
+  int32_t radiusTrialOn;
+  int32_t lpSolvedThisIter;
+};
+
+// The record of ctx, created zero-filled on first use (out-of-memory exit on failure).
+ActiveSetState *activeSetState(OBX_context *ctx);
+
+// Releases the record, its arrays and its Clp model.
+void freeActiveSetState(OBX_context *ctx);
+
+// The active-set summary debug file ("odbg_summAS.log") when it is open, else NULL.
+FILE *asSummaryDebugFile(const OBX_context *ctx);

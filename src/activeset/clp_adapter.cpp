@@ -1,0 +1,238 @@
+// Clp adapter: the handle, its guarded solve and load calls, and the plain forwarding calls.
+// Every exception Clp may raise is caught here; the callers only see codes or a NULL handle.
+#include "activeset/clp_adapter.h"
+
+#include <new>
+
+#include <ClpEventHandler.hpp>
+#include <ClpPackedMatrix.hpp>
+#include <ClpSimplex.hpp>
+#include <CoinPackedMatrix.hpp>
+
+struct ClpModelHandle {
+  ClpSimplex *model;                // owned, never NULL in a returned handle
+  CoinMessageHandler *handler;      // owned; no caller installs one
+};
+
+namespace {
+
+constexpr int kLowestStatus = 0;
+constexpr int kHighestStatus = 5;
+
+template <class Call>
+int guarded(Call &&call) noexcept {
+  try {
+    return call();
+  } catch (const std::bad_alloc &) {
+    return kClpOutOfMemory;
+  } catch (...) {
+    return kClpException;
+  }
+}
+
+ClpModelHandle *wrap(ClpSimplex *model) noexcept {
+  auto *handle = new (std::nothrow) ClpModelHandle{model, nullptr};
+  if (handle == nullptr) delete model;
+  return handle;
+}
+
+}  // namespace
+
+ClpModelHandle *clpNewModel() {
+  try {
+    auto *model = new ClpSimplex();
+    model->setLogLevel(0);  // Clp never prints on its own
+    return wrap(model);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+ClpModelHandle *clpCopyModel(const ClpModelHandle *source) {
+  try {
+    return wrap(new ClpSimplex(*source->model, -1));
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void clpDeleteModel(ClpModelHandle *handle) {
+  if (handle == nullptr) return;
+  delete handle->model;
+  delete handle->handler;
+  delete handle;
+}
+
+int clpLoadProblem(ClpModelHandle *handle, int numcols, int numrows, const int *start,
+                   const int *index, const double *value, const double *collb,
+                   const double *colub, const double *obj, const double *rowlb,
+                   const double *rowub) {
+  return guarded([&] {
+    handle->model->loadProblem(numcols, numrows, start, index, value, collb, colub, obj, rowlb,
+                               rowub, nullptr);
+    return kClpOk;
+  });
+}
+
+int clpReplaceMatrix(ClpModelHandle *handle, int numcols, int numrows, const int *start,
+                     const int *index, const double *value) {
+  return guarded([&] {
+    auto *matrix =
+        new CoinPackedMatrix(true, numrows, numcols, start[numcols], value, index, start, nullptr);
+    ClpPackedMatrix *clpMatrix;
+    try {
+      clpMatrix = new ClpPackedMatrix(matrix);  // takes the matrix over
+    } catch (...) {
+      delete matrix;
+      throw;
+    }
+    handle->model->replaceMatrix(clpMatrix, true);
+    return kClpOk;
+  });
+}
+
+int clpDual(ClpModelHandle *handle, int ifValuesPass) {
+  return guarded([&] { return handle->model->dual(ifValuesPass, 0); });
+}
+
+int clpPrimal(ClpModelHandle *handle, int ifValuesPass) {
+  return guarded([&] { return handle->model->primal(ifValuesPass, 0); });
+}
+
+int clpInitialPrimalSolve(ClpModelHandle *handle) {
+  return guarded([&] { return handle->model->initialPrimalSolve(); });
+}
+
+int clpInitialDualSolve(ClpModelHandle *handle) {
+  return guarded([&] { return handle->model->initialDualSolve(); });
+}
+
+void clpAddRows(ClpModelHandle *handle, int number, const double *rowLower,
+                const double *rowUpper, const int *rowStarts, const int *columns,
+                const double *elements) {
+  handle->model->addRows(number, rowLower, rowUpper, rowStarts, columns, elements);
+}
+
+void clpDeleteRows(ClpModelHandle *handle, int number, const int *which) {
+  handle->model->deleteRows(number, which);
+}
+
+void clpAddColumns(ClpModelHandle *handle, int number, const double *columnLower,
+                   const double *columnUpper, const double *objective, const int *columnStarts,
+                   const int *rows, const double *elements) {
+  handle->model->addColumns(number, columnLower, columnUpper, objective, columnStarts, rows,
+                            elements);
+}
+
+void clpChgRowLower(ClpModelHandle *handle, const double *rowLower) {
+  handle->model->chgRowLower(rowLower);
+}
+
+void clpChgRowUpper(ClpModelHandle *handle, const double *rowUpper) {
+  handle->model->chgRowUpper(rowUpper);
+}
+
+void clpChgColumnLower(ClpModelHandle *handle, const double *columnLower) {
+  handle->model->chgColumnLower(columnLower);
+}
+
+void clpChgColumnUpper(ClpModelHandle *handle, const double *columnUpper) {
+  handle->model->chgColumnUpper(columnUpper);
+}
+
+void clpChgObjCoefficients(ClpModelHandle *handle, const double *objective) {
+  handle->model->chgObjCoefficients(objective);
+}
+
+void clpSetObjSense(ClpModelHandle *handle, double direction) {
+  handle->model->setOptimizationDirection(direction);
+}
+
+void clpSetPrimalTolerance(ClpModelHandle *handle, double tolerance) {
+  handle->model->setPrimalTolerance(tolerance);
+}
+
+void clpSetDualTolerance(ClpModelHandle *handle, double tolerance) {
+  handle->model->setDualTolerance(tolerance);
+}
+
+void clpSetMaximumIterations(ClpModelHandle *handle, int limit) {
+  handle->model->setMaximumIterations(limit);
+}
+
+void clpSetMaximumSeconds(ClpModelHandle *handle, double seconds) {
+  handle->model->setMaximumSeconds(seconds);
+}
+
+void clpSetLogLevel(ClpModelHandle *handle, int level) { handle->model->setLogLevel(level); }
+
+void clpSetColSolution(ClpModelHandle *handle, const double *x) {
+  handle->model->setColSolution(x);
+}
+
+void clpSetColumnStatus(ClpModelHandle *handle, int column, int status) {
+  if (status < kLowestStatus || status > kHighestStatus) return;
+  ClpSimplex *m = handle->model;
+  m->setColumnStatus(column, static_cast<ClpSimplex::Status>(status));
+  if (status == kClpAtLower || status == kClpFixed)
+    m->primalColumnSolution()[column] = m->columnLower()[column];
+  else if (status == kClpAtUpper)
+    m->primalColumnSolution()[column] = m->columnUpper()[column];
+}
+
+void clpSetRowStatus(ClpModelHandle *handle, int row, int status) {
+  if (status < kLowestStatus || status > kHighestStatus) return;
+  ClpSimplex *m = handle->model;
+  m->setRowStatus(row, static_cast<ClpSimplex::Status>(status));
+  if (status == kClpAtLower || status == kClpFixed)
+    m->primalRowSolution()[row] = m->rowLower()[row];
+  else if (status == kClpAtUpper)
+    m->primalRowSolution()[row] = m->rowUpper()[row];
+}
+
+int clpGetColumnStatus(const ClpModelHandle *handle, int column) {
+  return static_cast<int>(handle->model->getColumnStatus(column));
+}
+
+int clpGetRowStatus(const ClpModelHandle *handle, int row) {
+  return static_cast<int>(handle->model->getRowStatus(row));
+}
+
+int clpStatus(const ClpModelHandle *handle) { return handle->model->status(); }
+
+int clpGetNumRows(const ClpModelHandle *handle) { return handle->model->getNumRows(); }
+
+int clpGetNumElements(const ClpModelHandle *handle) {
+  return handle->model->getNumElements();
+}
+
+int clpGetIterationCount(const ClpModelHandle *handle) {
+  return handle->model->getIterationCount();
+}
+
+double clpObjectiveValue(const ClpModelHandle *handle) { return handle->model->objectiveValue(); }
+
+const double *clpPrimalColumnSolution(const ClpModelHandle *handle) {
+  return handle->model->primalColumnSolution();
+}
+
+const double *clpPrimalRowSolution(const ClpModelHandle *handle) {
+  return handle->model->primalRowSolution();
+}
+
+const double *clpDualRowSolution(const ClpModelHandle *handle) {
+  return handle->model->dualRowSolution();
+}
+
+const double *clpDualColumnSolution(const ClpModelHandle *handle) {
+  return handle->model->dualColumnSolution();
+}
+
+void clpPassInEventHandler(ClpModelHandle *handle, const ClpEventHandler *handler) {
+  if (handler != nullptr) handle->model->passInEventHandler(handler);
+}
+
+const char *clpVersion() { return "1.15.6"; }
+int clpVersionMajor() { return 1; }
+int clpVersionMinor() { return 15; }
+int clpVersionRelease() { return 6; }

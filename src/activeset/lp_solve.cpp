@@ -1,0 +1,366 @@
+// LP subproblem solve: the dispatch (update mode, objective, engine, basis mirror, counters,
+// radius enlargement) and the Clp engine.
+#include "activeset/lp_solve.h"
+
+#include <math.h>
+#include <stdio.h>
+
+#include <algorithm>
+
+#include "activeset/active_set_state.h"
+#include "activeset/clp_adapter.h"
+#include "activeset/lp_subproblem.h"
+#include "core/error_exit.h"
+#include "core/log.h"
+#include "core/memory.h"
+#include "core/timers.h"
+
+namespace {
+
+constexpr int32_t kLpSolverClp = 1;
+constexpr int32_t kLpAlgPrimal = 1;
+constexpr int32_t kRcOutOfMemory = -503;
+constexpr int32_t kRcLpEngine = -501;
+constexpr int64_t kLargestClpStart = 2147483647;
+constexpr int32_t kMinIterationLimit = 1000;
+constexpr int32_t kIterationsPerColumn = 10;
+constexpr double kMinSeconds = 0.01;
+constexpr double kMipPrimalTol = 1e-10;
+constexpr double kDualTol = 1e-8;
+constexpr double kRadiusGrowth = 1000.0;
+constexpr double kRadiusCeiling = 1e12;
+
+void cleanSmall(double *v, int64_t count) {
+  for (int64_t k = 0; k < count; k++)
+    if (fabs(v[k]) < kLpCleanTol) v[k] = 0.0;
+}
+
+// Leaves by the out-of-memory exit of the LP solver.
+[[noreturn]] void lpSolverOutOfMemory(OBX_context *ctx, bool tooLarge) {
+  if (ctx->outlev > 0) {
+    if (tooLarge)
+      logPrintf(ctx, "LP subproblem has more matrix elements than the LP solver can index.\n");
+    logPrintf(ctx, "Not enough memory (LP solver).\n");
+  }
+  errorExit(ctx, kRcOutOfMemory);
+}
+
+// Rows appended to a kept model (re-solve of a node relaxation): the row-Jacobian entries from
+// the model's element count on, grouped into rows from the model's row count on. Returns the
+// number of new rows (0 when nothing is to be appended).
+int32_t collectNewRows(OBX_context *ctx, ActiveSetState *as, int32_t numRows, int32_t *firstRow) {
+  const int32_t modelRows = clpGetNumRows(as->clpModel);
+  const int64_t modelElems = clpGetNumElements(as->clpModel);
+  *firstRow = modelRows;
+  if (modelRows >= numRows) return 0;
+  const int32_t added = numRows - modelRows;
+  const int64_t tail = std::max<int64_t>(as->asJacNnzAlloc - modelElems, 0);
+  allocIntArray(ctx, &as->lpAppendStarts, static_cast<uint64_t>(added) + 1);
+  allocIntArray(ctx, &as->lpAppendCols, static_cast<uint64_t>(std::max<int64_t>(tail, 1)));
+  allocDoubleArray(ctx, &as->lpAppendVals, static_cast<uint64_t>(std::max<int64_t>(tail, 1)));
+  int32_t *starts = as->lpAppendStarts;
+  std::fill(starts, starts + added + 1, 0);
+  for (int64_t k = modelElems; k < as->asJacNnzAlloc; k++) {
+    const int32_t row = as->asJacRows[k] - 1;
+    if (row < modelRows || row >= numRows) {
+      if (ctx->debug == 1) logPrintf(ctx, "ERROR: Bad row value in LP subproblem!\n");
+      continue;
+    }
+    starts[row - modelRows + 1]++;
+  }
+  for (int32_t r = 0; r < added; r++) starts[r + 1] += starts[r];
+  // Entries arrive in row order; the skipped ones are left out.
+  int32_t pos = 0;
+  for (int64_t k = modelElems; k < as->asJacNnzAlloc; k++) {
+    const int32_t row = as->asJacRows[k] - 1;
+    if (row < modelRows || row >= numRows) continue;
+    as->lpAppendCols[pos] = as->asJacCols[k] - 1;
+    as->lpAppendVals[pos] = as->asJacVals[k];
+    pos++;
+  }
+  return added;
+}
+
+// After a Clp exception: a fresh model, and the next solve loads the whole LP.
+void recoverFromException(OBX_context *ctx, ActiveSetState *as, int32_t numCols, int32_t numRows,
+                          int32_t *status, double *objValue, double *colSol,
+                          int32_t *iterations) {
+  clpDeleteModel(as->clpModel);
+  as->clpModel = clpNewModel();
+  if (as->clpModel == nullptr) lpSolverOutOfMemory(ctx, false);
+  as->lpReloadModel = 1;
+  *status = kLpError;
+  *objValue = 0.0;
+  *iterations = 0;
+  std::fill(colSol, colSol + numCols + numRows + 1, 0.0);
+  FILE *dbg = asSummaryDebugFile(ctx);
+  if (ctx->debug == 1 && ctx->outlev > 0 && dbg) fprintf(dbg, "ERROR: Exception in LP solve.\n");
+}
+
+int32_t mapClpStatus(int clp) {
+  switch (clp) {
+    case kClpStatusOptimal: return kLpOptimal;
+    case kClpStatusPrimalInfeasible: return kLpInfeasible;
+    case kClpStatusDualInfeasible: return kLpDualInfeasible;
+    case kClpStatusLimit: return kLpLimit;
+    default: return kLpError;
+  }
+}
+
+int32_t columnStatusFromClp(int clp) {
+  switch (clp) {
+    case kClpFree:
+    case kClpBasic: return kLpBasic;
+    case kClpAtUpper: return kLpAtUpper;
+    case kClpSuperbasic: return kLpSuperbasic;
+    default: return kLpAtLower;  // at lower bound, fixed
+  }
+}
+
+int32_t rowStatusFromClp(int clp) {
+  return clp == kClpFree || clp == kClpBasic || clp == kClpSuperbasic ? kLpBasic : kLpAtLower;
+}
+
+// Whether the stored basis mirrors the user's status arrays (an LP without penalty whose
+// sizes match the user's problem).
+bool mirrorsUserBasis(const OBX_context *ctx, const ActiveSetState *as) {
+  return ctx->numSplitRangeCons == 0 && as->asPenaltyMode == kPenaltyNone &&
+         as->asSqpStep == 0 && ctx->app_xStatus != nullptr && ctx->app_cStatus != nullptr &&
+         as->asNumLpCols == ctx->app_n && as->asNumRows == ctx->app_m;
+}
+
+}  // namespace
+
+int32_t lpUpdateMode(const OBX_context *ctx) {
+  const ActiveSetState *as = ctx->activeSet;
+  if (as->lpReloadModel) return kLpLoadAll;
+  if (as->lpRowsChanged) return kLpNewLinearisation;
+  const int32_t s = as->lpPhaseSolves, t = as->lpCauchyTrials;
+  if (s == 1) return as->asIterDone && t <= 1 ? kLpNewLinearisation : kLpObjAndColBounds;
+  if (t > 1) return kLpObjAndColBounds;
+  return s > 1 ? kLpObjOnly : kLpNewLinearisation;
+}
+
+int32_t solveLpSubproblemDispatch(OBX_context *ctx) {
+  ActiveSetState *as = activeSetState(ctx);
+  const int32_t n = ctx->n;
+  const int32_t cols = as->asNumLpCols;
+  const int32_t rows = as->asNumRows;
+  int32_t mode = lpUpdateMode(ctx);
+  const bool mirror = mirrorsUserBasis(ctx, as);
+  if (mirror) {
+    std::copy(ctx->app_xStatus, ctx->app_xStatus + cols, as->lpBasis);
+    std::copy(ctx->app_cStatus, ctx->app_cStatus + rows, as->lpBasis + cols);
+  }
+  const bool feasibilityLp = as->lpFeasState == 2;
+  if (feasibilityLp)
+    std::fill(as->lpObjective, as->lpObjective + n, 0.0);
+  else
+    std::copy(as->asGrad, as->asGrad + n, as->lpObjective);
+  std::fill(as->lpObjective + n, as->lpObjective + cols, feasibilityLp ? 1.0 : ctx->penaltyParam);
+  if (ctx->isUnconstrained) return 0;
+
+  for (;;) {
+    int32_t iterations = 0;
+    const bool timed = ctx->debug == 1 && ctx->timers != nullptr;
+    if (timed) wallTimerStart(ctx->timers, kWallLpSolve);
+    if (ctx->act_lpsolver != kLpSolverClp) {
+      // The CPLEX and XPRESS engines are not available to this context.
+      if (timed) wallTimerStop(ctx->timers, kWallLpSolve);
+      errorExit(ctx, kRcLpEngine);
+    }
+    solveLpSubproblem(ctx, cols, rows, ctx->numEqCons, &as->lpStatus, &as->lpObjValue,
+                      as->asLpSol, as->lpRowDuals, as->lpReducedCosts, mode, as->lpRowLower,
+                      as->lpObjective, as->lpColStarts, as->lpRowIndex, as->lpValues,
+                      as->lpColLower, as->lpColUpper, as->lpRowUpper, as->asLpNnz, as->lpBasis,
+                      &iterations);
+    if (timed) wallTimerStop(ctx->timers, kWallLpSolve);
+    as->lpIters = iterations;
+    if (mirror) {
+      std::copy(as->lpBasis, as->lpBasis + cols, ctx->app_xStatus);
+      std::copy(as->lpBasis + cols, as->lpBasis + cols + rows, ctx->app_cStatus);
+    }
+    as->lpPhaseIters += iterations;
+    as->lpPhaseEngineSolves++;
+    ctx->numLpSolves++;
+    ctx->numLpIters += iterations;
+    as->lpSolvedThisIter = 1;
+    if (as->lpPhaseSolves > 1) {
+      ctx->numPenaltyLpSolves++;
+      ctx->numPenaltyLpIters += iterations;
+    }
+    if (as->lpCauchyTrials > 1) {
+      ctx->numCauchyLpSolves++;
+      ctx->numCauchyLpIters += iterations;
+    }
+    // A linearisation of only nonlinear rows may be infeasible in a small box: enlarge it.
+    const bool enlarge = as->asPenaltyMode == kPenaltyNonlinearRows &&
+                         as->lpStatus == kLpInfeasible &&
+                         ctx->numLinEqCons + ctx->numLinIneqCons > 0 &&
+                         as->asLpTrustRadius < kRadiusCeiling;
+    if (!enlarge) return 0;
+    as->asLpTrustRadius = std::max(kRadiusGrowth * as->asLpTrustRadius, 1.0);
+    setLpBounds(ctx, n, rows, ctx->numEqCons, as->asNumIneqRows, as->asX, as->asLpTrustRadius,
+                ctx->xLoBnds, ctx->xUpBnds, as->lpColLower, as->lpColUpper, ctx->act_lpsolver,
+                as->asPenaltyMode, as->asSqpStep);
+    as->lpFeasState = 1;
+    mode = kLpObjAndColBounds;
+  }
+}
+
+void solveLpSubproblem(OBX_context *ctx, int32_t numCols, int32_t numRows, int32_t,
+                       int32_t *status, double *objValue, double *colSol, double *rowDuals,
+                       double *reducedCosts, int32_t mode, double *rowLower, double *objective,
+                       const int64_t *colStarts, const int32_t *rowIndex, double *values,
+                       double *colLower, double *colUpper, double *rowUpper, int64_t nnz,
+                       int32_t *basis, int32_t *iterations) {
+  ActiveSetState *as = activeSetState(ctx);
+  if (as->clpModel == nullptr) {
+    as->clpModel = clpNewModel();
+    if (as->clpModel == nullptr) lpSolverOutOfMemory(ctx, false);
+    mode = kLpLoadAll;
+  }
+  ClpModelHandle *model = as->clpModel;
+
+  // 1. Cleaning.
+  cleanSmall(objective, numCols);
+  cleanSmall(values, nnz);
+  cleanSmall(colLower, numCols);
+  cleanSmall(colUpper, numCols);
+  cleanSmall(rowLower, numRows);
+  cleanSmall(rowUpper, numRows);
+  for (int32_t j = 0; j < numCols; j++) colUpper[j] = std::max(colLower[j], colUpper[j]);
+  for (int32_t i = 0; i < numRows; i++) rowUpper[i] = std::max(rowLower[i], rowUpper[i]);
+
+  // 2. Rows a kept model lacks.
+  int32_t firstNewRow = 0, newRows = 0;
+  if (ctx->resolveMode == 2 && ctx->modelState > 0)
+    newRows = collectNewRows(ctx, as, numRows, &firstNewRow);
+
+  // 3. Clp's column starts are 32-bit.
+  allocIntArray(ctx, &as->lpColStarts32, static_cast<uint64_t>(numCols) + 1);
+  int32_t *starts = as->lpColStarts32;
+  for (int32_t j = 0; j <= numCols; j++) {
+    if (colStarts[j] > kLargestClpStart) lpSolverOutOfMemory(ctx, true);
+    starts[j] = static_cast<int32_t>(colStarts[j]);
+  }
+
+  // 4. A tree search may attach its event handler to the model.
+  if (ctx->lpSolveCallback) ctx->lpSolveCallback(ctx, nullptr, nullptr, ctx->lpSolveUserParams);
+
+  // 5. Limits and tolerances.
+  clpSetLogLevel(model, -1);
+  clpSetMaximumIterations(model, ctx->simplex_maxit > 0
+                                     ? ctx->simplex_maxit
+                                     : std::max(kMinIterationLimit, kIterationsPerColumn * numCols));
+  const double used = ctx->timers ? cpuTimerElapsed(ctx->timers, kCpuSolve) : 0.0;
+  clpSetMaximumSeconds(model, std::max(std::min(ctx->maxtime_real, ctx->maxtime_cpu) - used,
+                                       kMinSeconds));
+  const bool mip = ctx->isMip != 0 || ctx->isMipNodeSub != 0;
+  clpSetPrimalTolerance(model, mip ? std::min(ctx->act_lpfeastol, kMipPrimalTol)
+                                   : ctx->act_lpfeastol);
+  clpSetDualTolerance(model, kDualTol);
+
+  // 6. Model update.
+  int rc = kClpOk;
+  switch (mode) {
+    case kLpObjAndColBounds:
+      clpChgObjCoefficients(model, objective);
+      clpChgColumnLower(model, colLower);
+      clpChgColumnUpper(model, colUpper);
+      break;
+    case kLpObjOnly:
+      clpChgObjCoefficients(model, objective);
+      break;
+    case kLpNewLinearisation:
+      if (newRows > 0)
+        clpAddRows(model, newRows, rowLower + firstNewRow, rowUpper + firstNewRow,
+                   as->lpAppendStarts, as->lpAppendCols, as->lpAppendVals);
+      clpChgObjCoefficients(model, objective);
+      clpChgRowLower(model, rowLower);
+      clpChgRowUpper(model, rowUpper);
+      clpChgColumnLower(model, colLower);
+      clpChgColumnUpper(model, colUpper);
+      rc = clpReplaceMatrix(model, numCols, numRows, starts, rowIndex, values);
+      break;
+    default:
+      rc = clpLoadProblem(model, numCols, numRows, starts, rowIndex, values, colLower, colUpper,
+                          objective, rowLower, rowUpper);
+      break;
+  }
+  // A load or matrix replacement that fails leaves no usable model.
+  if (rc != kClpOk) lpSolverOutOfMemory(ctx, false);
+  const bool loadAll = mode != kLpObjAndColBounds && mode != kLpObjOnly &&
+                       mode != kLpNewLinearisation;
+
+  // 7. Warm start of a crossover run from the stored basis.
+  if (loadAll && ctx->inCrossover) {
+    for (int32_t j = 0; j < numCols; j++) {
+      if (basis[j] == kLpAtLower) {
+        clpSetColumnStatus(model, j, kClpAtLower);
+        colSol[j] = colLower[j];
+      } else if (basis[j] == kLpAtUpper) {
+        clpSetColumnStatus(model, j, kClpAtUpper);
+        colSol[j] = colUpper[j];
+      } else if (basis[j] == kLpBasic) {
+        clpSetColumnStatus(model, j, kClpBasic);
+      }
+    }
+    clpSetColSolution(model, colSol);
+    for (int32_t i = 0; i < numRows; i++) {
+      const int32_t s = basis[numCols + i];
+      if (s == kLpAtLower)
+        clpSetRowStatus(model, i, kClpAtLower);
+      else if (s == kLpAtUpper)
+        clpSetRowStatus(model, i, kClpAtUpper);
+      else if (s == kLpBasic)
+        clpSetRowStatus(model, i, kClpBasic);
+    }
+  }
+
+  // 8. Solve.
+  const bool primal = ctx->act_lpalg == kLpAlgPrimal;
+  if (!loadAll) {
+    rc = primal ? clpPrimal(model, 0) : clpDual(model, 0);
+  } else {
+    rc = primal ? clpInitialPrimalSolve(model) : clpInitialDualSolve(model);
+    if (rc != kClpOutOfMemory && rc != kClpException && ctx->problemClass != 0 &&
+        clpStatus(model) == kClpStatusDualInfeasible) {
+      rc = clpInitialPrimalSolve(model);
+      if (rc != kClpOutOfMemory && rc != kClpException &&
+          clpStatus(model) == kClpStatusDualInfeasible)
+        as->lpUnbounded = 1;
+    }
+    as->lpReloadModel = 0;
+  }
+  // 9-10. Failures.
+  if (rc == kClpOutOfMemory) lpSolverOutOfMemory(ctx, false);
+  if (rc == kClpException) {
+    recoverFromException(ctx, as, numCols, numRows, status, objValue, colSol, iterations);
+    return;
+  }
+
+  // 11. Status.
+  *status = mapClpStatus(clpStatus(model));
+  FILE *dbg = asSummaryDebugFile(ctx);
+  if (ctx->debug == 1 && dbg) {
+    if (*status == kLpInfeasible) fprintf(dbg, "***LP subproblem is infeasible!\n");
+    if (ctx->outlev > 0 && *status != kLpOptimal)
+      fprintf(dbg, "Error in LP solve: status=%d\n", *status);
+  }
+
+  // 12. Results.
+  *iterations = clpGetIterationCount(model);
+  *objValue = clpObjectiveValue(model);
+  const double *x = clpPrimalColumnSolution(model);
+  const double *dj = clpDualColumnSolution(model);
+  const double *y = clpDualRowSolution(model);
+  std::copy(x, x + numCols, colSol);
+  std::copy(dj, dj + numCols, reducedCosts);
+  std::copy(y, y + numRows, rowDuals);
+
+  // 13. Basis out.
+  for (int32_t j = 0; j < numCols; j++) basis[j] = columnStatusFromClp(clpGetColumnStatus(model, j));
+  for (int32_t i = 0; i < numRows; i++)
+    basis[numCols + i] = rowStatusFromClp(clpGetRowStatus(model, i));
+}

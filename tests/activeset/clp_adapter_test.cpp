@@ -1,0 +1,162 @@
+// Clp adapter: forwarding, status setters, copies and the guards around Clp's exceptions.
+#include "activeset/clp_adapter.h"
+
+#include <float.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "clp_events.h"
+
+namespace {
+
+// min -3x - 2y  s.t.  x + y <= 4,  x + 3y <= 7,  0 <= x <= 3,  y >= 0: optimum -11 at (3, 1).
+struct SmallLp {
+  int start[3] = {0, 2, 4};
+  int index[4] = {0, 1, 0, 1};
+  double value[4] = {1, 1, 1, 3};
+  double collb[2] = {0, 0}, colub[2] = {3, DBL_MAX}, obj[2] = {-3, -2};
+  double rowlb[2] = {-DBL_MAX, -DBL_MAX}, rowub[2] = {4, 7};
+  int load(ClpModelHandle *h) {
+    return clpLoadProblem(h, 2, 2, start, index, value, collb, colub, obj, rowlb, rowub);
+  }
+};
+
+class ClpAdapter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h = clpNewModel();
+    ASSERT_NE(h, nullptr);
+    clpSetLogLevel(h, 0);
+    ASSERT_EQ(lp.load(h), kClpOk);
+  }
+  void TearDown() override { clpDeleteModel(h); }
+  SmallLp lp;
+  ClpModelHandle *h = nullptr;
+};
+
+TEST_F(ClpAdapter, SolvesAndReportsSolutionDualsAndBasis) {
+  clpPrimal(h, 0);
+  ASSERT_EQ(clpStatus(h), kClpStatusOptimal);
+  EXPECT_DOUBLE_EQ(clpObjectiveValue(h), -11.0);
+  EXPECT_DOUBLE_EQ(clpPrimalColumnSolution(h)[0], 3.0);
+  EXPECT_DOUBLE_EQ(clpPrimalColumnSolution(h)[1], 1.0);
+  EXPECT_DOUBLE_EQ(clpDualRowSolution(h)[0], -2.0);
+  EXPECT_DOUBLE_EQ(clpDualColumnSolution(h)[0], -1.0);
+  EXPECT_EQ(clpGetColumnStatus(h, 0), kClpAtUpper);
+  EXPECT_EQ(clpGetColumnStatus(h, 1), kClpBasic);
+  EXPECT_EQ(clpGetNumRows(h), 2);
+  EXPECT_EQ(clpGetNumElements(h), 4);
+  EXPECT_GT(clpGetIterationCount(h), 0);
+}
+
+TEST_F(ClpAdapter, ReplacedMatrixKeepsBoundsAndObjective) {
+  // x + y <= 4 becomes 2x + y <= 4.
+  const int start[3] = {0, 2, 4}, index[4] = {0, 1, 0, 1};
+  const double value[4] = {2, 1, 1, 3};
+  ASSERT_EQ(clpReplaceMatrix(h, 2, 2, start, index, value), kClpOk);
+  clpDual(h, 0);
+  ASSERT_EQ(clpStatus(h), kClpStatusOptimal);
+  // Vertex of 2x + y = 4 and x + 3y = 7: x = 1, y = 2, objective -7.
+  EXPECT_DOUBLE_EQ(clpObjectiveValue(h), -7.0);
+  EXPECT_EQ(clpGetNumElements(h), 4);
+}
+
+TEST_F(ClpAdapter, CopySolvesWithoutChangingTheSource) {
+  ClpModelHandle *copy = clpCopyModel(h);
+  ASSERT_NE(copy, nullptr);
+  const double obj[2] = {-1, -5};
+  clpChgObjCoefficients(copy, obj);
+  clpPrimal(copy, 0);
+  EXPECT_EQ(clpStatus(copy), kClpStatusOptimal);
+  EXPECT_NEAR(clpObjectiveValue(copy), -35.0 / 3.0, 1e-9);  // x = 0, y = 7/3
+  EXPECT_EQ(clpStatus(h), kClpStatusUnknown);
+  EXPECT_EQ(clpGetIterationCount(h), 0);
+  clpPrimal(h, 0);
+  EXPECT_DOUBLE_EQ(clpObjectiveValue(h), -11.0);
+  clpDeleteModel(copy);
+}
+
+// Status setters on column 1 (bounds [0, inf), basic at 1 after the solve) and row 1 (bounds
+// [2, 7], basic at 6): (row?, status, value afterwards, status afterwards).
+struct StatusCase {
+  const char *name;
+  bool row;
+  int status;
+  double expectedValue;
+  int expectedStatus;
+};
+
+class ClpStatusSetter : public ClpAdapter, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(ClpStatusSetter, MovesTheValueOnlyForBoundStatuses) {
+  const StatusCase &c = GetParam();
+  const double rowLower[2] = {-DBL_MAX, 2};
+  clpChgRowLower(h, rowLower);
+  clpPrimal(h, 0);
+  ASSERT_EQ(clpGetRowStatus(h, 1), kClpBasic);
+  if (c.row) {
+    clpSetRowStatus(h, 1, c.status);
+    EXPECT_EQ(clpGetRowStatus(h, 1), c.expectedStatus);
+    EXPECT_DOUBLE_EQ(clpPrimalRowSolution(h)[1], c.expectedValue);
+  } else {
+    clpSetColumnStatus(h, 1, c.status);
+    EXPECT_EQ(clpGetColumnStatus(h, 1), c.expectedStatus);
+    EXPECT_DOUBLE_EQ(clpPrimalColumnSolution(h)[1], c.expectedValue);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Adapter, ClpStatusSetter,
+    ::testing::Values(StatusCase{"ColumnAtLower", false, kClpAtLower, 0.0, kClpAtLower},
+                      StatusCase{"ColumnFixed", false, kClpFixed, 0.0, kClpFixed},
+                      StatusCase{"ColumnAtUpper", false, kClpAtUpper, DBL_MAX, kClpAtUpper},
+                      StatusCase{"ColumnBasicKeepsValue", false, kClpBasic, 1.0, kClpBasic},
+                      StatusCase{"ColumnStatusSixIgnored", false, 6, 1.0, kClpBasic},
+                      StatusCase{"ColumnNegativeIgnored", false, -1, 1.0, kClpBasic},
+                      StatusCase{"RowAtLower", true, kClpAtLower, 2.0, kClpAtLower},
+                      StatusCase{"RowFixed", true, kClpFixed, 2.0, kClpFixed},
+                      StatusCase{"RowAtUpper", true, kClpAtUpper, 7.0, kClpAtUpper},
+                      StatusCase{"RowBasicKeepsActivity", true, kClpBasic, 6.0, kClpBasic},
+                      StatusCase{"RowStatusSixIgnored", true, 6, 6.0, kClpBasic}),
+    [](const ::testing::TestParamInfo<StatusCase> &i) { return std::string(i.param.name); });
+
+// Exceptions inside a guarded solve come back as codes.
+struct GuardCase {
+  const char *name;
+  EventAction action;
+  int expected;
+};
+
+class ClpGuard : public ClpAdapter, public ::testing::WithParamInterface<GuardCase> {};
+
+TEST_P(ClpGuard, ExceptionInsideTheSolveBecomesACode) {
+  ClpEventLog log;
+  TestEventHandler handler(GetParam().action, &log);
+  clpPassInEventHandler(h, &handler);
+  EXPECT_EQ(clpPrimal(h, 0), GetParam().expected);
+  EXPECT_GT(log.events, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Adapter, ClpGuard,
+    ::testing::Values(GuardCase{"BadAlloc", EventAction::ThrowBadAlloc, kClpOutOfMemory},
+                      GuardCase{"OtherException", EventAction::ThrowOther, kClpException}),
+    [](const ::testing::TestParamInfo<GuardCase> &i) { return std::string(i.param.name); });
+
+TEST_F(ClpAdapter, EventHandlerStopGivesStatusFive) {
+  ClpEventLog log;
+  TestEventHandler handler(EventAction::Stop, &log);
+  clpPassInEventHandler(h, &handler);
+  clpPrimal(h, 0);
+  EXPECT_EQ(clpStatus(h), kClpStatusEventStop);
+}
+
+TEST(ClpAdapterVersion, ReportsTheRelease) {
+  EXPECT_STREQ(clpVersion(), "1.15.6");
+  EXPECT_EQ(clpVersionMajor(), 1);
+  EXPECT_EQ(clpVersionMinor(), 15);
+  EXPECT_EQ(clpVersionRelease(), 6);
+}
+
+}  // namespace
