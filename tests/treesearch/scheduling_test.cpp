@@ -309,6 +309,8 @@ TEST(TreeSearchSchedule, ResultsAreCarriedIntoLaterTimeStamps) {
   EXPECT_DOUBLE_EQ(gd.get_current_time_stamp_data().processing_time_, 0.75);
   EXPECT_EQ(gd.get_current_time_stamp_data().solution_pool_->size(), 1);
   EXPECT_EQ(gd.reports, 3);  // time stamps 1 and 2 opened at task ends, then the end of run
+  EXPECT_TRUE(gd.get_gantt_tasks().empty());  // no prefix, no Gantt records
+  EXPECT_TRUE(gd.get_time_stamp_changes().empty());
 }
 
 }  // namespace
