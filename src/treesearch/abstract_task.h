@@ -50,7 +50,7 @@ class AbstractTask {
 
   std::shared_ptr<TaskNode> &get_node() { return node_; }
   const std::shared_ptr<TaskNode> &get_node() const { return node_; }
-  AbstractMachineGlobalData *get_global_data() const { return global_data_; }
+  // Read by the solver's task manager to place the task.
   AbstractTaskInfo &get_task_info() const { return *task_info_; }
   int64_t get_number_of_predecessors() const { return number_of_predecessors_; }
   const std::vector<AbstractTask *> &get_successors() const { return successors_; }

@@ -118,10 +118,7 @@ class AbstractMachineGlobalData {
   // Nothing is left to do; the caller holds the mutex.
   bool is_finished() const;
 
-  int64_t get_current_time_stamp() const { return current_time_stamp_; }
-  int64_t get_number_of_threads() const { return number_of_threads_; }
   int64_t get_task_counter() const { return task_counter_; }
-  int64_t get_started_task_count() const { return started_task_count_; }
   int64_t get_finished_task_count() const { return finished_task_count_; }
   const std::vector<GanttTask> &get_gantt_tasks() const { return gantt_tasks_; }
   const std::vector<std::pair<int64_t, double>> &get_time_stamp_changes() const {

@@ -44,7 +44,6 @@ class SolutionPool {
   const Solutions &get_solutions() const { return solutions_; }
   int64_t size() const { return static_cast<int64_t>(solutions_.size()); }
   bool empty() const { return solutions_.empty(); }
-  int64_t get_capacity() const { return capacity_; }
   AbstractMachineGlobalData *get_owner() const { return owner_; }
 
  private:

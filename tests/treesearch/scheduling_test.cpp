@@ -308,6 +308,7 @@ TEST(TreeSearchSchedule, ResultsAreCarriedIntoLaterTimeStamps) {
   EXPECT_EQ(gd.get_current_time_stamp_data().created_node_count_, 8);
   EXPECT_DOUBLE_EQ(gd.get_current_time_stamp_data().processing_time_, 0.75);
   EXPECT_EQ(gd.get_current_time_stamp_data().solution_pool_->size(), 1);
+  EXPECT_EQ(gd.get_current_time_stamp_data().solution_pool_->get_owner(), &gd);
   EXPECT_EQ(gd.reports, 3);  // time stamps 1 and 2 opened at task ends, then the end of run
   EXPECT_TRUE(gd.get_gantt_tasks().empty());  // no prefix, no Gantt records
   EXPECT_TRUE(gd.get_time_stamp_changes().empty());
