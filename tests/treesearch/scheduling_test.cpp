@@ -1,5 +1,6 @@
 // Worker scheduling: what starts in which time stamp, what a task reads, when the search stops.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <chrono>
@@ -149,6 +150,9 @@ class TimeStampOpensWhileTaskRuns : public ::testing::TestWithParam<OverlapCase>
 
 TEST_P(TimeStampOpensWhileTaskRuns, AndKeepsItsStartingRecord) {
   const OverlapCase &c = GetParam();
+  // A and the later task must run side by side: the team needs two threads.
+  const int teamSize = omp_get_max_threads();
+  if (teamSize < 2) omp_set_num_threads(2);
   TempDir dir;
   QuietGlobalData gd(parameters(2, 8, dir.file("trace")));
   std::promise<void> laterTaskStarted;
@@ -174,6 +178,7 @@ TEST_P(TimeStampOpensWhileTaskRuns, AndKeepsItsStartingRecord) {
   ASSERT_NE(ganttOf(gd, "1,0"), nullptr);
   EXPECT_EQ(ganttOf(gd, "1,0")->time_stamp, 1);
   EXPECT_EQ(ganttOf(gd, "0")->targeted_time_stamp, c.offset + c.retarget);
+  omp_set_num_threads(teamSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(
