@@ -12,6 +12,7 @@ packages=(
   libmumps-seq-5.5 libmumps-headers-dev libmetis-dev
   libblas-dev liblapack-dev
   libgfortran-12-dev
+  clang libomp-14-dev
 )
 
 missing=()

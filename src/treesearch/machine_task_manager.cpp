@@ -1,0 +1,83 @@
+// The task order of the tree search and the best-first task queue.
+#include "treesearch/machine_task_manager.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace treesearch {
+
+namespace {
+
+const AbstractTask::TaskNode &nodeOf(const AbstractTask &task) {
+  if (!task.get_node()) throw std::logic_error("Get 'nullptr' from task->get_node().");
+  return *task.get_node();
+}
+
+bool samePriority(const std::vector<double> &pa, const std::vector<double> &pb) {
+  if (pa.size() != pb.size()) return false;
+  for (size_t i = 0; i < pa.size(); ++i) {
+    if (!(pa[i] == pb[i])) return false;  // a NaN never compares equal
+  }
+  return true;
+}
+
+}  // namespace
+
+bool has_lower_priority(const AbstractTask &a, const AbstractTask &b) {
+  const std::vector<double> pa = a.get_priority();
+  const std::vector<double> pb = b.get_priority();
+  if (!samePriority(pa, pb)) {
+    size_t i = 0;
+    for (; i < pa.size() && i < pb.size(); ++i) {
+      if (pa[i] < pb[i]) return false;
+      if (pb[i] < pa[i]) return true;
+      // equal or unordered (NaN): look further
+    }
+    return pb.size() < pa.size();
+  }
+  // Equal priorities: decided at the first pair of ancestors that share a father.
+  const AbstractTask::TaskNode *na = &nodeOf(a);
+  const AbstractTask::TaskNode *nb = &nodeOf(b);
+  for (;;) {
+    if (na->depth != nb->depth) return na->depth < nb->depth;
+    if (na->father == nb->father) {
+      return na->father ? na->child_index > nb->child_index : na->id > nb->id;
+    }
+    if (!na->father || !nb->father) return na->id > nb->id;  // inconsistent depths; stay total
+    na = na->father.get();
+    nb = nb->father.get();
+  }
+}
+
+void BfsMachineTaskManager::push_task(std::unique_ptr<AbstractTask> task) {
+  tasks_.push_back(std::move(task));
+  size_t child = tasks_.size() - 1;
+  while (child > 0) {
+    const size_t parent = (child - 1) / 2;
+    if (!has_lower_priority(*tasks_[parent], *tasks_[child])) break;
+    std::swap(tasks_[parent], tasks_[child]);
+    child = parent;
+  }
+}
+
+std::unique_ptr<AbstractTask> BfsMachineTaskManager::pop_task() {
+  if (tasks_.empty()) return nullptr;
+  std::unique_ptr<AbstractTask> top = std::move(tasks_.front());
+  tasks_.front() = std::move(tasks_.back());
+  tasks_.pop_back();
+  const size_t n = tasks_.size();
+  size_t parent = 0;
+  for (;;) {
+    size_t best = parent;
+    const size_t left = 2 * parent + 1;
+    const size_t right = left + 1;
+    if (left < n && has_lower_priority(*tasks_[best], *tasks_[left])) best = left;
+    if (right < n && has_lower_priority(*tasks_[best], *tasks_[right])) best = right;
+    if (best == parent) break;
+    std::swap(tasks_[parent], tasks_[best]);
+    parent = best;
+  }
+  return top;
+}
+
+}  // namespace treesearch

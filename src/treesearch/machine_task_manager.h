@@ -1,0 +1,52 @@
+// Task managers: the queue of available tasks from which the workers take the tasks of each time
+// stamp, and the task order that decides which task runs first.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "treesearch/abstract_task.h"
+
+namespace treesearch {
+
+class AbstractMachineGlobalData;
+
+// True when a is to be taken after b: the lexicographically smaller priority vector first (an
+// empty one before any other); among equal priorities the deeper task, then the branch added
+// first. A total order on distinct registered tasks.
+bool has_lower_priority(const AbstractTask &a, const AbstractTask &b);
+
+class AbstractMachineTaskManager {
+ public:
+  explicit AbstractMachineTaskManager(AbstractMachineGlobalData *global_data)
+      : global_data_(global_data) {}
+  AbstractMachineTaskManager(const AbstractMachineTaskManager &) = delete;
+  AbstractMachineTaskManager &operator=(const AbstractMachineTaskManager &) = delete;
+  virtual ~AbstractMachineTaskManager() = default;
+
+  virtual int64_t size() const = 0;
+  virtual void push_task(std::unique_ptr<AbstractTask> task) = 0;
+  // Null when no task may run now.
+  virtual std::unique_ptr<AbstractTask> pop_task() = 0;
+
+ protected:
+  AbstractMachineGlobalData *global_data_;
+};
+
+// Best-first queue: a max-heap under has_lower_priority (children of i at 2i+1 and 2i+2).
+class BfsMachineTaskManager : public AbstractMachineTaskManager {
+ public:
+  using AbstractMachineTaskManager::AbstractMachineTaskManager;
+
+  int64_t size() const override { return static_cast<int64_t>(tasks_.size()); }
+  void push_task(std::unique_ptr<AbstractTask> task) override;
+  std::unique_ptr<AbstractTask> pop_task() override;
+  // The task pop_task would return, or null.
+  AbstractTask *get_top_task() const { return tasks_.empty() ? nullptr : tasks_.front().get(); }
+
+ private:
+  std::vector<std::unique_ptr<AbstractTask>> tasks_;
+};
+
+}  // namespace treesearch
