@@ -3,6 +3,7 @@
 #include "activeset/lp_solve.h"
 
 #include <float.h>
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -197,7 +198,9 @@ TEST_P(ClpEngineLimits, AsClpSeesThem) {
   ASSERT_EQ(solve(lp, kLpLoadAll), 0);
   ASSERT_GT(log.events, 0);
   EXPECT_EQ(log.maxIterations, c.maxIterations);
-  EXPECT_NEAR(log.maxSeconds, c.seconds, 1e-3);  // read while the solve's clock runs
+  // Read while the solve runs: Clp takes the CPU time it has spent itself off the limit, which
+  // grows on a loaded machine.
+  EXPECT_NEAR(log.maxSeconds, c.seconds, std::min(0.1, c.seconds / 4));
   EXPECT_DOUBLE_EQ(log.primalTol, c.primalTol);
   EXPECT_DOUBLE_EQ(log.dualTol, 1e-8);
   EXPECT_EQ(status, kLpOptimal);
