@@ -1,0 +1,50 @@
+// Semidefiniteness tests of convexity detection on small triangles.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "eval/convexity.h"
+#include "support/model_support.h"
+
+namespace {
+
+struct MatrixCase {
+  const char *name;
+  int negate;
+  int32_t n;
+  std::vector<int32_t> rows, cols;
+  std::vector<double> values;
+  int expected;
+};
+
+class DetectConvexityTest : public ::testing::TestWithParam<MatrixCase> {
+ protected:
+  ModelContext h;
+};
+
+TEST_P(DetectConvexityTest, InertiaOfTheShiftedMatrix) {
+  const MatrixCase &c = GetParam();
+  std::vector<int32_t> work1(c.n), work2(c.n);
+  EXPECT_EQ(detectConvexity(h, c.negate, c.n, static_cast<int64_t>(c.values.size()),
+                            c.values.data(), nullptr, c.rows.data(), c.cols.data(), work1.data(),
+                            work2.data()),
+            c.expected);
+  EXPECT_EQ(h.takeOutput(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Matrices, DetectConvexityTest,
+    ::testing::Values(
+        MatrixCase{"PositiveDiagonal", 0, 2, {0, 1}, {0, 1}, {2, 3}, 1},
+        MatrixCase{"OneNegativeDiagonal", 0, 2, {0, 1}, {0, 1}, {2, -1}, 0},
+        MatrixCase{"NegatedNegativeDiagonal", 1, 2, {0, 1}, {0, 1}, {-2, -3}, 1},
+        MatrixCase{"NegatedPositiveDiagonal", 1, 2, {0, 1}, {0, 1}, {-2, 3}, 0},
+        MatrixCase{"SingularSemidefinite", 0, 2, {0, 0, 1}, {0, 1, 1}, {1, 1, 1}, 1},
+        MatrixCase{"PositiveDefinite", 0, 2, {0, 0, 1}, {0, 1, 1}, {2, 1, 2}, 1},
+        MatrixCase{"OffDiagonalOnly", 0, 2, {0}, {1}, {1}, 0},
+        MatrixCase{"IndefiniteOnFewVariables", 0, 10, {5, 5, 9}, {5, 9, 9}, {1, 2, 1}, 0},
+        MatrixCase{"SemidefiniteOnFewVariables", 0, 10, {3, 3, 7}, {3, 7, 7}, {1, -1, 1}, 1}),
+    [](const ::testing::TestParamInfo<MatrixCase> &info) { return std::string(info.param.name); });
+
+}  // namespace
