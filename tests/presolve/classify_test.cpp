@@ -22,12 +22,16 @@ class ClassifyTest : public PresolveModelTest, public ::testing::WithParamInterf
 TEST_P(ClassifyTest, ClassFlagsAndConvexity) {
   const ClassCase &c = GetParam();
   addVars({-10, -10}, {10, 10}, {1, 1});
-  if (c.objective == 1) ASSERT_EQ(OB_add_obj_linear_term(h, 0, 1.0), 0);
+  if (c.objective == 1) {
+    ASSERT_EQ(OB_add_obj_linear_term(h, 0, 1.0), 0);
+  }
   if (c.objective == 2 || c.objective == -2) {
     ASSERT_EQ(OB_add_obj_quadratic_term(h, 0, 0, c.objective / 2.0), 0);
     ASSERT_EQ(OB_add_obj_quadratic_term(h, 1, 1, c.objective / 2.0), 0);
   }
-  if (c.maximize) ASSERT_EQ(OB_set_obj_goal(h, 1), 0);
+  if (c.maximize) {
+    ASSERT_EQ(OB_set_obj_goal(h, 1), 0);
+  }
   if (c.constraint == 1) addLinearCon({0, 1}, {1, 1}, c.lo, c.up);
   if (c.constraint == 2) {
     int i = -1;

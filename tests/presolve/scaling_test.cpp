@@ -33,7 +33,9 @@ TEST_P(ScaleFactorTest, FactorsComeFromTheStartDerivativesOrTheUser) {
     const int i = 0;
     ASSERT_EQ(OB_set_con_scalings(h, 1, &i, &c.conUser), 0);
   }
-  if (c.objUser != 0) ASSERT_EQ(OB_set_obj_scaling(h, c.objUser), 0);
+  if (c.objUser != 0) {
+    ASSERT_EQ(OB_set_obj_scaling(h, c.objUser), 0);
+  }
   solve([&](OBX_context *ctx) {
     ASSERT_EQ(presolveAnalyze(ctx), 1);
     evaluateLinearJacobian(ctx, {-c.jacMax, c.jacMax / 4});
