@@ -126,6 +126,12 @@ int32_t compressIndexes(int32_t n, int64_t nnz, const int32_t *rows, const int32
 
 // The row-compressed route: every row gets a diagonal entry (1e-8 placed first when the row
 // has none); an error of the factorization is reported.
+void warnDetectionError(OBX_context *ctx) {
+  logPrintf(ctx, "WARNING: Error in automatic convexity detection.\n");
+  logPrintf(ctx, "         The model will be treated as non-convex.\n");
+  logPrintf(ctx, "         If your model is convex, set option 'convex=1'.\n");
+}
+
 int rowCompressedRoute(OBX_context *ctx, int negate, int32_t n, int64_t nnz, const double *values,
                        const int64_t *rowStarts, const int32_t *cols) {
   const double sign = negate ? -1.0 : 1.0;
@@ -155,9 +161,7 @@ int rowCompressedRoute(OBX_context *ctx, int negate, int32_t n, int64_t nnz, con
   }
   const int64_t negative = negativePivots(ctx, n, total, irn.get(), jcn.get(), a.get());
   if (negative < 0) {
-    logPrintf(ctx, "WARNING: Error in automatic convexity detection.\n");
-    logPrintf(ctx, "         The model will be treated as non-convex.\n");
-    logPrintf(ctx, "         If your model is convex, set option 'convex=1'.\n");
+    warnDetectionError(ctx);
     return 0;
   }
   return negative == 0 ? 1 : 0;
@@ -207,15 +211,22 @@ int testQpHessian(OBX_context *ctx, int negate, int32_t *work1, int32_t *work2) 
 int detectConvexity(OBX_context *ctx, int negate, int32_t n, int64_t nnz, const double *values,
                     const int64_t *rowStarts, const int32_t *rows, const int32_t *cols,
                     int32_t *work1, int32_t *) {
+  const bool qp = ctx->isQP != 0;
+  const int32_t s = ctx->linsolverUsed;
+  const bool rowCompressed = qp && rowStarts && (s == 6 || s == 7 || s == 8);
+  // A NaN or infinite entry cannot be factored: it shows nothing, whatever the signs say.
+  for (int64_t k = 0; k < nnz; k++) {
+    if (isfinite(values[k])) continue;
+    if (rowCompressed) warnDetectionError(ctx);
+    return 0;
+  }
   bool quick = true;
   for (int64_t k = 0; k < nnz && quick; k++) {
     if (rows[k] != cols[k]) quick = false;
     if (negate ? values[k] > 0.0 : values[k] < 0.0) quick = false;
   }
   if (quick) return 1;
-  const bool qp = ctx->isQP != 0;
-  const int32_t s = ctx->linsolverUsed;
-  if (qp && rowStarts && (s == 6 || s == 7 || s == 8))
+  if (rowCompressed)
     return rowCompressedRoute(ctx, negate, n, nnz, values, rowStarts, cols);
   if (qp) return builtinRoute(ctx, negate, n, nnz, values, rows, cols, nullptr);
   const int32_t order = compressIndexes(n, nnz, rows, cols, work1);
