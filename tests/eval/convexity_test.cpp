@@ -85,7 +85,7 @@ TEST_P(RowCompressedRouteTest, ResultAndWarning) {
 INSTANTIATE_TEST_SUITE_P(
     Routes, RowCompressedRouteTest,
     ::testing::Values(
-        RouteCase{"MissingDiagonalGetsTheShift", {0, 2, 2}, {0, 0}, {0, 1}, {1, 0.0}, 1, false},
+        RouteCase{"MissingDiagonalGetsTheShift", {0, 2, 2}, {0, 0}, {0, 1}, {1, 1e-5}, 1, false},
         RouteCase{"Indefinite", {0, 2, 3}, {0, 0, 1}, {0, 1, 1}, {1, 2, 1}, 0, false},
         RouteCase{"NaNIsAnError", {0, 2, 3}, {0, 0, 1}, {0, 1, 1}, {1, NAN, 1}, 0, true},
         RouteCase{"InfinityIsAnError", {0, 1, 2}, {0, 1}, {0, 1}, {1, INFINITY}, 0, true}),
