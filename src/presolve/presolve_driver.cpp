@@ -186,7 +186,11 @@ int presolveAnalyze(OBX_context *ctx) {
   if (removeFreeConstraints(ctx) > 0)
     compactInternalProblem(ctx, ctx->varShift, ctx->conShift, ctx->app_cLoBnds, ctx->app_cUpBnds);
   const bool compPresolve = ctx->app_numCompCons > 0 && ctx->app_numLinCons > 0;
-  if (ctx->presolve == 0 && !compPresolve) return epilogue(ctx);
+  if (ctx->presolve == 0 && !compPresolve) {
+    // No reduction of an earlier solve may reach this one's mappings.
+    freePresolveData(ctx, ctx->presolveData);
+    return epilogue(ctx);
+  }
 
   if (ctx->resolveMode != 2 || ctx->app_xLoPresolve == nullptr || ctx->app_xUpPresolve == nullptr)
     copyBounds(ctx, &ctx->app_xLoPresolve, &ctx->app_xUpPresolve);

@@ -141,6 +141,20 @@ TEST_F(PresolveDriverTest, FixedVariableReadsBackAtItsValueWithoutBoundMultiplie
   EXPECT_EQ(viol, 0.0);
 }
 
+TEST_F(PresolveDriverTest, ASolveWithoutPresolveDropsTheRecordOfAnEarlierOne) {
+  addVars({2.5, 0, 0}, {2.5, 10, 10}, {2.5, 1, 1});
+  solve([&](OBX_context *ctx) {
+    ASSERT_EQ(presolveAnalyze(ctx), 1);
+    ASSERT_NE(ctx->presolveData, nullptr);
+  });
+  ASSERT_EQ(OB_set_int_param(h, kPresolve, 0), 0);
+  solve([&](OBX_context *ctx) {
+    ASSERT_EQ(presolveAnalyze(ctx), 1);
+    EXPECT_EQ(ctx->presolveData, nullptr);
+    EXPECT_EQ(ctx->n, 3);
+  });
+}
+
 TEST_F(PresolveDriverTest, TheLastVariableIsOnlyFixedInItsBounds) {
   addVars({1, 2}, {1, 2}, {1, 2});
   solve([&](OBX_context *ctx) {
