@@ -1,6 +1,7 @@
 // Classification of the internal problem and the convexity decision it makes.
 #include <float.h>
 
+#include "eval/convexity.h"
 #include "presolve/presolve_fixture.h"
 
 namespace {
@@ -97,6 +98,32 @@ TEST_F(ClassifyShapeTest, CountsAndShapesOfTheInternalProblem) {
     EXPECT_EQ(ctx->allConsLinear, 1);
   };
   ASSERT_EQ(OB_solve(second), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using ConvexityCheckTest = PresolveModelTest;
+
+TEST_F(ConvexityCheckTest, ARemovedQuadraticConstraintLeavesConvexityUnproved) {
+  addVars({-10, -10}, {10, 10}, {1, 1});
+  ASSERT_EQ(OB_add_obj_linear_term(h, 0, 1.0), 0);
+  int i = -1;
+  ASSERT_EQ(OB_add_con(h, &i), 0);
+  ASSERT_EQ(OB_set_con_upbnd(h, i, 1.0), 0);
+  ASSERT_EQ(OB_add_con_quadratic_term(h, i, 0, 0, 1.0), 0);
+  h->debug = 1;
+  solve([&](OBX_context *ctx) {
+    ASSERT_EQ(presolveAnalyze(ctx), 1);
+    EXPECT_EQ(ctx->isConvex, 1);
+    EXPECT_EQ(ctx->conConvexity[0], 1);
+    ctx->conEliminated[0] = 1;
+    int32_t proved = -1;
+    EXPECT_EQ(checkConvexity(ctx, &proved), 0);
+    EXPECT_EQ(proved, 0);
+  });
+  EXPECT_NE(h.takeOutput().find("Starting convexity check...finished.\n"), std::string::npos);
 }
 
 }  // namespace
