@@ -509,6 +509,7 @@ struct OBX_context {
   int32_t numVarBounds;
   int32_t numFreeVars;
   int32_t numRangedCons;  // internal constraints of kind 3
+  int32_t numSplitRangeCons;  // ranged constraints carried as two internal rows
   int32_t numLinEqCons;
   int32_t numNonlinEqCons;
   int32_t numLinIneqCons;

@@ -435,6 +435,7 @@ void compactInternalProblem(OBX_context *ctx, int32_t *varShift, int32_t *conShi
 }
 
 void splitRangedConstraints(OBX_context *ctx) {
+  ctx->numSplitRangeCons = 0;
   if (ctx->app_numRangedCons <= 0 || ctx->conSplit == nullptr) return;
   const int32_t mUser = ctx->app_m;
   const int32_t first = ctx->firstSplitCon;
@@ -458,6 +459,7 @@ void splitRangedConstraints(OBX_context *ctx) {
     q++;
   }
   const int32_t added = q - first;
+  ctx->numSplitRangeCons = added;
   if (added == 0) return;
   // The bound multipliers follow the constraint entries: move them up.
   const int32_t n = ctx->n;

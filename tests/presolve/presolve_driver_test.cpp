@@ -22,6 +22,8 @@ TEST_F(PresolveDriverTest, RangedRowWithoutPresolveIsSplitAndItsMultipliersAdd) 
     ASSERT_EQ(presolveAnalyze(ctx), 1);
     ASSERT_EQ(ctx->m, 2);
     EXPECT_EQ(ctx->firstSplitCon, 1);
+    EXPECT_EQ(ctx->numSplitRangeCons, 1);
+    EXPECT_EQ(ctx->numRangedCons, 0);  // both halves are one-sided
     EXPECT_EQ(ctx->cLoBnds[0], 1.0);
     EXPECT_EQ(ctx->cUpBnds[0], DBL_MAX);
     EXPECT_EQ(ctx->cLoBnds[1], -DBL_MAX);
@@ -64,6 +66,7 @@ TEST_F(PresolveDriverTest, RangedRowWithAnInfiniteSideIsNotSplit) {
                            ctx->app_cUpBnds);
     splitRangedConstraints(ctx);
     EXPECT_EQ(ctx->m, 1);
+    EXPECT_EQ(ctx->numSplitRangeCons, 0);
     EXPECT_EQ(ctx->conSplit[0], 0);
     EXPECT_EQ(ctx->splitPartner[0], -1);
   });
