@@ -62,7 +62,8 @@ int64_t negativePivots(OBX_context *ctx, int64_t N, int64_t nnz, int32_t *irn, i
   icntl[14] = icntl[15] = 0;
   cntl[0] = ctx->linsolver_pivottol;
 
-  const int64_t lkeep = 2 * nnz + 6 * N + 42;
+  int64_t lkeep = 0, lfact = 0, lifact = 0;
+  convexityWorkspace(N, nnz, &lkeep, &lfact, &lifact);
   TempArray<int64_t> keep(ctx, countOf(lkeep));
   TempArray<int64_t> iwork(ctx, countOf(5 * N));
   TempArray<int64_t> ppos(ctx, countOf(N));
@@ -70,10 +71,7 @@ int64_t negativePivots(OBX_context *ctx, int64_t N, int64_t nnz, int32_t *irn, i
   MA57AD(&N, &nnz, irn, jcn, &lkeep, keep.get(), iwork.get(), icntl, info, rinfo);
   if (info[0] < 0) return -1;
 
-  const int64_t base = 2 * nnz + 3 * N + 1;
   FactorSpace space{ctx};
-  int64_t lfact = std::max(kMinFactorSpace, base);
-  int64_t lifact = std::max(kMinFactorSpace, static_cast<int64_t>(1.5 * static_cast<double>(base)));
   if (lfact < info[8]) lfact = grown(static_cast<double>(info[8]));
   if (lifact < info[9]) lifact = grown(static_cast<double>(info[9]));
   space.resize(lfact, lifact);
@@ -207,6 +205,13 @@ int testQpHessian(OBX_context *ctx, int negate, int32_t *work1, int32_t *work2) 
 }
 
 }  // namespace
+
+void convexityWorkspace(int64_t n, int64_t nnz, int64_t *lkeep, int64_t *lfact, int64_t *lifact) {
+  const int64_t base = 2 * nnz + 3 * n + 1;
+  *lkeep = 2 * nnz + 6 * n + 42;
+  *lfact = std::max(kMinFactorSpace, base);
+  *lifact = std::max(kMinFactorSpace, static_cast<int64_t>(1.5 * static_cast<double>(base)));
+}
 
 int detectConvexity(OBX_context *ctx, int negate, int32_t n, int64_t nnz, const double *values,
                     const int64_t *rowStarts, const int32_t *rows, const int32_t *cols,

@@ -12,6 +12,10 @@
 // objective, older interface).
 int checkConvexity(OBX_context *ctx, int32_t *convexityProved);
 
+// Workspace of the factorization of a matrix of order n with nnz entries: KEEP length and the
+// initial real and integer factor spaces (before the analysis' forecast raises them).
+void convexityWorkspace(int64_t n, int64_t nnz, int64_t *lkeep, int64_t *lfact, int64_t *lifact);
+
 // 1 when the symmetric matrix given by one triangle (nnz entries over n variables, 0-based,
 // rowStarts NULL or the row starts of a row-sorted list) plus 1e-8 on the diagonal is positive
 // semidefinite (negative semidefinite with negate 1); 0 otherwise or on a factorization error.

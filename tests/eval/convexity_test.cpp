@@ -91,4 +91,16 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{"InfinityIsAnError", {0, 1, 2}, {0, 1}, {0, 1}, {1, INFINITY}, 0, true}),
     [](const ::testing::TestParamInfo<RouteCase> &info) { return std::string(info.param.name); });
 
+TEST(ConvexityWorkspaceTest, KeepFollowsTheSizesAndFactorSpacesStartAtTheFloor) {
+  int64_t lkeep = 0, lfact = 0, lifact = 0;
+  convexityWorkspace(10, 20, &lkeep, &lfact, &lifact);
+  EXPECT_EQ(lkeep, 2 * 20 + 6 * 10 + 42);
+  EXPECT_EQ(lfact, 100000);
+  EXPECT_EQ(lifact, 100000);
+  convexityWorkspace(100000, 200000, &lkeep, &lfact, &lifact);
+  EXPECT_EQ(lkeep, 1000042);
+  EXPECT_EQ(lfact, 700001);   // 2 nnz + 3 N + 1
+  EXPECT_EQ(lifact, 1050001);  // 1.5 times that
+}
+
 }  // namespace

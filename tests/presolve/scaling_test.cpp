@@ -74,13 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
 using ScalingTest = PresolveModelTest;
 
 TEST_F(ScalingTest, VariableBoundsTakeCentreAndFactorOnlyWhereFinite) {
-  addVars({-DBL_MAX, 0}, {5, 1}, {0, 0});
+  addVars({-1e20, 0}, {5, 1}, {0, 0});
   ASSERT_EQ(OB_set_var_scaling(h, 0, 2.0, 1.0), 0);
   solve([&](OBX_context *ctx) {
     ASSERT_EQ(presolveAnalyze(ctx), 1);
     ctx->status = 4;
     toInternalSpace(ctx, ctx->presolveData);
-    EXPECT_EQ(ctx->xLoBnds[0], -DBL_MAX);
+    EXPECT_EQ(ctx->xLoBnds[0], -1e20);
     EXPECT_EQ(ctx->xUpBnds[0], 2.0);
     EXPECT_EQ(ctx->x[0], -0.5);
   });
