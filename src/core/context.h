@@ -479,6 +479,87 @@ struct OBX_context {
   int64_t nnzH;
   double *cScaleFactors;
 
+  // ---- Internal problem, its maps to the user problem and its classification (src/presolve) ----
+  double *x;
+  double *objGrad;
+  double *c;
+  double *lambda;  // m constraint entries, then n bound entries
+  double *jac;
+  int32_t *jacIndexVars;
+  int32_t *jacIndexCons;
+  int64_t *hessRowStart;   // n + 1
+  int32_t *hessIndexRows;
+  int32_t *hessIndexCols;
+  int64_t *hessIndexCols64;
+  double *hessVector;
+  int32_t *varType;
+  int32_t numContVars;  // with numIntVars and numBinVars: the internal type counts
+  int32_t firstSplitCon;
+  int64_t firstSplitNz;
+  int32_t *splitPartner;  // m: the other half of a split ranged constraint, -1 otherwise
+  int32_t *conSplit;      // app_m: 1 when the user constraint is carried as two
+  int32_t *compPartner;
+  int32_t *varHonorBnds;
+  int32_t *varProperties;
+  double *xScaleFactors;
+  double *xScaleCenters;
+  double *cScaleUser;
+  double *ccScaleUser;
+  int32_t *varMapInternal;  // app_n: internal index, -1 when removed
+  int32_t *conMapInternal;  // app_m
+  int64_t *nzMapInternal;   // app_nnzJ
+  int32_t *varShift;        // app_n: removed variables up to and including the index
+  int32_t *conShift;        // app_m
+  int32_t *varBndType;
+  int32_t numFixedVars;
+  int32_t numVarBounds;
+  int32_t numFreeVars;
+  int32_t numRangedCons;  // internal constraints of kind 3
+  int32_t numSplitRangeCons;  // ranged constraints carried as two internal rows
+  int32_t numLinEqCons;
+  int32_t numNonlinEqCons;
+  int32_t numLinIneqCons;
+  int32_t numNonlinIneqCons;
+  int32_t allConsLinear;
+  int64_t nnzJEq;
+  int64_t nnzJIneq;
+  int32_t isUnconstrained;
+  int32_t isBoundConstrained;
+  int32_t moreEqThanVars;
+  int32_t isLinearLsq;
+  int32_t convexityProved;
+  int32_t objConvexity;    // -1 undecided, 1 positive semidefinite, 0 not
+  int32_t *conConvexity;   // app_m: -1 not tested, 1 passed, 0 failed
+  int32_t qpLinearCons;
+  double bigBound;  // infinity of the presolve sums: DBL_MAX, or 1e20 under the older interface
+  // Presolve marks and work fields, user-indexed.
+  int32_t *varElimKind;
+  int32_t *conEliminated;
+  int32_t *conElimKind;
+  int32_t *compPairRemoved;
+  int32_t *linearOnlyVar;
+  int32_t *varMaxConType;
+  double *cLoActivity;
+  double *cUpActivity;
+  int32_t rowAnalysisDone;
+  int32_t presolveConCount;  // app_m at the last analysis (re-solve mode 2 resets marks from it)
+  // Row-wise view of the user Jacobian: the model's own arrays under the current interface
+  // (jacRowViewOwned 0), an owned copy under the older one.
+  double *jacRowValues;
+  int32_t *jacRowCols;
+  int64_t *jacRowStart;  // app_m + 1
+  int64_t *jacRowFill;   // app_m
+  int64_t *jacRowUserPos;  // older interface: user Jacobian position of each view entry
+  int32_t jacRowViewOwned;
+  // Presolve settings in effect (resolved by the solve driver) and the node-subproblem flags.
+  int32_t presolveLevelUsed;
+  int32_t presolveTightenUsed;
+  int32_t presolveInitptUsed;
+  int32_t nodePresolveLimited;
+  int32_t nodeFixIntegers;
+  int32_t coefShiftsDone;  // the bound shifts of presolve coefficient changes were applied
+  double feasScale;  // feasibility scale of the solve (set by the solve driver; 0 reads as unset)
+
   // ---- Presolve and solve-time data ----
   double *app_xLoTight;
   double *app_xUpTight;

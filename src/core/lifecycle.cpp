@@ -19,6 +19,7 @@
 #include "linalg/mkl_compat.h"
 #include "linalg/sparse_handle.h"
 #include "presolve/presolve_data.h"
+#include "presolve/problem_assembly.h"
 
 namespace {
 
@@ -218,6 +219,7 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
   freeDoubleArray(&ctx->app_xLoPresolve);
   freeDoubleArray(&ctx->app_xUpPresolve);
   if (ctx->presolveData) freePresolveData(ctx, ctx->presolveData);
+  freeInternalProblem(ctx);
 
   // The problem arrays go whatever the state, so a failed definition leaks nothing.
   freeProblemArrays(ctx);

@@ -1,0 +1,222 @@
+// The presolve driver: once per solve it sets up the internal copies, removes constraints
+// without finite bounds, runs the reduction passes, compacts and completes the internal
+// problem and classifies it.
+#include "presolve/presolve_driver.h"
+
+#include <math.h>
+#include <string.h>
+
+#include <algorithm>
+
+#include "api/l2norm.h"
+#include "api/model.h"
+#include "core/log.h"
+#include "core/memory.h"
+#include "core/temp_array.h"
+#include "presolve/presolve_data.h"
+#include "presolve/presolve_passes.h"
+#include "presolve/problem_assembly.h"
+
+namespace {
+
+constexpr int32_t kNoFiniteBound = 0;
+constexpr int32_t kLinear = 1;
+
+uint64_t countOf(int64_t n) { return n > 0 ? static_cast<uint64_t>(n) : 1; }
+
+void copyBounds(OBX_context *ctx, double **lo, double **up) {
+  const int32_t n = ctx->app_n;
+  allocDoubleArray(ctx, lo, countOf(n));
+  allocDoubleArray(ctx, up, countOf(n));
+  if (n <= 0) return;
+  memcpy(*lo, ctx->app_xLoBnds, sizeof(double) * n);
+  memcpy(*up, ctx->app_xUpBnds, sizeof(double) * n);
+}
+
+// Tight bounds := their intersection with the presolve bounds.
+void intersectBounds(OBX_context *ctx) {
+  for (int32_t j = 0; j < ctx->app_n; j++) {
+    ctx->app_xLoTight[j] = std::max(ctx->app_xLoTight[j], ctx->app_xLoPresolve[j]);
+    ctx->app_xUpTight[j] = std::min(ctx->app_xUpTight[j], ctx->app_xUpPresolve[j]);
+  }
+}
+
+int32_t removeFreeConstraints(OBX_context *ctx) {
+  int32_t removed = 0;
+  for (int32_t i = 0; i < ctx->app_m; i++) {
+    if (ctx->app_cBndType[i] != kNoFiniteBound || ctx->conEliminated[i]) continue;
+    ctx->conEliminated[i] = 1;
+    ctx->m--;
+    removed++;
+  }
+  return removed;
+}
+
+void excludeConicVariables(OBX_context *ctx, int32_t *excl) {
+  const ModelInstance *model = ctx->newApi ? ctx->modelInstance : nullptr;
+  for (int32_t b = 0; model && b < model->numL2Blocks; b++) {
+    const L2NormBlock *block = model->l2Blocks[b];
+    for (int64_t k = 0; k < block->nnz; k++) excl[block->indexVars[k]] = 1;
+  }
+}
+
+// Variables without Jacobian entries, or with one when they occur only linearly or their
+// property marks them; none for a mixed-integer problem.
+int32_t countSingletonCandidates(OBX_context *ctx) {
+  if (ctx->isMip) return 0;
+  const int32_t n = ctx->app_n;
+  TempArray<int32_t> entries(ctx, countOf(n));
+  for (int32_t j = 0; j < n; j++) entries[j] = 0;
+  for (int64_t e = 0; e < ctx->app_nnzJ; e++) entries[ctx->app_jacIndexVars[e]]++;
+  int32_t candidates = 0;
+  for (int32_t j = 0; j < n; j++) {
+    if (entries[j] == 0) {
+      candidates++;
+    } else if (entries[j] == 1) {
+      const bool property = ctx->app_varProperties && ctx->app_varProperties[j] == 1;
+      if (ctx->linearOnlyVar[j] == 1 || property) candidates++;
+    }
+  }
+  return candidates;
+}
+
+// Row counts of the analysis and, under the older interface, the constant of every linear row.
+void analyseRows(OBX_context *ctx, int32_t *rowCount) {
+  const int32_t m = ctx->app_m;
+  for (int32_t i = 0; i < m; i++) rowCount[i] = 0;
+  for (int64_t e = 0; e < ctx->app_nnzJ; e++) {
+    const int32_t i = ctx->app_jacIndexCons[e];
+    if (ctx->varEliminated[ctx->app_jacIndexVars[e]] != 0) continue;
+    if (ctx->app_cType[i] != kLinear || ctx->app_jac[e] != 0.0) rowCount[i]++;
+  }
+  ctx->rowAnalysisDone = 1;
+  if (ctx->newApi) return;
+  allocDoubleArray(ctx, &ctx->app_cConstants, countOf(m));
+  for (int32_t i = 0; i < m; i++) ctx->app_cConstants[i] = ctx->app_cType[i] == kLinear ? ctx->app_c[i] : 0.0;
+  for (int64_t e = 0; e < ctx->app_nnzJ; e++) {
+    const int32_t i = ctx->app_jacIndexCons[e];
+    if (ctx->app_cType[i] == kLinear)
+      ctx->app_cConstants[i] -= ctx->app_jac[e] * ctx->app_x[ctx->app_jacIndexVars[e]];
+  }
+}
+
+int32_t recordTotal(const PresolveData *pd) {
+  return pd->numFixedVars + pd->numSingletonRows + pd->numForcingRows + pd->numEliminations +
+         pd->numImpliedBounds;
+}
+
+void mainLoop(OBX_context *ctx, PresolveData *pd, const int32_t *excl) {
+  int32_t previous = 0;
+  for (int32_t pass = 0; pass < ctx->presolve_passes; pass++) {
+    intersectBounds(ctx);
+    if (ctx->presolveLevelUsed > 1) presolveFixEqualBoundVars(ctx, pd, pass, excl);
+    const int32_t total = recordTotal(pd);
+    if (total == previous || ctx->presolve <= 0 || ctx->isMip) break;
+    previous = total;
+  }
+}
+
+void finalReductions(OBX_context *ctx, PresolveData *pd, const int32_t *excl) {
+  intersectBounds(ctx);
+  if (ctx->presolveLevelUsed > 1) presolveFixEqualBoundVars(ctx, pd, 1, excl);
+  if (pd->numFixedVars == 0) freeMemory(&pd->fixedVars);
+  if (pd->numSingletonRows == 0) freeMemory(&pd->singletonRows);
+  if (pd->numForcingRows == 0) freeMemory(&pd->forcingRows);
+  if (pd->numBoundTransfers == 0) freeMemory(&pd->boundTransfers);
+  if (pd->numEliminations == 0) freeMemory(&pd->eliminations);
+  pd->numRecords = pd->numFixedVars + pd->numSingletonRows + pd->numForcingRows +
+                   pd->numBoundTransfers + pd->numEliminations + pd->numImpliedBounds;
+}
+
+void printSummary(OBX_context *ctx) {
+  const int32_t vars = ctx->app_n - ctx->n;
+  const int32_t cons = ctx->app_m - ctx->m;
+  if (vars == 1)
+    logPrintf(ctx, "Ombrix presolve eliminated 1 variable ");
+  else
+    logPrintf(ctx, "Ombrix presolve eliminated %d variables ", vars);
+  if (cons == 1)
+    logPrintf(ctx, "and 1 constraint.\n");
+  else
+    logPrintf(ctx, "and %d constraints.\n", cons);
+  logPrintf(ctx, "\n");
+}
+
+// Structure, classification and the per-solve arrays of the internal problem.
+int epilogue(OBX_context *ctx) {
+  splitRangedConstraints(ctx);
+  buildInternalHessianStructure(ctx);
+  if (ctx->isLsq) buildInternalResidualJacobian(ctx);
+  allocIntArray(ctx, &ctx->varBndType, countOf(ctx->n));
+  allocIntArray(ctx, &ctx->conType, countOf(ctx->m));
+  classifyInternalProblem(ctx);
+  if (ctx->scale != 0) {
+    allocDoubleArray(ctx, &ctx->cScaleFactors, countOf(static_cast<int64_t>(ctx->m) + 1));
+    for (int32_t i = 0; i <= ctx->m; i++) ctx->cScaleFactors[i] = 1.0;
+  }
+  ctx->presolveOutdated = 0;
+  ctx->presolveDone = 1;
+  ctx->presolveConCount = ctx->app_m;
+  return 1;
+}
+
+}  // namespace
+
+int presolveAnalyze(OBX_context *ctx) {
+  if (ctx->debug == 2) logPrintf(ctx, "--- Debug: entered presolveAnalyze\n");
+  const int32_t added = std::max(0, ctx->app_m - ctx->app_mAtSolve);
+  const bool builtBefore = ctx->x && ctx->varEliminated && ctx->varMapInternal;
+  if (ctx->resolveMode == 2 && ctx->modelState < 1 && builtBefore) {
+    rebuildInternalVariables(ctx);
+    classifyInternalProblem(ctx);
+    ctx->presolveDone = 1;
+    return 1;
+  }
+  if (ctx->presolveDone == 1 && ctx->presolveOutdated == 0) return 1;
+  ctx->bigBound = presolveBigBound(ctx);
+  if (ctx->presolve_dbg == 2) printProblemDefinition(ctx);
+  const int32_t n = ctx->app_n;
+  const int32_t m = ctx->app_m;
+  allocIntArray(ctx, &ctx->varShift, countOf(n));
+  allocIntArray(ctx, &ctx->conShift, countOf(m));
+  memset(ctx->varShift, 0, sizeof(int32_t) * countOf(n));
+  memset(ctx->conShift, 0, sizeof(int32_t) * countOf(m));
+  presolveSetup(ctx, added);
+
+  if (removeFreeConstraints(ctx) > 0)
+    compactInternalProblem(ctx, ctx->varShift, ctx->conShift, ctx->app_cLoBnds, ctx->app_cUpBnds);
+  const bool compPresolve = ctx->app_numCompCons > 0 && ctx->app_numLinCons > 0;
+  if (ctx->presolve == 0 && !compPresolve) {
+    // No reduction of an earlier solve may reach this one's mappings.
+    freePresolveData(ctx, ctx->presolveData);
+    return epilogue(ctx);
+  }
+
+  if (ctx->resolveMode != 2 || ctx->app_xLoPresolve == nullptr || ctx->app_xUpPresolve == nullptr)
+    copyBounds(ctx, &ctx->app_xLoPresolve, &ctx->app_xUpPresolve);
+  if (ctx->app_xLoTight == nullptr || ctx->app_xUpTight == nullptr) initPresolveBounds(ctx);
+  TempArray<double> cLo(ctx, countOf(m));
+  TempArray<double> cUp(ctx, countOf(m));
+  if (m > 0) {
+    memcpy(cLo.get(), ctx->app_cLoBnds, sizeof(double) * m);
+    memcpy(cUp.get(), ctx->app_cUpBnds, sizeof(double) * m);
+  }
+  if (ctx->resolveMode != 2) {
+    TempArray<int32_t> excl(ctx, countOf(n));
+    memset(excl.get(), 0, sizeof(int32_t) * countOf(n));
+    if (ctx->newApi) excludeConicVariables(ctx, excl.get());
+    PresolveData *pd = newPresolveData(ctx);
+    presolveFixEqualBoundVars(ctx, pd, -1, excl.get());
+    const int32_t candidates = countSingletonCandidates(ctx);
+    if (ctx->app_numLinCons > 0 || candidates > 0) {
+      TempArray<int32_t> rowCount(ctx, countOf(m));
+      analyseRows(ctx, rowCount.get());
+      mainLoop(ctx, pd, excl.get());
+      if (pd->numEliminations > 0) collectEliminationJacPositions(ctx, pd);
+    }
+    finalReductions(ctx, pd, excl.get());
+  }
+  compactInternalProblem(ctx, ctx->varShift, ctx->conShift, cLo.get(), cUp.get());
+  if (ctx->presolve != 0) printSummary(ctx);
+  return epilogue(ctx);
+}

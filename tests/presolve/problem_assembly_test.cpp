@@ -1,0 +1,118 @@
+// Assembly of the internal problem: Hessian structure, multiplier layout, the re-solve fast
+// path and the conic sign bounds.
+#include <float.h>
+
+#include "presolve/presolve_fixture.h"
+#include "presolve/problem_assembly.h"
+
+namespace {
+
+constexpr int kPresolve = 1059;
+constexpr int kScale = 1017;
+constexpr int kHessopt = 1008;
+
+using ProblemAssemblyTest = PresolveModelTest;
+
+// x0 is fixed by its bounds; the objective x0 x1 + x1^2 + x1 x2 gives the user entries
+// (0,1), (1,1), (1,2), of which the last two stay, shifted by one.
+TEST_F(ProblemAssemblyTest, ExactHessianKeepsTheEntriesOfKeptVariablesByRow) {
+  addVars({2.5, 0, 0}, {2.5, 10, 10}, {2.5, 1, 1});
+  ASSERT_EQ(OB_add_obj_quadratic_term(h, 1, 2, 1.0), 0);
+  ASSERT_EQ(OB_add_obj_quadratic_term(h, 0, 1, 1.0), 0);
+  ASSERT_EQ(OB_add_obj_quadratic_term(h, 1, 1, 1.0), 0);
+  ASSERT_EQ(OB_set_int_param(h, kScale, 0), 0);
+  solve([&](OBX_context *ctx) {
+    ASSERT_EQ(ctx->hessoptUsed, 1);
+    ASSERT_EQ(presolveAnalyze(ctx), 1);
+    ASSERT_EQ(ctx->n, 2);
+    ASSERT_EQ(ctx->nnzH, 2);
+    EXPECT_EQ(ctx->hessRowStart[0], 0);
+    EXPECT_EQ(ctx->hessRowStart[1], 2);
+    EXPECT_EQ(ctx->hessRowStart[2], 2);
+    for (int64_t e = 0; e < ctx->app_nnzH; e++) {
+      const int a = ctx->app_hessIndexRows[e], b = ctx->app_hessIndexCols[e];
+      ctx->app_hess[e] = 10.0 * a + b;
+    }
+    ctx->status = EVALH;
+    toInternalSpace(ctx, ctx->presolveData);
+    for (int64_t p = 0; p < ctx->nnzH; p++) {
+      EXPECT_EQ(ctx->hessIndexRows[p], 0);
+      const int col = ctx->hessIndexCols[p];
+      EXPECT_EQ(ctx->hessIndexCols64[p], col);
+      EXPECT_EQ(ctx->hess[p], 10.0 * 1 + (col + 1)) << "entry " << p;
+    }
+  });
+}
+
+TEST_F(ProblemAssemblyTest, QuasiNewtonHessianIsTheDenseUpperTriangle) {
+  addVars({0, 0, 0}, {1, 1, 1}, {0, 0, 0});
+  ASSERT_EQ(OB_set_int_param(h, kHessopt, 2), 0);
+  solve([&](OBX_context *ctx) {
+    ASSERT_EQ(presolveAnalyze(ctx), 1);
+    ASSERT_EQ(ctx->nnzH, 6);
+    const int rows[6] = {0, 0, 0, 1, 1, 2}, cols[6] = {0, 1, 2, 1, 2, 2};
+    for (int p = 0; p < 6; p++) {
+      EXPECT_EQ(ctx->hessIndexRows[p], rows[p]);
+      EXPECT_EQ(ctx->hessIndexCols[p], cols[p]);
+    }
+    EXPECT_EQ(ctx->hessRowStart[1], 3);
+    EXPECT_EQ(ctx->hessRowStart[3], 6);
+  });
+}
+
+// The bound multipliers follow the constraint entries of the split problem.
+TEST_F(ProblemAssemblyTest, BoundMultipliersFollowBothHalvesOfARangedRow) {
+  addVars({0, 0}, {10, 10}, {1, 1});
+  addLinearCon({0, 1}, {1, 1}, 1, 5);
+  ASSERT_EQ(OB_set_var_dual_init_value(h, 1, 0.7), 0);
+  ASSERT_EQ(OB_set_int_param(h, kPresolve, 0), 0);
+  solve([&](OBX_context *ctx) {
+    ASSERT_EQ(presolveAnalyze(ctx), 1);
+    ASSERT_EQ(ctx->m, 2);
+    EXPECT_EQ(ctx->lambda[ctx->m + 0], 0.0);
+    EXPECT_EQ(ctx->lambda[ctx->m + 1], 0.7);
+    EXPECT_EQ(ctx->lambda[1], 0.0);
+  });
+}
+
+TEST_F(ProblemAssemblyTest, ReusedNodeRelaxationRebuildsOnlyItsVariables) {
+  addVars({2.5, 0, 0}, {2.5, 10, 10}, {2.5, 1, 1});
+  addLinearCon({0, 1, 2}, {1, 1, 1}, 1, DBL_MAX);
+  solve([&](OBX_context *ctx) {
+    ctx->resolveMode = 2;  // nothing built yet: the analysis runs, without passes
+    ASSERT_EQ(presolveAnalyze(ctx), 1);
+    ASSERT_EQ(ctx->n, 3);
+    ctx->modelState = -1;
+    ctx->app_x[2] = 4.0;
+    ctx->app_xLoPresolve[2] = 3.0;
+    ASSERT_EQ(presolveAnalyze(ctx), 1);
+    EXPECT_EQ(ctx->n, 3);
+    EXPECT_EQ(ctx->x[2], 4.0);
+    EXPECT_EQ(ctx->xLoBnds[2], 3.0);  // the larger of the user and presolve lower bounds
+    EXPECT_EQ(ctx->presolveDone, 1);
+  });
+}
+
+TEST_F(ProblemAssemblyTest, LinearTermsOfConicConstraintsBoundTheirVariables) {
+  addVars({-5, -5, -5}, {5, 5, 5}, {0, 0, 0});
+  int i = -1;
+  ASSERT_EQ(OB_add_con(h, &i), 0);
+  ASSERT_EQ(OB_set_con_upbnd(h, i, 0.0), 0);
+  const int coords[1] = {0}, l2vars[1] = {2};
+  const double l2coefs[1] = {1.0};
+  ASSERT_EQ(OB_add_con_L2norm(h, i, 1, 1, coords, l2vars, l2coefs, nullptr), 0);
+  const int vars[2] = {0, 1};
+  const double coefs[2] = {-1.0, 2.0};
+  ASSERT_EQ(OB_add_con_linear_struct_one(h, 2, i, vars, coefs), 0);
+  solve([&](OBX_context *ctx) {
+    ASSERT_EQ(ctx->app_cType[0], 3);
+    presolveConicBounds(ctx);
+    EXPECT_EQ(ctx->app_xLoTight[0], 0.0);
+    EXPECT_EQ(ctx->app_xUpTight[0], 5.0);
+    EXPECT_EQ(ctx->app_xLoTight[1], -5.0);
+    EXPECT_EQ(ctx->app_xUpTight[1], 0.0);
+    EXPECT_EQ(ctx->app_xLoTight[2], -5.0);
+  });
+}
+
+}  // namespace
