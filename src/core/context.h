@@ -510,7 +510,7 @@ struct OBX_context {
   int64_t *nzMapInternal;   // app_nnzJ
   int32_t *varShift;        // app_n: removed variables up to and including the index
   int32_t *conShift;        // app_m
-  int32_t *varBndType;
+  int32_t *varBndType;  // 0 free, 1 lower only, 2 upper only, 3 both, 4 fixed
   int32_t numFixedVars;
   int32_t numVarBounds;
   int32_t numFreeVars;
@@ -672,18 +672,7 @@ struct OBX_context {
   ActiveSetState *activeSet;  // owned record of the active-set algorithm (activeset/)
   OBX_lp_solve_callback lpSolveCallback;
   void *lpSolveUserParams;
-  // Internal-problem data the active set reads: bound kinds per variable (0 free, 1 lower only,
-  // 2 upper only, 3 both, 4 fixed), the linear/nonlinear split of the constraint counts, the
-  // ranged constraints and those split into two rows, and the run flags of the driver.
-  int32_t *varBndType;
-  int32_t numLinEqCons;
-  int32_t numNonlinEqCons;
-  int32_t numLinIneqCons;
-  int32_t numNonlinIneqCons;
-  int32_t numRangedCons;
-  int32_t numSplitRangeCons;
-  int32_t isUnconstrained;
-  int32_t inCrossover;
+  int32_t inCrossover;  // the active set runs as the crossover of an interior-point run
 
   // ---- Solve state: cleared by clearSolveData from here to the end ----
   int32_t solutionFeasible;
