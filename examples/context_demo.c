@@ -5,7 +5,7 @@
 
 int main(void) {
   char release[64];
-  OBX_get_release((int)sizeof release, release);
+  OBX_get_release((int)sizeof release - 1, release);
   printf("%s\n", release);
 
   OBX_context *ctx = OBX_new();

@@ -119,6 +119,13 @@ extern "C" int OB_set_compcon_feastols(OB_context *ctx, int nCC, const int *inde
     createArrayFill(ctx, &ctx->app_ccFeastols, ctx->app_numCompCons, 0.0);
   };
   return runPairEntries(ctx, nCC, indexCompCons, prologue, [&](int32_t k, int32_t i) {
+    if (isnan(ccFeasTols[k])) {
+      logPrintf(ctx,
+                "ERROR: ccFeasTols[%d] corresponding to complementarity constraint %d is "
+                "undefined.\n",
+                k, i);
+      return OBX_RC_BAD_PARAM;
+    }
     ctx->app_ccFeastols[i] = ccFeasTols[k];
     return 0;
   });
@@ -143,6 +150,13 @@ extern "C" int OB_set_compcon_scalings(OB_context *ctx, int nCC, const int *inde
     createArrayFill(ctx, &ctx->app_ccScaleFactors, ctx->app_numCompCons, 1.0);
   };
   return runPairEntries(ctx, nCC, indexCompCons, prologue, [&](int32_t k, int32_t i) {
+    if (isnan(ccScaleFactors[k])) {
+      logPrintf(ctx,
+                "ERROR: ccScaleFactors[%d] corresponding to complementarity constraint %d is "
+                "undefined.\n",
+                k, i);
+      return OBX_RC_BAD_PARAM;
+    }
     if (ccScaleFactors[k] > 0) {
       ctx->app_ccScaleFactors[i] = ccScaleFactors[k];
     } else {

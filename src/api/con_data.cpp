@@ -19,6 +19,10 @@ extern "C" int OB_set_con_feastols(OB_context *ctx, int nC, const int *indexCons
     createArrayFill(ctx, &ctx->app_cFeastols, ctx->app_m, 0.0);
   };
   return runConEntries(ctx, nC, indexCons, prologue, [&](int32_t k, int32_t i) {
+    if (isnan(cFeasTols[k])) {
+      logPrintf(ctx, "ERROR: cFeasTols[%d] corresponding to constraint %d is undefined.\n", k, i);
+      return OBX_RC_BAD_PARAM;
+    }
     ctx->app_cFeastols[i] = cFeasTols[k];
     return 0;
   });
@@ -43,6 +47,11 @@ extern "C" int OB_set_con_scalings(OB_context *ctx, int nC, const int *indexCons
     createArrayFill(ctx, &ctx->app_cScaleFactors, ctx->app_m, 1.0);
   };
   return runConEntries(ctx, nC, indexCons, prologue, [&](int32_t k, int32_t i) {
+    if (isnan(cScaleFactors[k])) {
+      logPrintf(ctx, "ERROR: cScaleFactors[%d] corresponding to constraint %d is undefined.\n", k,
+                i);
+      return OBX_RC_BAD_PARAM;
+    }
     if (cScaleFactors[k] > 0) {
       ctx->app_cScaleFactors[i] = cScaleFactors[k];
     } else {
@@ -240,7 +249,7 @@ extern "C" int OB_get_con_names(OB_context *ctx, int nC, const int *indexCons, i
                                 char **cNames) {
   const char *name = "OB_get_con_names";
   int code;
-  if (!enterCall(ctx, name, 0, 1, 0, 0, &code)) return code;
+  if (!enterReadCall(ctx, name, 0, 1, 0, 0, &code)) return code;
   if (!checkConGetterArgs(ctx, name, nC, true,
                           "ERROR: The number of contraints passed to %s() must be non-negative.\n",
                           indexCons, cNames, "ERROR: Parameter cNames passed to %s() is NULL.\n",

@@ -37,6 +37,7 @@ void copyEvalCallback(OBX_context *dstCtx, const EvalCallback *src, EvalCallback
   const int64_t n = dstCtx->app_n;
   dst->index = src->index;
   dst->gradopt = src->gradopt;
+  dst->gradoptUsed = src->gradoptUsed;
   dst->evalObj = src->evalObj;
   dst->gradSet = src->gradSet;
   dst->numObjGrad = src->numObjGrad;

@@ -7,7 +7,7 @@
 #include "api/model.h"
 #include "core/context.h"
 
-// Derivative modes of a callback (EvalCallback.gradopt).
+// Derivative modes of a callback (EvalCallback.gradopt and gradoptUsed).
 enum CallbackGradopt : int32_t {
   kGradoptFollowOption = 0,
   kGradoptExact = 1,
@@ -19,7 +19,8 @@ enum CallbackGradopt : int32_t {
 
 struct EvalCallback {
   int32_t index;  // position in ModelInstance.callbacks
-  int32_t gradopt;
+  int32_t gradopt;      // the application's setting; 0 follows option gradopt
+  int32_t gradoptUsed;  // the mode in effect, resolved from gradopt by every solve (1 to 5)
   int32_t evalObj;
   int32_t gradSet;
   int64_t numObjGrad;
@@ -47,10 +48,15 @@ struct EvalCallback {
   void *userParams;
 };
 
-// True for gradopt values whose first derivatives come from the application's routine.
+// True when the mode in effect takes the first derivatives from the application's routine.
 inline bool callbackHasUserDerivatives(const EvalCallback *cb) {
-  return cb->gradopt == kGradoptExact || cb->gradopt == kGradoptUserForward ||
-         cb->gradopt == kGradoptUserCentral;
+  return cb->gradoptUsed == kGradoptExact || cb->gradoptUsed == kGradoptUserForward ||
+         cb->gradoptUsed == kGradoptUserCentral;
+}
+
+// True when the mode in effect differences the callback's function values.
+inline bool callbackIsFiniteDifferenced(const EvalCallback *cb) {
+  return cb->gradoptUsed == kGradoptForward || cb->gradoptUsed == kGradoptCentral;
 }
 
 // A zeroed record whose index is the model's number of callbacks (it is not appended), or NULL

@@ -38,8 +38,37 @@ int checkCallOrder(OBX_context *ctx, int needVars, int needCons, int needObj, in
   return 1;
 }
 
+bool enterChangeCall(OBX_context *ctx, const char *name, int *code) {
+  if (checkContextPointer(ctx, 0, name)) {
+    *code = OBX_RC_BAD_CONTEXT;
+    return false;
+  }
+  if (ctx->inputError == 1) {
+    *code = OBX_RC_CALL_REFUSED;
+    return false;
+  }
+  // The solve holds the mutex and reads the model's arrays: a change from a callback would
+  // wait forever or move the arrays under it.
+  if (ctx->solving) {
+    logPrintf(ctx, "ERROR: Cannot call %s() while solving.\n", name);
+    *code = OBX_RC_CALL_REFUSED;
+    return false;
+  }
+  return true;
+}
+
 bool enterCall(OBX_context *ctx, const char *name, int needVars, int needCons, int needObj,
                int needRsds, int *code) {
+  if (!enterChangeCall(ctx, name, code)) return false;
+  if (checkCallOrder(ctx, needVars, needCons, needObj, needRsds, name) != 0) {
+    *code = OBX_RC_CALL_REFUSED;
+    return false;
+  }
+  return true;
+}
+
+bool enterReadCall(OBX_context *ctx, const char *name, int needVars, int needCons, int needObj,
+                   int needRsds, int *code) {
   if (checkContextPointer(ctx, 0, name)) {
     *code = OBX_RC_BAD_CONTEXT;
     return false;

@@ -17,10 +17,21 @@ int checkModifyAfterSolve(OBX_context *ctx, const char *name);
 int checkNotSolved(OBX_context *ctx, const char *name);
 int checkNewCalled(OBX_context *ctx, const char *name);
 
-// Common entry steps 1 to 3 under name: handle check (-516), sticky error state (-515, silent),
+// Entry of every call that changes the model (or starts a solve): handle check (-516), sticky
+// error state (-515, silent), and the refusal while a solve runs on the context (-515 with a
+// message; nothing is recorded, since the running solve owns the return code and status).
+// False, with *code set, when the call must return.
+bool enterChangeCall(OBX_context *ctx, const char *name, int *code);
+
+// Common entry steps 1 to 3 of a call that changes the model: enterChangeCall, then the
 // call-order guard with the needs given. False, with *code set, when the call must return.
 bool enterCall(OBX_context *ctx, const char *name, int needVars, int needCons, int needObj,
                int needRsds, int *code);
+
+// The same steps for a reading call, which stays allowed while a solve runs (callbacks read
+// the model).
+bool enterReadCall(OBX_context *ctx, const char *name, int needVars, int needCons, int needObj,
+                   int needRsds, int *code);
 
 // Records a failure of a call that builds or changes the model: return code, status 5 and the
 // sticky error state. Returns code.

@@ -2,6 +2,7 @@
 // application's linear solver.
 #include <omp.h>
 
+#include "api/frame.h"
 #include "api/user_callbacks.h"
 #include "core/context_lock.h"
 #include "core/error_exit.h"
@@ -16,11 +17,11 @@ namespace {
 constexpr int kLinsolverDeclined = -522;
 constexpr int kCallbackError = -500;
 
-// The setters may run in any state, before any variable and after a solve.
+// The setters may run before any variable and after a solve, not while one runs.
 template <class Store>
 int setRoutine(OBX_context *ctx, const char *name, Store &&store) {
-  if (checkContextPointer(ctx, 0, name)) return OBX_RC_BAD_CONTEXT;
-  if (ctx->inputError == 1) return OBX_RC_CALL_REFUSED;
+  int code;
+  if (!enterChangeCall(ctx, name, &code)) return code;
   ContextLock lock(ctx);
   store();
   return 0;

@@ -186,8 +186,7 @@ int prepareArrays(OBX_context *ctx, ModelInstance *model) {
     allocIntArray(ctx, &ctx->app_findiffConFlags, rows);
     for (int32_t c = 0; c < model->numCallbacks; c++) {
       EvalCallback *cb = model->callbacks[c];
-      if (cb->gradopt == kGradoptForward || cb->gradopt == kGradoptCentral)
-        markPatternVariables(ctx, cb, residuals);
+      if (callbackIsFiniteDifferenced(cb)) markPatternVariables(ctx, cb, residuals);
     }
   }
   allocIntArray(ctx, &ctx->app_cStatus, static_cast<uint64_t>(m));

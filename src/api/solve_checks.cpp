@@ -148,14 +148,16 @@ int resolveCallbackGradients(OBX_context *ctx, ModelInstance *model) {
   model->haveExactGradients = model->numCallbacks == 0 ? 1 : 0;
   for (int32_t c = 0; c < model->numCallbacks; c++) {
     EvalCallback *cb = model->callbacks[c];
+    // The application's setting stays; the mode in effect follows the option anew each solve.
+    cb->gradoptUsed = cb->gradopt;
     if (cb->gradopt == kGradoptFollowOption) {
       if (ctx->gradopt == kGradoptForward || ctx->gradopt == kGradoptCentral) {
-        cb->gradopt = ctx->gradopt;
+        cb->gradoptUsed = ctx->gradopt;
       } else {
         const bool routine = residuals ? cb->rsdJacCallback != nullptr
                                        : cb->gradCallback != nullptr ||
                                              (cb->funcCallback != nullptr && ctx->eval_fcga == 1);
-        cb->gradopt = routine ? kGradoptExact : kGradoptForward;
+        cb->gradoptUsed = routine ? kGradoptExact : kGradoptForward;
       }
     }
     if (callbackHasUserDerivatives(cb)) {
@@ -163,20 +165,20 @@ int resolveCallbackGradients(OBX_context *ctx, ModelInstance *model) {
         logPrintf(ctx,
                   "ERROR: A callback was added with gradopt=%d, but user routine rsdJacCallback "
                   "is undefined.\n",
-                  cb->gradopt);
+                  cb->gradoptUsed);
         return recordInputError(ctx, OBX_RC_BAD_PARAM);
       }
       if (!residuals && cb->gradCallback == nullptr && ctx->eval_fcga == 0) {
         logPrintf(ctx,
                   "ERROR: A callback was added with gradopt=%d, but user routine gradCallback is "
                   "undefined.\n",
-                  cb->gradopt);
+                  cb->gradoptUsed);
         return recordInputError(ctx, OBX_RC_BAD_PARAM);
       }
     }
-    if (cb->gradopt == kGradoptForward)
+    if (cb->gradoptUsed == kGradoptForward)
       model->fdModes |= 1u;
-    else if (cb->gradopt == kGradoptCentral)
+    else if (cb->gradoptUsed == kGradoptCentral)
       model->fdModes |= 2u;
     else
       model->haveExactGradients = 1;

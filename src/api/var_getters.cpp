@@ -14,7 +14,7 @@ namespace {
 bool enterVarGetter(OBX_context *ctx, const char *name, const char *countName, int32_t nV,
                     bool limitToN, const int32_t *indexVars, const void *out,
                     const char *nullOutMessage, int *code) {
-  if (!enterCall(ctx, name, 1, 0, 0, 0, code)) return false;
+  if (!enterReadCall(ctx, name, 1, 0, 0, 0, code)) return false;
   if (nV == 0) {
     *code = 0;
     return false;
@@ -59,7 +59,7 @@ int copyVarEntries(OBX_context *ctx, int32_t nV, const int32_t *indexVars, Copy 
 template <class Plural>
 int allVars(OBX_context *ctx, const char *name, Plural &&plural) {
   int code;
-  if (!enterCall(ctx, name, 1, 0, 0, 0, &code)) return code;
+  if (!enterReadCall(ctx, name, 1, 0, 0, 0, &code)) return code;
   const int32_t n = ctx->app_n;
   return callWithAllIndexes(ctx, n, [&](const int32_t *list) { return plural(n, list); });
 }

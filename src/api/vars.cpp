@@ -277,6 +277,10 @@ extern "C" int OB_set_var_feastols(OB_context *ctx, int nV, const int *indexVars
     createArrayFill(ctx, &ctx->app_xFeastols, ctx->app_n, 0.0);
   };
   return runVarEntries(ctx, nV, indexVars, prologue, [&](int32_t k, int32_t j) {
+    if (isnan(xFeasTols[k])) {
+      logPrintf(ctx, "ERROR: xFeasTols[%d] corresponding to variable %d is undefined.\n", k, j);
+      return OBX_RC_BAD_PARAM;
+    }
     ctx->app_xFeastols[j] = xFeasTols[k];
     return 0;
   });
@@ -309,6 +313,11 @@ extern "C" int OB_set_var_scalings(OB_context *ctx, int nV, const int *indexVars
       for (int32_t k = 0; k < nV; k++) {
         const int32_t j = indexVars[k];
         if (!varIndexInRange(ctx, j)) return recordInputError(ctx, OBX_RC_BAD_VAR_INDEX);
+        if (isnan(xScaleFactors[k])) {
+          logPrintf(ctx, "ERROR: xScaleFactors[%d] corresponding to variable %d is undefined.\n",
+                    k, j);
+          return recordInputError(ctx, OBX_RC_BAD_PARAM);
+        }
         if (xScaleFactors[k] > 0) {
           ctx->app_xScaleFactors[j] = xScaleFactors[k];
         } else {
@@ -323,6 +332,11 @@ extern "C" int OB_set_var_scalings(OB_context *ctx, int nV, const int *indexVars
       for (int32_t k = 0; k < nV; k++) {
         const int32_t j = indexVars[k];
         if (!varIndexInRange(ctx, j)) return recordInputError(ctx, OBX_RC_BAD_VAR_INDEX);
+        if (isnan(xScaleCenters[k])) {
+          logPrintf(ctx, "ERROR: xScaleCenters[%d] corresponding to variable %d is undefined.\n",
+                    k, j);
+          return recordInputError(ctx, OBX_RC_BAD_PARAM);
+        }
         ctx->app_xScaleCenters[j] = xScaleCenters[k];
       }
     }

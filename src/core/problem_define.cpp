@@ -2,6 +2,8 @@
 // checks the arguments and fills the user-space fields of the context.
 #include "core/problem_define.h"
 
+#include <math.h>
+
 #include "core/bounds.h"
 #include "core/context_lock.h"
 #include "core/error_exit.h"
@@ -112,6 +114,24 @@ int checkArguments(OBX_context *ctx, const Definition &d) {
         return OBX_RC_BAD_CONSTRAINTS;
       }
     }
+  }
+  // A NaN bound would act as no bound, a NaN start value would start the solve from nowhere.
+  const struct {
+    const char *array;
+    const double *values;
+    int64_t count;
+    int code;
+  } valueArrays[] = {
+      {"xLoBnds", d.xLoBnds, d.n, OBX_RC_BAD_VAR_BOUNDS},
+      {"xUpBnds", d.xUpBnds, d.n, OBX_RC_BAD_VAR_BOUNDS},
+      {"cLoBnds", d.cLoBnds, d.m, OBX_RC_BAD_CON_BOUNDS},
+      {"cUpBnds", d.cUpBnds, d.m, OBX_RC_BAD_CON_BOUNDS},
+      {"xInitial", d.xInitial, d.n, OBX_RC_BAD_PARAM},
+      {"lambdaInitial", d.lambdaInitial, static_cast<int64_t>(d.m) + d.n, OBX_RC_BAD_PARAM},
+  };
+  for (const auto &a : valueArrays) {
+    const int code = refuseUndefinedValues(ctx, d.name, a.array, a.values, a.count, a.code);
+    if (code) return code;
   }
   return 0;
 }
@@ -327,6 +347,18 @@ int storeProblem(OBX_context *ctx, const Definition &d) {
 }
 
 }  // namespace
+
+int refuseUndefinedValues(OBX_context *ctx, const char *name, const char *array,
+                          const double *values, int64_t count, int code) {
+  if (values == nullptr) return 0;
+  for (int64_t k = 0; k < count; k++) {
+    if (!isnan(values[k])) continue;
+    logPrintf(ctx, "ERROR: %s given an undefined value in %s[%lld].\n", name, array,
+              static_cast<long long>(k));
+    return code;
+  }
+  return 0;
+}
 
 int definitionFailure(OBX_context *ctx, int code) {
   ctx->returnCode = code;

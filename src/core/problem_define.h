@@ -17,6 +17,12 @@ int initProblem(OBX_context *ctx, int isMip, int n, int objGoal, int objType, in
                 const int *jacIndexCons, int64_t nnzH, const int *hessIndexRows,
                 const int *hessIndexCols, const double *xInitial, const double *lambdaInitial);
 
+// The older interface's test of a value array given to the call name: the first NaN entry logs
+// "ERROR: <name> given an undefined value in <array>[k]." and returns code; 0 when every entry
+// is a number or values is NULL.
+int refuseUndefinedValues(OBX_context *ctx, const char *name, const char *array,
+                          const double *values, int64_t count, int code);
+
 // Ends a failed definition: the code is stored, status 5, and the error state entered.
 int definitionFailure(OBX_context *ctx, int code);
 

@@ -1,5 +1,6 @@
 // Problem setters of the older interface: per-item tolerances, scalings, names, linear marks,
 // honorbnds values, and the change of variable bounds between solves.
+#include <math.h>
 #include <string.h>
 
 #include "core/bounds.h"
@@ -8,6 +9,7 @@
 #include "core/lifecycle.h"
 #include "core/log.h"
 #include "core/memory.h"
+#include "core/problem_define.h"
 #include "core/vector.h"
 
 namespace {
@@ -15,8 +17,9 @@ namespace {
 constexpr double kInfBound = OBX_INFBOUND;
 constexpr double kEqualBoundTol = 0x1p-51;
 
-// Handle, error state, order and solve checks shared by the setters; then the change runs under
-// the mutex at an error-exit boundary. Refusals set neither inputError nor returnCode.
+// Handle, error state, order and solve checks shared by the setters; then the change (returning
+// 0 or the code of a refused value) runs under the mutex at an error-exit boundary. Refusals set
+// neither inputError nor returnCode.
 template <class Change>
 int runSetter(OBX_context *ctx, const char *name, Change &&change) {
   if (checkContextPointer(ctx, 0, name)) return OBX_RC_BAD_CONTEXT;
@@ -31,8 +34,7 @@ int runSetter(OBX_context *ctx, const char *name, Change &&change) {
   }
   return guardedCall(ctx, [&] {
     ContextLock lock(ctx);
-    change();
-    return 0;
+    return change();
   });
 }
 
@@ -74,18 +76,36 @@ extern "C" {
 
 int OBX_set_feastols(OBX_context *ctx, const double *cFeasTols, const double *xFeasTols,
                      const double *ccFeasTols) {
-  return runSetter(ctx, "OBX_set_feastols", [&] {
+  const char *name = "OBX_set_feastols";
+  return runSetter(ctx, name, [&] {
+    int code = refuseUndefinedValues(ctx, name, "cFeasTols", cFeasTols, ctx->app_m,
+                                     OBX_RC_BAD_PARAM);
+    if (!code)
+      code = refuseUndefinedValues(ctx, name, "xFeasTols", xFeasTols, ctx->app_n,
+                                   OBX_RC_BAD_PARAM);
+    if (!code)
+      code = refuseUndefinedValues(ctx, name, "ccFeasTols", ccFeasTols, ctx->app_numCompCons,
+                                   OBX_RC_BAD_PARAM);
+    if (code) return code;
     replaceArray(ctx, &ctx->app_cFeastols, cFeasTols, ctx->app_m);
     replaceArray(ctx, &ctx->app_xFeastols, xFeasTols, ctx->app_n);
     replaceArray(ctx, &ctx->app_ccFeastols, ccFeasTols, ctx->app_numCompCons);
     ctx->app_feastolsGiven = 1;
+    return 0;
   });
 }
 
 int OBX_set_var_scalings(OBX_context *ctx, const double *xScaleFactors,
                          const double *xScaleCenters) {
-  return runSetter(ctx, "OBX_set_var_scalings", [&] {
+  const char *name = "OBX_set_var_scalings";
+  return runSetter(ctx, name, [&] {
     const int n = ctx->app_n;
+    int code = refuseUndefinedValues(ctx, name, "xScaleFactors", xScaleFactors, n,
+                                     OBX_RC_BAD_PARAM);
+    if (!code)
+      code = refuseUndefinedValues(ctx, name, "xScaleCenters", xScaleCenters, n,
+                                   OBX_RC_BAD_PARAM);
+    if (code) return code;
     // Hessian-vector products (hessopt 5) work on unscaled variables.
     if (xScaleFactors && ctx->hessoptUsed != 5) {
       replaceArray(ctx, &ctx->app_xScaleFactors, xScaleFactors, n);
@@ -96,22 +116,36 @@ int OBX_set_var_scalings(OBX_context *ctx, const double *xScaleFactors,
     }
     replaceArray(ctx, &ctx->app_xScaleCenters, xScaleCenters, n);
     ctx->app_xScalingsGiven = 1;
+    return 0;
   });
 }
 
 int OBX_set_con_scalings(OBX_context *ctx, const double *cScaleFactors,
                          const double *ccScaleFactors) {
-  return runSetter(ctx, "OBX_set_con_scalings", [&] {
+  const char *name = "OBX_set_con_scalings";
+  return runSetter(ctx, name, [&] {
+    int code = refuseUndefinedValues(ctx, name, "cScaleFactors", cScaleFactors, ctx->app_m,
+                                     OBX_RC_BAD_PARAM);
+    if (!code)
+      code = refuseUndefinedValues(ctx, name, "ccScaleFactors", ccScaleFactors,
+                                   ctx->app_numCompCons, OBX_RC_BAD_PARAM);
+    if (code) return code;
     replaceArray(ctx, &ctx->app_cScaleFactors, cScaleFactors, ctx->app_m);
     replaceArray(ctx, &ctx->app_ccScaleFactors, ccScaleFactors, ctx->app_numCompCons);
     ctx->app_cScalingsGiven = 1;
+    return 0;
   });
 }
 
 int OBX_set_obj_scaling(OBX_context *ctx, double objScaleFactor) {
   return runSetter(ctx, "OBX_set_obj_scaling", [&] {
+    if (isnan(objScaleFactor)) {
+      logPrintf(ctx, "ERROR: OBX_set_obj_scaling given an undefined value in objScaleFactor.\n");
+      return OBX_RC_BAD_PARAM;
+    }
     ctx->app_objScaleFactor = objScaleFactor;
     ctx->app_objScalingGiven = 1;
+    return 0;
   });
 }
 
@@ -122,6 +156,7 @@ int OBX_set_names(OBX_context *ctx, const char *objName, const char *const *varN
     if (varNames) copyNames(ctx, &ctx->app_varNames, ctx->app_n, varNames);
     if (conNames) copyNames(ctx, &ctx->app_conNames, ctx->app_m, conNames);
     ctx->app_namesGiven = 1;
+    return 0;
   });
 }
 
@@ -130,7 +165,7 @@ int OBX_set_linearvars(OBX_context *ctx, const int *linearVars) {
     if (linearVars == nullptr) {
       freeIntArray(&ctx->app_varProperties);
       ctx->app_varPropertiesGiven = 0;
-      return;
+      return 0;
     }
     const int n = ctx->app_n;
     allocIntArray(ctx, &ctx->app_varProperties, n);
@@ -145,6 +180,7 @@ int OBX_set_linearvars(OBX_context *ctx, const int *linearVars) {
       ctx->app_varProperties[i] = ctx->isLsq ? OBX_LINEARVAR_NO : mark;
     }
     ctx->app_varPropertiesGiven = 1;
+    return 0;
   });
 }
 
@@ -153,7 +189,7 @@ int OBX_set_honorbnds(OBX_context *ctx, const int *honorBnds) {
     if (honorBnds == nullptr) {
       freeIntArray(&ctx->app_honorBnds);
       ctx->app_honorBndsGiven = 0;
-      return;
+      return 0;
     }
     const int n = ctx->app_n;
     allocIntArray(ctx, &ctx->app_honorBnds, n);
@@ -167,6 +203,7 @@ int OBX_set_honorbnds(OBX_context *ctx, const int *honorBnds) {
       ctx->app_honorBnds[i] = value;
     }
     ctx->app_honorBndsGiven = 1;
+    return 0;
   });
 }
 
@@ -179,6 +216,13 @@ int OBX_chgvarbnds(OBX_context *ctx, const double *xLoBnds, const double *xUpBnd
     if (ctx->debug == 2)
       logPrintf(ctx, "--- Debug: entered OBX_chgvarbnds, status=%d\n", ctx->status);
     const int n = ctx->app_n;
+    // A NaN bound would read as no bound: refused before anything is stored.
+    int code = refuseUndefinedValues(ctx, "OBX_chgvarbnds", "xLoBnds", xLoBnds, n,
+                                     OBX_RC_BAD_VAR_BOUNDS);
+    if (!code)
+      code = refuseUndefinedValues(ctx, "OBX_chgvarbnds", "xUpBnds", xUpBnds, n,
+                                   OBX_RC_BAD_VAR_BOUNDS);
+    if (code) return code;
     for (int i = 0; i < n; i++) {
       const double lo = xLoBnds ? xLoBnds[i] : -kInfBound;
       const double up = xUpBnds ? xUpBnds[i] : kInfBound;
@@ -187,7 +231,7 @@ int OBX_chgvarbnds(OBX_context *ctx, const double *xLoBnds, const double *xUpBnd
       ctx->app_xBndType[i] = variableBoundType(lo, up);
     }
     // The new bounds stay stored even when the check fails; the context stays re-solvable.
-    const int code = checkVariableBounds(ctx);
+    code = checkVariableBounds(ctx);
     prepareResolve(ctx);
     if (ctx->isMip)
       fillDoubleVector64(ctx, static_cast<int64_t>(ctx->app_m) + n, 0.0, ctx->app_lambda, 1);

@@ -23,10 +23,6 @@ bool olderFiniteDifferences(const OBX_context *ctx) {
   return ctx->gradopt == 2 || ctx->gradopt == 3;
 }
 
-bool isFiniteDifferenced(const EvalCallback *cb) {
-  return cb->gradopt == kGradoptForward || cb->gradopt == kGradoptCentral;
-}
-
 // objGrad := Jᵀr for a least-squares model of the current interface (r = the residuals c).
 void residualGradient(OBX_context *ctx, const double *rsd, const double *rsdJac,
                       double *objGrad) {
@@ -43,7 +39,7 @@ int modelFiniteDifferences(OBX_context *ctx, const double *x, double *objGrad, d
   int32_t differenced = 0;
   for (int32_t k = 0; k < model->numCallbacks; k++) {
     EvalCallback *cb = model->callbacks[k];
-    if (!isFiniteDifferenced(cb)) continue;
+    if (!callbackIsFiniteDifferenced(cb)) continue;
     differenced++;
     if (!computeFinDiffGACallback(ctx, cb, x, objGrad, jac, bestX, bestObj, bestC, user))
       return -1;

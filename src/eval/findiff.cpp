@@ -158,7 +158,7 @@ int computeFinDiffGACallback(OBX_context *ctx, EvalCallback *cb, const double *x
   job.user = userParams;
   job.older = older;
   job.lsq = ctx->isLsq && ctx->app_r > 0;
-  job.forward = older ? ctx->gradopt == kGradoptForward : cb->gradopt == kGradoptForward;
+  job.forward = older ? ctx->gradopt == kGradoptForward : cb->gradoptUsed == kGradoptForward;
   job.incumbent = ctx->isMip && ctx->mip_relaxable == 0 && bestX && bestObj && !job.lsq &&
                   (model == nullptr || model->numCallbacks <= 1);
   job.n = n;

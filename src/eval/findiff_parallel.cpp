@@ -80,8 +80,8 @@ void checkIncumbentAt(FindiffJob *job, ThreadWork &w, int32_t i, double step, do
   w.x[i] = job->x[i];
 }
 
-// Forward difference with step h (halved after an evaluation error while |h| > 2^-52 for a
-// continuous variable), quotients against the base values.
+// Forward difference with step h (halved after an evaluation error while |h| > 2^-52 and x_i + h
+// differs from x_i, for a continuous variable), quotients against the base values.
 void forwardDifference(FindiffJob *job, ThreadWork &w, int32_t i, double h, bool integer) {
   double f = 0.0;
   bool ok = false;
@@ -94,7 +94,9 @@ void forwardDifference(FindiffJob *job, ThreadWork &w, int32_t i, double h, bool
     }
     if (code == kEvalUndefined && fabs(h) > kMinHalvedStep && !integer) {
       h *= 0.5;
-      continue;
+      // A step too small to move x_i would difference x with itself and report 0 as a
+      // derivative: the evaluation error stands instead.
+      if (job->x[i] + h != job->x[i]) continue;
     }
     raiseStop(job, code == kEvalUndefined);
   }

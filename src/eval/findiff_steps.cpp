@@ -14,6 +14,9 @@ namespace {
 // The decimal exponent of the central rule (not 1/3).
 constexpr double kCentralExponent = 0.333333;
 constexpr double kBoundsDifferTol = 4.440892098500626e-16;  // 2^-51
+// Error bound and curvature factor in effect until noise estimation replaces them.
+constexpr double kDefaultErrBound = 2.220446049250313e-16;  // 2^-52
+constexpr double kDefaultCurvFactor = 1.0;
 
 // Bound kinds from classifyBounds.
 constexpr int32_t kLowerOnly = 1;
@@ -26,8 +29,12 @@ double relativeStep(const OBX_context *ctx, const EvalCallback *cb, int32_t i, b
   double r = ctx->findiff_relstepsize;
   if (isnan(r)) r = 0.0;
   if (r == 0.0) {
-    r = forward ? sqrt(ctx->findiffErrBound / ctx->findiffCurvFactor)
-                : pow(ctx->findiffErrBound, kCentralExponent);
+    // Step data that were never set up (zero) derive the step from the defaults, never h = 0.
+    double bound = ctx->findiffErrBound;
+    double curvature = ctx->findiffCurvFactor;
+    if (!(bound > 0.0 && isfinite(bound))) bound = kDefaultErrBound;
+    if (!(curvature > 0.0 && isfinite(curvature))) curvature = kDefaultCurvFactor;
+    r = forward ? sqrt(bound / curvature) : pow(bound, kCentralExponent);
   }
   const double *perVariable = ctx->newApi ? (cb ? cb->relStepSizes : nullptr)
                                           : ctx->app_findiffRelStepSizes;

@@ -140,7 +140,7 @@ const IntOptionSyntax intOptionSyntax[] = {
     {"mip_multistart", 2046, NAMED(kOffOnValues), 1, 0},
     {"mip_restart", 2050, NAMED(kOffOnValues), 1, 0},
     {"mip_liftproject", 2047, NAMED(kNoneRootValues), 1, 0},
-    {"mip_cutting_plane", 2043, NAMED(kMipCuttingPlaneValues), 1, 0},
+    {"mip_cutting_plane", 2043, NAMED(kMipCuttingPlaneValues), kMipCuttingPlaneMax, 0},
     {"mip_skipfactor", 4004, NUMBERS, 0, kSyntaxNotByName},
     {"mip_maxsepcons", 4005, NUMBERS, 0, kSyntaxNotByName},
     {"mip_terminate", 2020, NAMED(kMipTerminateValues), 1, 0},

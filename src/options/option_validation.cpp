@@ -8,6 +8,7 @@
 #include "api/model.h"
 #include "core/log.h"
 #include "options/option_fields.h"
+#include "options/option_values.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ const RangeCheck remainingChecks[] = {
     INT_RANGE(mip_multistart, 0, 1, 0),
     INT_RANGE(mip_restart, 0, 1, 1),
     INT_RANGE(mip_liftproject, 0, 1, 0),
-    INT_RANGE(mip_cutting_plane, 0, 2, 0),  // 2 (all nodes) is a documented value
+    INT_RANGE(mip_cutting_plane, 0, kMipCuttingPlaneMax, 0),
     DBL_AT_LEAST(mip_cutfactor, 0, 1),
     INT_RANGE(mip_terminate, 0, 2, 0),
     INT_AT_LEAST(mip_strong_maxit, 0, 0),

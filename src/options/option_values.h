@@ -118,5 +118,9 @@ inline constexpr const char *kMipMirValues[] = {"auto", "none", "tree", "nlp"};
 inline constexpr const char *kMipHeuristicStrategyValues[] = {"auto",     "none",     "basic",
                                                               "advanced", "extensive"};
 inline constexpr const char *kMipCuttingPlaneValues[] = {"none", "root", "all"};
+// The one range of mip_cutting_plane, for the validation, the parsers and the files alike.
+inline constexpr int kMipCuttingPlaneMax = 2;
+static_assert(sizeof(kMipCuttingPlaneValues) / sizeof(kMipCuttingPlaneValues[0]) ==
+              kMipCuttingPlaneMax + 1);
 inline constexpr const char *kPreRedundancylevelValues[] = {"none", "soft", "medium",
                                                             "aggressive"};

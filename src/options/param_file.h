@@ -14,7 +14,8 @@ using FileHandle = std::unique_ptr<FILE, FileCloser>;
 
 // Reads an open options stream; mode kParseOptionsFile or kParseTunerFile. In options-file mode
 // *tunerFileRequested becomes 1 when the stream set tuner_optionsfile and option tuner is 1 at
-// its end. 0 when every line was accepted, -1 when some line failed, -516 for a bad context.
+// its end. 0 when every line was accepted, -1 when some line failed, -505 when the stream could
+// not be read to its end (nothing is logged), -516 for a bad context.
 // Holds the context mutex for the whole stream.
 int OBX_load_param_filep(OBX_context *ctx, FILE *file, int mode, int *tunerFileRequested);
 

@@ -62,6 +62,8 @@ int OBX_load_param_filep(OBX_context *ctx, FILE *file, int mode, int *tunerFileR
     else if (strcasecmp(tokens[0], "tuner_optionsfile") == 0)
       setTunerFile = true;
   }
+  // A stream that fails to read (a directory, an I/O error) has not been read to its end.
+  if (ferror(file)) return OBX_RC_FILE_ERROR;
   if (mode == kParseTunerFile) finishTunerRead(ctx, &tuner);
   if (mode == kParseOptionsFile && tunerFileRequested)
     *tunerFileRequested = setTunerFile && ctx->tuner == 1;
@@ -83,8 +85,12 @@ extern "C" int OBX_load_param_file(OBX_context *ctx, const char *filename) {
       return OBX_RC_FILE_ERROR;
     }
     int tunerFileRequested = 0;
-    bool failed =
-        OBX_load_param_filep(ctx, file.get(), kParseOptionsFile, &tunerFileRequested) != 0;
+    const int rc = OBX_load_param_filep(ctx, file.get(), kParseOptionsFile, &tunerFileRequested);
+    if (rc == OBX_RC_FILE_ERROR) {
+      logPrintf(ctx, "ERROR: Ombrix could not open file '%s' for input.\n", filename);
+      return OBX_RC_FILE_ERROR;
+    }
+    bool failed = rc != 0;
     // Read after the mutex is released: the tuner file reader takes it itself.
     if (tunerFileRequested && OBX_load_tuner_file(ctx, ctx->tuner_optionsfile) != 0) failed = true;
     return failed ? OBX_RC_BAD_PARAM : 0;

@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "options/option_fields.h"
 #include "options/option_names.h"
+#include "options/option_values.h"
 #include "options/param_file.h"
 #include "options/param_table.h"
 
@@ -70,7 +71,7 @@ const NamedRange namedRanges[] = {
     {1008, 0, 6} /* hessopt */,        {1092, 0, 3} /* act_qpalg */,
     {2019, 0, 3} /* mip_lpalg */,      {2001, 0, 3} /* mip_method */,
     {2002, 0, 2} /* mip_branchrule */, {2010, 0, 2} /* mip_outlevel */,
-    {1080, 0, 1} /* derivcheck */,     {2043, 0, 1} /* mip_cutting_plane */,
+    {1080, 0, 1} /* derivcheck */,     {2043, 0, kMipCuttingPlaneMax} /* mip_cutting_plane */,
     {1057, 0, 8} /* linsolver */,
 };
 

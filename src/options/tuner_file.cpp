@@ -12,6 +12,7 @@
 #include "core/log.h"
 #include "core/memory.h"
 #include "options/option_parser.h"
+#include "options/option_values.h"
 #include "options/param_file.h"
 
 namespace {
@@ -53,7 +54,7 @@ const TunableOption tunableOptions[] = {
     {"bar_conic_enable", 0, 1},           {"bar_mpec_heuristic", 0, 1},
     {"bar_refinement", 0, 1},             {"cg_precond", 0, 1},
     {"convex", 0, 1},                     {"findiff_terminate", 0, 1},
-    {"linsolver_inexact", 0, 1},          {"mip_cutting_plane", 0, 1},
+    {"linsolver_inexact", 0, 1},          {"mip_cutting_plane", 0, kMipCuttingPlaneMax},
     {"mip_gub_branch", 0, 1},             {"mip_heuristic_diving", 0, 1},
     {"mip_heuristic_feaspump", 0, 1},     {"mip_heuristic_misqp", 0, 1},
     {"mip_heuristic_mpec", 0, 1},         {"mip_implications", 0, 1},
@@ -229,6 +230,12 @@ extern "C" int OBX_load_tuner_file(OBX_context *ctx, const char *filename) {
     const int rc = OBX_load_param_filep(ctx, file.get(), kParseTunerFile, nullptr);
     file.reset();
     ContextLock lock(ctx);
+    if (rc == OBX_RC_FILE_ERROR) {
+      // Rows of a file that could not be read to its end are not kept.
+      clearTunerTable(ctx);
+      logPrintf(ctx, "WARNING: Ombrix could not open file '%s' for input.\n", filename);
+      return OBX_RC_FILE_ERROR;
+    }
     if (ctx->tuner_optionsfile == nullptr) setOwnedString(ctx, &ctx->tuner_optionsfile, filename);
     ctx->tunerTable->fileLoaded = 1;
     return rc != 0 ? OBX_RC_BAD_PARAM : 0;

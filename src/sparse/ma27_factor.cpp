@@ -203,25 +203,27 @@ void MA27BD(const int64_t *N, const int64_t *NZ, const int32_t *IRN, const int32
       printf("LA TOO SMALL, MUST BE INCREASED FROM %lld TO AT LEAST %lld\n", ll(la), ll(INFO[1]));
     return;
   }
+  if (nsteps < 1 || nsteps > n) {
+    if (fail(-7)) printf("NSTEPS is out of range\n");
+    return;
+  }
   // The tree must be what an analysis of order N leaves: positions a permutation, every node's
   // counts in range and the eliminations summing to N.
-  bool treeValid = nsteps >= 1 && nsteps <= n;
-  if (treeValid) {
-    std::fill(IW1, IW1 + n, 0);
-    for (int64_t i = 0; i < n && treeValid; i++) {
-      const int64_t p = IKEEP[i];
-      treeValid = p >= 1 && p <= n && IW1[p - 1] == 0;
-      if (treeValid) IW1[p - 1] = 1;
-    }
-    int64_t total = 0;
-    for (int64_t s = 0; s < nsteps && treeValid; s++) {
-      treeValid = IKEEP[n + s] >= 0 && IKEEP[n + s] <= n && IKEEP[2 * n + s] >= 0;
-      total += IKEEP[n + s];
-    }
-    treeValid = treeValid && total == n;
+  bool treeValid = true;
+  std::fill(IW1, IW1 + n, 0);
+  for (int64_t i = 0; i < n && treeValid; i++) {
+    const int64_t p = IKEEP[i];
+    treeValid = p >= 1 && p <= n && IW1[p - 1] == 0;
+    if (treeValid) IW1[p - 1] = 1;
   }
+  int64_t total = 0;
+  for (int64_t s = 0; s < nsteps && treeValid; s++) {
+    treeValid = IKEEP[n + s] >= 0 && IKEEP[n + s] <= n && IKEEP[2 * n + s] >= 0;
+    total += IKEEP[n + s];
+  }
+  treeValid = treeValid && total == n;
   if (!treeValid) {
-    if (fail(-7)) printf("NSTEPS is out of range\n");
+    if (fail(-7)) printf("ASSEMBLY TREE IN IKEEP IS INVALID\n");
     return;
   }
   // A factorization always starts afresh; a marker left by an interrupted call means nothing.
@@ -275,7 +277,7 @@ void MA27BD(const int64_t *N, const int64_t *NZ, const int32_t *IRN, const int32
         printf("CHANGE IN SIGN OF PIVOT ENCOUNTERED WHEN FACTORING ALLEGEDLY DEFINITE MATRIX\n");
       break;
     case -7:
-      if (fail(-7)) printf("NSTEPS is out of range\n");
+      if (fail(-7)) printf("ASSEMBLY TREE IN IKEEP IS INVALID\n");
       break;
     case 3:
       if (ICNTL[2] > 0)

@@ -205,8 +205,8 @@ TEST_F(DispatchTest, FunctionValuesWithDerivativesOnlyForUserDerivatives) {
   ASSERT_EQ(OB_set_cb_grad(h, exact, 2, vars, 3, jc, jv, probe), 0);
   const int fc[1] = {1}, fv[1] = {0};
   ASSERT_EQ(OB_set_cb_grad(h, fd, 0, nullptr, 1, fc, fv, nullptr), 0);
-  exact->gradopt = kGradoptExact;
-  fd->gradopt = kGradoptForward;
+  exact->gradoptUsed = kGradoptExact;
+  fd->gradoptUsed = kGradoptForward;
   const Sizes sizes = positionCallbackEntries(h);
   ASSERT_EQ(sizes.nnzJ, 2);  // (1,0) and (0,0)
   ASSERT_EQ(OB_set_int_param_by_name(h, "eval_fcga", 1), 0);
@@ -241,7 +241,7 @@ TEST_P(CombinedRequest, GoesOnlyToCallbacksWithUserDerivatives) {
   EvalCallback *cb = add(1, {0}, &a);
   const int vars[1] = {0}, jc[1] = {0}, jv[1] = {1};
   ASSERT_EQ(OB_set_cb_grad(h, cb, 1, vars, 1, jc, jv, probe), 0);
-  cb->gradopt = GetParam().gradopt;
+  cb->gradoptUsed = GetParam().gradopt;
   positionCallbackEntries(h);
   ASSERT_EQ(OB_set_int_param_by_name(h, "eval_fcga", 1), 0);
   double obj = 0.0;
@@ -268,12 +268,12 @@ TEST_F(DispatchTest, GradientsOnlyFromCallbacksWithUserDerivatives) {
   ASSERT_EQ(OB_set_cb_grad(h, first, -1, nullptr, -2, nullptr, nullptr, probe), 0);
   ASSERT_EQ(OB_set_cb_grad(h, second, 0, nullptr, -2, nullptr, nullptr, probe), 0);
   const Sizes sizes = positionCallbackEntries(h);
-  first->gradopt = kGradoptForward;
-  second->gradopt = kGradoptCentral;
+  first->gradoptUsed = kGradoptForward;
+  second->gradoptUsed = kGradoptCentral;
   std::vector<double> grad(3, 0.0), jac(static_cast<size_t>(sizes.nnzJ), 0.0);
   EXPECT_EQ(callGradCallbacks(h, model(), x, grad.data(), jac.data()), 0);
   EXPECT_EQ(a.calls + b.calls, 0);
-  second->gradopt = kGradoptUserCentral;
+  second->gradoptUsed = kGradoptUserCentral;
   b.value = 5.0;
   EXPECT_EQ(callGradCallbacks(h, model(), x, grad.data(), jac.data()), 0);
   EXPECT_EQ(b.types, std::vector<int>{EVALGA});
@@ -339,8 +339,8 @@ TEST(ResidualDispatch, ValuesAndJacobian) {
   ASSERT_EQ(OB_set_cb_user_params(h, second, &b), 0);
   ASSERT_EQ(OB_set_cb_rsd_jac(h, first, -2, nullptr, nullptr, probe), 0);
   const Sizes sizes = positionCallbackEntries(h);
-  first->gradopt = kGradoptExact;
-  second->gradopt = kGradoptForward;
+  first->gradoptUsed = kGradoptExact;
+  second->gradoptUsed = kGradoptForward;
   const double x[2] = {1, 1};
   std::vector<double> rsd(3, 0.0), rsdJac(static_cast<size_t>(sizes.nnzRsdJ), 0.0);
   EXPECT_EQ(callRsdCallbacks(h, h->modelInstance, x, rsd.data()), 0);

@@ -342,8 +342,8 @@ TEST_F(SolveTest, CallbacksFollowOptionGradoptOrTheirRoutines) {
   ASSERT_EQ(OB_add_eval_callback(h, 0, 1, second, routineA, &withoutGrad), 0);
   SolveStandIn solver;
   EXPECT_EQ(OB_solve(h), 0);
-  EXPECT_EQ(withGrad->gradopt, 1);
-  EXPECT_EQ(withoutGrad->gradopt, 2);
+  EXPECT_EQ(withGrad->gradoptUsed, 1);
+  EXPECT_EQ(withoutGrad->gradoptUsed, 2);
   EXPECT_EQ(h->modelInstance->fdModes, 1u);
   EXPECT_EQ(h->modelInstance->haveExactGradients, 1);
   // The dense pattern declared for the callback without one marks all its variables.
@@ -360,7 +360,7 @@ TEST_F(SolveTest, OptionGradoptCentralAppliesToCallbacksWithoutTheirOwn) {
   ASSERT_EQ(OB_set_int_param(h, 1007, 3), 0);
   SolveStandIn solver;
   EXPECT_EQ(OB_solve(h), 0);
-  EXPECT_EQ(cb->gradopt, 3);
+  EXPECT_EQ(cb->gradoptUsed, 3);
   EXPECT_EQ(h->modelInstance->fdModes, 2u);
   EXPECT_EQ(h->modelInstance->haveExactGradients, 0);
 }

@@ -179,6 +179,31 @@ TEST_F(OneVariable, ForwardStepIsHalvedAfterEvaluationErrorsUntilMachineEpsilon)
   EXPECT_EQ(scripted.firstCoordinates.back(), 0.5 + kMachineEpsilon);
 }
 
+// f = x^2 fails beyond its upper bound 6, which is not honoured: halving the step until x + h
+// rounds to x must not difference x with itself (a derivative of 0 instead of 12).
+TEST_F(OneVariable, HalvingEndsWithTheErrorWhenTheStepNoLongerMovesX) {
+  define(-1e20, 6.0, 6.0);
+  honourBounds(0);
+  ctx->gradopt = 2;
+  scripted.eval = [](const double *x, double *obj, double *) {
+    *obj = x[0] * x[0];
+    return x[0] > 6.0 ? -502 : 0;
+  };
+  EXPECT_EQ(gradient(), -1);
+  EXPECT_EQ(ctx->returnCode, -502);
+  EXPECT_EQ(ctx->status, 5);
+  for (double tried : scripted.firstCoordinates) EXPECT_GT(tried, 6.0);
+}
+
+// A context whose finite-difference fields were never set up (both zero) still steps.
+TEST_F(OneVariable, StepDataNotSetUpGiveTheDefaultSteps) {
+  define(-1e20, 1e20, 0.5);
+  ctx->findiffErrBound = 0.0;
+  ctx->findiffCurvFactor = 0.0;
+  EXPECT_EQ(forwardStep(), kFindiffForwardStep);
+  EXPECT_DOUBLE_EQ(findiffStepSize(ctx, nullptr, 0, x, 1, 0), kFindiffCentralStep);
+}
+
 TEST_F(OneVariable, AHalvedStepThatWorksGivesTheDerivative) {
   define(-1e20, 1e20, 0.5);
   ctx->gradopt = 2;
@@ -493,7 +518,7 @@ class ModelDifferences : public ::testing::Test {
 
 TEST_F(ModelDifferences, DifferencesAddToTheExactPartsAndCountTheAverage) {
   ASSERT_EQ(solveForEval(h), 0);
-  ASSERT_EQ(p->gradopt, kGradoptForward);
+  ASSERT_EQ(p->gradoptUsed, kGradoptForward);
   h->gradopt = 1;
   EXPECT_EQ(gradient(), 0);
   EXPECT_NEAR(g[0], 0.0, 1e-12);
@@ -507,6 +532,46 @@ TEST_F(ModelDifferences, DifferencesAddToTheExactPartsAndCountTheAverage) {
   EXPECT_EQ(recordQ.calls, 2);
   EXPECT_EQ(h->numFCEvals, (3 + 2) / 2);
   EXPECT_EQ(h->numGAEvals, 0);
+}
+
+// f = x0^2 x1 by a callback with its own gradient routine and no derivative mode of its own.
+int squareTimesFunc(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res,
+                    void *) {
+  *res->obj = req->x[0] * req->x[0] * req->x[1];
+  return 0;
+}
+int squareTimesGrad(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res,
+                    void *user) {
+  ++*static_cast<int *>(user);
+  res->objGrad[0] = 2.0 * req->x[0] * req->x[1];
+  res->objGrad[1] = req->x[0] * req->x[0];
+  return 0;
+}
+
+TEST(CallbackDerivativeMode, FollowsOptionGradoptAnewAtEverySolve) {
+  ModelContext h;
+  EvalCallback *cb = nullptr;
+  int gradCalls = 0;
+  ASSERT_EQ(OB_add_vars(h, 2, nullptr), 0);
+  ASSERT_EQ(OB_add_eval_callback_one(h, -1, squareTimesFunc, &cb), 0);
+  ASSERT_EQ(OB_set_cb_grad(h, cb, -1, nullptr, 0, nullptr, nullptr, squareTimesGrad), 0);
+  ASSERT_EQ(OB_set_cb_user_params(h, cb, &gradCalls), 0);
+  double x[2] = {1.0, 2.0}, obj = 0.0, g[2] = {};
+  auto gradient = [&] {
+    g[0] = g[1] = 0.0;
+    return evalGradient(h, x, &obj, nullptr, g, h->app_jac, nullptr, nullptr, nullptr, nullptr);
+  };
+  ASSERT_EQ(solveForEval(h), 0);
+  ASSERT_EQ(gradient(), 0);
+  EXPECT_EQ(gradCalls, 1);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "gradopt", 2), 0);
+  ASSERT_EQ(solveForEval(h), 0);
+  EXPECT_EQ(cb->gradopt, kGradoptFollowOption);
+  EXPECT_EQ(cb->gradoptUsed, kGradoptForward);
+  ASSERT_EQ(gradient(), 0);
+  EXPECT_EQ(gradCalls, 1);  // differenced, not the routine
+  EXPECT_NEAR(g[0], 4.0, 1e-6);
+  EXPECT_NEAR(g[1], 1.0, 1e-6);
 }
 
 TEST_F(ModelDifferences, CentralDifferencesOfACallback) {

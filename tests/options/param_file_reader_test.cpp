@@ -1,6 +1,10 @@
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "options/option_parser.h"
@@ -184,6 +188,53 @@ TEST_F(ParamFileTest, MissingFile) {
   EXPECT_EQ(OBX_load_param_file(ctx, path.c_str()), -505);
   EXPECT_EQ(takeOutput(), "ERROR: Ombrix could not open file '" + path + "' for input.\n");
 }
+
+// A path or stream that cannot be read to its end is a file error, never a success: a
+// directory, and a read error partway through (the stream fails after its first line).
+struct UnreadableCase {
+  const char *label;
+  int (*load)(OBX_context *ctx, const char *path);
+  int mode;
+  const char *prefix;
+};
+OPTION_CASE_PRINTS_LABEL(UnreadableCase)
+
+class UnreadableFile : public OptionsTest, public ::testing::WithParamInterface<UnreadableCase> {};
+
+ssize_t readOneLineThenFail(void *cookie, char *buf, size_t size) {
+  bool &served = *static_cast<bool *>(cookie);
+  if (served) {
+    errno = EIO;
+    return -1;
+  }
+  served = true;
+  const char line[] = "maxit 7\n";
+  const size_t length = std::min(size, sizeof line - 1);
+  memcpy(buf, line, length);
+  return static_cast<ssize_t>(length);
+}
+
+TEST_P(UnreadableFile, DirectoryIsAFileError) {
+  EXPECT_EQ(GetParam().load(ctx, dir.path().c_str()), -505);
+  EXPECT_EQ(takeOutput(), std::string(GetParam().prefix) + ": Ombrix could not open file '" +
+                              dir.path() + "' for input.\n");
+}
+
+TEST_P(UnreadableFile, ReadErrorPartwayIsAFileError) {
+  bool served = false;
+  cookie_io_functions_t io = {readOneLineThenFail, nullptr, nullptr, nullptr};
+  FILE *stream = fopencookie(&served, "r", io);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(OBX_load_param_filep(ctx, stream, GetParam().mode, nullptr), -505);
+  fclose(stream);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loaders, UnreadableFile,
+    ::testing::Values(
+        UnreadableCase{"OptionsFile", OBX_load_param_file, kParseOptionsFile, "ERROR"},
+        UnreadableCase{"TunerFile", OBX_load_tuner_file, kParseTunerFile, "WARNING"}),
+    [](const ::testing::TestParamInfo<UnreadableCase> &info) { return info.param.label; });
 
 TEST_F(ParamFileTest, RefusedStates) {
   EXPECT_EQ(OBX_load_param_file(nullptr, "x"), -516);

@@ -146,6 +146,16 @@ TEST_F(ParamFileWriterTest, ValueOneSharesTheNameOfZero) {
   OBX_free(&fresh);
 }
 
+// Cutting planes at all nodes (2) pass the by-name setter, are written and read back.
+TEST_F(ParamFileWriterTest, CuttingPlanesAtAllNodesSurviveSaveAndLoad) {
+  ASSERT_EQ(OBX_set_int_param_by_name(ctx, "mip_cutting_plane", 2), 0);
+  EXPECT_TRUE(contains(save(), "\nmip_cutting_plane all\n"));
+  OBX_context *fresh = OBX_new_puts(&OutputCapture::callback, &out);
+  EXPECT_EQ(OBX_load_param_file(fresh, dir.file("saved.opt").c_str()), 0);
+  EXPECT_EQ(fresh->mip_cutting_plane, 2);
+  OBX_free(&fresh);
+}
+
 TEST_F(ParamFileWriterTest, UnwritablePath) {
   const std::string path = dir.file("missing/dir/x.opt");
   EXPECT_EQ(OBX_save_param_file(ctx, path.c_str()), -505);

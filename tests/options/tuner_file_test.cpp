@@ -40,6 +40,11 @@ TEST_F(TunerFileTest, NameAloneSelectsDefaultRange) {
   EXPECT_EQ(values(0), (std::vector<double>{1, 2, 3, 4, 5, 6}));
 }
 
+TEST_F(TunerFileTest, CuttingPlaneRangeEndsAtAllNodes) {
+  ASSERT_EQ(load("mip_cutting_plane\n"), 0);
+  EXPECT_EQ(values(0), (std::vector<double>{0, 1, 2}));
+}
+
 TEST_F(TunerFileTest, AlgorithmRowComesLast) {
   ASSERT_EQ(load("algorithm 3\nbar_murule\nalgorithm 1 2\n"), 0);
   const TunerTable *t = ctx->tunerTable;

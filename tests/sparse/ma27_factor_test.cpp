@@ -183,6 +183,41 @@ TEST(Ma27Factor, MessagesAsPinned) {
             "**** ERROR return from ma27bd() **** INFO(1)=-7\nNSTEPS is out of range\n");
 }
 
+// A refused tree names its fault: the step count, or the tree that the analysis left in IKEEP
+// (checked before the elimination, or found by it).
+struct TreeFaultCase {
+  const char *name;
+  void (*spoil)(Ma27Run &run);
+  const char *message;
+};
+
+const TreeFaultCase kTreeFaultCases[] = {
+    {"NoSteps", [](Ma27Run &run) { run.nsteps = 0; }, "NSTEPS is out of range\n"},
+    {"RepeatedPosition", [](Ma27Run &run) { run.ikeep[1] = run.ikeep[0]; },
+     "ASSEMBLY TREE IN IKEEP IS INVALID\n"},
+    {"EliminationsShort", [](Ma27Run &run) { run.ikeep[run.m.n] -= 1; },
+     "ASSEMBLY TREE IN IKEEP IS INVALID\n"},
+    {"ChildrenNotOnStack", [](Ma27Run &run) { run.ikeep[2 * run.m.n] = run.m.n; },
+     "ASSEMBLY TREE IN IKEEP IS INVALID\n"},
+};
+
+class Ma27TreeFault : public ::testing::TestWithParam<TreeFaultCase> {};
+
+TEST_P(Ma27TreeFault, RefusedWithItsOwnMessage) {
+  const CooMatrix m = tridiagonal(4);
+  Ma27Run run(m);
+  ASSERT_EQ(run.analyse(), 0);
+  GetParam().spoil(run);
+  run.icntl[0] = 6;
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(run.factor(), -7);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            std::string("**** ERROR return from ma27bd() **** INFO(1)=-7\n") + GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Ma27TreeFault, ::testing::ValuesIn(kTreeFaultCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST(Ma27Factor, DiagnosticsListTheCallAndTheFactors) {
   const CooMatrix m = fromEntries(2, {{1, 1, 4.0}, {2, 2, -2.0}});
   Ma27Run run(m);
