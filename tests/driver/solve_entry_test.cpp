@@ -308,3 +308,56 @@ TEST_F(DriverTest, ChecksumIsStoredAtTheEndUnderDebugTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The derivative check at the start point: (gradient routine, its error, derivcheck_terminate)
+// -> code and the lines that matter.
+struct CheckCase {
+  const char *name;
+  bool gradients;
+  double gradientError;
+  int terminate;
+  int code;
+  const char *text;
+};
+
+class EntryDerivativeCheckTest : public DriverTest, public ::testing::WithParamInterface<CheckCase> {
+};
+
+TEST_P(EntryDerivativeCheckTest, Outcome) {
+  const CheckCase &p = GetParam();
+  if (!p.gradients) setInt("gradopt", 2);
+  setInt("derivcheck", 1);
+  setInt("derivcheck_terminate", p.terminate);
+  probe.gradientError = p.gradientError;
+  define(kStart, 0, p.gradients);
+  EXPECT_EQ(solve(), p.code);
+  EXPECT_THAT(probe.text, HasSubstr(p.text));
+  if (p.code != -600) {
+    EXPECT_EQ(ctx->status, 5);
+    EXPECT_EQ(ctx->solving, 0);
+    EXPECT_THAT(probe.text, Not(HasSubstr("presolve")));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, EntryDerivativeCheckTest,
+    ::testing::Values(
+        CheckCase{"SkippedStillFinishes", false, 0.0, 2, -524,
+                  "WARNING: Ombrix derivative checker enabled, but no callback routine\n"
+                  "         was provided for gradient (first derivative) evaluations.\n"
+                  "         Skipping the derivative check.\n"
+                  "EXIT: Derivative check finished.\n"},
+        CheckCase{"PassedAndFinished", true, 0.0, 2, -524,
+                  "Derivative check passed.\n"
+                  "-------------------------------------------------------------------------\n\n"
+                  "EXIT: Derivative check finished.\n"},
+        CheckCase{"PassedGoesOn", true, 0.0, 1, -600, "Derivative check passed.\n"},
+        CheckCase{"FailedEndsTheSolve", true, 1e-3, 1, -523,
+                  "Derivative check failed.\n"
+                  "-------------------------------------------------------------------------\n\n"
+                  "EXIT: Derivative check failed.\n"}),
+    [](const ::testing::TestParamInfo<CheckCase> &info) { return std::string(info.param.name); });
+
+}  // namespace
