@@ -68,7 +68,7 @@ int checkBoundSpecification(OBX_context *ctx, double *xLo, double *xUp, double *
   return 1;
 }
 
-int printEarlyExit(OBX_context *ctx) {
+int endAtStartPoint(OBX_context *ctx) {
   const bool maximize = ctx->app_objGoal == kMaximize;
   const bool reached = maximize ? ctx->app_obj >= ctx->fstopval : ctx->fstopval >= ctx->app_obj;
   if (ctx->solutionFeasible && ctx->objrange > fabs(ctx->fstopval) && reached) {
@@ -76,25 +76,35 @@ int printEarlyExit(OBX_context *ctx) {
     ctx->fstopvalReached = 1;
     ctx->status = kStatusFinished;
     ctx->returnCode = kRcSatisfactory;
-    logPrintf(ctx, "EXIT: Satisfactory solution found.\n");
-    if (maximize)
-      logPrintf(ctx, "      The solution estimate is feasible with objective >= %e\n", ctx->fstopval);
-    else
-      logPrintf(ctx, "      The solution estimate is feasible with objective <= %e\n", ctx->fstopval);
-    return 1;
+    return kEndSatisfactory;
   }
   if (ctx->maxfevals > 0 && ctx->numFCEvals >= ctx->maxfevals) {
-    if (ctx->solutionFeasible) {
-      ctx->returnCode = kRcEvalLimitFeasible;
-      logPrintf(ctx, "EXIT: Function evaluation limit reached. Current point is feasible.\n");
-    } else {
-      ctx->returnCode = kRcEvalLimitInfeasible;
-      logPrintf(ctx, "EXIT: Function evaluation limit reached. Current point is infeasible.\n");
-    }
+    ctx->returnCode = ctx->solutionFeasible ? kRcEvalLimitFeasible : kRcEvalLimitInfeasible;
     ctx->status = kStatusFinished;
-    return 1;
+    return kEndEvalLimit;
   }
-  return 0;
+  return kEndNone;
+}
+
+int printEarlyExit(OBX_context *ctx) {
+  switch (endAtStartPoint(ctx)) {
+    case kEndSatisfactory:
+      logPrintf(ctx, "EXIT: Satisfactory solution found.\n");
+      if (ctx->app_objGoal == kMaximize)
+        logPrintf(ctx, "      The solution estimate is feasible with objective >= %e\n",
+                  ctx->fstopval);
+      else
+        logPrintf(ctx, "      The solution estimate is feasible with objective <= %e\n",
+                  ctx->fstopval);
+      return 1;
+    case kEndEvalLimit:
+      if (ctx->solutionFeasible)
+        logPrintf(ctx, "EXIT: Function evaluation limit reached. Current point is feasible.\n");
+      else
+        logPrintf(ctx, "EXIT: Function evaluation limit reached. Current point is infeasible.\n");
+      return 1;
+    default: return 0;
+  }
 }
 
 void updateFeasibilityTarget(OBX_context *ctx) {

@@ -25,8 +25,13 @@ constexpr int32_t kStatusFinished = 5;
 int checkBoundSpecification(OBX_context *ctx, double *xLo, double *xUp, double *cLo,
                             double *cUp);
 
-// 1 when the solve ends at the start point (objective reached fstopval at a feasible point, or
-// the evaluation limit was reached), with status 5, the return code and the EXIT lines; else 0.
+// Whether the start point ends the solve: the objective reached fstopval at a feasible point
+// (status 5, return code 0, barDone and fstopvalReached set), or the evaluation limit was
+// reached (status 5, -402 feasible or -412). Prints nothing.
+enum StartPointEnd : int { kEndNone = 0, kEndSatisfactory = 1, kEndEvalLimit = 2 };
+int endAtStartPoint(OBX_context *ctx);
+
+// endAtStartPoint with the EXIT lines; 1 when the solve ends, else 0.
 int printEarlyExit(OBX_context *ctx);
 
 // absFeasError of the user point (app_x, app_c), then feasScale, feasTarget and

@@ -108,26 +108,6 @@ void reportReinitialised(OBX_context *ctx, int c1, int c2) {
     logPrintf(ctx, "Ombrix reinitializing %d variables eliminated from the presolve.\n", c2);
 }
 
-// 1 when the start point ends the solve: objective reached fstopval at a feasible point, or
-// the evaluation limit. Sets status 5 and the return code; the final report prints the EXIT.
-bool endsAtStart(OBX_context *ctx) {
-  const bool maximize = ctx->app_objGoal == kMaximize;
-  const bool reached = maximize ? ctx->app_obj >= ctx->fstopval : ctx->app_obj <= ctx->fstopval;
-  if (ctx->solutionFeasible && ctx->objrange > fabs(ctx->fstopval) && reached) {
-    ctx->barDone = 1;
-    ctx->fstopvalReached = 1;
-    ctx->returnCode = kRcSatisfactory;
-    ctx->status = kStatusFinished;
-    return true;
-  }
-  if (ctx->maxfevals > 0 && ctx->numFCEvals >= ctx->maxfevals) {
-    ctx->returnCode = ctx->solutionFeasible ? kRcEvalLimitFeasible : kRcEvalLimitInfeasible;
-    ctx->status = kStatusFinished;
-    return true;
-  }
-  return false;
-}
-
 void printBanner(OBX_context *ctx) {
   if (ctx->quietSetup || ctx->outlev <= 0) return;
   printProblemCharacteristics(ctx);
@@ -189,7 +169,13 @@ int startSolve(OBX_context *ctx, double *x, double *lambda, int, double *obj, do
   const int c1 = updateEliminatedVars(ctx, ctx->presolveData, kComplementarityPass, 1,
                                       activeSet ? 0.0 : kComplementarityMargin);
   if (c1 > 0) ctx->evalState = kEvalNothing;
-  int r = retryPerturbed(ctx, evaluateMissing(ctx));
+  const int first = evaluateMissing(ctx);
+  int r = retryPerturbed(ctx, first);
+  if (first != 0 && r == 0) {
+    // A perturbed point could be evaluated: the failure of the first one is not the solve's.
+    ctx->status = kStatusRunning;
+    ctx->returnCode = 0;
+  }
   ctx->evalState = kEvalDerivatives;
   const int c2 = updateEliminatedVars(ctx, ctx->presolveData, kPresolvePass, 1,
                                       activeSet ? 0.0 : kPresolveMargin);
@@ -202,7 +188,8 @@ int startSolve(OBX_context *ctx, double *x, double *lambda, int, double *obj, do
   measureStartFeasibility(ctx);
   copyPointOut(ctx, x);
   storeObjective(ctx, obj);
-  if (endsAtStart(ctx)) return 0;
+  // The final report prints the EXIT lines of these ends.
+  if (endAtStartPoint(ctx) != kEndNone) return 0;
   if (r < 0) {
     ctx->status = kStatusFinished;
     return ctx->returnCode == kRcEvalError ? 0 : -1;
