@@ -69,6 +69,8 @@ int retryPerturbed(OBX_context *ctx, int r) {
     computeStartPoint(ctx, &ctx->randomSeed, 0, 1, 3, ctx->app_xLoTight, ctx->app_xUpTight,
                       ctx->app_x);
     r = callbackEvalFCGAatX0(ctx, &requested, 1);
+    // A user stop, a callback failure or the evaluation limit ends the retries at once.
+    if (r != 0 && r != kUndefinedAtStart && ctx->returnCode != kRcEvalError) break;
   }
   return r;
 }

@@ -7,6 +7,7 @@ int func(int, int, int, int, int, const double *x, const double *, double *obj, 
   auto *probe = static_cast<Probe *>(user);
   probe->fcCalls++;
   probe->points.emplace_back(x, x + 2);
+  if (probe->fcCalls == probe->stopAtCall) return -504;
   *obj = probe->objective ? probe->objective(probe->fcCalls, x) : x[0] + x[1];
   c[0] = x[0] + x[1];
   return 0;
@@ -31,16 +32,18 @@ void DriverTest::SetUp() {
 
 void DriverTest::TearDown() { OBX_free(&ctx); }
 
-void DriverTest::define(const double *x0, int objGoal, bool gradients) {
+void DriverTest::define(const double *x0, int objGoal, bool gradients, int nnzJ) {
   const double lo[2] = {0.0, 0.0}, up[2] = {10.0, 10.0};
   const int cType[1] = {0};
   const double cLo[1] = {1.0}, cUp[1] = {1e20};
   const int jacVars[2] = {0, 1}, jacCons[2] = {0, 0};
-  ASSERT_EQ(OBX_init_problem(ctx, 2, objGoal, 0, lo, up, 1, cType, cLo, cUp, 2, jacVars, jacCons,
+  ASSERT_EQ(OBX_init_problem(ctx, 2, objGoal, 0, lo, up, 1, cType, cLo, cUp, nnzJ, jacVars, jacCons,
                              0, nullptr, nullptr, x0, nullptr),
             0);
   ASSERT_EQ(OBX_set_func_callback(ctx, func), 0);
-  if (gradients) ASSERT_EQ(OBX_set_grad_callback(ctx, grad), 0);
+  if (gradients) {
+    ASSERT_EQ(OBX_set_grad_callback(ctx, grad), 0);
+  }
   probe.text.clear();
 }
 

@@ -19,6 +19,7 @@ struct Probe : OutputCapture {
   std::function<double(int call, const double *x)> objective;
   std::vector<std::vector<double>> points;  // x of every function evaluation
   double gradientError = 0.0;               // added to the first gradient entry
+  int stopAtCall = 0;                       // this function evaluation asks to stop (-504)
 };
 
 class DriverTest : public ::testing::Test {
@@ -26,7 +27,7 @@ class DriverTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   // Defines the problem; x0 NULL leaves the start point to the solve.
-  void define(const double *x0, int objGoal = 0, bool gradients = true);
+  void define(const double *x0, int objGoal = 0, bool gradients = true, int nnzJ = 2);
   int solve();
   int solve(double *xOut, double *lambdaOut, double *objOut);
   void setInt(const char *name, int value);

@@ -156,6 +156,17 @@ TEST_F(DriverTest, ZeroToleranceWarnsAndTheSolveGoesOn) {
   EXPECT_EQ(countOf(probe.text, "termination test changed"), 2);
 }
 
+TEST_F(DriverTest, FiniteDifferencesWithoutAJacobianPatternWarn) {
+  setInt("gradopt", 2);
+  define(kStart, 0, false, 0);
+  EXPECT_EQ(solve(), -600);
+  EXPECT_THAT(probe.text,
+              HasSubstr("WARNING: Using finite-difference gradient option 2, but nnzJ=0 (i.e. no\n"
+                        "         sparsity structure given). Note that a sparsity pattern must be\n"
+                        "         provided even for finite-difference gradients. To automatically "
+                        "use\n         a full/dense sparsity pattern set nnzJ<0.\n\n"));
+}
+
 // Early ends at the start point: options and start -> code and EXIT lines.
 struct EarlyCase {
   const char *name;

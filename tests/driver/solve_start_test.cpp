@@ -65,6 +65,16 @@ INSTANTIATE_TEST_SUITE_P(
                       RetryCase{"AllFailMaximizing", 1000, 1, -502, 12, -DBL_MAX}),
     [](const ::testing::TestParamInfo<RetryCase> &info) { return std::string(info.param.name); });
 
+TEST_F(DriverTest, UserStopDuringTheRetriesEndsThemAndMarksTheContext) {
+  probe.objective = [](int, const double *) { return NAN; };
+  probe.stopAtCall = 4;
+  define(kStart);
+  EXPECT_EQ(solve(), -504);
+  EXPECT_EQ(probe.fcCalls, 4);
+  EXPECT_EQ(ctx->inputError, 1);
+  EXPECT_EQ(ctx->solving, 0);
+}
+
 // Without a start point the solve computes one, and another inside the bounds presolve
 // tightened; the second is kept unless its merit (1e6 * infeasibility + objective) is worse.
 struct SecondStartCase {
