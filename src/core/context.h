@@ -21,6 +21,9 @@ struct SparseMatrix;
 struct LinsolverWork;
 struct ActiveSetState;
 struct cJSON;
+struct TunerRun;
+struct MultiAlgRunData;
+struct MultiStartRunData;
 
 constexpr int32_t kContextMagic = 0x4aec329a;
 
@@ -653,6 +656,19 @@ struct OBX_context {
   int32_t numAugForms;
   int32_t numKktForms;
   int32_t numHessPerturbations;
+
+  // ---- Solve driver (src/driver): start-point bookkeeping of a continuous solve ----
+  int32_t evalState;         // known at the start point: 0 nothing, 1 values, 3 first derivatives
+  int32_t firstEvalResult;   // evaluation of the first start point
+  int32_t secondEvalResult;  // evaluation of the start point recomputed after presolve
+  double firstObj;
+  double firstFeasError;
+  double feasTarget;         // min(feastol * feasScale, feastol_abs)
+  int32_t barDone;           // the solve ended as finished (optimal or satisfactory)
+  int32_t algorithmStarted;  // an algorithm ran in this solve (the final statistics are due)
+  TunerRun *tunerRun;        // run records of the meta-solvers while they run
+  MultiAlgRunData *maRunData;
+  MultiStartRunData *msRunData;
 
   // ---- Run-time services ----
   TimerBlock *timers;

@@ -6,6 +6,8 @@
 #include <stdarg.h>
 #include <string.h>
 
+#include <mutex>
+
 #include "core/memory.h"
 #include "core/version.h"
 
@@ -43,10 +45,20 @@ FILE *openPath(OBX_context *ctx, const char *name, const char *mode) {
   return f;
 }
 
+// One lock for every message of the process: finite differences, meta-solvers and the tree
+// search log from several threads, sub-contexts forward to their master's output, and an
+// application's output routine must never be entered twice at once. Recursive, so that an
+// output routine may itself log.
+std::recursive_mutex &logMutex() {
+  static std::recursive_mutex mutex;
+  return mutex;
+}
+
 }  // namespace
 
 int logPrintf(OBX_context *ctx, const char *format, ...) {
   if (ctx->outlev == 0) return 0;
+  std::lock_guard<std::recursive_mutex> guard(logMutex());
   va_list args;
   va_start(args, format);
   if (ctx->putsCallback) {

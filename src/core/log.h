@@ -9,6 +9,8 @@
 // Largest message handed to an output callback (longer ones are cut).
 constexpr int kLogCallbackBufferSize = 1024;
 
+// Writes one message; whole messages are serialised across threads (one message is formatted
+// and written before the next starts, and the output routine is never entered twice at once).
 int logPrintf(OBX_context *ctx, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
 void openLogFile(OBX_context *ctx);

@@ -1,4 +1,5 @@
-// Solve-state services of the driver used by the context life cycle.
+// Release of the work memory of a solve, the algorithm choice of a new context and the
+// context checksum.
 #include "driver/solve_memory.h"
 
 #include <stddef.h>
@@ -6,15 +7,22 @@
 #include <cmath>
 
 #include "activeset/active_set_state.h"
+#include "api/user_callbacks.h"
 #include "core/csv.h"
 #include "core/debug_files.h"
 #include "core/log.h"
 #include "core/memory.h"
+#include "kkt/linsolver_work.h"
 
 namespace {
 
 constexpr double kInitialPenalty = 10.0;
 constexpr int32_t kChecksumModulus = 65536;
+constexpr int32_t kLinsolverCallbackId = -1;
+constexpr int32_t kInteriorDirect = 1;
+// Systems as the application's linear-solver routine numbers them.
+constexpr int32_t kAugmentedSystem = 0;
+constexpr int32_t kKktSystem = 1;
 
 // s % modulus with the sign of s kept (C++ % already truncates toward zero).
 int32_t reduce(int64_t s) { return static_cast<int32_t>(s % kChecksumModulus); }
@@ -29,8 +37,38 @@ int64_t integerPart(double v) {
 }  // namespace
 
 void freeSolveMemory(OBX_context *ctx) {
+  freeDoubleArray(&ctx->findiffErrEstX);
+  freeDoubleArray(&ctx->findiffErrEstLambda);
+  freeDoubleArray(&ctx->findiffErrBounds);
+  freeDoubleArray(&ctx->findiffLagValues);
+  freeDoubleArray(&ctx->findiffSteps);
+  freeBarrierMemory(ctx);
+  freeActiveSetMemory(ctx);
+  releaseDebugFiles(ctx);
+  // A re-solve, and a multistart run that reuses its files, keeps the log and CSV files open.
+  const bool keepFiles = ctx->resolveMode == 1 || (ctx->ms_enable == 1 && ctx->msRunData);
+  if (!keepFiles) {
+    closeCsvFile(ctx);
+    closeLogFile(ctx);
+  }
+}
+
+void freeBarrierMemory(OBX_context *ctx) {
   freeDoubleArray(&ctx->barX);
   freeDoubleArray(&ctx->normalCauchy);
+  freeLinsolverWork(&ctx->augLinsolverWork);
+  freeLinsolverWork(&ctx->kktLinsolverWork);
+  const bool callbackSystems =
+      ctx->augLinsolverId == kLinsolverCallbackId || ctx->kktLinsolverId == kLinsolverCallbackId;
+  if (ctx->linsolverCallback && callbackSystems) {
+    callLinsolverCallback(ctx, kAugmentedSystem, kLinsolverRelease, 0, 0, nullptr, nullptr,
+                          nullptr, nullptr, nullptr, nullptr);
+    if (ctx->algorithmUsed == kInteriorDirect && ctx->singleSysStorage == 0 &&
+        ctx->kktLinsolverId == kLinsolverCallbackId)
+      callLinsolverCallback(ctx, kKktSystem, kLinsolverRelease, 0, 0, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, nullptr);
+  }
+  // The cone and L2-norm maps.
   freeIntArray(&ctx->coneSize);
   freeIntArray(&ctx->coneMapCol);
   freeIntArray(&ctx->coneMapRow);
@@ -38,13 +76,12 @@ void freeSolveMemory(OBX_context *ctx) {
   freeIntArray(&ctx->l2MapCol);
   freeIntArray(&ctx->l2MapRow);
   freeDoubleArray(&ctx->l2MapVal);
+}
+
+void freeActiveSetMemory(OBX_context *ctx) {
   freeActiveSetState(ctx);
-  releaseDebugFiles(ctx);
-  const bool keepFiles = ctx->resolveMode == 1;
-  if (!keepFiles) {
-    closeCsvFile(ctx);
-    closeLogFile(ctx);
-  }
+  freeLinsolverWork(&ctx->asAugLinsolverWork);
+  freeLinsolverWork(&ctx->asKktLinsolverWork);
 }
 
 void resetAlgorithmChoice(OBX_context *ctx) {

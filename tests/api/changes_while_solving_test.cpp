@@ -173,3 +173,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ChangeCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The same refusal under the real solve driver, which holds the context mutex while the
+// callback runs; once the solve has ended the change is accepted again.
+TEST(ChangeDuringDriverSolve, IsRefusedWhileSolvingAndAcceptedAfterwards) {
+  ModelContext h;
+  const ChangeCase row{"VariableBound", "OB_set_var_lobnds",
+                       [](OB_context *c, EvalCallback *) { return OB_set_var_lobnd(c, 0, -1.0); }};
+  Attempt attempt;
+  attempt.row = &row;
+  ASSERT_EQ(OB_add_vars(h, 2, nullptr), 0);
+  ASSERT_EQ(OB_add_cons(h, 1, nullptr), 0);
+  const int con[1] = {0};
+  ASSERT_EQ(OB_add_eval_callback(h, 1, 1, con, tryingFunc, &attempt.cb), 0);
+  ASSERT_EQ(OB_set_cb_grad(h, attempt.cb, -1, nullptr, -2, nullptr, nullptr, exactGrad), 0);
+  ASSERT_EQ(OB_set_cb_user_params(h, attempt.cb, &attempt), 0);
+  const double start[2] = {1.0, 2.0};
+  ASSERT_EQ(OB_set_var_primal_init_values_all(h, start), 0);
+  EXPECT_EQ(OB_solve(h), -600);
+  ASSERT_TRUE(attempt.tried);
+  EXPECT_EQ(attempt.changeCode, -515);
+  EXPECT_EQ(attempt.readCode, 0);
+  EXPECT_NE(h.takeOutput().find("ERROR: Cannot call OB_set_var_lobnds() while solving.\n"),
+            std::string::npos);
+  EXPECT_EQ(h->solving, 0);
+  EXPECT_EQ(OB_set_var_lobnd(h, 0, -1.0), 0);
+}
+
+}  // namespace

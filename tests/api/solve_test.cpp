@@ -68,12 +68,18 @@ TEST_F(SolveTest, IntegerVariableGoesToTheMixedIntegerDriver) {
   ASSERT_NE(h->mipIncumbentX, nullptr);
 }
 
-TEST_F(SolveTest, WithoutADriverTheSolveSaysSoAndReportsNoResult) {
+TEST_F(SolveTest, SolvesRunTheDriverUpToTheMissingAlgorithm) {
   addModel(1, 0);
-  EXPECT_EQ(OB_solve(h), -600);
-  EXPECT_EQ(h.takeOutput(), "ERROR: The continuous solve driver is not available in this build.\n");
-  EXPECT_EQ(h->returnCode, -600);
-  EXPECT_EQ(h->modelState, -1);
+  for (int solve = 0; solve < 2; solve++) {
+    EXPECT_EQ(OB_solve(h), -600);
+    const std::string output = h.takeOutput();
+    EXPECT_NE(output.find("ERROR: No continuous algorithm is available in this build.\n"),
+              std::string::npos);
+    EXPECT_EQ(h->returnCode, -600);
+    EXPECT_EQ(h->solving, 0);
+    EXPECT_EQ(h->inputError, 0);
+    EXPECT_EQ(h->modelState, -1);
+  }
 }
 
 // Hessian option against the model: (hessopt, residuals, variables, callback without a Hessian

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <string>
 
 #include "core/context.h"
@@ -34,6 +35,33 @@ TEST_F(LogTest, CallbackGetsAtMost1024CharactersAndItsPointer) {
   ctx->newApi = 1;  // contexts of the model-building interface pass their own user pointer
   logPrintf(ctx, "%d", 5);
   EXPECT_EQ(other.text, "5");
+}
+
+// Messages from several threads reach the output routine one at a time, each whole.
+struct SerialCheck {
+  std::atomic<int> inside{0};
+  std::atomic<int> overlaps{0};
+  std::string text;  // not thread-safe on purpose: only the log writer's lock protects it
+  static int callback(const char *str, void *user) {
+    auto *check = static_cast<SerialCheck *>(user);
+    if (check->inside.fetch_add(1) != 0) check->overlaps++;
+    for (const char *p = str; *p; p++) check->text.push_back(*p);
+    check->inside.fetch_sub(1);
+    return 0;
+  }
+};
+
+TEST_F(LogTest, MessagesFromThreadsAreSerialised) {
+  SerialCheck check;
+  ctx->putsCallback = SerialCheck::callback;
+  ctx->userParams = &check;
+  constexpr int kMessages = 4000;
+#pragma omp parallel for num_threads(8)
+  for (int i = 0; i < kMessages; i++) logPrintf(ctx, "message %06d\n", i);
+  EXPECT_EQ(check.overlaps.load(), 0);
+  ASSERT_EQ(check.text.size(), static_cast<size_t>(kMessages) * 15);
+  for (size_t at = 0; at < check.text.size(); at += 15)
+    ASSERT_EQ(check.text.compare(at, 8, "message "), 0) << at;
 }
 
 TEST_F(LogTest, OutlevZeroPrintsNothing) {

@@ -4,6 +4,8 @@
 
 #include <float.h>
 
+#include <string>
+
 #include "support/model_support.h"
 
 namespace {
@@ -23,7 +25,8 @@ TEST_F(MipSolveTest, ProblemWithoutIntegersTakesTheContinuousRoad) {
   h->isMip = 1;
   EXPECT_EQ(mipSolve(h), -600);
   EXPECT_EQ(h->isMip, 0);
-  EXPECT_EQ(h.takeOutput(), "ERROR: The continuous solve driver is not available in this build.\n");
+  EXPECT_NE(h.takeOutput().find("ERROR: No continuous algorithm is available in this build.\n"),
+            std::string::npos);
 }
 
 TEST_F(MipSolveTest, ReportsThatNoMixedIntegerDriverIsAvailable) {
