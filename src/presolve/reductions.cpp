@@ -165,46 +165,108 @@ int substituteDoubleton(OBX_context *ctx, PresolveData *pd, int32_t i, int32_t w
   return 0;
 }
 
-// Sum over the other entries of row u at the presolve bounds (upper when wantMax), with every
-// magnitude of at least bndrange infinite. Returns false when the sum is infinite.
-bool otherActivity(const OBX_context *ctx, int32_t u, int32_t j, bool wantMax, double *sum) {
-  double s = 0.0;
-  for (int64_t p = rowBegin(ctx, u); p < rowEnd(ctx, u); p++) {
-    const int32_t k = ctx->jacRowCols[p];
-    const double a = ctx->jacRowValues[p];
-    if (k == j || a == 0.0) continue;
-    const bool upper = (a > 0.0) == wantMax;
-    const double b = upper ? ctx->app_xUpPresolve[k] : ctx->app_xLoPresolve[k];
-    if (!isFinite(ctx, b)) return false;
-    s += a * b;
-    if (!isFinite(ctx, s)) return false;
+// Activity sums of the rows over the presolve bounds, made once per row and kept current as
+// column singletons drop their bounds, so that every singleton of a long row costs O(1). A term
+// of magnitude at least bndrange counts as infinite.
+class RowActivityCache {
+ public:
+  RowActivityCache(OBX_context *ctx)
+      : ctx_(ctx), made_(ctx, roomFor(ctx->app_m)), sums_(ctx, roomFor(ctx->app_m)) {
+    for (int32_t i = 0; i < ctx->app_m; i++) made_[i] = 0;
   }
-  *sum = s;
-  return true;
-}
+
+  // Sum of the other entries of row u (all but j, coefficient a) at the bounds that give the
+  // maximum (wantMax) or minimum. Returns false when that sum is infinite.
+  bool others(int32_t u, int32_t j, double a, bool wantMax, double *sum) {
+    const Sums &t = sumsOf(u);
+    const Side &side = wantMax ? t.max : t.min;
+    const bool upper = (a > 0.0) == wantMax;
+    const double own = upper ? ctx_->app_xUpPresolve[j] : ctx_->app_xLoPresolve[j];
+    const bool ownInfinite = !isFinite(ctx_, own) || !isFinite(ctx_, a * own);
+    const int32_t infinite = side.infinite - (ownInfinite ? 1 : 0);
+    if (infinite > 0) return false;
+    const double rest = static_cast<double>(side.finite - (ownInfinite ? 0.0L : a * own));
+    if (!isFinite(ctx_, rest)) return false;
+    *sum = rest;
+    return true;
+  }
+
+  // Bound (lower when lower) of singleton j in row u changes from old to now.
+  void boundChanged(int32_t u, double a, bool lower, double old, double now) {
+    if (!made_[u]) return;
+    Sums &t = sums_[u];
+    Side &side = (lower == (a > 0.0)) ? t.min : t.max;
+    remove(side, a, old);
+    add(side, a, now);
+  }
+
+ private:
+  struct Side {
+    long double finite;
+    int32_t infinite;
+  };
+  struct Sums {
+    Side min;
+    Side max;
+  };
+
+  void add(Side &side, double a, double bound) {
+    const double term = a * bound;
+    if (!isFinite(ctx_, bound) || !isFinite(ctx_, term))
+      side.infinite++;
+    else
+      side.finite += term;
+  }
+  void remove(Side &side, double a, double bound) {
+    const double term = a * bound;
+    if (!isFinite(ctx_, bound) || !isFinite(ctx_, term))
+      side.infinite--;
+    else
+      side.finite -= term;
+  }
+
+  const Sums &sumsOf(int32_t u) {
+    if (made_[u]) return sums_[u];
+    Sums t{{0.0L, 0}, {0.0L, 0}};
+    for (int64_t p = rowBegin(ctx_, u); p < rowEnd(ctx_, u); p++) {
+      const int32_t k = ctx_->jacRowCols[p];
+      const double a = ctx_->jacRowValues[p];
+      if (a == 0.0) continue;
+      const double lo = ctx_->app_xLoPresolve[k];
+      const double up = ctx_->app_xUpPresolve[k];
+      add(t.min, a, a > 0.0 ? lo : up);
+      add(t.max, a, a > 0.0 ? up : lo);
+    }
+    sums_[u] = t;
+    made_[u] = 1;
+    return sums_[u];
+  }
+
+  OBX_context *ctx_;
+  TempArray<int8_t> made_;
+  TempArray<Sums> sums_;
+};
 
 // Upper bound of j that row u implies with the other variables at their presolve bounds.
-double impliedUpper(const OBX_context *ctx, int32_t j, int32_t u, double a) {
+double impliedUpper(const OBX_context *ctx, RowActivityCache &rows, int32_t j, int32_t u, double a) {
   const double rowBound = a > 0.0 ? ctx->app_cUpBnds[u] : ctx->app_cLoBnds[u];
   double others = 0.0;
-  if (!isFinite(ctx, rowBound) || !otherActivity(ctx, u, j, a < 0.0, &others))
-    return ctx->bndrange;
+  if (!isFinite(ctx, rowBound) || !rows.others(u, j, a, a < 0.0, &others)) return ctx->bndrange;
   const double bound = (rowBound - rowConstant(ctx, u) - others) / a;
   return isIntegerVar(ctx, j) ? floor(bound + ctx->presolve_tol) : bound;
 }
 
-double impliedLower(const OBX_context *ctx, int32_t j, int32_t u, double a) {
+double impliedLower(const OBX_context *ctx, RowActivityCache &rows, int32_t j, int32_t u, double a) {
   const double rowBound = a > 0.0 ? ctx->app_cLoBnds[u] : ctx->app_cUpBnds[u];
   double others = 0.0;
-  if (!isFinite(ctx, rowBound) || !otherActivity(ctx, u, j, a > 0.0, &others))
-    return -ctx->bndrange;
+  if (!isFinite(ctx, rowBound) || !rows.others(u, j, a, a > 0.0, &others)) return -ctx->bndrange;
   const double bound = (rowBound - rowConstant(ctx, u) - others) / a;
   return isIntegerVar(ctx, j) ? ceil(bound - ctx->presolve_tol) : bound;
 }
 
 // Implied-free test of column singleton j in row u: bounds that the row implies are dropped
 // from the presolve bounds (unless honoured) and kept in the tight ones.
-bool isImpliedFree(OBX_context *ctx, int32_t j, int32_t u, double a) {
+bool isImpliedFree(OBX_context *ctx, RowActivityCache &rows, int32_t j, int32_t u, double a) {
   double &preLo = ctx->app_xLoPresolve[j];
   double &preUp = ctx->app_xUpPresolve[j];
   if (!isLinearRow(ctx, u)) return !isFinite(ctx, preLo) && !isFinite(ctx, preUp);
@@ -212,19 +274,25 @@ bool isImpliedFree(OBX_context *ctx, int32_t j, int32_t u, double a) {
   const bool honour = honorsBounds(ctx, j);
   bool lowerFree = !isFinite(ctx, preLo);
   if (!lowerFree) {
-    const double implied = impliedLower(ctx, j, u, a);
+    const double implied = impliedLower(ctx, rows, j, u, a);
     if (preLo <= implied) {
       lowerFree = true;
-      if (!honour) preLo = -big;
+      if (!honour) {
+        rows.boundChanged(u, a, true, preLo, -big);
+        preLo = -big;
+      }
       ctx->app_xLoTight[j] = fmax(ctx->app_xLoTight[j], implied);
     }
   }
   bool upperFree = !isFinite(ctx, preUp);
   if (!upperFree) {
-    const double implied = impliedUpper(ctx, j, u, a);
+    const double implied = impliedUpper(ctx, rows, j, u, a);
     if (preUp >= implied) {
       upperFree = true;
-      if (!honour) preUp = big;
+      if (!honour) {
+        rows.boundChanged(u, a, false, preUp, big);
+        preUp = big;
+      }
       ctx->app_xUpTight[j] = fmin(ctx->app_xUpTight[j], implied);
     }
   }
@@ -331,6 +399,7 @@ int presolveColumnSingletons(OBX_context *ctx, PresolveData *pd, int32_t pass, c
   const int rc = presolveDoubletonRows(ctx, pd, pass, excl, ctx->app_cConstants, conOf.get(),
                                        objOf.get(), coefOf.get(), cLo, cUp, colCount);
   if (rc < 0) return rc;
+  RowActivityCache rows(ctx);
   for (int32_t j = 0; j < n; j++) {
     if (!isLive(ctx, j) || (excl && excl[j])) continue;
     if (!qualifiesForSubstitution(ctx, j) || compPartnerOf(ctx, j) >= 0) continue;
@@ -342,7 +411,7 @@ int presolveColumnSingletons(OBX_context *ctx, PresolveData *pd, int32_t pass, c
     const int32_t u = conOf[j];
     const double a = coefOf[j];
     if (colCount[j] != 1 || u < 0 || ctx->conEliminated[u] != 0 || a == 0.0) continue;
-    if (!isImpliedFree(ctx, j, u, a)) continue;
+    if (!isImpliedFree(ctx, rows, j, u, a)) continue;
     const int32_t kind = ctx->app_cBndType[u];
     const bool substitute =
         kind == kBndEqual || ((kind == kBndLowerOnly || kind == kBndUpperOnly) &&
