@@ -505,15 +505,16 @@ int improveCoefficient(OBX_context *ctx, PresolveData *pd, const double *rowValu
   CoefChangeRecord rec{static_cast<int32_t>(pos), 0.0, 0.0, 0.0};
   if (a > tol && u < big) {
     d = r - (u - 1.0) * a - rest;
-    // d >= a would flip the coefficient: the side can then never be active, nothing to improve.
-    if (d < tol || d >= a) return -1;
+    // d > a would flip the coefficient: the side can then never be active, and the flipped row
+    // would cut off points where the variable lies two or more below its bound.
+    if (d < tol || d > a) return -1;
     newCoef = a - d;
     newBound = r - u * d;
     rec.dCoef = s * d;
     (side > 0 ? rec.dUpper : rec.dLower) = u * s * d;
   } else if (a < -tol && l > -big) {
     d = r - (l + 1.0) * a - rest;
-    if (d < tol || d >= -a) return -1;
+    if (d < tol || d > -a) return -1;
     newCoef = a + d;
     newBound = r + l * d;
     rec.dCoef = -s * d;
