@@ -1,6 +1,7 @@
 // The passes over the bounds of linear rows: singleton, forcing, redundant and emptied rows,
 // the reports of infeasible rows and bounds, and the bounds that rows imply.
 #include "presolve/pass_fixture.h"
+#include "support/context_fixture.h"
 
 namespace {
 
@@ -216,5 +217,36 @@ INSTANTIATE_TEST_SUITE_P(
                       ImpliedCase{"HonouredBoundStays", 1.0, 1, 2, 1.0, 10.0},
                       ImpliedCase{"SmallCoefficientsImplyNothing", 0.5, 0, 0, 10.0, 10.0}),
     caseName<ImpliedCase>);
+
+}  // namespace
+
+namespace {
+
+using OlderInterfacePresolveTest = ContextTest;
+
+TEST_F(OlderInterfacePresolveTest, RowConstantFromTheStartPointMakesTheRowForcing) {
+  // c0 = x0 + x1 + 1 >= 3 and c1 = x0 + x2 <= 5, the Jacobian not in constraint order.
+  const double lo[3] = {0, 0, 0}, up[3] = {1, 1, 10}, x0[3] = {0.5, 0.5, 0.5};
+  const int cType[2] = {1, 1};
+  const double cLo[2] = {3, -1e20}, cUp[2] = {1e20, 5};
+  const int vars[4] = {0, 1, 2, 0}, cons[4] = {1, 0, 1, 0};
+  ASSERT_EQ(OBX_init_problem(ctx, 3, 0, 1, lo, up, 2, cType, cLo, cUp, 4, vars, cons, 0, nullptr,
+                             nullptr, x0, nullptr),
+            0);
+  for (int e = 0; e < 4; e++) ctx->app_jac[e] = 1.0;
+  ctx->app_c[0] = 2.0;
+  ctx->app_c[1] = 1.0;
+  ctx->presolveLevelUsed = 2;
+  ctx->presolveInitptUsed = 2;
+  initPresolveBounds(ctx);
+  ASSERT_EQ(presolveAnalyze(ctx), 1);
+  EXPECT_EQ(ctx->app_cConstants[0], 1.0);
+  EXPECT_EQ(ctx->conElimKind[0], 2);
+  EXPECT_EQ(ctx->varElimKind[0], 3);
+  EXPECT_EQ(ctx->varElimKind[1], 3);
+  EXPECT_EQ(ctx->app_xLoPresolve[1], 1.0);
+  EXPECT_EQ(ctx->conElimKind[1], 1);  // x0 fixed: x2 <= 4 remains
+  EXPECT_EQ(ctx->app_xUpPresolve[2], 4.0);
+}
 
 }  // namespace
