@@ -11,11 +11,14 @@
 
 namespace {
 
+// The summary line of every analysis is dropped.
+int discardOutput(const char *, void *) { return 0; }
+
 struct LargeModel {
   OBX_context *ctx = nullptr;
 
   explicit LargeModel(int n) {
-    ctx = OBX_new();
+    ctx = OBX_new_puts(discardOutput, nullptr);
     const int half = n / 2;
     const int pairs = half / 2;
     const int m = 1 + pairs + pairs;
