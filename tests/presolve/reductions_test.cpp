@@ -151,6 +151,53 @@ TEST_F(PresolvePassTest, DoubletonMovesTheBoundsOfTheSubstitutedVariable) {
   });
 }
 
+// w + s f = rhs with w in [0.5, 1.4] substituted and f integer in [0, 10] on a relaxed node
+// context: the bounds moved onto f are rounded inwards and meet.
+struct IntegerPartnerCase {
+  const char *name;
+  double fCoef, rhs;
+  bool third;  // a third variable keeps the problem alive besides f
+  int fEliminated;
+  int n;
+};
+
+class IntegerPartnerTest : public PresolvePassTest,
+                           public ::testing::WithParamInterface<IntegerPartnerCase> {};
+
+TEST_P(IntegerPartnerTest, MovedBoundsAreRoundedInwardsAndTheLastVariableStays) {
+  const IntegerPartnerCase &c = GetParam();
+  ModelSpec model{{0.5, 0}, {1.4, 10}, {1, 1}, {{{0, 1}, {1, c.fCoef}, c.rhs, c.rhs}}};
+  if (c.third) {
+    model.lo.push_back(0);
+    model.up.push_back(10);
+    model.x0.push_back(1);
+    model.rows.push_back({{2}, {1}, -kInf, 5});
+  }
+  build(model);
+  solve([&](OBX_context *ctx) {
+    allocIntArray(ctx, &ctx->mipVarTypes, ctx->app_n);
+    for (int j = 0; j < ctx->app_n; j++) ctx->mipVarTypes[j] = j == 1 ? 1 : 0;
+    ASSERT_EQ(presolveAnalyze(ctx), 1);
+    EXPECT_EQ(ctx->varElimKind[0], 5);
+    EXPECT_EQ(ctx->varEliminated[1], c.fEliminated);
+    EXPECT_EQ(ctx->app_xLoPresolve[1], 1.0);
+    EXPECT_EQ(ctx->app_xUpPresolve[1], 1.0);
+    EXPECT_EQ(ctx->n, c.n);
+    if (c.fEliminated == 0) {
+      EXPECT_EQ(ctx->varMapInternal[1], 0);
+      EXPECT_EQ(ctx->xLoBnds[0], 1.0);
+      EXPECT_EQ(ctx->xUpBnds[0], 1.0);
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IntegerPartners, IntegerPartnerTest,
+    ::testing::Values(IntegerPartnerCase{"OppositeSigns", -1, 0, true, 1, 1},
+                      IntegerPartnerCase{"SameSigns", 1, 2, true, 1, 1},
+                      IntegerPartnerCase{"LastVariableStaysLive", -1, 0, false, 0, 1}),
+    caseName<IntegerPartnerCase>);
+
 // w + f = 2, w paired with p, f also in f + z >= 5.
 struct CompCase {
   const char *name;
