@@ -193,8 +193,11 @@ int presolveSingletonRows(OBX_context *ctx, PresolveData *pd, int32_t *rowCount,
     for (int64_t p = rowBegin(ctx, i); p < rowEnd(ctx, i) && q < 0; p++)
       if (isLive(ctx, ctx->jacRowCols[p]) && ctx->jacRowValues[p] != 0.0) q = p;
     if (q < 0) {
-      if (rowEnd(ctx, i) > rowBegin(ctx, i))
-        removeSingletonRow(ctx, pd, SingletonRowRecord{i, -1, 0.0, 0, 0, 0.0, 0.0, mayMove});
+      // Its variable may have been fixed by an earlier row of this pass.
+      if (rowEnd(ctx, i) == rowBegin(ctx, i)) continue;
+      const double v = fixedRowValue(ctx, i);
+      if (valueMissesBounds(ctx, i, v)) return reportInfeasibleValue(ctx, pd, i, v);
+      removeSingletonRow(ctx, pd, SingletonRowRecord{i, -1, 0.0, 0, 0, 0.0, 0.0, mayMove});
       continue;
     }
     const int rc = singletonRecord(ctx, pd, i, q, mayMove);

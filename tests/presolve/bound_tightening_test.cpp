@@ -146,6 +146,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "       Deduced constraint value: cap =     2.00000000000000e+00\n"
                     "       violates the constraint upper bound =     1.50000000000000e+00\n",
                     3, 0, 0.5},
+        FailureCase{"RowOfAVariableFixedEarlierInThePass",
+                    {{0, 0}, {10, 1}, {0, 0}, {{{0}, {1}, 3, 3}, {{0}, {1}, -kInf, 2}}}, -204,
+                    "ERROR: Infeasible constraint deduced from presolve.\n"
+                    "       Deduced constraint value: c[1] =     3.00000000000000e+00\n"
+                    "       violates the constraint upper bound =     2.00000000000000e+00\n",
+                    3, 1, 1.0},
         FailureCase{"SingletonBoundsCross",
                     {{0, 0}, {10, 1}, {0, 0}, {{{0}, {2}, 30, kInf}}}, -205,
                     "ERROR: Infeasible variable bound deduced from presolve.\n"
