@@ -10,7 +10,7 @@ constexpr int kPresolveInitpt = 1127;
 // What presolve did to each row and variable.
 struct RowCase {
   const char *name;
-  ModelSpec model;
+  LinearModel model;
   int initpt;  // presolve_initpt in effect
   std::vector<int> conElimKind;
   std::vector<int> varEliminated;
@@ -89,7 +89,7 @@ TEST_F(PresolvePassTest, EmptyRowIsRemovedWithARecordWithoutVariable) {
 // Proved infeasibility or unboundedness: the message, the code and the error report.
 struct FailureCase {
   const char *name;
-  ModelSpec model;
+  LinearModel model;
   int code;
   const char *output;
   int component;
@@ -118,7 +118,7 @@ TEST_P(PresolveFailureTest, EndsTheSolveWithTheErrorReport) {
   EXPECT_DOUBLE_EQ(viol, c.violation);
 }
 
-ModelSpec withFixedX(const LinearRow &row) {
+LinearModel withFixedX(const LinearRow &row) {
   return {{2, 0}, {2, 1}, {2, 0}, {row}};
 }
 

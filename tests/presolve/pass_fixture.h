@@ -18,7 +18,7 @@ struct LinearRow {
   double up;
 };
 
-struct ModelSpec {
+struct LinearModel {
   std::vector<double> lo = {}, up = {}, x0 = {};
   std::vector<LinearRow> rows = {};
   std::vector<double> cost = {};  // linear objective, empty for none
@@ -29,21 +29,21 @@ struct ModelSpec {
 
 class PresolvePassTest : public PresolveModelTest {
  protected:
-  void build(const ModelSpec &spec) {
-    addVars(spec.lo, spec.up, spec.x0);
-    for (const LinearRow &row : spec.rows) addLinearCon(row.vars, row.coefs, row.lo, row.up);
-    for (size_t j = 0; j < spec.cost.size(); j++) {
-      if (spec.cost[j] != 0.0) {
-        ASSERT_EQ(OB_add_obj_linear_term(h, static_cast<int>(j), spec.cost[j]), 0);
+  void build(const LinearModel &model) {
+    addVars(model.lo, model.up, model.x0);
+    for (const LinearRow &row : model.rows) addLinearCon(row.vars, row.coefs, row.lo, row.up);
+    for (size_t j = 0; j < model.cost.size(); j++) {
+      if (model.cost[j] != 0.0) {
+        ASSERT_EQ(OB_add_obj_linear_term(h, static_cast<int>(j), model.cost[j]), 0);
       }
     }
-    if (spec.maximize) {
+    if (model.maximize) {
       ASSERT_EQ(OB_set_obj_goal(h, 1), 0);
     }
-    for (size_t j = 0; j < spec.varNames.size(); j++)
-      ASSERT_EQ(OB_set_var_name(h, static_cast<int>(j), spec.varNames[j].c_str()), 0);
-    for (size_t i = 0; i < spec.conNames.size(); i++)
-      ASSERT_EQ(OB_set_con_name(h, static_cast<int>(i), spec.conNames[i].c_str()), 0);
+    for (size_t j = 0; j < model.varNames.size(); j++)
+      ASSERT_EQ(OB_set_var_name(h, static_cast<int>(j), model.varNames[j].c_str()), 0);
+    for (size_t i = 0; i < model.conNames.size(); i++)
+      ASSERT_EQ(OB_set_con_name(h, static_cast<int>(i), model.conNames[i].c_str()), 0);
   }
 
   static std::vector<int> marks(const int32_t *values, int count) {

@@ -166,7 +166,7 @@ class IntegerPartnerTest : public PresolvePassTest,
 
 TEST_P(IntegerPartnerTest, MovedBoundsAreRoundedInwardsAndTheLastVariableStays) {
   const IntegerPartnerCase &c = GetParam();
-  ModelSpec model{{0.5, 0}, {1.4, 10}, {1, 1}, {{{0, 1}, {1, c.fCoef}, c.rhs, c.rhs}}};
+  LinearModel model{{0.5, 0}, {1.4, 10}, {1, 1}, {{{0, 1}, {1, c.fCoef}, c.rhs, c.rhs}}};
   if (c.third) {
     model.lo.push_back(0);
     model.up.push_back(10);
