@@ -86,6 +86,17 @@ TEST_F(PresolvePassTest, EmptyRowIsRemovedWithARecordWithoutVariable) {
   });
 }
 
+TEST_F(PresolvePassTest, IntegerBoundFromASingletonRowIsRoundedInwards) {
+  build({{0, 0}, {10, 10}, {1, 1}, {{{0}, {2}, -kInf, 5}, {{0, 1}, {1, 1}, 1, kInf}}});
+  ASSERT_EQ(OB_set_var_type(h, 0, OBX_VARTYPE_INTEGER), 0);
+  solve([&](OBX_context *ctx) {
+    ASSERT_EQ(ctx->isMip, 1);
+    ASSERT_EQ(presolveAnalyze(ctx), 1);
+    EXPECT_EQ(ctx->app_xUpPresolve[0], 2.0);
+    EXPECT_EQ(ctx->conElimKind[0], 1);
+  });
+}
+
 // Proved infeasibility or unboundedness: the message, the code and the error report.
 struct FailureCase {
   const char *name;
