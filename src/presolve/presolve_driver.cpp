@@ -13,9 +13,11 @@
 #include "core/log.h"
 #include "core/memory.h"
 #include "core/temp_array.h"
+#include "presolve/bound_tightening.h"
 #include "presolve/presolve_data.h"
 #include "presolve/presolve_passes.h"
 #include "presolve/problem_assembly.h"
+#include "presolve/reductions.h"
 
 namespace {
 
@@ -105,20 +107,74 @@ int32_t recordTotal(const PresolveData *pd) {
          pd->numImpliedBounds;
 }
 
-void mainLoop(OBX_context *ctx, PresolveData *pd, const int32_t *excl) {
+// Work arrays of the reduction passes.
+struct PassArrays {
+  const int32_t *excl;
+  int32_t *rowCount;
+  int32_t *colCount;
+  double *actMin;
+  double *actMax;
+  double *cLo;
+  double *cUp;
+};
+
+bool fullPasses(const OBX_context *ctx) {
+  return ctx->presolveLevelUsed > 1 && !ctx->isMip && ctx->nodePresolveLimited == 0;
+}
+
+// One pass of the reductions; a negative result is the code that ends the solve.
+int runPass(OBX_context *ctx, PresolveData *pd, int32_t pass, const PassArrays &w) {
+  if (ctx->presolveLevelUsed > 1) {
+    const int rc = presolveSingletonRows(ctx, pd, w.rowCount, w.excl);
+    if (rc < 0) return rc;
+    if (fullPasses(ctx)) {
+      const int act = presolveRowActivity(ctx, pd, w.excl, w.rowCount, w.actMin, w.actMax, w.cLo,
+                                          w.cUp);
+      for (int32_t i = 0; i < ctx->app_m; i++) {
+        ctx->cLoActivity[i] = std::max(ctx->cLoActivity[i], w.actMin[i]);
+        ctx->cUpActivity[i] = std::min(ctx->cUpActivity[i], w.actMax[i]);
+      }
+      if (act < 0) return act;
+    }
+  }
+  intersectBounds(ctx);
+  int rc = 0;
+  if (fullPasses(ctx)) {
+    rc = presolveColumnSingletons(ctx, pd, pass + 1, w.excl, w.colCount, w.cLo, w.cUp);
+  } else if (pass == 0 && ctx->app_numCompCons > 0 && ctx->app_numLinCons > 0 && !ctx->isMip &&
+             pd->eliminations) {
+    rc = presolveCompDoubletons(ctx, pd, w.excl, w.colCount, w.cLo, w.cUp);
+  }
+  if (rc < 0) return rc;
+  if (ctx->presolveLevelUsed > 1) presolveFixEqualBoundVars(ctx, pd, pass, w.excl);
+  return 0;
+}
+
+int mainLoop(OBX_context *ctx, PresolveData *pd, const PassArrays &w) {
   int32_t previous = 0;
   for (int32_t pass = 0; pass < ctx->presolve_passes; pass++) {
-    intersectBounds(ctx);
-    if (ctx->presolveLevelUsed > 1) presolveFixEqualBoundVars(ctx, pd, pass, excl);
+    const int rc = runPass(ctx, pd, pass, w);
+    if (rc < 0) return rc;
     const int32_t total = recordTotal(pd);
     if (total == previous || ctx->presolve <= 0 || ctx->isMip) break;
     previous = total;
   }
+  return 0;
 }
 
-void finalReductions(OBX_context *ctx, PresolveData *pd, const int32_t *excl) {
+int finalReductions(OBX_context *ctx, PresolveData *pd, const PassArrays &w) {
   intersectBounds(ctx);
-  if (ctx->presolveLevelUsed > 1) presolveFixEqualBoundVars(ctx, pd, 1, excl);
+  if (ctx->presolveTightenUsed == 1 && !ctx->isMip) {
+    const int rc = presolveImpliedBounds(ctx, pd, ctx->jacRowValues, ctx->jacRowCols,
+                                         ctx->jacRowStart, ctx->cLoActivity, ctx->cUpActivity);
+    if (rc < 0) return rc;
+  }
+  if (ctx->presolveLevelUsed > 1) {
+    if (ctx->pre_improvecoefficients > 0 && !ctx->isMip)
+      presolveImproveCoefficients(ctx, pd, ctx->jacRowValues, ctx->jacRowCols, ctx->jacRowStart,
+                                  w.cLo, w.cUp);
+    presolveFixEqualBoundVars(ctx, pd, 1, w.excl);
+  }
   if (pd->numFixedVars == 0) freeMemory(&pd->fixedVars);
   if (pd->numSingletonRows == 0) freeMemory(&pd->singletonRows);
   if (pd->numForcingRows == 0) freeMemory(&pd->forcingRows);
@@ -126,6 +182,7 @@ void finalReductions(OBX_context *ctx, PresolveData *pd, const int32_t *excl) {
   if (pd->numEliminations == 0) freeMemory(&pd->eliminations);
   pd->numRecords = pd->numFixedVars + pd->numSingletonRows + pd->numForcingRows +
                    pd->numBoundTransfers + pd->numEliminations + pd->numImpliedBounds;
+  return 0;
 }
 
 void printSummary(OBX_context *ctx) {
@@ -207,14 +264,29 @@ int presolveAnalyze(OBX_context *ctx) {
     if (ctx->newApi) excludeConicVariables(ctx, excl.get());
     PresolveData *pd = newPresolveData(ctx);
     presolveFixEqualBoundVars(ctx, pd, -1, excl.get());
+    if (m == 0) {
+      const int rc = presolveUnboundedVars(ctx, pd);
+      if (rc < 0) return rc;
+    }
     const int32_t candidates = countSingletonCandidates(ctx);
+    TempArray<int32_t> rowCount(ctx, countOf(m));
+    TempArray<int32_t> colCount(ctx, countOf(n));
+    TempArray<double> actMin(ctx, countOf(m));
+    TempArray<double> actMax(ctx, countOf(m));
+    const PassArrays work{excl.get(), rowCount.get(), colCount.get(), actMin.get(),
+                          actMax.get(),  cLo.get(),      cUp.get()};
     if (ctx->app_numLinCons > 0 || candidates > 0) {
-      TempArray<int32_t> rowCount(ctx, countOf(m));
+      for (int32_t i = 0; i < m; i++) {
+        actMin[i] = -ctx->bigBound;
+        actMax[i] = ctx->bigBound;
+      }
       analyseRows(ctx, rowCount.get());
-      mainLoop(ctx, pd, excl.get());
+      const int rc = mainLoop(ctx, pd, work);
+      if (rc < 0) return rc;
       if (pd->numEliminations > 0) collectEliminationJacPositions(ctx, pd);
     }
-    finalReductions(ctx, pd, excl.get());
+    const int rc = finalReductions(ctx, pd, work);
+    if (rc < 0) return rc;
   }
   compactInternalProblem(ctx, ctx->varShift, ctx->conShift, cLo.get(), cUp.get());
   if (ctx->presolve != 0) printSummary(ctx);

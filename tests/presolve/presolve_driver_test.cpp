@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PresolveDriverTest, FixedVariableReadsBackAtItsValueWithoutBoundMultiplier) {
   addVars({2.5, 0, 0}, {2.5, 10, 10}, {2.5, 1, 1});
-  addLinearCon({0, 1, 2}, {1, 1, 1}, 1, kInf);
+  addLinearCon({0, 1, 2}, {1, 1, 1}, 5, kInf);  // not redundant: 2.5 + x1 + x2 >= 5
   solve([&](OBX_context *ctx) {
     ASSERT_EQ(presolveAnalyze(ctx), 1);
     EXPECT_EQ(ctx->n, 2);

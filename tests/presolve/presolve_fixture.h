@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/context.h"
+#include "driver/findiff_setup.h"
+#include "eval/eval_wrappers.h"
 #include "presolve/presolve_data.h"
 #include "presolve/presolve_driver.h"
 #include "presolve/space_mapping.h"
@@ -37,13 +39,16 @@ class PresolveModelTest : public ::testing::Test {
               0);
   }
   // OB_solve with the solve drivers replaced by body; the presolve settings in effect are the
-  // ones the solve driver resolves.
+  // ones the solve driver resolves, and the start point is evaluated as before presolve.
   void solve(const std::function<void(OBX_context *)> &body) {
     SolveStandIn standIn;
     standIn.onSolve = [&](OBX_context *ctx) {
       ctx->presolveLevelUsed = ctx->presolve ? 2 : 0;
       ctx->presolveInitptUsed = 2;
       initPresolveBounds(ctx);
+      setupFindiffFields(ctx);
+      int32_t status = 0;
+      ASSERT_EQ(callbackEvalFCGAatX0(ctx, &status, 1), 0);
       body(ctx);
     };
     ASSERT_EQ(OB_solve(h), 0);

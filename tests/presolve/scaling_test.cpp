@@ -104,6 +104,7 @@ TEST_F(ScalingTest, BoundMultipliersFollowTheVariableFactors) {
   const double factors[2] = {4.0, 0.5};
   ASSERT_EQ(OB_set_var_scalings_all(h, factors, nullptr), 0);
   ASSERT_EQ(OB_add_obj_linear_term(h, 0, 1.0), 0);
+  ASSERT_EQ(OB_set_int_param(h, 1059, 0), 0);  // presolve would fix x0 at its lower bound
   solve([&](OBX_context *ctx) {
     ASSERT_EQ(presolveAnalyze(ctx), 1);
     ctx->app_objGrad[0] = 250.0;

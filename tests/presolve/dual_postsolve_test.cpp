@@ -1,0 +1,218 @@
+// Dual postsolve: the multipliers of removed variables and rows make the user Lagrangian
+// gradient vanish, record by record.
+#include <float.h>
+
+#include "core/sparse_measures.h"
+#include "presolve/dual_postsolve.h"
+#include "presolve/pass_fixture.h"
+
+namespace {
+
+constexpr double kTol = 1e-12;  // sums of a few exact binary fractions
+
+class DualPostsolveTest : public PresolvePassTest {
+ protected:
+  // Lagrangian gradient of the user problem at the context's multipliers.
+  static std::vector<double> gradient(OBX_context *ctx) {
+    std::vector<double> r(ctx->app_n);
+    lagrangianGradient(ctx, ctx->app_n, ctx->app_m, ctx->app_nnzJ, ctx->app_jacIndexCons,
+                       ctx->app_jacIndexVars, ctx->app_jac, ctx->app_objGrad, ctx->app_lambda,
+                       nullptr, r.data());
+    return r;
+  }
+  static void expectStationary(OBX_context *ctx) {
+    const std::vector<double> r = gradient(ctx);
+    for (size_t j = 0; j < r.size(); j++) EXPECT_NEAR(r[j], 0.0, kTol) << "variable " << j;
+  }
+  // The point an algorithm would have returned: x and multipliers (m rows, then n bounds).
+  static void setSolution(OBX_context *ctx, const std::vector<double> &x,
+                          const std::vector<double> &lambda) {
+    for (size_t j = 0; j < x.size(); j++) ctx->app_x[j] = x[j];
+    for (size_t k = 0; k < lambda.size(); k++) ctx->app_lambda[k] = lambda[k];
+  }
+  static double mu(OBX_context *ctx, int j) { return ctx->app_lambda[ctx->app_m + j]; }
+};
+
+TEST_F(DualPostsolveTest, FixedVariablesTakeTheirGradientAlsoOnASecondCall) {
+  // x0 fixed by its bounds before the passes, x1 fixed in a pass (no constraint, cost 3).
+  build({{2.5, 1, 0, 0},
+         {2.5, 5, 10, 10},
+         {2.5, 2, 1, 1},
+         {{{0, 2, 3}, {1, 1, 1}, 5, kInf}},
+         {2, 3, 1, 0.5}});
+  solve([&](OBX_context *ctx) {
+    ASSERT_EQ(presolveAnalyze(ctx), 1);
+    ASSERT_EQ(ctx->varEliminated[0], -1);
+    ASSERT_EQ(ctx->varEliminated[1], 1);
+    setSolution(ctx, {2.5, 1, 0, 2.5}, {-0.5, 0, 0, -0.5, 0});
+    for (int call = 0; call < 2; call++) {
+      postsolveMultipliers(ctx, ctx->presolveData);
+      EXPECT_DOUBLE_EQ(mu(ctx, 0), -1.5);
+      EXPECT_DOUBLE_EQ(mu(ctx, 1), -3.0);
+      expectStationary(ctx);
+      EXPECT_EQ(ctx->presolveData->stack->top, -1);
+      EXPECT_EQ(ctx->varEliminated[0], -1);
+      EXPECT_EQ(ctx->varEliminated[1], 1);
+    }
+  });
+}
+
+TEST_F(DualPostsolveTest, SubstitutionRowTakesMinusCostOverCoefficient) {
+  // y (cost 3) substituted through x + 2y = 4; x also in x + z >= 1.
+  build({{0, -kInf, 0}, {10, kInf, 10}, {1, 1, 1}, {{{0, 1}, {1, 2}, 4, 4}, {{0, 2}, {1, 1}, 1, kInf}}, {0, 3}});
+  solve([&](OBX_context *ctx) {
+    ASSERT_EQ(presolveAnalyze(ctx), 1);
+    ASSERT_EQ(ctx->varElimKind[1], 5);
+    // x carries the cost -1.5 inside; its lower bound is active.
+    setSolution(ctx, {0, 2, 1}, {0, 0, 1.5, 0, 0});
+    postsolveMultipliers(ctx, ctx->presolveData);
+    EXPECT_DOUBLE_EQ(ctx->app_lambda[0], -1.5);
+    EXPECT_EQ(mu(ctx, 1), 0.0);
+    expectStationary(ctx);
+    EXPECT_EQ(ctx->conEliminated[0], 1);
+  });
+}
+
+// 2x <= 4 made the upper bound 2 of x; x + y >= 1 keeps x and y.
+struct SingletonRowCase {
+  const char *name;
+  double x, cost, mu;
+  double rowMultiplier, boundMultiplier;
+};
+
+class SingletonRowPostsolveTest : public DualPostsolveTest,
+                                  public ::testing::WithParamInterface<SingletonRowCase> {};
+
+TEST_P(SingletonRowPostsolveTest, RowTakesTheBoundMultiplierOnlyAtTheBoundItGave) {
+  const SingletonRowCase &c = GetParam();
+  build({{0, 0}, {10, 10}, {1, 1}, {{{0}, {2}, -kInf, 4}, {{0, 1}, {1, 1}, 1, kInf}}, {c.cost}});
+  solve([&](OBX_context *ctx) {
+    ASSERT_EQ(presolveAnalyze(ctx), 1);
+    ASSERT_EQ(ctx->conElimKind[0], 1);
+    setSolution(ctx, {c.x, 1}, {0, 0, c.mu, 0});
+    postsolveMultipliers(ctx, ctx->presolveData);
+    EXPECT_DOUBLE_EQ(ctx->app_lambda[0], c.rowMultiplier);
+    EXPECT_DOUBLE_EQ(mu(ctx, 0), c.boundMultiplier);
+    expectStationary(ctx);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SingletonRows, SingletonRowPostsolveTest,
+    ::testing::Values(SingletonRowCase{"AtTheBoundFromTheRow", 2, -1, 1, 0.5, 0},
+                      SingletonRowCase{"AtItsOwnBound", 0, 1, -1, 0, -1}),
+    caseName<SingletonRowCase>);
+
+// x + y forced to one end (x, y in [0, 1]); z <= 5 is a singleton row.
+struct ForcingCase {
+  const char *name;
+  double lo, up;
+  double costX, costY;
+  int maximize;
+  double rowMultiplier, muX, muY;
+};
+
+class ForcingRowPostsolveTest : public DualPostsolveTest,
+                                public ::testing::WithParamInterface<ForcingCase> {};
+
+TEST_P(ForcingRowPostsolveTest, RowMultiplierIsTheExtremeRatio) {
+  const ForcingCase &c = GetParam();
+  build({{0, 0, 0},
+         {1, 1, 10},
+         {0, 0, 1},
+         {{{0, 1}, {1, 1}, c.lo, c.up}, {{2}, {1}, -kInf, 5}},
+         {c.costX, c.costY, 0},
+         c.maximize});
+  solve([&](OBX_context *ctx) {
+    ASSERT_EQ(presolveAnalyze(ctx), 1);
+    ASSERT_EQ(ctx->conEliminated[0], 1);
+    ASSERT_EQ(ctx->varElimKind[0], 3);
+    setSolution(ctx, {ctx->app_xLoPresolve[0], ctx->app_xLoPresolve[1], 0}, {0, 0, 0, 0, 0});
+    postsolveMultipliers(ctx, ctx->presolveData);
+    EXPECT_DOUBLE_EQ(ctx->app_lambda[0], c.rowMultiplier);
+    EXPECT_DOUBLE_EQ(mu(ctx, 0), c.muX);
+    EXPECT_DOUBLE_EQ(mu(ctx, 1), c.muY);
+    expectStationary(ctx);
+    EXPECT_EQ(ctx->conEliminated[0], 1);
+    EXPECT_EQ(ctx->varEliminated[0], 1);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ForcingRows, ForcingRowPostsolveTest,
+    ::testing::Values(
+        ForcingCase{"LowerSideTakesTheSmallestRatio", 2, kInf, 1, 2, 0, -2, 1, 0},
+        ForcingCase{"LowerSideAtMostZero", 2, kInf, -1, -2, 0, 0, 1, 2},
+        ForcingCase{"EqualityStartsFromTheLargestDouble", 2, 2, -1, -2, 0, 1, 0, 1},
+        ForcingCase{"UpperSideAtLeastZero", -kInf, 0, -1, -2, 0, 2, -1, 0},
+        ForcingCase{"MaximisingTakesTheOtherExtreme", 2, kInf, 1, 2, 1, 0, -1, -2}),
+    caseName<ForcingCase>);
+
+TEST_F(DualPostsolveTest, DoubletonBoundMultiplierReturnsToTheSubstitutedVariable) {
+  // w - f = 0 with w in [0, 3] (cost -1) substituted: f carries its upper bound 3.
+  build({{0, 1, 0}, {3, 10, 10}, {1, 1, 1}, {{{0, 1}, {1, -1}, 0, 0}, {{1, 2}, {1, 1}, 5, kInf}}, {-1}});
+  solve([&](OBX_context *ctx) {
+    ASSERT_EQ(presolveAnalyze(ctx), 1);
+    ASSERT_EQ(ctx->varElimKind[0], 5);
+    setSolution(ctx, {3, 3, 2}, {0, 0, 0, 1, 0});
+    postsolveMultipliers(ctx, ctx->presolveData);
+    EXPECT_DOUBLE_EQ(ctx->app_lambda[0], 0.0);
+    EXPECT_DOUBLE_EQ(mu(ctx, 0), 1.0);
+    EXPECT_DOUBLE_EQ(mu(ctx, 1), 0.0);
+    expectStationary(ctx);
+  });
+}
+
+// x + y <= 1 implied the bound of x (record side +1); x - y >= -5 is a second row.
+struct ImpliedPostsolveCase {
+  const char *name;
+  double presolveLo, presolveUp, x, mu, rowMultiplier, rowValue;
+  double expRow, expMuX, expMuY;
+};
+
+class ImpliedBoundPostsolveTest : public DualPostsolveTest,
+                                  public ::testing::WithParamInterface<ImpliedPostsolveCase> {};
+
+TEST_P(ImpliedBoundPostsolveTest, MultiplierMovesBetweenTheBoundAndTheRow) {
+  const ImpliedPostsolveCase &c = GetParam();
+  build({{0, 0}, {10, 10}, {0, 0}, {{{0, 1}, {1, 1}, -kInf, 1}, {{0, 1}, {1, -1}, -5, kInf}}});
+  solve([&](OBX_context *ctx) {
+    ASSERT_EQ(presolveAnalyze(ctx), 1);
+    ctx->app_xLoPresolve[0] = c.presolveLo;
+    ctx->app_xUpPresolve[0] = c.presolveUp;
+    setSolution(ctx, {c.x, 0}, {c.rowMultiplier, 0, c.mu, 0});
+    ctx->app_c[0] = c.rowValue;
+    std::vector<double> r = gradient(ctx);
+    const std::vector<double> before = r;
+    postsolveImpliedBound(ctx, ImpliedBoundRecord{0, 1, 0, 1.0, 1.0}, r.data(), ctx->app_lambda);
+    EXPECT_DOUBLE_EQ(ctx->app_lambda[0], c.expRow);
+    EXPECT_DOUBLE_EQ(mu(ctx, 0), c.expMuX);
+    EXPECT_DOUBLE_EQ(mu(ctx, 1), c.expMuY);
+    const std::vector<double> after = gradient(ctx);
+    for (int j = 0; j < 2; j++) EXPECT_NEAR(after[j], before[j], kTol);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ImpliedBounds, ImpliedBoundPostsolveTest,
+    ::testing::Values(
+        ImpliedPostsolveCase{"BoundMultiplierMovesToTheRow", 0, 1, 1, 0.5, 0, 1, 0.5, 0, -0.5},
+        ImpliedPostsolveCase{"NegligibleMultiplierStays", 0, 1, 1, 1e-7, 0, 1, 0, 1e-7, 0},
+        ImpliedPostsolveCase{"NearerTheLowerBoundStays", 0, 1, 0.2, 0.5, 0, 0.2, 0, 0.5, 0},
+        ImpliedPostsolveCase{"FixedWithTheRowAtItsBound", 1, 1, 1, 0.5, 0, 1, 0.5, 0, -0.5},
+        ImpliedPostsolveCase{"FixedWithTheRowInsideTakesTheRowMultiplier", 1, 1, 1, 0.5, 0.2, 0.5,
+                             0, 0.7, 0.2}),
+    caseName<ImpliedPostsolveCase>);
+
+TEST_F(DualPostsolveTest, WithoutPresolveDataOnlyThePrePassFixingsAreDone) {
+  build({{2.5, 0}, {2.5, 10}, {2.5, 1}, {{{0, 1}, {1, 1}, 5, kInf}}, {2, 0}});
+  solve([&](OBX_context *ctx) {
+    ASSERT_EQ(presolveAnalyze(ctx), 1);
+    setSolution(ctx, {2.5, 2.5}, {-0.5, 0, 0});
+    postsolveMultipliers(ctx, nullptr);
+    EXPECT_DOUBLE_EQ(mu(ctx, 0), -1.5);
+    EXPECT_EQ(ctx->varEliminated[0], -1);
+  });
+}
+
+}  // namespace
