@@ -37,6 +37,7 @@ constexpr int32_t kComponentConstraint = 3;
 
 }  // namespace
 
+// Marks of the mixed-integer problem: those kept on a relaxed sub-context, else the context's own.
 bool isIntegerVar(const OBX_context *ctx, int32_t j) {
   const int32_t *marks = ctx->mipVarTypes ? ctx->mipVarTypes : ctx->app_varType;
   return marks && (marks[j] == OBX_VARTYPE_INTEGER || marks[j] == OBX_VARTYPE_BINARY);

@@ -5,34 +5,24 @@
 
 #include "core/vector.h"
 #include "presolve/presolve_data.h"
+#include "presolve/pass_support.h"
 #include "presolve/presolve_passes.h"
 
 namespace {
 
-constexpr double kExactTol = 4.440892098500626e-16;  // 2^-51
-constexpr double kLooseTol = 1.0e-6;
+using presolve::eqTol;
+using presolve::feasTol;
+using presolve::isIntegerVar;
+using presolve::kExactTol;
+using presolve::kLooseTol;
+
 constexpr int32_t kBoundsEqual = 4;
-
-double eqTol(const OBX_context *ctx) {
-  return std::min(std::max(ctx->presolve_tol, kExactTol), kLooseTol);
-}
-
-// The solve's feasibility tolerance floored at 1e-6.
-double feasTol(const OBX_context *ctx) {
-  const double scaled = ctx->feastol * (ctx->feasScale > 0.0 ? ctx->feasScale : 1.0);
-  return std::max(std::min(scaled, ctx->feastol_abs), kLooseTol);
-}
 
 int32_t userBoundKind(const OBX_context *ctx, int32_t j) {
   if (ctx->app_xBndType) return ctx->app_xBndType[j];
   const bool lo = fabs(ctx->app_xLoBnds[j]) < ctx->bndrange;
   const bool up = fabs(ctx->app_xUpBnds[j]) < ctx->bndrange;
   return (lo ? 1 : 0) + (up ? 2 : 0);
-}
-
-bool isInteger(const OBX_context *ctx, int32_t j) {
-  const int32_t *types = ctx->mipVarTypes ? ctx->mipVarTypes : ctx->app_varType;
-  return types && (types[j] == OBX_VARTYPE_INTEGER || types[j] == OBX_VARTYPE_BINARY);
 }
 
 bool startAllowsFixing(const OBX_context *ctx, int32_t j) {
@@ -77,7 +67,7 @@ int presolveFixEqualBoundVars(OBX_context *ctx, PresolveData *data, int32_t pass
     const double up = ctx->app_xUpTight[j];
     if (!(fabs(lo) < B && fabs(up) < B)) continue;
     if (excl && excl[j]) continue;
-    if (isInteger(ctx, j) && ctx->nodePresolveLimited && !ctx->nodeFixIntegers) continue;
+    if (isIntegerVar(ctx, j) && ctx->nodePresolveLimited && !ctx->nodeFixIntegers) continue;
     const bool meet =
         pass == -1 ? nearlyEqual(lo, up, kExactTol) != 0 : nearlyEqualMixed(lo, up, eqTol(ctx)) != 0;
     if (!meet || !startAllowsFixing(ctx, j)) continue;

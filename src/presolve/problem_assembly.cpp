@@ -12,6 +12,7 @@
 #include "core/best_iterate.h"
 #include "core/memory.h"
 #include "core/temp_array.h"
+#include "presolve/pass_support.h"
 #include "presolve/presolve_data.h"
 
 namespace {
@@ -43,17 +44,6 @@ void copyOptional(OBX_context *ctx, T **to, const T *from, int64_t count, int64_
   }
   allocMemory(ctx, to, checkedByteSize(ctx, countOf(room > 0 ? room : 1), sizeof(T)));
   copyN(*to, from, count);
-}
-
-// Variable types of the mixed-integer problem: those kept on a relaxed sub-context, else the
-// context's own.
-const int32_t *integerMarks(const OBX_context *ctx) {
-  return ctx->mipVarTypes ? ctx->mipVarTypes : ctx->app_varType;
-}
-
-bool isIntegerVar(const OBX_context *ctx, int32_t j) {
-  const int32_t *types = integerMarks(ctx);
-  return types && (types[j] == OBX_VARTYPE_INTEGER || types[j] == OBX_VARTYPE_BINARY);
 }
 
 void countType(OBX_context *ctx, int32_t type) {
@@ -196,7 +186,7 @@ int32_t compactVariables(OBX_context *ctx) {
         up = ctx->app_xUpPresolve[j];
       }
     }
-    if (isIntegerVar(ctx, j)) {
+    if (presolve::isIntegerVar(ctx, j)) {
       lo = fmin(fmax(lo, ctx->app_xLoBnds[j]), ctx->app_xUpBnds[j]);
       up = fmax(fmin(up, ctx->app_xUpBnds[j]), ctx->app_xLoBnds[j]);
     }
