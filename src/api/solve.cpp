@@ -18,12 +18,12 @@
 #include "core/problem_define.h"
 #include "core/test_hooks.h"
 #include "core/timers.h"
+#include "driver/solve_entry.h"
 #include "options/option_validation.h"
 
 namespace {
 
 constexpr int32_t kMipMethodMisqp = 3;
-constexpr int32_t kAlgorithmMulti = 5;
 constexpr int32_t kHessoptExact = 1;
 constexpr int32_t kHessoptProducts = 5;
 
@@ -58,23 +58,10 @@ void startSolveTimers(OBX_context *ctx) {
   TimerBlock *t = ctx->timers;
   for (float &total : t->cpuTotal) total = 0.0f;
   for (float &total : t->wallTotal) total = 0.0f;
-  cpuTimerStart(t, kCpuSolve);
-  wallTimerStart(t, kWallSolve);
+  startRunTimers(ctx);
   if (ctx->isMip) {
     cpuTimerStart(t, kCpuMipSolve);
     wallTimerStart(t, kWallMipSolve);
-  }
-  if (ctx->tuner == 1) {
-    cpuTimerStart(t, kCpuTuner);
-    wallTimerStart(t, kWallTuner);
-  }
-  if (ctx->algorithm == kAlgorithmMulti) {
-    cpuTimerStart(t, kCpuMultiAlg);
-    wallTimerStart(t, kWallMultiAlg);
-  }
-  if (ctx->ms_enable == 1 && ctx->isMultistartSub == 0) {
-    cpuTimerStart(t, kCpuMultistart);
-    wallTimerStart(t, kWallMultistart);
   }
   if (ctx->debug == 1) wallTimerStart(t, kWallModelLoad);
 }

@@ -87,24 +87,6 @@ void zeroSolveCounters(OBX_context *ctx) {
   memset(reinterpret_cast<char *>(ctx) + first, 0, end - first);
 }
 
-void startOlderInterfaceTimers(OBX_context *ctx) {
-  TimerBlock *t = ctx->timers;
-  cpuTimerStart(t, kCpuSolve);
-  wallTimerStart(t, kWallSolve);
-  if (ctx->tuner == 1) {
-    cpuTimerStart(t, kCpuTuner);
-    wallTimerStart(t, kWallTuner);
-  }
-  if (ctx->algorithm == kAlgorithmMulti) {
-    cpuTimerStart(t, kCpuMultiAlg);
-    wallTimerStart(t, kWallMultiAlg);
-  }
-  if (ctx->ms_enable == 1 && ctx->isMultistartSub == 0) {
-    cpuTimerStart(t, kCpuMultistart);
-    wallTimerStart(t, kWallMultistart);
-  }
-}
-
 // The older interface is deprecated; it also needs every callback its options use.
 bool olderInterfaceCallbacks(OBX_context *ctx) {
   logPrintf(ctx, "WARNING: The Ombrix 10.x and earlier OBX API has been deprecated and will be\n");
@@ -392,7 +374,7 @@ int runContinuousSolve(OBX_context *ctx, const SolveArgs &a) {
 int runSolve(OBX_context *ctx, const SolveArgs &a, void *userParams) {
   if (ctx->resolveMode == 1 && ctx->solving == 0) freeSolveMemory(ctx);
   if (ctx->newApi == 0) {
-    startOlderInterfaceTimers(ctx);
+    startRunTimers(ctx);
     ctx->userParams = userParams;
   }
   ctx->solving = 1;
@@ -456,6 +438,25 @@ int runSolve(OBX_context *ctx, const SolveArgs &a, void *userParams) {
 }
 
 }  // namespace
+
+void startRunTimers(OBX_context *ctx) {
+  TimerBlock *t = ctx->timers;
+  cpuTimerStart(t, kCpuSolve);
+  wallTimerStart(t, kWallSolve);
+  if (ctx->tuner == 1) {
+    cpuTimerStart(t, kCpuTuner);
+    wallTimerStart(t, kWallTuner);
+  }
+  if (ctx->algorithm == kAlgorithmMulti) {
+    cpuTimerStart(t, kCpuMultiAlg);
+    wallTimerStart(t, kWallMultiAlg);
+  }
+  if (ctx->ms_enable == 1 && ctx->isMultistartSub == 0) {
+    cpuTimerStart(t, kCpuMultistart);
+    wallTimerStart(t, kWallMultistart);
+  }
+}
+
 
 extern "C" int OBX_solve(OBX_context *ctx, double *x, double *lambda, int evalStatus, double *obj,
                          double *c, double *objGrad, double *jac, double *hess,

@@ -47,6 +47,9 @@ void updateFeasibilityTarget(OBX_context *ctx);
 int startSolve(OBX_context *ctx, double *x, double *lambda, int evalStatus, double *obj,
                double *c, double *objGrad, double *jac, double *hess, double *hessVector);
 
+// Starts the solve timer and those of the meta-solver the options select.
+void startRunTimers(OBX_context *ctx);
+
 // Copies to the caller's arrays; a NULL destination is skipped.
 void copyPointOut(const OBX_context *ctx, double *x);
 void copyMultipliersOut(const OBX_context *ctx, double *lambda);
