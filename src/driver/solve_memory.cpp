@@ -9,6 +9,7 @@
 #include "core/debug_files.h"
 #include "core/log.h"
 #include "core/memory.h"
+#include "driver/barrier_memory.h"
 
 namespace {
 
@@ -28,6 +29,22 @@ int64_t integerPart(double v) {
 }  // namespace
 
 void freeSolveMemory(OBX_context *ctx) {
+  freeBarrierMemory(ctx);
+  freeIntArray(&ctx->barJacRow);
+  freeIntArray(&ctx->barJacCol);
+  freeDoubleArray(&ctx->barJacVal);
+  freeIntArray(&ctx->barColCount);
+  freeIntArray(&ctx->barBoundVar);
+  freeIntArray(&ctx->barElimRow);
+  freeIntArray(&ctx->barElimBefore);
+  freeDoubleArray(&ctx->barLambda);
+  freeDoubleArray(&ctx->barRowTerm);
+  freeIntArray(&ctx->barBoundExempt);
+  freeDoubleArray(&ctx->coneScaleD);
+  freeDoubleArray(&ctx->coneScaleW);
+  freeIntArray(&ctx->barHessRow);
+  freeIntArray(&ctx->barHessCol);
+  freeDoubleArray(&ctx->barHessVal);
   freeDoubleArray(&ctx->barX);
   freeDoubleArray(&ctx->normalCauchy);
   freeIntArray(&ctx->coneSize);
