@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int32_t kLbfgsHessian = 6;
-
 uint64_t atLeastOne(int64_t n) { return static_cast<uint64_t>(std::max<int64_t>(n, 1)); }
 
 // Status of the sparse product kernels: 1 the library ran out of memory, other non-zero values

@@ -8,6 +8,8 @@
 #include "core/context.h"
 #include "kkt/kkt_system.h"
 
+constexpr int32_t kLbfgsHessian = 6;
+
 struct KktLayout {
   int32_t P;    // primal components that are no slacks
   int32_t M;    // all constraint rows
@@ -61,12 +63,11 @@ inline KktRowKind rowKind(const KktLayout &L, int32_t r) {
   return kRowBound;
 }
 
-// The value sources of one formation.
+// The value sources of one formation (nothing here may change which entries exist).
 struct KktValueInputs {
   int32_t mode;   // augInKkt
   double delta;   // δ of the rows
   double deltaEq; // δ of the equality rows
-  bool lbfgs;
 };
 
 // What each walk does with an entry: count it, place its column, or place its value.

@@ -26,7 +26,6 @@ constexpr double kTinyDelta = 5e-16;
 constexpr double kDeltaFloor = 1e-15;
 constexpr double kPertHFloor = 1e-15;
 constexpr int32_t kRegularizeAlways = 2;  // counts above this regularize every formation
-constexpr int32_t kLbfgsHessian = 6;
 
 bool usesRowIndex(LinsolverId id) { return isMa27(id) || id == kLinsolverMa57; }
 
@@ -243,7 +242,6 @@ void barrierKKTvalues(OBX_context *ctx, int32_t recompute) {
   in.mode = ctx->augInKkt;
   in.delta = ctx->dualRegDelta;
   in.deltaEq = ctx->augInKkt == 1 ? ctx->augEqDelta : ctx->regKKT;
-  in.lbfgs = ctx->hessoptUsed == kLbfgsHessian;
   std::fill(ctx->kktFill, ctx->kktFill + L.N, 0);
   std::fill(ctx->kktRowReg, ctx->kktRowReg + L.M, 0.0);
   // The shared storage held the augmented matrix; this formation overwrites it.

@@ -90,11 +90,13 @@ KktLayout kktLayout(const OBX_context *ctx) {
 void kktWalk(const OBX_context *ctx, const KktLayout &L, const KktValueInputs &in, KktSink &sink) {
   const bool values = sink.wantsValues();
   const bool mode1 = in.mode == 1;
+  // With the L-BFGS Hessian the primal block is its diagonal only.
+  const bool lbfgs = ctx->hessoptUsed == kLbfgsHessian;
   // Diagonals: every primal row has one (pertH, or 1 in mode 1, where the Hessian has none).
   for (int32_t i = 0; i < L.P; i++) {
     double d = 0.0;
     if (values) {
-      const bool scaled = in.lbfgs && (i < ctx->n || i >= L.P - L.NA);
+      const bool scaled = lbfgs && (i < ctx->n || i >= L.P - L.NA);
       d = mode1 ? 1.0 : ctx->pertH + (scaled ? ctx->lbfgsGamma : 0.0);
     }
     sink.put(i, i, d);
@@ -138,7 +140,7 @@ void kktWalk(const OBX_context *ctx, const KktLayout &L, const KktValueInputs &i
         sink.put(std::min(i, j), std::max(i, j), v);
       }
     }
-  } else if (!in.lbfgs) {
+  } else if (!lbfgs) {
     for (int64_t k = 0; k < ctx->barHessNnz; k++) {
       const int32_t i = std::min(ctx->barHessRow[k], ctx->barHessCol[k]);
       const int32_t j = std::max(ctx->barHessRow[k], ctx->barHessCol[k]);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/error_exit.h"
+#include "core/memory.h"
 #include "kkt/kkt_system.h"
 #include "kkt/kkt_test_support.h"
 #include "support/context_fixture.h"
@@ -516,6 +517,148 @@ TEST_F(KktCallback, NegativeCountIsRefusedUnderTheDirectAlgorithm) {
   EXPECT_EQ(rc, -522);
   EXPECT_NE(out.text.find("ERROR: User routine for linsolver callback requires\n"),
             std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KktFixture, PardisoRowsOutOfOrderArePermutedOnce) {
+  // Row 0 of the primal block meets column 2 before column 1.
+  ctx->barHessRow[1] = 0;
+  ctx->barHessCol[1] = 2;
+  ctx->barHessRow[2] = 0;
+  ctx->barHessCol[2] = 1;
+  ctx->pertH = 0.5;
+  ASSERT_EQ(build(kLinsolverMa57, 1), 0);
+  ASSERT_EQ(values(1), 0);
+  const std::vector<double> reference = storedKktDense(ctx);
+  barrierKKTfree(ctx);
+  ASSERT_EQ(build(kLinsolverPardiso, 1), 0);
+  ASSERT_EQ(values(1), 0);
+  EXPECT_EQ(storedKktDense(ctx), reference);
+  EXPECT_EQ(ctx->kktColInd64[1], 2);
+  EXPECT_EQ(ctx->kktColInd64[2], 3);
+  EXPECT_NE(ctx->kktRowPerm[1], 1);
+  // A second formation places the values through the same permutation.
+  ctx->barHessVal[1] = 7.0;
+  ASSERT_EQ(values(1), 0);
+  EXPECT_EQ(storedKktDense(ctx)[0 * 8 + 2], 7.0);
+}
+
+TEST_F(KktFixture, LbfgsHessianIsScaledIdentityOnInternalVariables) {
+  ctx->hessoptUsed = 6;
+  ctx->lbfgsGamma = 2.0;
+  ctx->n = 2;  // component 2 is no internal variable
+  ctx->pertH = 0.5;
+  ASSERT_EQ(build(kLinsolverMa57, 1), 0);
+  ASSERT_EQ(values(1), 0);
+  const std::vector<double> d = storedKktDense(ctx);
+  EXPECT_EQ(d[0 * 8 + 0], 2.5);
+  EXPECT_EQ(d[1 * 8 + 1], 2.5);
+  EXPECT_EQ(d[2 * 8 + 2], 0.5);
+  EXPECT_EQ(d[0 * 8 + 1], 0.0);
+  EXPECT_EQ(ctx->kktRowStart[1] - ctx->kktRowStart[0], 3) << "diagonal and two Jacobian entries";
+}
+
+// Two primal components and one cone of two rows (each row has one Jacobian entry and a slack).
+class KktCones : public ContextTest {
+ protected:
+  void SetUp() override {
+    ContextTest::SetUp();
+    ctx->n = 2;
+    ctx->barNumVars = 2;
+    ctx->barLength = 4;
+    ctx->coneDimTotal = 2;
+    ctx->barNumRows = 2;
+    ctx->lambdaLength = 2;
+    ctx->numSOCones = 1;
+    ctx->algorithmUsed = 1;
+    ctx->kktForm = 1;
+    ctx->kktLinsolverId = kLinsolverMa57;
+    ctx->barJacNnz = 4;
+    allocIntArray(ctx, &ctx->barJacRow, 4);
+    allocIntArray(ctx, &ctx->barJacCol, 4);
+    allocDoubleArray(ctx, &ctx->barJacVal, 4);
+    const int32_t rows[] = {0, 1, 0, 1}, cols[] = {0, 1, 2, 3};
+    for (int k = 0; k < 4; k++) {
+      ctx->barJacRow[k] = rows[k];
+      ctx->barJacCol[k] = cols[k];
+      ctx->barJacVal[k] = k < 2 ? 1.0 : -1.0;
+    }
+    allocIntArray(ctx, &ctx->barColCount, 2);
+    ctx->barColCount[0] = ctx->barColCount[1] = 1;
+    allocIntArray(ctx, &ctx->coneSize, 1);
+    ctx->coneSize[0] = 2;
+    allocDoubleArray(ctx, &ctx->coneScaleD, 1);
+    ctx->coneScaleD[0] = 0.5;
+    allocDoubleArray(ctx, &ctx->coneScaleW, 2);
+    ctx->coneScaleW[0] = 0.3;
+    ctx->coneScaleW[1] = 0.4;
+    ctx->pertH = 1.0;
+    ctx->kktRegularizing = 1;
+    ctx->absFeasError = 1.0;
+    ctx->mu = 1.0;
+  }
+  std::vector<double> formed() {
+    EXPECT_EQ(guardedCall(ctx, [&] {
+                barrierKKTalloc(ctx);
+                barrierKKTstructure(ctx);
+                barrierKKTvalues(ctx, 1);
+                return 0;
+              }),
+              0);
+    return storedKktDense(ctx);
+  }
+};
+
+TEST_F(KktCones, InTheMatrixWithTwoExtraRows) {
+  ctx->coneInMatrix = 1;
+  const std::vector<double> d = formed();
+  const double delta = ctx->dualRegDelta;
+  ASSERT_EQ(ctx->kktDim, 6);
+  auto at = [&](int i, int j) { return d[i * 6 + j]; };
+  EXPECT_EQ(at(2, 2), -0.5 - delta);
+  EXPECT_EQ(at(3, 3), -0.5 - delta);
+  EXPECT_EQ(at(2, 4), -0.6);
+  EXPECT_EQ(at(3, 4), -0.8);
+  EXPECT_EQ(at(2, 5), 1.0);
+  EXPECT_EQ(at(3, 5), 0.0);
+  EXPECT_EQ(at(4, 4), 2.0 - delta);
+  EXPECT_EQ(at(5, 5), -1.0 - delta);
+  EXPECT_EQ(at(0, 2), 1.0);
+  EXPECT_EQ(at(1, 3), 1.0);
+  // Entries per cone row: three for the first, two for the others.
+  EXPECT_EQ(ctx->kktRowStart[3] - ctx->kktRowStart[2], 3);
+  EXPECT_EQ(ctx->kktRowStart[4] - ctx->kktRowStart[3], 2);
+}
+
+TEST_F(KktCones, DenseBlockOtherwise) {
+  const std::vector<double> d = formed();
+  const double delta = ctx->dualRegDelta;
+  ASSERT_EQ(ctx->kktDim, 4);
+  auto at = [&](int i, int j) { return d[i * 4 + j]; };
+  // -(2 w wᵀ + d diag(-1, 1) + δ I)
+  EXPECT_DOUBLE_EQ(at(2, 2), -(2 * 0.09 - 0.5 + delta));
+  EXPECT_DOUBLE_EQ(at(3, 3), -(2 * 0.16 + 0.5 + delta));
+  EXPECT_DOUBLE_EQ(at(2, 3), -2 * 0.3 * 0.4);
+}
+
+int releaseRecorder(OB_context *, const LinsolverRequest *rq, LinsolverResult *, void *user) {
+  static_cast<std::vector<int> *>(user)->push_back(rq->phase * 10 + rq->linsysID);
+  return 0;
+}
+
+TEST_F(KktFixture, EndOfSolveReleasesTheCallbackSystems) {
+  std::vector<int> calls;
+  ASSERT_EQ(OB_set_linsolver_callback(ctx, releaseRecorder, &calls), 0);
+  ctx->linsolverUsed = 5;
+  chooseLinsolverIds(ctx);
+  ASSERT_EQ(build(ctx->kktLinsolverId, 1), 0);
+  calls.clear();
+  // OBX_free releases what the solve left: phase 4 for both systems, once.
+  OBX_free(&ctx);
+  EXPECT_EQ(calls, (std::vector<int>{40, 41}));
 }
 
 }  // namespace
