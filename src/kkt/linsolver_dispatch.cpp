@@ -9,6 +9,7 @@
 
 #include "api/user_callbacks.h"
 #include "core/debug_files.h"
+#include "core/error_exit.h"
 #include "core/fatal_exits.h"
 #include "core/log.h"
 #include "core/memory.h"
@@ -52,6 +53,13 @@ FILE *summaryFile(const OBX_context *ctx) {
 }
 
 bool isKkt(const LinsysView &s) { return s.systemNumber == kSystemBarrierKkt; }
+
+// A code that names no engine (an unresolved automatic choice, the dense QR path) never reaches
+// an engine call.
+void checkEngine(OBX_context *ctx, LinsolverId id) {
+  if (id != kLinsolverCallback && !isMa27(id) && id != kLinsolverMa57 && !isOutsideEngine(id))
+    errorExit(ctx, OBX_RC_INTERNAL_ERROR);
+}
 
 int32_t callbackCount(OBX_context *ctx, const LinsysView &s) {
   // The callback's record counts entries in 32 bits.
@@ -257,6 +265,7 @@ void solveOutside(OBX_context *ctx, const LinsysView &s, double *rhs) {
 int64_t linsolverAnalyse(OBX_context *ctx, const LinsysView &s) {
   LinsolverWork *w = s.work;
   const int64_t n = s.n, nnz = s.nnz;
+  checkEngine(ctx, s.id);
   if (s.id == kLinsolverCallback) {
     const int code = callLinsolverCallback(ctx, s.linsysID, kLinsolverAnalyse, s.n, callbackCount(ctx, s), s.cols,
                                            s.rowStart, nullptr, nullptr, nullptr, nullptr);
@@ -283,6 +292,7 @@ int64_t linsolverAnalyse(OBX_context *ctx, const LinsysView &s) {
 }
 
 LinsolverReport linsolverFactor(OBX_context *ctx, LinsysView &s) {
+  checkEngine(ctx, s.id);
   if (s.id == kLinsolverCallback) {
     int32_t neg = 0;
     const int code = callLinsolverCallback(ctx, s.linsysID, kLinsolverFactor, s.n, callbackCount(ctx, s), s.cols,
@@ -301,6 +311,7 @@ LinsolverReport linsolverFactor(OBX_context *ctx, LinsysView &s) {
 void linsolverSolve(OBX_context *ctx, const LinsysView &s, double *rhs) {
   LinsolverWork *w = s.work;
   const int64_t n = s.n;
+  checkEngine(ctx, s.id);
   if (s.id == kLinsolverCallback) {
     const int code = callLinsolverCallback(ctx, s.linsysID, kLinsolverSolve, s.n, callbackCount(ctx, s), s.cols,
                                            s.rowStart, s.values, rhs, nullptr, rhs);

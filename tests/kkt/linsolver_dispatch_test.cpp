@@ -239,3 +239,17 @@ TEST_F(Ma57Growth, IntegerShortageGrowsIfactWithoutCountingARestart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ContextTest, ACodeWithoutEngineIsAnInternalError) {
+  StoredSystem s = storedFromDense(3, singular());
+  LinsolverWork *w = attachLinsolverWork(ctx, kSystemBarrierKkt);
+  for (LinsolverId id : {kLinsolverAuto, kLinsolverHybrid, kLinsolverQr}) {
+    LinsysView v = s.view(id, w);
+    EXPECT_EQ(guardedCall(ctx, [&] { return static_cast<int>(linsolverAnalyse(ctx, v)); }), -600)
+        << id;
+  }
+}
+
+}  // namespace
