@@ -127,6 +127,10 @@ DirectEngineReport directEngineFactor(DirectEngine *e, const double *values,
   if (r.status == kDirectOk) {
     r.numNeg = infog(e, 12);
     r.numNull = infog(e, 28);
+    // INFOG(29) counts the factor entries; negative values give millions.
+    const int entries = infog(e, 29);
+    r.factorEntries = entries >= 0 ? entries : -static_cast<int64_t>(entries) * 1000000;
+    r.flops = e->id.rinfog[2];
   }
   return r;
 }

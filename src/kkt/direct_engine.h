@@ -28,6 +28,8 @@ struct DirectEngineReport {
   int32_t code;    // the library's own error code (0 when none)
   int64_t numNeg;  // negative pivots of the last factorization
   int64_t numNull; // null pivots of the last factorization
+  int64_t factorEntries;  // entries in the factors of the last factorization
+  double flops;           // operations of the last factorization's elimination
 };
 
 // Analyses the pattern (columns by cols32, or cols64 when cols32 is NULL); the engine is made
