@@ -1,5 +1,6 @@
-// Analysis, factorization and solve time of MA27 and MA57 on saddle-point matrices [H A^T; A 0]:
-// H the Laplacian of a 2-D or 3-D grid, A one local constraint row per ten grid points.
+// Analysis, factorization and solve time of MA27, MA57 and the engine behind linear solvers 6 to
+// 8 on saddle-point matrices [H A^T; A 0]: H the Laplacian of a 2-D or 3-D grid, A one local
+// constraint row per ten grid points.
 #include <benchmark/benchmark.h>
 
 #include <stdint.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "core/context.h"
+#include "kkt/direct_engine.h"
 #include "linalg/mkl_compat.h"
 #include "ma27_runner.h"
 #include "ombrix.h"
@@ -178,6 +180,57 @@ struct Ma57Solver {
   double forecastFlops() const { return forecast; }
 };
 
+// The engine of linear solvers 6 to 8 with the settings of code 6 on one thread (minimum-degree
+// ordering, null pivots below 1e-8 of the norm), on the upper triangle in compressed rows. It
+// calls the system BLAS (libblas.so.3), so its times show which BLAS is installed.
+struct DirectEngineSolver {
+  OBX_context *ctx;
+  DirectEngine *engine = nullptr;
+  DirectEngineSettings settings{0, -1.0, 1e-8};
+  DirectEngineReport report{};
+  std::vector<int64_t> rowStart;
+  std::vector<int32_t> cols;
+  std::vector<double> values;
+  int32_t n;
+
+  explicit DirectEngineSolver(const CooMatrix &m)
+      : ctx(OBX_new()), rowStart(static_cast<size_t>(m.n) + 1, 0), cols(m.val.size()),
+        values(m.val.size()), n(static_cast<int32_t>(m.n)) {
+    for (int64_t k = 0; k < m.nz(); k++) rowStart[std::min(m.row[k], m.col[k])]++;
+    rowStart[0] = 1;
+    for (int64_t i = 0; i < m.n; i++) rowStart[i + 1] += rowStart[i];
+    std::vector<int64_t> next(rowStart.begin(), rowStart.end() - 1);
+    for (int64_t k = 0; k < m.nz(); k++) {
+      const int64_t slot = next[std::min(m.row[k], m.col[k]) - 1]++ - 1;
+      cols[slot] = std::max(m.row[k], m.col[k]);
+      values[slot] = m.val[k];
+    }
+  }
+  ~DirectEngineSolver() {
+    directEngineFree(&engine);
+    OBX_free(&ctx);
+  }
+  DirectEngineSolver(const DirectEngineSolver &) = delete;
+  DirectEngineSolver &operator=(const DirectEngineSolver &) = delete;
+
+  int64_t analyse() {
+    report = directEngineAnalyse(ctx, &engine, n, static_cast<int64_t>(values.size()),
+                                 rowStart.data(), cols.data(), nullptr, settings);
+    return report.status == kDirectOk ? 0 : -1;
+  }
+  int64_t factor() {
+    report = directEngineFactor(engine, values.data(), settings);
+    return report.status == kDirectOk ? 0 : -1;
+  }
+  std::vector<double> solve(std::vector<double> b) {
+    directEngineSolve(engine, b.data());
+    return b;
+  }
+  int64_t negativePivots() const { return report.numNeg; }
+  int64_t factorReals() const { return report.factorEntries; }
+  double forecastFlops() const { return report.flops; }
+};
+
 // Analyses, factorizes and solves once outside the timed loop. A failure, a wrong inertia or a
 // large residual marks the benchmark as failed; the figures of the run go to its counters.
 template <class Solver>
@@ -246,5 +299,8 @@ BENCHMARK_TEMPLATE(Solve, Ma27Solver)->Apply(kktSizes);
 BENCHMARK_TEMPLATE(Analyse, Ma57Solver)->Apply(kktSizes);
 BENCHMARK_TEMPLATE(Factor, Ma57Solver)->Apply(kktSizes);
 BENCHMARK_TEMPLATE(Solve, Ma57Solver)->Apply(kktSizes);
+BENCHMARK_TEMPLATE(Analyse, DirectEngineSolver)->Apply(kktSizes);
+BENCHMARK_TEMPLATE(Factor, DirectEngineSolver)->Apply(kktSizes)->Args({2, 447});
+BENCHMARK_TEMPLATE(Solve, DirectEngineSolver)->Apply(kktSizes);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Ombrix builds, links, tests and benchmarks against (only those
-# missing).
+# missing). libopenblas0-openmp becomes the system libblas.so.3 and liblapack.so.3 (through
+# Debian's alternatives) that MUMPS and Clp call.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   libopenblas64-dev libblis64-dev
   libmumps-seq-5.5 libmumps-headers-dev libmetis-dev
   libblas-dev liblapack-dev
+  libopenblas0-openmp
   libgfortran-12-dev
   clang libomp-14-dev
 )

@@ -743,6 +743,89 @@ struct OBX_context {
   int32_t asMisqp;  // the active set runs in the MISQP mode of the mixed-integer code
   FILE *cgTraceFile;  // projected-CG trace; written only when a handle is set
 
+  // ---- Interior-point linear systems ----
+  // Inputs the barrier supplies (read, never written, by the systems): the constraint block as
+  // triplets (Jacobian-type entries first, bound rows' entries last among them, then one slack
+  // entry per slack, cone and bound row), entries per primal column, the primal component of
+  // each bound row, the rows form 3 eliminates, multipliers, barrier parameter, the barrier term
+  // of each row, the bound rows that take no regularization, the cone scalings and whether
+  // cones sit in the matrix, the Hessian of the Lagrangian in the primal space (upper triangle,
+  // 0-based coordinates), and the feasible-mode flags.
+  int64_t barJacNnz;
+  int32_t *barJacRow;
+  int32_t *barJacCol;
+  double *barJacVal;
+  int32_t *barColCount;
+  int32_t *barBoundVar;
+  int32_t *barElimRow;
+  int32_t *barElimBefore;
+  int32_t kktElimRows;
+  double *barLambda;
+  double mu;
+  double *barRowTerm;
+  int32_t *barBoundExempt;
+  int32_t coneInMatrix;
+  double *coneScaleD;  // one per cone
+  double *coneScaleW;  // one per cone row
+  int64_t barHessNnz;
+  int32_t *barHessRow;
+  int32_t *barHessCol;
+  double *barHessVal;
+  int32_t feasModeOn;
+  int32_t feasModeActive;
+  double lbfgsGamma;  // scale of the initial L-BFGS matrix
+  int32_t numRelaxedEqRows;
+  int32_t relaxEqualities;
+  // The KKT system: form, mode, dimension, stored upper triangle and its aids.
+  int32_t kktForm;
+  int32_t augInKkt;
+  int32_t kktDim;
+  int64_t kktNnz;
+  int64_t *kktRowStart;
+  int32_t *kktColInd;
+  int64_t *kktColInd64;
+  int32_t *kktRowInd;
+  double *kktValues;
+  int32_t *kktFill;
+  int64_t *kktDiagPos;
+  int64_t *kktRowPerm;
+  double *kktElimWeight;
+  double *kktElimRhs;
+  double *kktRowReg;
+  double *kktGather;  // N values gathered through the row permutation
+  // Form 3: G (eliminated rows, compressed), the pattern of GᵀG, and the merged W + GᵀG.
+  int64_t *kktGRowStart;
+  int64_t *kktGCols;
+  int64_t *kktGEntry;  // the triplet behind each entry of G
+  double *kktGValues;
+  int64_t kktProdNnz;
+  int32_t *kktProdRows;
+  int32_t *kktProdCols;
+  double *kktProdValues;
+  int64_t *kktHessOrder;  // Hessian entries grouped by primal row
+  int32_t *kktHessRowsSorted;
+  int32_t *kktHessColsSorted;
+  double *kktHessValsSorted;
+  int64_t kktMergedNnz;
+  int32_t *kktMergedRows;
+  int32_t *kktMergedCols;
+  double *kktMergedValues;
+  double kktPivotFloor;
+  double dualRegDelta;
+  double regKKT;
+  double augEqDelta;
+  double pertH;
+  int32_t regularize_kkt;
+  int32_t regularize_aug;
+  int32_t kktRegRepeat;
+  int32_t kktRegularizing;
+  int32_t augRegularizing;
+  int32_t augFactored;
+  int32_t kktNeedsAnalysis;
+  int32_t kktSwitchRequest;
+  int64_t kktNegEig;
+  int64_t peakFactorStorage;  // largest MA27 factor storage of the solve
+
   int32_t checksum;
 };
 

@@ -12,17 +12,22 @@
 #include "core/debug_files.h"
 #include "core/log.h"
 #include "core/memory.h"
+#include "kkt/kkt_system.h"
+#include "kkt/linsolver.h"
 #include "kkt/linsolver_work.h"
 
 namespace {
 
 constexpr double kInitialPenalty = 10.0;
 constexpr int32_t kChecksumModulus = 65536;
-constexpr int32_t kLinsolverCallbackId = -1;
 constexpr int32_t kInteriorDirect = 1;
-// Systems as the application's linear-solver routine numbers them.
-constexpr int32_t kAugmentedSystem = 0;
-constexpr int32_t kKktSystem = 1;
+
+// The routine's answer to a release is not a failure of the solve: it reports its own trouble.
+void releaseCallbackSystem(OBX_context *ctx, int32_t linsysID) {
+  int64_t noRows = 0;
+  callLinsolverCallback(ctx, linsysID, kLinsolverRelease, 0, 0, nullptr, &noRows, nullptr, nullptr,
+                        nullptr, nullptr);
+}
 
 // s % modulus with the sign of s kept (C++ % already truncates toward zero).
 int32_t reduce(int64_t s) { return static_cast<int32_t>(s % kChecksumModulus); }
@@ -54,20 +59,35 @@ void freeSolveMemory(OBX_context *ctx) {
 }
 
 void freeBarrierMemory(OBX_context *ctx) {
-  freeDoubleArray(&ctx->barX);
-  freeDoubleArray(&ctx->normalCauchy);
+  const bool kktCallback = ctx->kktLinsolverId == kLinsolverCallback;
+  const bool augCallback = ctx->augLinsolverId == kLinsolverCallback;
+  if (ctx->linsolverCallback != nullptr && (kktCallback || augCallback)) {
+    releaseCallbackSystem(ctx, kLinsysAug);
+    if (ctx->algorithmUsed == kInteriorDirect && !ctx->singleSysStorage && kktCallback)
+      releaseCallbackSystem(ctx, kLinsysKkt);
+  }
+  ctx->kktLinsolverId = 0;
+  ctx->augLinsolverId = 0;
+  barrierKKTfree(ctx);
   freeLinsolverWork(&ctx->augLinsolverWork);
   freeLinsolverWork(&ctx->kktLinsolverWork);
-  const bool callbackSystems =
-      ctx->augLinsolverId == kLinsolverCallbackId || ctx->kktLinsolverId == kLinsolverCallbackId;
-  if (ctx->linsolverCallback && callbackSystems) {
-    callLinsolverCallback(ctx, kAugmentedSystem, kLinsolverRelease, 0, 0, nullptr, nullptr,
-                          nullptr, nullptr, nullptr, nullptr);
-    if (ctx->algorithmUsed == kInteriorDirect && ctx->singleSysStorage == 0 &&
-        ctx->kktLinsolverId == kLinsolverCallbackId)
-      callLinsolverCallback(ctx, kKktSystem, kLinsolverRelease, 0, 0, nullptr, nullptr, nullptr,
-                            nullptr, nullptr, nullptr);
-  }
+  freeIntArray(&ctx->barJacRow);
+  freeIntArray(&ctx->barJacCol);
+  freeDoubleArray(&ctx->barJacVal);
+  freeIntArray(&ctx->barColCount);
+  freeIntArray(&ctx->barBoundVar);
+  freeIntArray(&ctx->barElimRow);
+  freeIntArray(&ctx->barElimBefore);
+  freeDoubleArray(&ctx->barLambda);
+  freeDoubleArray(&ctx->barRowTerm);
+  freeIntArray(&ctx->barBoundExempt);
+  freeDoubleArray(&ctx->coneScaleD);
+  freeDoubleArray(&ctx->coneScaleW);
+  freeIntArray(&ctx->barHessRow);
+  freeIntArray(&ctx->barHessCol);
+  freeDoubleArray(&ctx->barHessVal);
+  freeDoubleArray(&ctx->barX);
+  freeDoubleArray(&ctx->normalCauchy);
   // The cone and L2-norm maps.
   freeIntArray(&ctx->coneSize);
   freeIntArray(&ctx->coneMapCol);

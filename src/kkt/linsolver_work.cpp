@@ -2,6 +2,7 @@
 #include "kkt/linsolver_work.h"
 
 #include "core/memory.h"
+#include "kkt/direct_engine.h"
 
 namespace {
 
@@ -34,16 +35,27 @@ LinsolverWork *attachLinsolverWork(OBX_context *ctx, int32_t systemNumber) {
   return *slot;
 }
 
-void freeLinsolverWork(LinsolverWork **work) {
-  if (*work == nullptr) return;
-  LinsolverWork *w = *work;
-  freeLongArray(&w->icntl);
-  freeDoubleArray(&w->cntl);
-  freeLongArray(&w->info);
-  freeDoubleArray(&w->rinfo);
+void releaseLinsolverArrays(LinsolverWork *w) {
+  if (w == nullptr) return;
   freeLongArray(&w->keep);
   freeLongArray(&w->iwork);
   freeDoubleArray(&w->fact);
   freeLongArray(&w->ifact);
+  freeDoubleArray(&w->solveWork);
+  w->lkeep = w->liwork = w->lfact = w->lifact = w->lsolveWork = 0;
+  w->nsteps = w->maxfrt = 0;
+  directEngineFree(&w->engine);
+  w->outside.memoryHeld = 0;
+  w->outside.analysed = 0;
+}
+
+void freeLinsolverWork(LinsolverWork **work) {
+  if (*work == nullptr) return;
+  LinsolverWork *w = *work;
+  releaseLinsolverArrays(w);
+  freeLongArray(&w->icntl);
+  freeDoubleArray(&w->cntl);
+  freeLongArray(&w->info);
+  freeDoubleArray(&w->rinfo);
   freeMemory(work);
 }

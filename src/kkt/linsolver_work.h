@@ -1,10 +1,30 @@
 // Solver state owned by each sparse linear system: the arrays of the built-in MA27 and MA57
-// engines (controls, information, analysis output, work and factor storage).
+// engines (controls, information, analysis output, work and factor storage), the controls and
+// reports of the outside engines (codes 6 to 8, served by one direct-solver adapter) and the
+// adapter's handle.
 #pragma once
 
 #include <stdint.h>
 
 #include "core/context.h"
+
+struct DirectEngine;
+
+constexpr int32_t kPardisoIparmLength = 64;
+
+// Controls and reports of the sparse direct engines behind codes 6 (iparm numbering), 7 and 8.
+struct OutsideEngineState {
+  int64_t maxfct, mnum, mtype, phase, nrhs, msglvl, error;
+  int64_t iparm[kPardisoIparmLength];
+  int64_t memoryHeld;  // 1 from the set-up until the memory is released (phase -1)
+  // Codes 7 and 8: controls and the report of the last call (flag, negative pivots, rank).
+  double pivotThreshold;  // u
+  int32_t ordering;       // 5 (code 7) or the MC68 ordering choice 3 (code 8)
+  int32_t flag;
+  int64_t numNeg;
+  int64_t matrixRank;
+  int32_t analysed;  // a handle was analysed (finalised at the end of the solve)
+};
 
 struct LinsolverWork {
   int64_t *icntl;
@@ -22,6 +42,10 @@ struct LinsolverWork {
   int64_t nsteps;
   int64_t maxfrt;
   int32_t ma57RestartCount;  // too-small-workspace restarts of the current factorization sequence
+  double *solveWork;         // W of the MA27 and MA57 solves, sized by what the engine needs
+  int64_t lsolveWork;
+  OutsideEngineState outside;
+  DirectEngine *engine;  // adapter handle of codes 6 to 8, NULL until the first analysis
 };
 
 // System numbers of the linear systems (the MA27 factorization enlarges their arrays).
@@ -37,6 +61,10 @@ LinsolverWork *linsolverWorkOfSystem(OBX_context *ctx, int32_t systemNumber);
 
 // Allocates the (empty, zero-filled) work record of a system number when it has none yet.
 LinsolverWork *attachLinsolverWork(OBX_context *ctx, int32_t systemNumber);
+
+// Frees the engine arrays and the adapter handle, keeping the record (and its controls) for the
+// next structure of the system.
+void releaseLinsolverArrays(LinsolverWork *work);
 
 // Frees every array of the record and the record itself; *work becomes NULL.
 void freeLinsolverWork(LinsolverWork **work);
