@@ -654,6 +654,9 @@ struct OBX_context {
   double *barLambda;
   double mu;
   double *barRowTerm;
+  double *barSlackTerm;  // barrier term of each slack component (the slack block's diagonal)
+  int32_t barNegCurvature;        // the projected CG met negative curvature
+  int32_t barConvexWrongInertia;  // a model marked convex showed wrong inertia
   int32_t *barBoundExempt;
   int32_t coneInMatrix;
   double *coneScaleD;  // one per cone
@@ -715,6 +718,7 @@ struct OBX_context {
   int32_t kktNeedsAnalysis;
   int32_t kktSwitchRequest;
   int64_t kktNegEig;
+  int32_t kktFactored;  // the engine holds a complete factorization of the current matrix
   int64_t peakFactorStorage;  // largest MA27 factor storage of the solve
 
   int32_t checksum;

@@ -39,6 +39,7 @@ void freeSolveMemory(OBX_context *ctx) {
   freeIntArray(&ctx->barElimBefore);
   freeDoubleArray(&ctx->barLambda);
   freeDoubleArray(&ctx->barRowTerm);
+  freeDoubleArray(&ctx->barSlackTerm);
   freeIntArray(&ctx->barBoundExempt);
   freeDoubleArray(&ctx->coneScaleD);
   freeDoubleArray(&ctx->coneScaleW);

@@ -168,6 +168,7 @@ void freeKktArrays(OBX_context *ctx) {
   kktFreeCondensed(ctx);
   ctx->kktDim = 0;
   ctx->kktNnz = 0;
+  ctx->kktFactored = 0;
 }
 
 }  // namespace
