@@ -2,6 +2,7 @@
 #include "driver/barrier_memory.h"
 
 #include "api/user_callbacks.h"
+#include "kkt/aug_system.h"
 #include "kkt/kkt_system.h"
 #include "kkt/linsolver_work.h"
 
@@ -26,6 +27,7 @@ void freeBarrierMemory(OBX_context *ctx) {
   }
   ctx->kktLinsolverId = 0;
   ctx->augLinsolverId = 0;
+  freeaug(ctx);
   barrierKKTfree(ctx);
   releaseLinsolverArrays(ctx->augLinsolverWork);
 }
