@@ -745,6 +745,7 @@ struct OBX_context {
   int32_t *augProdCols;
   double *augProdValues;
   int32_t augNeedsAnalysis;
+  int32_t augEngineFactored;  // the engine holds a complete factorization of the current values
   int32_t augSwitchRequest;
   int32_t cgInaccurate;
 

@@ -138,6 +138,7 @@ void freeAugArrays(OBX_context *ctx) {
   freeIntArray(&ctx->augProdCols);
   freeDoubleArray(&ctx->augProdValues);
   ctx->augProdNnz = 0;
+  ctx->augEngineFactored = 0;
   ctx->augDim = 0;
   ctx->augNnz = 0;
 }

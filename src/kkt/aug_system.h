@@ -18,5 +18,21 @@ void valuesaug(OBX_context *ctx);
 void resetaug(OBX_context *ctx, int32_t form);
 // Frees every array of the system.
 void freeaug(OBX_context *ctx);
+// Makes the system ready for solves at the current iterate: the form-2 to form-1 switch when
+// asked, values, analysis when needed, factorization with one regularized refactorization or
+// MA57 pivoting switch per call.
+void factoraug(OBX_context *ctx);
+// Solves K (xOut, yOut) = (rhsPrimal, rhsRows) in the full layout with the last factorization
+// and up to maxRefine refinement steps; w1..w4 are work vectors of barLength + lambdaLength
+// entries. With shared storage the KKT solve serves. Ends the call with -522 when no
+// factorization is held.
+void solveaug(OBX_context *ctx, double *xOut, double *yOut, const double *rhsPrimal,
+              const double *rhsRows, double *w1, double *w2, double *w3, double *w4,
+              int32_t maxRefine);
+// The right-hand side of the system's form from the full one.
+void condenseaug(OBX_context *ctx, const double *rhsPrimal, const double *rhsRows, double *out);
+// The full solution from the form's solution sol (room for barNumVars + lambdaLength entries).
+void expandaug(OBX_context *ctx, double *sol, const double *rhsPrimal, const double *rhsRows,
+               double *xOut, double *yOut);
 // The augmented system owns no storage of its own.
 bool augStorageShared(const OBX_context *ctx);
