@@ -326,3 +326,16 @@ TEST_F(RankDeficient, LinearProgramSwitchesPivotingOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KktSolveFixture, NonFiniteEngineResultsBecomeZero) {
+  ASSERT_EQ(build(kLinsolverMa57, 1), 0);
+  ASSERT_EQ(factor(5), 0);
+  std::vector<double> rhs(ctx->barLength + ctx->lambdaLength, 0.0), primal, mult;
+  rhs[0] = NAN;  // the engine's solution is NaN throughout
+  const std::vector<double> z = solve(rhs, 0, &primal, &mult);
+  for (double v : z) EXPECT_EQ(v, 0.0);
+}
+
+}  // namespace
