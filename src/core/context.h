@@ -763,6 +763,9 @@ struct OBX_context {
   double *barLambda;
   double mu;
   double *barRowTerm;
+  double *barSlackTerm;  // barrier term of each slack component (the slack block's diagonal)
+  int32_t barNegCurvature;        // the projected CG met negative curvature
+  int32_t barConvexWrongInertia;  // a model marked convex showed wrong inertia
   int32_t *barBoundExempt;
   int32_t coneInMatrix;
   double *coneScaleD;  // one per cone
@@ -824,7 +827,36 @@ struct OBX_context {
   int32_t kktNeedsAnalysis;
   int32_t kktSwitchRequest;
   int64_t kktNegEig;
+  int32_t kktFactored;  // the engine holds a complete factorization of the current matrix
   int64_t peakFactorStorage;  // largest MA27 factor storage of the solve
+  // The augmented system: form, dimension, stored upper triangle and its aids (nothing while it
+  // shares the KKT storage or the dense QR path serves).
+  int32_t augForm;
+  int32_t augDim;
+  int64_t augNnz;
+  int64_t *augRowStart;
+  int32_t *augColInd;
+  int64_t *augColInd64;
+  int64_t *augRowPerm;
+  int32_t *augRowInd;
+  int32_t *augFill;
+  double *augValues;
+  int64_t *augDiagPos;
+  double *augElimWeight;
+  double *augElimRhs;
+  double *augGather;
+  int64_t *augGRowStart;
+  int64_t *augGCols;
+  int64_t *augGEntry;
+  double *augGValues;
+  int64_t augProdNnz;
+  int32_t *augProdRows;
+  int32_t *augProdCols;
+  double *augProdValues;
+  int32_t augNeedsAnalysis;
+  int32_t augEngineFactored;  // the engine holds a complete factorization of the current values
+  int32_t augSwitchRequest;
+  int32_t cgInaccurate;
 
   int32_t checksum;
 };

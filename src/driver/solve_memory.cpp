@@ -12,6 +12,7 @@
 #include "core/debug_files.h"
 #include "core/log.h"
 #include "core/memory.h"
+#include "kkt/aug_system.h"
 #include "kkt/kkt_system.h"
 #include "kkt/linsolver.h"
 #include "kkt/linsolver_work.h"
@@ -68,6 +69,7 @@ void freeBarrierMemory(OBX_context *ctx) {
   }
   ctx->kktLinsolverId = 0;
   ctx->augLinsolverId = 0;
+  freeaug(ctx);
   barrierKKTfree(ctx);
   freeLinsolverWork(&ctx->augLinsolverWork);
   freeLinsolverWork(&ctx->kktLinsolverWork);
@@ -80,6 +82,7 @@ void freeBarrierMemory(OBX_context *ctx) {
   freeIntArray(&ctx->barElimBefore);
   freeDoubleArray(&ctx->barLambda);
   freeDoubleArray(&ctx->barRowTerm);
+  freeDoubleArray(&ctx->barSlackTerm);
   freeIntArray(&ctx->barBoundExempt);
   freeDoubleArray(&ctx->coneScaleD);
   freeDoubleArray(&ctx->coneScaleW);

@@ -26,33 +26,60 @@ int64_t hessianEntriesUsed(const OBX_context *ctx) {
   return ctx->hessoptUsed == kLbfgsHessian ? 0 : ctx->barHessNnz;
 }
 
-// G in compressed rows (0-based), one row per eliminated row in row order.
-int64_t buildG(OBX_context *ctx, const KktLayout &L) {
+}  // namespace
+
+int32_t buildCondensedProduct(OBX_context *ctx, const KktLayout &L, const CondensedArrays &a) {
   TempArray<int32_t> gRow(ctx, atLeastOne(L.M));
   int32_t e = 0;
   for (int32_t r = 0; r < L.M; r++) gRow[r] = rowDropped(L, r) ? e++ : -1;
-  allocLongArray(ctx, &ctx->kktGRowStart, static_cast<uint64_t>(e) + 1);
-  std::fill(ctx->kktGRowStart, ctx->kktGRowStart + e + 1, 0);
+  allocLongArray(ctx, a.gRowStart, static_cast<uint64_t>(e) + 1);
+  int64_t *start = *a.gRowStart;
+  std::fill(start, start + e + 1, 0);
   for (int64_t t = 0; t < L.TJ; t++) {
     const int32_t g = gRow[ctx->barJacRow[t]];
-    if (g >= 0) ctx->kktGRowStart[g + 1]++;
+    if (g >= 0) start[g + 1]++;
   }
-  for (int32_t g = 0; g < e; g++) ctx->kktGRowStart[g + 1] += ctx->kktGRowStart[g];
-  const int64_t nnz = ctx->kktGRowStart[e];
-  allocLongArray(ctx, &ctx->kktGCols, atLeastOne(nnz));
-  allocLongArray(ctx, &ctx->kktGEntry, atLeastOne(nnz));
-  allocDoubleArray(ctx, &ctx->kktGValues, atLeastOne(nnz));
+  for (int32_t g = 0; g < e; g++) start[g + 1] += start[g];
+  const int64_t nnz = start[e];
+  allocLongArray(ctx, a.gCols, atLeastOne(nnz));
+  allocLongArray(ctx, a.gEntry, atLeastOne(nnz));
+  allocDoubleArray(ctx, a.gValues, atLeastOne(nnz));
   TempArray<int64_t> next(ctx, atLeastOne(e));
-  for (int32_t g = 0; g < e; g++) next[g] = ctx->kktGRowStart[g];
+  for (int32_t g = 0; g < e; g++) next[g] = start[g];
   for (int64_t t = 0; t < L.TJ; t++) {
     const int32_t g = gRow[ctx->barJacRow[t]];
     if (g < 0) continue;
     const int64_t k = next[g]++;
-    ctx->kktGCols[k] = ctx->barJacCol[t];
-    ctx->kktGEntry[k] = t;
+    (*a.gCols)[k] = ctx->barJacCol[t];
+    (*a.gEntry)[k] = t;
   }
+  int64_t prodNnz = 0;
+  checkKernel(ctx, jtjStructure(ctx, e, L.P, nnz, start, nullptr, *a.gCols, &prodNnz));
+  *a.prodNnz = prodNnz;
+  allocIntArray(ctx, a.prodRows, atLeastOne(prodNnz));
+  allocIntArray(ctx, a.prodCols, atLeastOne(prodNnz));
+  allocDoubleArray(ctx, a.prodValues, atLeastOne(prodNnz));
+  checkKernel(ctx, jtjProduct(ctx, 0, e, L.P, nnz, *a.gValues, start, nullptr, *a.gCols, prodNnz,
+                              *a.prodRows, *a.prodCols, nullptr));
   return e;
 }
+
+void condensedProductValues(OBX_context *ctx, const KktLayout &L, const CondensedArrays &a,
+                            const double *rowWeight, int32_t firstRow) {
+  int32_t e = 0;
+  const int64_t *start = *a.gRowStart;
+  for (int32_t r = 0; r < L.M; r++) {
+    if (!rowDropped(L, r)) continue;
+    const double scale = sqrt(std::max(rowWeight[r - firstRow], 0.0));
+    for (int64_t k = start[e]; k < start[e + 1]; k++)
+      (*a.gValues)[k] = ctx->barJacVal[(*a.gEntry)[k]] * scale;
+    e++;
+  }
+  checkKernel(ctx, jtjProduct(ctx, 1, e, L.P, start[e], *a.gValues, *a.gRowStart, nullptr,
+                              *a.gCols, *a.prodNnz, nullptr, nullptr, *a.prodValues));
+}
+
+namespace {
 
 // The upper triangle of W grouped by row (stable), with the original entry of each position.
 void sortHessian(OBX_context *ctx, const KktLayout &L) {
@@ -75,22 +102,18 @@ void sortHessian(OBX_context *ctx, const KktLayout &L) {
   }
 }
 
+CondensedArrays kktCondensed(OBX_context *ctx) {
+  return CondensedArrays{&ctx->kktGRowStart, &ctx->kktGCols,    &ctx->kktGEntry,
+                         &ctx->kktGValues,   &ctx->kktProdNnz,  &ctx->kktProdRows,
+                         &ctx->kktProdCols,  &ctx->kktProdValues};
+}
+
 }  // namespace
 
 void kktBuildCondensedPattern(OBX_context *ctx, const KktLayout &L) {
   kktFreeCondensed(ctx);
-  const int32_t e = buildG(ctx, L);
-  const int64_t gNnz = ctx->kktGRowStart[e];
-  int64_t prodNnz = 0;
-  checkKernel(ctx, jtjStructure(ctx, e, L.P, gNnz, ctx->kktGRowStart, nullptr, ctx->kktGCols,
-                                &prodNnz));
-  ctx->kktProdNnz = prodNnz;
-  allocIntArray(ctx, &ctx->kktProdRows, atLeastOne(prodNnz));
-  allocIntArray(ctx, &ctx->kktProdCols, atLeastOne(prodNnz));
-  allocDoubleArray(ctx, &ctx->kktProdValues, atLeastOne(prodNnz));
-  checkKernel(ctx, jtjProduct(ctx, 0, e, L.P, gNnz, ctx->kktGValues, ctx->kktGRowStart, nullptr,
-                              ctx->kktGCols, prodNnz, ctx->kktProdRows, ctx->kktProdCols,
-                              nullptr));
+  buildCondensedProduct(ctx, L, kktCondensed(ctx));
+  const int64_t prodNnz = ctx->kktProdNnz;
   sortHessian(ctx, L);
   const int64_t wNnz = hessianEntriesUsed(ctx);
   int64_t merged = 0;
@@ -109,21 +132,13 @@ void kktBuildCondensedPattern(OBX_context *ctx, const KktLayout &L) {
 
 void kktCondenseInequalities(OBX_context *ctx) {
   const KktLayout L = kktLayout(ctx);
-  int32_t e = 0;
   for (int32_t r = 0; r < L.M; r++) {
     if (!rowDropped(L, r)) continue;
     const double z = ctx->barLambda[r];
     const double s = ctx->barX[slackComponentOf(L, r)];
-    const double weight = s > 0.0 ? z / s : kKktHugeWeight;
-    ctx->kktElimWeight[r] = weight;
-    const double scale = sqrt(std::max(weight, 0.0));
-    for (int64_t k = ctx->kktGRowStart[e]; k < ctx->kktGRowStart[e + 1]; k++)
-      ctx->kktGValues[k] = ctx->barJacVal[ctx->kktGEntry[k]] * scale;
-    e++;
+    ctx->kktElimWeight[r] = s > 0.0 ? z / s : kKktHugeWeight;
   }
-  checkKernel(ctx, jtjProduct(ctx, 1, e, L.P, ctx->kktGRowStart[e], ctx->kktGValues,
-                              ctx->kktGRowStart, nullptr, ctx->kktGCols, ctx->kktProdNnz, nullptr,
-                              nullptr, ctx->kktProdValues));
+  condensedProductValues(ctx, L, kktCondensed(ctx), ctx->kktElimWeight, 0);
   const int64_t wNnz = hessianEntriesUsed(ctx);
   for (int64_t k = 0; k < wNnz; k++) ctx->kktHessValsSorted[k] = ctx->barHessVal[ctx->kktHessOrder[k]];
   checkKernel(ctx, combineSparseMatrices(ctx, 1, L.P, wNnz, ctx->kktHessRowsSorted,

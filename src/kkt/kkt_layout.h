@@ -32,6 +32,8 @@ struct KktLayout {
 };
 
 KktLayout kktLayout(const OBX_context *ctx);
+// The layout of a system in the given form (cones in the matrix or not).
+KktLayout systemLayout(const OBX_context *ctx, int32_t form, bool conesInMatrix);
 
 inline int32_t firstBoundRow(const KktLayout &L) { return L.M - L.R; }
 inline bool rowDropped(const KktLayout &L, int32_t r) {
@@ -88,6 +90,24 @@ class KktSink {
 // block's other entries, the Jacobian-type entries in triplet order, the cone couplings and the
 // eliminated bound rows.
 void kktWalk(const OBX_context *ctx, const KktLayout &L, const KktValueInputs &in, KktSink &sink);
+
+// The condensed rows of form 3: G (the eliminated rows' Jacobian-type entries, compressed by
+// rows in row order, 0-based), its entries' triplets, and the upper triangle of GᵀG.
+struct CondensedArrays {
+  int64_t **gRowStart;
+  int64_t **gCols;
+  int64_t **gEntry;
+  double **gValues;
+  int64_t *prodNnz;
+  int32_t **prodRows;
+  int32_t **prodCols;
+  double **prodValues;
+};
+// G and the pattern of GᵀG; returns the number of eliminated rows.
+int32_t buildCondensedProduct(OBX_context *ctx, const KktLayout &L, const CondensedArrays &a);
+// The values of GᵀG for G scaled row by row by √rowWeight[r - firstRow] (r the barrier row).
+void condensedProductValues(OBX_context *ctx, const KktLayout &L, const CondensedArrays &a,
+                            const double *rowWeight, int32_t firstRow);
 
 // Form 3: the pattern of G, GᵀG and the merged W + GᵀG (structure time).
 void kktBuildCondensedPattern(OBX_context *ctx, const KktLayout &L);

@@ -15,6 +15,7 @@
 #include "core/temp_array.h"
 #include "core/timers.h"
 #include "kkt/kkt_layout.h"
+#include "kkt/sparse_store.h"
 
 namespace {
 
@@ -31,89 +32,19 @@ bool usesRowIndex(LinsolverId id) { return isMa27(id) || id == kLinsolverMa57; }
 
 uint64_t atLeastOne(int64_t n) { return static_cast<uint64_t>(std::max<int64_t>(n, 1)); }
 
-class CountSink : public KktSink {
- public:
-  explicit CountSink(int64_t *counts) : counts_(counts) {}
-  void put(int32_t row, int32_t, double) override { counts_[row + 1]++; }
-
- private:
-  int64_t *counts_;
-};
-
-// Places one entry through the row's fill counter; a walk that places more entries in a row
-// than the pattern gave it is an internal fault and ends the call.
-inline int64_t nextSlot(OBX_context *ctx, int32_t row) {
-  const int64_t slot = ctx->kktRowStart[row] - 1 + ctx->kktFill[row]++;
-  if (slot >= ctx->kktRowStart[row + 1] - 1) errorExit(ctx, OBX_RC_INTERNAL_ERROR);
-  return slot;
-}
-
-class PatternSink : public KktSink {
- public:
-  PatternSink(OBX_context *ctx, int32_t numPrimal) : ctx_(ctx), numPrimal_(numPrimal) {}
-  void put(int32_t row, int32_t col, double) override {
-    const int64_t k = nextSlot(ctx_, row);
-    if (ctx_->kktColInd64) ctx_->kktColInd64[k] = col + 1;
-    if (ctx_->kktColInd) ctx_->kktColInd[k] = col + 1;
-    if (ctx_->kktRowInd) ctx_->kktRowInd[k] = row + 1;
-    if (row == col && row < numPrimal_) ctx_->kktDiagPos[row] = k;
-  }
-
- private:
-  OBX_context *ctx_;
-  int32_t numPrimal_;
-};
-
-class ValueSink : public KktSink {
- public:
-  ValueSink(OBX_context *ctx, int32_t mode) : ctx_(ctx), mode_(mode) {}
-  bool wantsValues() const override { return true; }
-  void put(int32_t row, int32_t, double value) override {
-    ctx_->kktValues[nextSlot(ctx_, row)] = value;
-  }
-  void addToDiag(int32_t i, double value) override {
-    ctx_->kktValues[ctx_->kktDiagPos[i]] += value;
-  }
-  void rowRegularization(int32_t r, double reg) override {
-    if (mode_ == 0) ctx_->kktRowReg[r] = reg;
-  }
-  void elimWeight(int32_t k, double w) override { ctx_->kktElimWeight[k] = w; }
-
- private:
-  OBX_context *ctx_;
-  int32_t mode_;
-};
-
-// PARDISO takes every row with ascending columns: rows that are not are sorted (stably) once,
-// and the permutation places the values on every formation.
-void buildRowPermutation(OBX_context *ctx) {
-  const int32_t n = ctx->kktDim;
-  int64_t longest = 0;
-  for (int32_t i = 0; i < n; i++) {
-    const int64_t begin = ctx->kktRowStart[i] - 1, end = ctx->kktRowStart[i + 1] - 1;
-    longest = std::max(longest, end - begin);
-    std::iota(ctx->kktRowPerm + begin, ctx->kktRowPerm + end, begin);
-    if (std::is_sorted(ctx->kktColInd64 + begin, ctx->kktColInd64 + end)) continue;
-    int64_t *perm = ctx->kktRowPerm;
-    const int64_t *cols = ctx->kktColInd64;
-    std::stable_sort(perm + begin, perm + end,
-                     [cols](int64_t a, int64_t b) { return cols[a] < cols[b]; });
-    TempArray<int64_t> sorted(ctx, static_cast<uint64_t>(end - begin));
-    for (int64_t k = begin; k < end; k++) sorted[k - begin] = cols[perm[k]];
-    std::copy(sorted.get(), sorted.get() + (end - begin), ctx->kktColInd64 + begin);
-  }
-  allocDoubleArray(ctx, &ctx->kktGather, atLeastOne(longest));
-}
-
-void gatherPermutedRows(OBX_context *ctx) {
-  for (int32_t i = 0; i < ctx->kktDim; i++) {
-    const int64_t begin = ctx->kktRowStart[i] - 1, end = ctx->kktRowStart[i + 1] - 1;
-    bool identity = true;
-    for (int64_t k = begin; k < end && identity; k++) identity = ctx->kktRowPerm[k] == k;
-    if (identity) continue;
-    for (int64_t k = begin; k < end; k++) ctx->kktGather[k - begin] = ctx->kktValues[ctx->kktRowPerm[k]];
-    std::copy(ctx->kktGather, ctx->kktGather + (end - begin), ctx->kktValues + begin);
-  }
+SparseStore kktStore(OBX_context *ctx) {
+  SparseStore s = {};
+  s.n = ctx->kktDim;
+  s.rowStart = ctx->kktRowStart;
+  s.fill = ctx->kktFill;
+  s.cols = ctx->kktColInd;
+  s.cols64 = ctx->kktColInd64;
+  s.rows = ctx->kktRowInd;
+  s.values = ctx->kktValues;
+  s.diagPos = ctx->kktDiagPos;
+  s.numPrimal = ctx->barNumVars;
+  s.rowPerm = ctx->kktRowPerm;
+  return s;
 }
 
 bool hasSlackComponents(const OBX_context *ctx) { return ctx->barLength > ctx->barNumVars; }
@@ -168,6 +99,7 @@ void freeKktArrays(OBX_context *ctx) {
   kktFreeCondensed(ctx);
   ctx->kktDim = 0;
   ctx->kktNnz = 0;
+  ctx->kktFactored = 0;
 }
 
 }  // namespace
@@ -187,10 +119,8 @@ void barrierKKTalloc(OBX_context *ctx) {
   CountSink counter(ctx->kktRowStart);
   kktWalk(ctx, L, KktValueInputs{}, counter);
   // Prefix sums, 1-based.
-  ctx->kktRowStart[0] = 1;
-  for (int32_t i = 0; i < L.N; i++) ctx->kktRowStart[i + 1] += ctx->kktRowStart[i];
   ctx->kktDim = L.N;
-  ctx->kktNnz = ctx->kktRowStart[L.N] - 1;
+  ctx->kktNnz = countsToRowStarts(ctx->kktRowStart, L.N);
 
   const LinsolverId id = ctx->kktLinsolverId;
   const uint64_t nnz = atLeastOne(ctx->kktNnz);
@@ -219,9 +149,9 @@ void barrierKKTstructure(OBX_context *ctx) {
   setLinsolverControls(ctx, w, id, true);
   const KktLayout L = kktLayout(ctx);
   std::fill(ctx->kktFill, ctx->kktFill + L.N, 0);
-  PatternSink placer(ctx, L.P);
+  PatternSink placer(ctx, kktStore(ctx));
   kktWalk(ctx, L, KktValueInputs{}, placer);
-  if (id == kLinsolverPardiso) buildRowPermutation(ctx);
+  if (id == kLinsolverPardiso) buildRowPermutation(ctx, kktStore(ctx), &ctx->kktGather);
   ctx->kktNeedsAnalysis = 1;
   if (id == kLinsolverCallback) {
     const int code = callLinsolverCallback(ctx, kktLinsysID(ctx), kLinsolverInit, ctx->kktDim,
@@ -247,10 +177,11 @@ void barrierKKTvalues(OBX_context *ctx, int32_t recompute) {
   // The shared storage held the augmented matrix; this formation overwrites it.
   if (ctx->singleSysStorage && ctx->augInKkt == 0) ctx->augFactored = 0;
   if (L.form == kKktFormIneqs) kktCondenseInequalities(ctx);
-  ValueSink placer(ctx, ctx->augInKkt);
+  ValueSink placer(ctx, kktStore(ctx), ctx->augInKkt == 0 ? ctx->kktRowReg : nullptr,
+                   ctx->kktElimWeight);
   kktWalk(ctx, L, in, placer);
   if (ctx->kktLinsolverId == kLinsolverPardiso) {
-    gatherPermutedRows(ctx);
+    gatherPermutedRows(kktStore(ctx), ctx->kktGather);
     // Tiny primal pivots (not those of the auxiliary components) become the pivot floor.
     for (int32_t i = 0; i < L.P - L.NA; i++) {
       double &d = ctx->kktValues[ctx->kktRowStart[i] - 1];

@@ -38,6 +38,20 @@ void zeroAuxVarRange(OBX_context *ctx, double *v);
 // Equality rows relaxed with option bar_relaxcons 1 or 3 under algorithms 1 and 2.
 void setRelaxEqualities(OBX_context *ctx);
 
+// Analyses when needed and factors the formed matrix, regularizing until the factorization is
+// acceptable; kktNegEig receives its negative eigenvalues. expectedNegEig bounds the negative
+// pivots MA57 may meet before it stops (N + 1 for LPs and BFGS).
+void barrierKKTfactor(OBX_context *ctx, int64_t expectedNegEig);
+bool kktProblemUnconstrained(const OBX_context *ctx);
+// Solves K z = fullRhs in the full layout (primal and slack part, then one entry per row) with
+// the held factorization: condense, engine solve with refinement against the stored matrix,
+// expand. fullRhs returns z; primalStep the primal and slack part, multStep the negated row
+// part. reducedRhs, best and correction are work vectors of kktDim entries. Ends the call with
+// -522 when no factorization is held.
+void barrierKKTsolve(OBX_context *ctx, double *primalStep, double *multStep, double *fullRhs,
+                     double *reducedRhs, double *best, double *correction, int32_t maxRefine,
+                     int32_t noLowRank);
+
 // The callback identifier of the KKT system: 0 while it shares the augmented storage.
 int32_t kktLinsysID(const OBX_context *ctx);
 // The stored system as the engines see it.

@@ -60,6 +60,10 @@ void forEachCone(const OBX_context *ctx, const KktLayout &L, Body &&body) {
 }  // namespace
 
 KktLayout kktLayout(const OBX_context *ctx) {
+  return systemLayout(ctx, ctx->kktForm, ctx->coneInMatrix != 0);
+}
+
+KktLayout systemLayout(const OBX_context *ctx, int32_t form, bool conesInMatrix) {
   KktLayout L = {};
   L.P = ctx->barNumVars;
   L.M = ctx->lambdaLength;
@@ -70,9 +74,9 @@ KktLayout kktLayout(const OBX_context *ctx) {
   L.Q = ctx->barNumFixed;
   L.R = ctx->barNumBounds;
   L.NC = ctx->barNumRows;
-  L.form = ctx->kktForm;
+  L.form = form;
   L.numCones = ctx->coneSize != nullptr ? ctx->numSOCones : 0;
-  L.conesInMatrix = ctx->coneInMatrix != 0 && L.form != kKktFormIneqs && L.numCones > 0;
+  L.conesInMatrix = conesInMatrix && L.form != kKktFormIneqs && L.numCones > 0;
   L.TJ = ctx->barJacNnz - (L.NS + L.NU + L.R);
   L.elimRow = ctx->barElimRow;
   L.elimBefore = ctx->barElimBefore;

@@ -53,6 +53,7 @@ FILE *summaryFile(const OBX_context *ctx) {
 }
 
 bool isKkt(const LinsysView &s) { return s.systemNumber == kSystemBarrierKkt; }
+bool isAug(const LinsysView &s) { return s.systemNumber == kSystemBarrierAug; }
 
 // A code that names no engine (an unresolved automatic choice, the dense QR path) never reaches
 // an engine call.
@@ -138,6 +139,8 @@ int64_t analyseOutside(OBX_context *ctx, const LinsysView &s) {
     if (p.error != 0 && ctx->debug == 1 && isKkt(s))
       logPrintf(ctx, "Error detected during PARDISO ordering (WA): %d\n",
                 static_cast<int>(p.error));
+    if (p.error != 0 && ctx->debug == 1 && isAug(s))
+      logPrintf(ctx, "Error detected during PARDISO ordering: %d\n", static_cast<int>(p.error));
     pardisoFatalError(ctx, p.error);
     return p.error;
   }
@@ -168,15 +171,23 @@ LinsolverReport factorPardiso(OBX_context *ctx, const LinsysView &s) {
   p.iparm[21] = r.status == kDirectOk ? s.n - r.numNeg - r.numNull : 0;
   p.iparm[29] = r.numNull;
   p.iparm[13] = r.numNull;  // null pivots are fixed by the engine, as perturbed pivots
-  FILE *f = isKkt(s) ? summaryFile(ctx) : nullptr;
-  if (f && p.iparm[29] > 0)
+  FILE *f = isKkt(s) || isAug(s) ? summaryFile(ctx) : nullptr;
+  if (f && p.iparm[29] > 0 && isKkt(s))
     fprintf(f, " WARNING: %lld zero or negative pivots found in WA Pardiso factorization\n",
             ll(p.iparm[29]));
-  if (f && p.iparm[13] > 0)
+  if (f && p.iparm[29] > 0 && isAug(s))
+    fprintf(f, " WARNING: %lld zero or negative pivots found in AA Pardiso factorization\n",
+            ll(p.iparm[29]));
+  if (f && p.iparm[13] > 0 && isKkt(s))
     fprintf(f, " WARNING: %lld perturbed pivots found in WA Pardiso factorization\n",
             ll(p.iparm[13]));
-  if (f && p.error != 0)
+  if (f && p.iparm[13] > 0 && isAug(s))
+    fprintf(f, " WARNING: %lld perturbed pivots found in AA Pardiso factorization\n",
+            ll(p.iparm[13]));
+  if (f && p.error != 0 && isKkt(s))
     fprintf(f, "Error detected during PARDISO factorization (WA): %lld\n", ll(p.error));
+  if (f && p.error != 0 && isAug(s))
+    fprintf(f, "Error detected during PARDISO factorization: %lld\n", ll(p.error));
   pardisoFatalError(ctx, p.error);
   rep.status = p.error;
   rep.negEig = p.iparm[22];
@@ -250,6 +261,8 @@ void solveOutside(OBX_context *ctx, const LinsysView &s, double *rhs) {
     if (o.error != 0 && ctx->debug == 1 && isKkt(s))
       logPrintf(ctx, "Error detected during PARDISO backsolve (WA): %d (%d)\n",
                 static_cast<int>(o.error), static_cast<int>(o.iparm[19]));
+    if (o.error != 0 && ctx->debug == 1 && isAug(s))
+      logPrintf(ctx, "Error detected during PARDISO backsolve: %d\n", static_cast<int>(o.error));
     pardisoFatalError(ctx, o.error);
     return;
   }
@@ -334,8 +347,9 @@ void linsolverSolve(OBX_context *ctx, const LinsysView &s, double *rhs) {
     const int64_t job = 1, nrhs = 1;
     MA57CD(&job, &n, w->fact, &w->lfact, w->ifact, &w->lifact, &nrhs, rhs, &n, w->solveWork,
            &w->lsolveWork, w->iwork, w->icntl, w->info, ctx);
-    FILE *f = isKkt(s) ? summaryFile(ctx) : nullptr;
-    if (f && w->info[0] != 0) fprintf(f, "MA57CD: KKT INFO[0]=%lld\n", ll(w->info[0]));
+    FILE *f = summaryFile(ctx);
+    if (f && w->info[0] != 0 && isKkt(s)) fprintf(f, "MA57CD: KKT INFO[0]=%lld\n", ll(w->info[0]));
+    if (f && w->info[0] != 0 && isAug(s)) fprintf(f, "MA57CDb: AUG INFO[0]=%lld\n", ll(w->info[0]));
     return;
   }
   solveOutside(ctx, s, rhs);

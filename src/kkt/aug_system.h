@@ -1,0 +1,38 @@
+// The augmented ("AUG") system of the interior-point method, [I Aᵀ; A -D], in three forms
+// (slacks eliminated, bound rows too, flagged inequality rows too): dimensions, the stored
+// upper triangle for every engine, the values with its own regularization rule, rebuild and
+// release. It owns nothing while it shares the KKT storage or the dense QR path serves.
+#pragma once
+
+#include <stdint.h>
+
+#include "core/context.h"
+
+// augDim and augNnz for augForm, and the arrays augLinsolverId needs.
+void allocaug(OBX_context *ctx);
+// Engine controls (PARDISO iparm[9] = 12), the pattern; callback phase 0 with linsysID 0.
+void buildaug(OBX_context *ctx);
+// δ and δeq, then every value.
+void valuesaug(OBX_context *ctx);
+// Rebuilds the system in the given form (MA57 then pivots).
+void resetaug(OBX_context *ctx, int32_t form);
+// Frees every array of the system.
+void freeaug(OBX_context *ctx);
+// Makes the system ready for solves at the current iterate: the form-2 to form-1 switch when
+// asked, values, analysis when needed, factorization with one regularized refactorization or
+// MA57 pivoting switch per call.
+void factoraug(OBX_context *ctx);
+// Solves K (xOut, yOut) = (rhsPrimal, rhsRows) in the full layout with the last factorization
+// and up to maxRefine refinement steps; w1..w4 are work vectors of barLength + lambdaLength
+// entries. With shared storage the KKT solve serves. Ends the call with -522 when no
+// factorization is held.
+void solveaug(OBX_context *ctx, double *xOut, double *yOut, const double *rhsPrimal,
+              const double *rhsRows, double *w1, double *w2, double *w3, double *w4,
+              int32_t maxRefine);
+// The right-hand side of the system's form from the full one.
+void condenseaug(OBX_context *ctx, const double *rhsPrimal, const double *rhsRows, double *out);
+// The full solution from the form's solution sol (room for barNumVars + lambdaLength entries).
+void expandaug(OBX_context *ctx, double *sol, const double *rhsPrimal, const double *rhsRows,
+               double *xOut, double *yOut);
+// The augmented system owns no storage of its own.
+bool augStorageShared(const OBX_context *ctx);

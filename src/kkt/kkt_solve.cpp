@@ -1,0 +1,212 @@
+// The KKT solve: condense the full right-hand side into the form of the system, solve with the
+// engine, refine against the stored matrix, expand back to every unknown (slacks, eliminated
+// bound and inequality rows) and split into the primal and the (negated) multiplier step.
+#include <math.h>
+
+#include <algorithm>
+
+#include "barrier/iterate_measures.h"
+#include "core/error_exit.h"
+#include "core/log.h"
+#include "core/temp_array.h"
+#include "core/timers.h"
+#include "kkt/kkt_layout.h"
+#include "kkt/kkt_system.h"
+#include "linalg/sparse_products.h"
+
+namespace {
+
+constexpr double kGoodResidual = 1e-6;
+constexpr double kSwitchResidual = 1e-4;
+constexpr double kNoResidualYet = 1e20;
+constexpr double kLargeIterate = 1e10;
+constexpr int32_t kMinPardisoPasses = 2;
+
+double norm2(const double *v, int64_t n) {
+  double s = 0.0;
+  for (int64_t i = 0; i < n; i++) s += v[i] * v[i];
+  return sqrt(s);
+}
+
+// y = K x with the stored upper triangle.
+void storedProduct(OBX_context *ctx, const double *x, double *y) {
+  if (ctx->kktColInd64)
+    hessVecCsrMkl(ctx, 1, 1, ctx->kktDim, nullptr, ctx->kktValues, ctx->kktRowStart,
+                  ctx->kktColInd64, x, y);
+  else
+    hessVecCsr(ctx, 1, ctx->kktDim, ctx->kktValues, ctx->kktRowStart, ctx->kktColInd, x, y);
+}
+
+// Refinement passes of this call.
+int32_t refinementPasses(OBX_context *ctx, int32_t requested, bool *stopNow) {
+  const LinsolverId id = ctx->kktLinsolverId;
+  const bool pardiso = id == kLinsolverPardiso;
+  const bool inexact = pardiso && ctx->linsolver_inexact == 1;
+  *stopNow = false;
+  if (isMa27(id)) return requested;
+  if (ctx->augInKkt == 1) {
+    *stopNow = inexact;
+    return requested;
+  }
+  int32_t p = std::max(requested, ctx->linsolver_maxitref);
+  if (pardiso) {
+    if (inexact) return 0;
+    const bool trouble = ctx->kktLinsolverWork->outside.iparm[13] > 0 || ctx->barNegCurvature ||
+                         ctx->barConvexWrongInertia || ctx->regularize_kkt > 0 ||
+                         ctx->regularize_aug > 0;
+    if (trouble) p = std::max(p, kMinPardisoPasses);
+  }
+  if (p == 0 && ctx->barLambda && ctx->barX &&
+      (maxLambda(ctx, ctx->barLambda) > kLargeIterate ||
+       maxSlack(ctx, ctx->barX + ctx->barNumVars) > kLargeIterate))
+    p = kMinPardisoPasses;
+  return p;
+}
+
+// The G row entries (Jacobian-type entries of an eliminated row) times x.
+double eliminatedRowTimes(const OBX_context *ctx, int32_t g, const double *x) {
+  double s = 0.0;
+  for (int64_t k = ctx->kktGRowStart[g]; k < ctx->kktGRowStart[g + 1]; k++)
+    s += ctx->barJacVal[ctx->kktGEntry[k]] * x[ctx->kktGCols[k]];
+  return s;
+}
+
+}  // namespace
+
+void barrierKKTsolve(OBX_context *ctx, double *primalStep, double *multStep, double *fullRhs,
+                     double *reducedRhs, double *best, double *correction, int32_t maxRefine,
+                     int32_t noLowRank) {
+  (void)noLowRank;
+  if (!ctx->kktFactored) {
+    // Nothing (or a stale factorization after a failed analysis) is held: no step from it.
+    logPrintf(ctx, "ERROR: The KKT system holds no factorization to solve with.\n");
+    errorExit(ctx, OBX_RC_LINSOLVER_FATAL);
+  }
+  const bool timedRun = ctx->debug == 1 && ctx->timers != nullptr;
+  if (timedRun) wallTimerStart(ctx->timers, kWallKktSolve);
+  const KktLayout L = kktLayout(ctx);
+  // Cone rows are condensed with the barrier's cone scaling, which this build does not have.
+  if (L.NU > 0) errorExit(ctx, OBX_RC_INTERNAL_ERROR);
+  const int32_t NV = ctx->barLength;
+  const int32_t N = ctx->kktDim;
+  const bool mode1 = ctx->augInKkt == 1;
+  const bool hasSlacks = NV > L.P;
+  const double *sigma = ctx->barSlackTerm;
+  TempArray<double> original(ctx, static_cast<uint64_t>(NV) + L.M);
+  std::copy(fullRhs, fullRhs + NV + L.M, original.get());
+  const double *rc = original.get() + NV;  // constraint part
+  TempArray<double> rs(ctx, static_cast<uint64_t>(std::max(NV - L.P, 1)));
+
+  // Condense.
+  std::copy(original.get(), original.get() + L.P, reducedRhs);
+  if (!hasSlacks) {
+    std::copy(rc, rc + L.M, reducedRhs + L.P);
+  } else {
+    for (int32_t k = 0; k < NV - L.P; k++) {
+      rs[k] = original[L.P + k];
+      if (!mode1) rs[k] /= sigma[k];
+    }
+    std::fill(reducedRhs + L.P, reducedRhs + N, 0.0);
+    for (int32_t r = 0; r < L.M; r++) {
+      double v = rc[r];
+      const KktRowKind kind = rowKind(L, r);
+      if (kind == kRowSlack || kind == kRowBound) {
+        const int32_t comp = slackComponentOf(L, r);
+        v += ctx->barX[comp] * rs[comp - L.P];
+      }
+      if (rowDropped(L, r)) {
+        ctx->kktElimRhs[r] = v;
+        continue;
+      }
+      reducedRhs[rowPos(L, r)] = v;
+    }
+    if (L.form == kKktFormBounds) {
+      for (int32_t j = 0; j < L.R; j++) {
+        const double a = ctx->barJacVal[L.TJ - L.R + j];
+        reducedRhs[ctx->barBoundVar[j]] +=
+            ctx->kktElimRhs[firstBoundRow(L) + j] * ctx->kktElimWeight[j] * a;
+      }
+    } else if (L.form == kKktFormIneqs) {
+      int32_t g = 0;
+      for (int32_t r = 0; r < L.M; r++) {
+        if (!rowDropped(L, r)) continue;
+        const double t = ctx->kktElimWeight[r] * ctx->kktElimRhs[r];
+        for (int64_t k = ctx->kktGRowStart[g]; k < ctx->kktGRowStart[g + 1]; k++)
+          reducedRhs[ctx->kktGCols[k]] += ctx->barJacVal[ctx->kktGEntry[k]] * t;
+        g++;
+      }
+    }
+  }
+
+  // Solve and refine.
+  std::copy(reducedRhs, reducedRhs + N, correction);
+  const double scale = std::max(1.0, norm2(reducedRhs, N));
+  double bestResidual = kNoResidualYet;
+  TempArray<double> x(ctx, static_cast<uint64_t>(std::max(N, 1)));
+  LinsysView view = kktSystemView(ctx);
+  int32_t solves = 0;
+  for (int32_t k = 1;; k++) {
+    linsolverSolve(ctx, view, correction);
+    solves = k;
+    for (int32_t i = 0; i < N; i++)
+      if (!isfinite(correction[i])) correction[i] = 0.0;
+    if (k == 1)
+      std::copy(correction, correction + N, x.get());
+    else
+      for (int32_t i = 0; i < N; i++) x[i] += correction[i];
+    bool stopNow = false;
+    const int32_t passes = refinementPasses(ctx, maxRefine, &stopNow);
+    if (stopNow || passes < 1) break;
+    storedProduct(ctx, x.get(), correction);
+    for (int32_t i = 0; i < N; i++) correction[i] = reducedRhs[i] - correction[i];
+    const double rho = norm2(correction, N) / scale;
+    if (rho <= kGoodResidual) break;
+    if (!mode1) ctx->regularize_kkt++;
+    if (k > 1 && rho >= bestResidual) {
+      std::copy(best, best + N, x.get());
+      break;
+    }
+    bestResidual = rho;
+    std::copy(x.get(), x.get() + N, best);
+    if (k > passes) break;
+  }
+
+  // Expand into the full layout: primal part, slack part, constraint part.
+  double *full = fullRhs;
+  std::copy(x.get(), x.get() + L.P, full);
+  double *dy = full + NV;
+  if (!hasSlacks) {
+    std::copy(x.get() + L.P, x.get() + L.P + L.M, dy);
+  } else {
+    int32_t g = 0;
+    for (int32_t r = 0; r < L.M; r++) {
+      if (!rowDropped(L, r)) {
+        dy[r] = x[rowPos(L, r)];
+      } else if (L.form == kKktFormBounds) {
+        const int32_t j = r - firstBoundRow(L);
+        const double a = ctx->barJacVal[L.TJ - L.R + j];
+        dy[r] = ctx->kktElimWeight[j] * (a * x[ctx->barBoundVar[j]] - ctx->kktElimRhs[r]);
+      } else {
+        dy[r] = -ctx->kktElimWeight[r] * (ctx->kktElimRhs[r] - eliminatedRowTimes(ctx, g, x.get()));
+        g++;
+      }
+    }
+    for (int32_t r = 0; r < L.M; r++) {
+      const KktRowKind kind = rowKind(L, r);
+      if (kind != kRowSlack && kind != kRowBound) continue;
+      const int32_t comp = slackComponentOf(L, r);
+      double v = original[comp] + ctx->barX[comp] * dy[r];
+      if (!mode1) v /= sigma[comp - L.P];
+      full[comp] = v;
+    }
+  }
+  if (solves > 1 && bestResidual > kSwitchResidual &&
+      (L.form == kKktFormBounds || L.form == kKktFormIneqs))
+    ctx->kktSwitchRequest = 1;
+  std::copy(full, full + NV, primalStep);
+  for (int32_t r = 0; r < L.M; r++) multStep[r] = -dy[r];
+  if (timedRun) {
+    wallTimerStop(ctx->timers, kWallKktSolve);
+    ctx->numKktSolves++;
+  }
+}

@@ -1,0 +1,341 @@
+// KKT factorization with inertia control and the KKT solve: the solution of every form in the
+// full layout against the inverse of the full operator, refinement rules, the regularization
+// loop and its pivoting switches.
+#include <gtest/gtest.h>
+#include <math.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "core/debug_files.h"
+#include "core/error_exit.h"
+#include "core/memory.h"
+#include "kkt/kkt_system.h"
+#include "kkt/kkt_test_support.h"
+#include "support/context_fixture.h"
+#include "support/test_support.h"
+
+namespace {
+
+// Inverse of a dense n x n matrix (row-major) by Gauss-Jordan elimination with row pivoting.
+std::vector<double> inverse(std::vector<double> a, int n) {
+  std::vector<double> inv(static_cast<size_t>(n) * n, 0.0);
+  for (int i = 0; i < n; i++) inv[i * n + i] = 1.0;
+  for (int c = 0; c < n; c++) {
+    int p = c;
+    for (int r = c + 1; r < n; r++)
+      if (fabs(a[r * n + c]) > fabs(a[p * n + c])) p = r;
+    for (int j = 0; j < n; j++) {
+      std::swap(a[c * n + j], a[p * n + j]);
+      std::swap(inv[c * n + j], inv[p * n + j]);
+    }
+    const double d = a[c * n + c];
+    for (int j = 0; j < n; j++) {
+      a[c * n + j] /= d;
+      inv[c * n + j] /= d;
+    }
+    for (int r = 0; r < n; r++) {
+      if (r == c) continue;
+      const double f = a[r * n + c];
+      for (int j = 0; j < n; j++) {
+        a[r * n + j] -= f * a[c * n + j];
+        inv[r * n + j] -= f * inv[c * n + j];
+      }
+    }
+  }
+  return inv;
+}
+
+class KktSolveFixture : public ContextTest {
+ protected:
+  void SetUp() override {
+    ContextTest::SetUp();
+    setSmallBarrierLayout(ctx);
+    ctx->workGrowthDivisor = 4;
+    ctx->linsolver_pivottol = 1e-8;
+    // A consistent barrier: slack entries v = -s, slack terms Σ = z s and row terms t = s / z,
+    // so every form solves the same full operator.
+    const double s[3] = {0.5, 0.7, 1.2}, z[3] = {0.8, 0.3, 0.6};
+    const int rows[3] = {1, 3, 4};
+    allocDoubleArray(ctx, &ctx->barSlackTerm, 3);
+    for (int k = 0; k < 3; k++) {
+      ctx->barX[3 + k] = s[k];
+      ctx->barLambda[rows[k]] = z[k];
+      ctx->barSlackTerm[k] = z[k] * s[k];
+      ctx->barRowTerm[rows[k]] = s[k] / z[k];
+    }
+    ctx->pertH = 1.0;
+  }
+  int build(LinsolverId id, int32_t form) {
+    ctx->kktLinsolverId = id;
+    ctx->kktForm = form;
+    return guardedCall(ctx, [&] {
+      barrierKKTalloc(ctx);
+      barrierKKTstructure(ctx);
+      barrierKKTvalues(ctx, 1);
+      return 0;
+    });
+  }
+  int factor(int64_t expected) {
+    return guardedCall(ctx, [&] {
+      barrierKKTfactor(ctx, expected);
+      return 0;
+    });
+  }
+  // The full operator over (primal, slack components, rows) with no regularization.
+  std::vector<double> fullOperator() const {
+    const int NV = ctx->barLength, n = NV + ctx->lambdaLength;
+    std::vector<double> K(static_cast<size_t>(n) * n, 0.0);
+    auto add = [&](int i, int j, double v) {
+      K[i * n + j] += v;
+      if (i != j) K[j * n + i] += v;
+    };
+    for (int i = 0; i < ctx->barNumVars; i++) add(i, i, ctx->pertH);
+    for (int64_t k = 0; k < ctx->barHessNnz; k++) add(ctx->barHessRow[k], ctx->barHessCol[k], ctx->barHessVal[k]);
+    for (int k = 0; k < NV - ctx->barNumVars; k++)
+      add(ctx->barNumVars + k, ctx->barNumVars + k, ctx->barSlackTerm[k]);
+    for (int64_t t = 0; t < ctx->barJacNnz; t++) add(ctx->barJacCol[t], NV + ctx->barJacRow[t], ctx->barJacVal[t]);
+    return K;
+  }
+  // Solves against fullRhs; returns the full solution.
+  std::vector<double> solve(std::vector<double> full, int32_t maxRefine = 0,
+                            std::vector<double> *primal = nullptr,
+                            std::vector<double> *mult = nullptr) {
+    const int NV = ctx->barLength, M = ctx->lambdaLength, N = ctx->kktDim;
+    std::vector<double> p(NV), y(M), reduced(N), best(N), corr(N);
+    const int rc = guardedCall(ctx, [&] {
+      barrierKKTsolve(ctx, p.data(), y.data(), full.data(), reduced.data(), best.data(),
+                      corr.data(), maxRefine, 0);
+      return 0;
+    });
+    EXPECT_EQ(rc, 0) << out.text;
+    if (primal) *primal = p;
+    if (mult) *mult = y;
+    return full;
+  }
+};
+
+struct SolveFormCase {
+  const char *name;
+  LinsolverId id;
+  int32_t form;
+  int64_t rowsInMatrix;
+};
+
+class FullInverse : public KktSolveFixture, public ::testing::WithParamInterface<SolveFormCase> {};
+
+TEST_P(FullInverse, UnitVectorGivesTheColumnOfTheFullInverse) {
+  const SolveFormCase &c = GetParam();
+  ASSERT_EQ(build(c.id, c.form), 0) << out.text;
+  ASSERT_EQ(factor(c.rowsInMatrix), 0) << out.text;
+  EXPECT_EQ(ctx->kktNegEig, c.rowsInMatrix);
+  ASSERT_EQ(ctx->kktFactored, 1);
+  const int n = ctx->barLength + ctx->lambdaLength;
+  const std::vector<double> inv = inverse(fullOperator(), n);
+  for (int i = 0; i < n; i++) {
+    std::vector<double> e(n, 0.0), primal, mult;
+    e[i] = 1.0;
+    const std::vector<double> z = solve(e, 0, &primal, &mult);
+    for (int j = 0; j < n; j++) EXPECT_NEAR(z[j], inv[j * n + i], 1e-10) << "column " << i << ", entry " << j;
+    for (int j = 0; j < ctx->barLength; j++) EXPECT_EQ(primal[j], z[j]);
+    for (int r = 0; r < ctx->lambdaLength; r++) EXPECT_EQ(mult[r], -z[ctx->barLength + r]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, FullInverse,
+    ::testing::Values(SolveFormCase{"form1_ma57", kLinsolverMa57, 1, 5},
+                      SolveFormCase{"form2_ma57", kLinsolverMa57, 2, 3},
+                      SolveFormCase{"form3_ma57", kLinsolverMa57, 3, 2},
+                      SolveFormCase{"form1_ma27", kLinsolverMa27, 1, 5},
+                      SolveFormCase{"form2_pardiso", kLinsolverPardiso, 2, 3},
+                      SolveFormCase{"form3_ma97", kLinsolverMa97, 3, 2}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct RefineCase {
+  const char *name;
+  LinsolverId id;
+  int32_t maxitref;
+  int32_t regularizeKkt;
+  int32_t products;  // residual products of one solve
+};
+
+class Refinement : public KktSolveFixture, public ::testing::WithParamInterface<RefineCase> {};
+
+TEST_P(Refinement, PassesOfOneSolve) {
+  const RefineCase &c = GetParam();
+  ctx->linsolver_maxitref = c.maxitref;
+  ASSERT_EQ(build(c.id, 1), 0);
+  ASSERT_EQ(factor(5), 0);
+  ctx->regularize_kkt = c.regularizeKkt;
+  ctx->debug = 1;
+  ctx->numHvProducts = 0;
+  std::vector<double> b(ctx->barLength + ctx->lambdaLength, 1.0);
+  solve(b);
+  EXPECT_EQ(ctx->numHvProducts, c.products);
+  // A first residual within 1e-6 leaves the regularization count alone.
+  EXPECT_EQ(ctx->regularize_kkt, c.regularizeKkt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, Refinement,
+    ::testing::Values(RefineCase{"ma57_no_refinement", kLinsolverMa57, 0, 0, 0},
+                      RefineCase{"ma57_refinement", kLinsolverMa57, 2, 0, 1},
+                      RefineCase{"pardiso_default", kLinsolverPardiso, 0, 0, 0},
+                      RefineCase{"pardiso_after_regularization", kLinsolverPardiso, 0, 1, 1}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(KktSolveFixture, PoorRefinementInFormTwoRequestsFormOne) {
+  ctx->linsolver_maxitref = 2;
+  ASSERT_EQ(build(kLinsolverMa57, 2), 0);
+  ASSERT_EQ(factor(3), 0);
+  // The stored matrix drifts from the factored one: each pass halves the residual.
+  for (int64_t k = 0; k < ctx->kktNnz; k++) ctx->kktValues[k] *= 1.5;
+  solve(std::vector<double>(ctx->barLength + ctx->lambdaLength, 1.0), 0);
+  EXPECT_EQ(ctx->kktSwitchRequest, 1);
+  EXPECT_EQ(ctx->regularize_kkt, 3) << "one for each of the three passes above 1e-6";
+  ASSERT_EQ(guardedCall(ctx, [&] {
+              barrierKKTreset(ctx, 1);
+              return 0;
+            }),
+            0);
+  EXPECT_EQ(ctx->kktSwitchRequest, 0);
+  EXPECT_EQ(ctx->kktForm, 1);
+}
+
+TEST_F(KktSolveFixture, NoFactorizationNoStep) {
+  ASSERT_EQ(build(kLinsolverMa57, 1), 0);
+  const int NV = ctx->barLength, M = ctx->lambdaLength, N = ctx->kktDim;
+  std::vector<double> p(NV), y(M), full(NV + M, 1.0), reduced(N), best(N), corr(N);
+  const int rc = guardedCall(ctx, [&] {
+    barrierKKTsolve(ctx, p.data(), y.data(), full.data(), reduced.data(), best.data(), corr.data(), 0, 0);
+    return 0;
+  });
+  EXPECT_EQ(rc, -522);
+  EXPECT_NE(out.text.find("ERROR: The KKT system holds no factorization to solve with.\n"), std::string::npos);
+}
+
+TEST_F(KktSolveFixture, EarlyStoppedMa57HoldsNoFactors) {
+  ASSERT_EQ(build(kLinsolverMa57, 1), 0);
+  ASSERT_EQ(factor(1), 0);  // MA57 stops at the second negative pivot
+  EXPECT_GT(ctx->kktNegEig, 1);
+  EXPECT_EQ(ctx->kktFactored, 0);
+}
+
+// Two variables and two equal equality rows: [I Aᵀ; A 0] is singular.
+class RankDeficient : public ContextTest {
+ protected:
+  void SetUp() override {
+    ContextTest::SetUp();
+    ctx->n = 2;
+    ctx->m = 2;
+    ctx->barNumVars = ctx->barLength = 2;
+    ctx->barNumEqRows = ctx->barNumRows = ctx->lambdaLength = 2;
+    ctx->algorithmUsed = 1;
+    ctx->workGrowthDivisor = 4;
+    ctx->linsolver_pivottol = 1e-8;
+    ctx->absFeasError = 1.0;
+    ctx->mu = 1.0;
+    ctx->debug = 1;
+    ctx->barJacNnz = 4;
+    allocIntArray(ctx, &ctx->barJacRow, 4);
+    allocIntArray(ctx, &ctx->barJacCol, 4);
+    allocDoubleArray(ctx, &ctx->barJacVal, 4);
+    for (int k = 0; k < 4; k++) {
+      ctx->barJacRow[k] = k / 2;
+      ctx->barJacCol[k] = k % 2;
+      ctx->barJacVal[k] = 1.0;
+    }
+    allocIntArray(ctx, &ctx->barColCount, 2);
+    ctx->barColCount[0] = ctx->barColCount[1] = 2;
+    ctx->barHessNnz = 2;
+    allocIntArray(ctx, &ctx->barHessRow, 2);
+    allocIntArray(ctx, &ctx->barHessCol, 2);
+    allocDoubleArray(ctx, &ctx->barHessVal, 2);
+    for (int k = 0; k < 2; k++) {
+      ctx->barHessRow[k] = ctx->barHessCol[k] = k;
+      ctx->barHessVal[k] = 1.0;
+    }
+    ctx->kktForm = 1;
+  }
+  int run(LinsolverId id) {
+    ctx->kktLinsolverId = id;
+    return guardedCall(ctx, [&] {
+      barrierKKTalloc(ctx);
+      barrierKKTstructure(ctx);
+      barrierKKTvalues(ctx, 1);
+      barrierKKTfactor(ctx, 2);
+      return 0;
+    });
+  }
+};
+
+TEST_F(RankDeficient, Ma57IsAcceptedOnceRegularized) {
+  ASSERT_EQ(run(kLinsolverMa57), 0) << out.text;
+  EXPECT_LE(ctx->numKktFactors, 3);
+  EXPECT_GE(ctx->numKktFactors, 2);
+  EXPECT_GT(ctx->regKKT, 0.0);
+  EXPECT_EQ(ctx->kktNegEig, 2);
+  EXPECT_EQ(ctx->kktFactored, 1);
+  EXPECT_GE(ctx->regularize_kkt, 1);
+  EXPECT_EQ(ctx->kktRegularizing, 0) << "the request is cleared once the values carry δ";
+}
+
+TEST_F(RankDeficient, ZeroPivotToleranceIsRaisedBeforeTheRetry) {
+  // A third variable without Hessian or Jacobian entries keeps the matrix singular until pertH
+  // reaches it.
+  ctx->n = ctx->barNumVars = ctx->barLength = 3;
+  allocIntArray(ctx, &ctx->barColCount, 3);
+  ctx->barColCount[2] = 0;
+  ctx->linsolver_pivottol = 0.0;
+  ASSERT_EQ(run(kLinsolverMa57), 0) << out.text;
+  EXPECT_EQ(ctx->kktLinsolverWork->cntl[0], 1e-15);
+  // The zero tolerance already put δ = 1e-15 on the rows, so the request also raises pertH and
+  // the second factorization passes.
+  EXPECT_EQ(ctx->numKktFactors, 2);
+  EXPECT_GE(ctx->pertH, 1e-15);
+}
+
+TEST_F(RankDeficient, UnconstrainedLbfgsCallsNoEngine) {
+  ctx->m = 0;
+  ctx->hessoptUsed = 6;
+  ASSERT_EQ(run(kLinsolverMa57), 0);
+  EXPECT_EQ(ctx->numKktFactors, 0);
+  EXPECT_EQ(ctx->numKktAnalyses, 0);
+}
+
+TEST_F(RankDeficient, LinearProgramSwitchesPivotingOn) {
+  TempDir dir;
+  const std::string path = dir.file("odbg_summIP.log");
+  allocMemory(ctx, &ctx->barDebugFiles, sizeof(BarrierDebugFiles));
+  ctx->barDebugFiles->files[kBarDebugSummary] = fopen(path.c_str(), "w");
+  ctx->problemClass = 1;
+  ctx->barHessNnz = 0;  // no Hessian: a zero primal block without pivoting
+  ctx->outlev = 1;
+  const int rc = run(kLinsolverMa57);
+  fclose(ctx->barDebugFiles->files[kBarDebugSummary]);
+  ctx->barDebugFiles->files[kBarDebugSummary] = nullptr;
+  ASSERT_EQ(rc, 0) << out.text;
+  EXPECT_EQ(ctx->kktLinsolverWork->icntl[6], 1);
+  EXPECT_EQ(ctx->kktFactored, 1);
+  const std::string log = readFile(path);
+  const bool switched = log.find("Enable pivoting for WA: # of sign changes=") != std::string::npos ||
+                        log.find("Enable pivoting for WA: KKT singular\n") != std::string::npos;
+  EXPECT_TRUE(switched) << log;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KktSolveFixture, NonFiniteEngineResultsBecomeZero) {
+  ASSERT_EQ(build(kLinsolverMa57, 1), 0);
+  ASSERT_EQ(factor(5), 0);
+  std::vector<double> rhs(ctx->barLength + ctx->lambdaLength, 0.0), primal, mult;
+  rhs[0] = NAN;  // the engine's solution is NaN throughout
+  const std::vector<double> z = solve(rhs, 0, &primal, &mult);
+  for (double v : z) EXPECT_EQ(v, 0.0);
+}
+
+}  // namespace
