@@ -37,6 +37,13 @@ int64_t integerPart(double v) {
 }  // namespace
 
 void freeSolveMemory(OBX_context *ctx) {
+  freeDoubleArray(&ctx->qnStep);
+  freeDoubleArray(&ctx->qnGradDiff);
+  freeDoubleArray(&ctx->qnWork);
+  freeDoubleArray(&ctx->qnJacPrev);
+  freeDoubleArray(&ctx->lbfgsMatrix);
+  freeDoubleArray(&ctx->lbfgsStepHist);
+  freeDoubleArray(&ctx->lbfgsGradHist);
   freeDoubleArray(&ctx->findiffErrEstX);
   freeDoubleArray(&ctx->findiffErrEstLambda);
   freeDoubleArray(&ctx->findiffErrBounds);
@@ -55,6 +62,7 @@ void freeSolveMemory(OBX_context *ctx) {
 
 void freeBarrierMemory(OBX_context *ctx) {
   freeDoubleArray(&ctx->barX);
+  freeDoubleArray(&ctx->barDx);
   freeDoubleArray(&ctx->normalCauchy);
   freeLinsolverWork(&ctx->augLinsolverWork);
   freeLinsolverWork(&ctx->kktLinsolverWork);
