@@ -12,6 +12,7 @@
 #include "core/memory.h"
 #include "core/test_hooks.h"
 #include "driver_fixture.h"
+#include "support/model_support.h"
 
 namespace {
 using ::testing::HasSubstr;
@@ -98,16 +99,59 @@ TEST_F(AlgorithmLoopTest, BarrierRerunStartsAgainWithMinorIterationsCleared) {
   EXPECT_THAT(probe.text, Not(HasSubstr("Starting crossover mode...")));
 }
 
-TEST_F(AlgorithmLoopTest, FatalCodeEndsTheSolveAsAFailure) {
-  barrier = [](OBX_context *c, int) {
+class FatalCodeTest : public AlgorithmLoopTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FatalCodeTest, EndsTheSolveAsAFailure) {
+  const int code = GetParam();
+  barrier = [code](OBX_context *c, int) {
     c->status = 5;
-    c->returnCode = -503;
+    c->returnCode = code;
   };
   define(kStart);
-  EXPECT_EQ(solve(), -503);
+  EXPECT_EQ(solve(), code);
   EXPECT_EQ(runs.size(), 1u);
   EXPECT_EQ(ctx->inputError, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Codes, FatalCodeTest, ::testing::Values(-503, -505),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                           return info.param == -503 ? std::string("OutOfMemory")
+                                                     : std::string("FileError");
+                         });
+
+// The multipliers of what presolve removed are recovered only after a finished run: x1 is fixed
+// at 3 and removed, so its bound multiplier balances its objective coefficient.
+class PostsolveTest : public ::testing::TestWithParam<int> {
+ protected:
+  void TearDown() override { testHooks.continuousAlgorithm = nullptr; }
+  ModelContext h;
+};
+
+TEST_P(PostsolveTest, OnlyAfterAFinishedRun) {
+  static int status;
+  status = GetParam();
+  testHooks.continuousAlgorithm = [](OBX_context *c, int) {
+    c->status = status;
+    c->returnCode = 0;
+  };
+  ASSERT_EQ(OB_add_vars(h, 2, nullptr), 0);
+  ASSERT_EQ(OB_set_var_lobnd(h, 0, 0.0), 0);
+  ASSERT_EQ(OB_set_var_upbnd(h, 0, 10.0), 0);
+  ASSERT_EQ(OB_set_var_fxbnd(h, 1, 3.0), 0);
+  ASSERT_EQ(OB_add_obj_linear_term(h, 0, 1.0), 0);
+  ASSERT_EQ(OB_add_obj_linear_term(h, 1, 2.0), 0);
+  OB_solve(h);
+  if (status == 5)
+    EXPECT_EQ(fabs(h->app_lambda[1]), 2.0);
+  else
+    EXPECT_EQ(h->app_lambda[1], 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Status, PostsolveTest, ::testing::Values(5, 4),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                           return info.param == 5 ? std::string("Finished")
+                                                  : std::string("NotFinished");
+                         });
 
 // Crossover decision after a finished barrier run.
 struct CrossCase {

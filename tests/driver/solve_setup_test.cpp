@@ -201,15 +201,17 @@ TEST_F(SetupTest, FixedOptionValuesPersistIntoTheNextSolve) {
   EXPECT_EQ(h->xtol_iters, 3);
 }
 
-TEST_F(SetupTest, WeakWolfeOnConstrainedProblemRunsWithAuto) {
-  vars(2, 0.0, 10.0, 1.0);
-  objective(2, true);
-  sumConstraint(2, 1.0, kInf);
+// The weak Wolfe warning is printed even in a quiet set-up, which prints nothing else.
+TEST_F(DriverTest, WeakWolfeWarningIgnoresAQuietSetup) {
+  const double x0[2] = {1.0, 2.0};
+  define(x0);
   setInt("linesearch", 3);
-  setInt("outlev", 1);
-  h->quietSetup = 1;
-  EXPECT_THAT(solve(), HasSubstr("unconstrained models."));
-  EXPECT_EQ(h->linesearchUsed, 0);
+  setInt("algorithm", 2);
+  ctx->quietSetup = 1;
+  solve();
+  EXPECT_EQ(countOf(probe.text, "          unconstrained models. Changing 'linesearch' from 3 to AUTO.\n"), 1);
+  EXPECT_THAT(probe.text, Not(HasSubstr("linesearch:")));
+  EXPECT_EQ(ctx->linesearchUsed, 0);
 }
 
 // A start point on its bounds is moved inside; with honorbnds AUTO a move that makes the
