@@ -137,6 +137,24 @@ TEST_F(AutoOptionsTest, PenaltyConstraintsResolvedUnderSwitchRuleTwoBecomeZero) 
   EXPECT_EQ(c.barPenaltycons, 2);
 }
 
+void unusedLinsolver() {}
+
+TEST_F(AutoOptionsTest, LinearSolverCallbackWarnsOutsideTheInteriorPointAlgorithms) {
+  sized(10);
+  ctx->outlev = 1;
+  ctx->linsolverCallback = unusedLinsolver;
+  c.algorithm = 3;
+  resolve();
+  EXPECT_EQ(out.text,
+            "WARNING: linear solver callback option not yet available for this algorithm choice.\n"
+            "         Using internal linear solver.\n");
+  EXPECT_EQ(c.linsolver, 4);
+  out.text.clear();
+  c = Choice{};
+  resolve();
+  EXPECT_EQ(out.text, "");
+}
+
 TEST_F(AutoOptionsTest, ReportListsTheAutoOptionsAtLevelFour) {
   ctx->outlev = 4;
   ctx->honorbndsUsed = 2;
