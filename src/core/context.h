@@ -666,6 +666,31 @@ struct OBX_context {
   double feasTarget;         // min(feastol * feasScale, feastol_abs)
   int32_t barDone;           // the solve ended as finished (optimal or satisfactory)
   int32_t algorithmStarted;  // an algorithm ran in this solve (the final statistics are due)
+  // Values in effect resolved by the set-up, the loop state and the crossover hand-over.
+  int32_t barMaxcorrectorsUsed;
+  int32_t barDirectintervalUsed;
+  double barInitmuUsed;
+  double barSlackboundpushUsed;
+  int32_t barLinsysUsed;
+  int32_t restartsUsed;
+  int32_t mipRootSub;       // sub-context of the root relaxation of a mixed-integer solve
+  int32_t barPhase;         // 1 at every set-up
+  double feasErrInternal;   // feasibility error of the internal problem (DBL_MAX at set-up)
+  int32_t quasiNewtonOn;    // hessoptUsed 2, 3 or 6: the update arrays exist
+  double *qnStep;           // n: quasi-Newton update arrays
+  double *qnGradDiff;       // n
+  double *qnWork;           // n
+  double *qnJacPrev;        // nnzJ
+  double *lbfgsMatrix;      // (2 lmsize)^2
+  double *lbfgsStepHist;    // lmsize x n
+  double *lbfgsGradHist;    // lmsize x n
+  int32_t qnHistDim1;       // history dimensions: n and 2 lmsize for L-BFGS, else 1 and 1
+  int32_t qnHistDim2;
+  int32_t barRerun;           // the barrier run ended only to be started again
+  int32_t itersSinceRestart;
+  int32_t barrierReturnCode;  // return code of the barrier run before crossover
+  double crossoverStepSize;   // largest component of the barrier's last primal step
+  double *barDx;              // the barrier's last primal step (barLength entries)
   TunerRun *tunerRun;        // run records of the meta-solvers while they run
   MultiAlgRunData *maRunData;
   MultiStartRunData *msRunData;

@@ -1,6 +1,6 @@
 // Hooks that tests install to force allocation failures, to drive the clocks, to see which
 // BLAS back end a wrapper called, which thread controls the BLAS back ends received, and to
-// stand in for the solve drivers.
+// stand in for the solve drivers and the continuous algorithms.
 // Each is a null pointer in normal use, so the cost is one predictable branch.
 #pragma once
 
@@ -24,6 +24,9 @@ struct TestHooks {
   int (*solveDriver)(OBX_context *ctx, int mip, double *x, double *lambda, int evalStatus,
                      double *obj, double *c, double *objGrad, double *jac, double *hess,
                      double *hessVector, void *userParams);
+  // Stands in for the continuous algorithms run by the algorithm loop (activeSet 0 the
+  // interior-point entry, 1 the active-set/SQP entry).
+  void (*continuousAlgorithm)(OBX_context *ctx, int activeSet);
 };
 
 extern TestHooks testHooks;

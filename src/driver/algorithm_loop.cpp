@@ -1,12 +1,116 @@
-// The algorithm loop. No continuous algorithm is part of this build yet: the loop ends the
-// solve with the internal-error code and says so; it never reports a solution.
+// The algorithm loop: each run maps the problem into internal space, runs the interior-point or
+// the active-set/SQP algorithm and maps the result back; interior-point runs are repeated while
+// they ask for it, a finished one may cross over to the active-set algorithm, and the
+// multipliers of what presolve removed are recovered at the end.
 #include "driver/algorithm_loop.h"
 
+#include <math.h>
+
+#include "activeset/active_set_solve.h"
+#include "barrier/barrier_solve.h"
 #include "core/log.h"
+#include "core/test_hooks.h"
+#include "driver/solve_entry.h"
+#include "driver/solve_memory.h"
+#include "linalg/blas.h"
+#include "presolve/dual_postsolve.h"
+#include "presolve/space_mapping.h"
+
+namespace {
+
+// Infeasible relaxations of a node subproblem that are nearly feasible still cross over.
+constexpr int32_t kInfeasibleFirst = -299;
+constexpr int32_t kInfeasibleLast = -200;
+constexpr double kNearlyFeasible = 0.01;
+constexpr int32_t kNodeCrossoverIterations = 5;
+constexpr double kCrossoverPenaltyFactor = 10.0;
+constexpr double kMaxCrossoverPenalty = 1e10;
+constexpr int32_t kActiveSet = 3;
+
+bool activeSetAlgorithm(const OBX_context *ctx) {
+  return ctx->algorithmUsed == 3 || ctx->algorithmUsed == 4;
+}
+
+void runAlgorithm(OBX_context *ctx, bool activeSet) {
+  if (activeSet) {
+    if (ctx->debug == 2)
+      logPrintf(ctx, "--- Debug: start active-set/SQP alg (status=%d)\n", ctx->status);
+  } else if (ctx->debug == 2) {
+    logPrintf(ctx, "--- Debug: start barrier alg (status=%d)\n", ctx->status);
+  }
+  if (testHooks.continuousAlgorithm)
+    testHooks.continuousAlgorithm(ctx, activeSet ? 1 : 0);
+  else if (activeSet)
+    activeSetSolve(ctx);
+  else
+    barrierSolve(ctx);
+}
+
+bool fatalFailure(const OBX_context *ctx) {
+  return ctx->status == kStatusFinished &&
+         (ctx->returnCode == OBX_RC_OUT_OF_MEMORY || ctx->returnCode == OBX_RC_FILE_ERROR);
+}
+
+// The last step of a finished solve: the multipliers of eliminated variables and constraints.
+int finish(OBX_context *ctx) {
+  if (ctx->status == kStatusFinished && ctx->presolve != 0)
+    postsolveMultipliers(ctx, ctx->presolveData);
+  return 1;
+}
+
+bool crossoverDue(const OBX_context *ctx) {
+  return ctx->bar_maxcrossit >= 1 && ctx->status == kStatusFinished &&
+         (ctx->returnCode == 0 || ctx->isMipNodeSub) && ctx->lambdaLength > 0;
+}
+
+double largestMultiplier(const OBX_context *ctx) {
+  const int64_t count = static_cast<int64_t>(ctx->m) + ctx->n;
+  double largest = 0.0;
+  for (int64_t i = 0; ctx->lambda && i < count; i++) largest = fmax(largest, fabs(ctx->lambda[i]));
+  return largest;
+}
+
+// Hands the finished interior-point run over to the active-set algorithm.
+void startCrossover(OBX_context *ctx) {
+  if (ctx->newpoint == 1 || ctx->newpoint == 2) saveNewPoint(ctx);
+  ctx->barrierReturnCode = ctx->returnCode;
+  // The step is read before the interior-point memory goes.
+  ctx->crossoverStepSize = 0.0;
+  if (ctx->barDx && ctx->n > 0)
+    ctx->crossoverStepSize = fabs(ctx->barDx[blasIdamax(ctx, ctx->n, ctx->barDx, 1)]);
+  freeBarrierMemory(ctx);
+  ctx->algorithmUsed = kActiveSet;
+  ctx->status = kStatusRunning;
+  ctx->penaltyParam = fmin(
+      fmax(ctx->penaltyParam, kCrossoverPenaltyFactor * largestMultiplier(ctx)), kMaxCrossoverPenalty);
+  ctx->inCrossover = 1;
+  ctx->barDone = 0;
+  if (ctx->outlev > 1) logPrintf(ctx, "Starting crossover mode...\n");
+}
+
+}  // namespace
 
 int runAlgorithmLoop(OBX_context *ctx) {
-  logPrintf(ctx, "ERROR: No continuous algorithm is available in this build.\n");
-  ctx->status = 5;
-  ctx->returnCode = OBX_RC_INTERNAL_ERROR;
-  return 1;
+  for (;;) {
+    toInternalSpace(ctx, ctx->presolveData);
+    const bool activeSet = activeSetAlgorithm(ctx);
+    runAlgorithm(ctx, activeSet);
+    if (fatalFailure(ctx)) return 0;
+    toUserSpace(ctx, ctx->presolveData);
+    if (ctx->barRerun) {
+      // Cleared here so that a run which does not ask again ends the repetition.
+      ctx->barRerun = 0;
+      freeBarrierMemory(ctx);
+      ctx->status = kStatusRunning;
+      ctx->numMinorIters = 0;
+      ctx->itersSinceRestart = 0;
+      continue;
+    }
+    if (ctx->isMipNodeSub && !activeSet && ctx->status == kStatusFinished &&
+        ctx->returnCode >= kInfeasibleFirst && ctx->returnCode <= kInfeasibleLast &&
+        ctx->absFeasError <= kNearlyFeasible && ctx->bar_maxcrossit < kNodeCrossoverIterations)
+      ctx->bar_maxcrossit = kNodeCrossoverIterations;
+    if (activeSet || !crossoverDue(ctx)) return finish(ctx);
+    startCrossover(ctx);
+  }
 }

@@ -43,6 +43,13 @@ int64_t integerPart(double v) {
 }  // namespace
 
 void freeSolveMemory(OBX_context *ctx) {
+  freeDoubleArray(&ctx->qnStep);
+  freeDoubleArray(&ctx->qnGradDiff);
+  freeDoubleArray(&ctx->qnWork);
+  freeDoubleArray(&ctx->qnJacPrev);
+  freeDoubleArray(&ctx->lbfgsMatrix);
+  freeDoubleArray(&ctx->lbfgsStepHist);
+  freeDoubleArray(&ctx->lbfgsGradHist);
   freeDoubleArray(&ctx->findiffErrEstX);
   freeDoubleArray(&ctx->findiffErrEstLambda);
   freeDoubleArray(&ctx->findiffErrBounds);
@@ -90,6 +97,7 @@ void freeBarrierMemory(OBX_context *ctx) {
   freeIntArray(&ctx->barHessCol);
   freeDoubleArray(&ctx->barHessVal);
   freeDoubleArray(&ctx->barX);
+  freeDoubleArray(&ctx->barDx);
   freeDoubleArray(&ctx->normalCauchy);
   // The cone and L2-norm maps.
   freeIntArray(&ctx->coneSize);

@@ -1,9 +1,11 @@
 // Per-solve set-up of a continuous solve, run by startSolve after presolve and before the
-// algorithm: the per-solve reset and the option checks.
+// algorithm.
 #pragma once
 
 #include "core/context.h"
 
-// Resets the per-solve state (return code, stop flags, errors and scales, the counters from
-// numHEvals on), then validates the options and lists the non-default ones. Returns 0.
+// Resets the per-solve state, validates the options, copies them into the values in effect,
+// reports the problem class, resolves every AUTO value and the honour-bounds rule, applies the
+// fixes between options, allocates the quasi-Newton arrays and places the start point for the
+// algorithm in effect. Returns 0.
 int setupSolve(OBX_context *ctx);

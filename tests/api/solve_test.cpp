@@ -73,7 +73,7 @@ TEST_F(SolveTest, SolvesRunTheDriverUpToTheMissingAlgorithm) {
   for (int solve = 0; solve < 2; solve++) {
     EXPECT_EQ(OB_solve(h), -600);
     const std::string output = h.takeOutput();
-    EXPECT_NE(output.find("ERROR: No continuous algorithm is available in this build.\n"),
+    EXPECT_NE(output.find("ERROR: The interior-point algorithm is not available in this build.\n"),
               std::string::npos);
     EXPECT_EQ(h->returnCode, -600);
     EXPECT_EQ(h->solving, 0);

@@ -57,8 +57,9 @@ TEST_F(DriverTest, SolveRunsToTheMissingAlgorithmAndIsNotRepeatedWithoutARestart
   obj = -1.0;
   EXPECT_EQ(solve(), -600);
   EXPECT_THAT(probe.text, HasSubstr("Ombrix presolve eliminated 0 variables and 0 constraints.\n"));
-  EXPECT_THAT(probe.text, HasSubstr("\nOmbrix using the AUTO algorithm option.\n"
-                                    "ERROR: No continuous algorithm is available in this build.\n"
+  EXPECT_THAT(probe.text, HasSubstr("\nOmbrix using the Interior-Point/Barrier Direct algorithm.\n"
+                                    "ERROR: The interior-point algorithm is not available in this "
+                                    "build.\n"
                                     "\nEXIT: Internal Error."));
   EXPECT_EQ(obj, 3.0);
   EXPECT_EQ(x[0], 1.0);
@@ -187,7 +188,7 @@ TEST_P(EarlyExitTest, StartPoint) {
   if (p.maxfevals) setInt("maxfevals", p.maxfevals);
   EXPECT_EQ(solve(), p.code);
   if (p.exit == nullptr) {
-    EXPECT_THAT(probe.text, HasSubstr("No continuous algorithm"));
+    EXPECT_THAT(probe.text, HasSubstr("ERROR: The interior-point algorithm is not available in this build.\n"));
     return;
   }
   EXPECT_THAT(probe.text, HasSubstr(p.exit));
@@ -207,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
         EarlyCase{"MaximumReached", 1, 2.0, 0, {1.0, 2.0}, 0,
                   "EXIT: Satisfactory solution found.\n"
                   "      The solution estimate is feasible with objective >= 2.000000e+00\n"},
-        EarlyCase{"InfeasibleStartGoesOn", 0, 5.0, 0, {0.0, 0.0}, -600, nullptr},
+        EarlyCase{"InfeasibleStartGoesOn", 0, 1.5, 0, {0.0, 0.0}, -600, nullptr},
         EarlyCase{"NotReachedGoesOn", 0, 2.0, 0, {1.0, 2.0}, -600, nullptr},
         EarlyCase{"LimitFeasible", 0, 0.0, 1, {1.0, 2.0}, -402,
                   "EXIT: Function evaluation limit reached. Current point is feasible.\n"},

@@ -25,7 +25,7 @@ TEST_F(MipSolveTest, ProblemWithoutIntegersTakesTheContinuousRoad) {
   h->isMip = 1;
   EXPECT_EQ(mipSolve(h), -600);
   EXPECT_EQ(h->isMip, 0);
-  EXPECT_NE(h.takeOutput().find("ERROR: No continuous algorithm is available in this build.\n"),
+  EXPECT_NE(h.takeOutput().find("ERROR: The interior-point algorithm is not available in this build.\n"),
             std::string::npos);
 }
 

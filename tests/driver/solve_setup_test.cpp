@@ -1,0 +1,305 @@
+// The solve set-up on small models of the current interface: classification report, switch of
+// an LP to exact Hessians, values in effect, fixes between options and the start point moved
+// off its bounds. The algorithm entries end each solve with -600 here.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <math.h>
+
+#include <string>
+
+#include "driver/start_point_shift.h"
+#include "driver_fixture.h"
+#include "support/model_support.h"
+
+namespace {
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr double kInf = 1e30;
+
+class SetupTest : public ::testing::Test {
+ protected:
+  // n variables on [lo, up] starting at x0.
+  void vars(int n, double lo, double up, double x0) {
+    ASSERT_EQ(OB_add_vars(h, n, nullptr), 0);
+    for (int j = 0; j < n; j++) {
+      ASSERT_EQ(OB_set_var_lobnd(h, j, lo), 0);
+      ASSERT_EQ(OB_set_var_upbnd(h, j, up), 0);
+      ASSERT_EQ(OB_set_var_primal_init_value(h, j, x0), 0);
+    }
+  }
+  // Objective sum of x_j, or sum of x_j^2.
+  void objective(int n, bool quadratic) {
+    for (int j = 0; j < n; j++) {
+      if (quadratic) {
+        ASSERT_EQ(OB_add_obj_quadratic_term(h, j, j, 1.0), 0);
+      } else {
+        ASSERT_EQ(OB_add_obj_linear_term(h, j, 1.0), 0);
+      }
+    }
+  }
+  // lo <= sum of x_j <= up.
+  void sumConstraint(int n, double lo, double up) {
+    int index = 0;
+    ASSERT_EQ(OB_add_cons(h, 1, &index), 0);
+    for (int j = 0; j < n; j++) ASSERT_EQ(OB_add_con_linear_term(h, index, j, 1.0), 0);
+    ASSERT_EQ(OB_set_con_lobnd(h, index, lo), 0);
+    ASSERT_EQ(OB_set_con_upbnd(h, index, up), 0);
+  }
+  void setInt(const char *name, int value) {
+    ASSERT_EQ(OB_set_int_param_by_name(h, name, value), 0) << name;
+  }
+  std::string solve() {
+    EXPECT_EQ(OB_solve(h), -600);
+    return h.takeOutput();
+  }
+  ModelContext h;
+};
+
+TEST_F(SetupTest, LinearProgramSwitchesToExactHessians) {
+  vars(2, 0.0, 10.0, 1.0);
+  objective(2, false);
+  sumConstraint(2, 1.0, kInf);
+  setInt("hessopt", 2);
+  setInt("outlev", 1);
+  const std::string text = solve();
+  EXPECT_THAT(text, HasSubstr("The problem is identified as an LP.\n"
+                              "Ombrix changing hessopt to exact (because the problem is an LP).\n"));
+  EXPECT_EQ(h->hessoptUsed, 1);
+  EXPECT_EQ(h->quasiNewtonOn, 0);
+}
+
+TEST_F(SetupTest, LinearProgramSwitchIsSilentAtLevelZero) {
+  vars(2, 0.0, 10.0, 1.0);
+  objective(2, false);
+  sumConstraint(2, 1.0, kInf);
+  setInt("hessopt", 2);
+  setInt("outlev", 0);
+  EXPECT_EQ(solve(), "");
+  EXPECT_EQ(h->hessoptUsed, 1);
+}
+
+TEST_F(SetupTest, LinearProgramWithBoundsOnlyPrintsTwoClassLines) {
+  vars(2, 0.0, 10.0, 1.0);
+  objective(2, false);
+  EXPECT_THAT(solve(), HasSubstr("The problem is identified as an LP.\n"
+                                 "The problem is identified as bound constrained only.\n"));
+}
+
+TEST_F(SetupTest, QuasiNewtonArraysFollowTheHessianOption) {
+  vars(3, 0.0, 10.0, 1.0);
+  objective(3, true);
+  sumConstraint(3, 1.0, kInf);
+  setInt("hessopt", 6);
+  setInt("lmsize", 4);
+  solve();
+  EXPECT_EQ(h->quasiNewtonOn, 1);
+  EXPECT_NE(h->lbfgsStepHist, nullptr);
+  EXPECT_EQ(h->qnHistDim1, 3);
+  EXPECT_EQ(h->qnHistDim2, 8);
+}
+
+// The AUTO report at outlev 4: the honour-bounds choice follows the start point.
+struct HonorCase {
+  const char *name;
+  double x0;
+  int honorbnds;
+};
+
+class AutoReportTest : public SetupTest, public ::testing::WithParamInterface<HonorCase> {};
+
+TEST_P(AutoReportTest, Defaults) {
+  const HonorCase &p = GetParam();
+  vars(2, 0.0, 10.0, p.x0);
+  objective(2, true);
+  sumConstraint(2, 1.0, kInf);
+  setInt("outlev", 4);
+  const std::string text = solve();
+  EXPECT_THAT(text, HasSubstr("Ombrix changing algorithm from AUTO to 1.\n"));
+  EXPECT_THAT(text, HasSubstr("Ombrix changing honorbnds from AUTO to " +
+                              std::to_string(p.honorbnds) + ".\n"));
+  EXPECT_THAT(text, HasSubstr("Ombrix changing linsolver from AUTO to 2.\n"));
+  EXPECT_EQ(h->honorbndsUsed, p.honorbnds);
+  EXPECT_EQ(h->maxitUsed, 10000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, AutoReportTest,
+    ::testing::Values(HonorCase{"FeasibleStart", 1.0, 0}, HonorCase{"InfeasibleStart", 0.0, 2}),
+    [](const ::testing::TestParamInfo<HonorCase> &info) { return std::string(info.param.name); });
+
+TEST_F(SetupTest, UnconstrainedProblemChoices) {
+  vars(2, -kInf, kInf, 1.0);
+  objective(2, true);
+  EXPECT_THAT(solve(), HasSubstr("The problem is identified as unconstrained.\n"));
+  EXPECT_EQ(h->barMuruleUsed, 1);
+  EXPECT_EQ(h->linesearchUsed, 2);
+  EXPECT_EQ(h->barSwitchruleUsed, 0);
+  EXPECT_EQ(h->honorbndsUsed, 0);
+}
+
+// Fixes between options after the AUTO report, with their warnings.
+struct FixCase {
+  const char *name;
+  bool constrained;
+  int algorithm;
+  const char *option;
+  int value;
+  const char *warning;
+};
+
+class OptionFixTest : public SetupTest, public ::testing::WithParamInterface<FixCase> {};
+
+TEST_P(OptionFixTest, Warns) {
+  const FixCase &p = GetParam();
+  if (p.constrained) {
+    vars(2, 0.0, 10.0, 1.0);
+    objective(2, true);
+    sumConstraint(2, 1.0, kInf);
+  } else {
+    vars(2, -kInf, kInf, 1.0);
+    objective(2, true);
+  }
+  setInt("algorithm", p.algorithm);
+  setInt(p.option, p.value);
+  setInt("outlev", 1);
+  EXPECT_EQ(countOf(solve(), p.warning), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OptionFixTest,
+    ::testing::Values(
+        FixCase{"MuRuleForInteriorCg", true, 2, "bar_murule", 4,
+                "WARNING: Option bar_murule=4 not valid for Interior/CG algorithm.\n"
+                "         Switching to bar_murule=1.\n"},
+        FixCase{"WeakWolfeConstrained", true, 1, "linesearch", 3,
+                "WARNING:  The weak Wolfe linesearch option is currently only available for\n"
+                "          unconstrained models. Changing 'linesearch' from 3 to AUTO.\n"},
+        FixCase{"WeakWolfeInteriorCg", false, 2, "linesearch", 3,
+                "WARNING:  The weak Wolfe linesearch option is currently only available for\n"
+                "          the Interior/Direct algorithm. Changing 'linesearch' from 3 to AUTO.\n"},
+        FixCase{"ConicForInteriorCg", true, 2, "bar_conic_enable", 1,
+                "WARNING: Option bar_conic_enable=1 not valid for algorithm=2.\n"
+                "         Switching to bar_conic_enable=0.\n"},
+        FixCase{"PreconditionerForActiveSet", true, 3, "cg_precond", 1,
+                "WARNING: Preconditioner only available for Interior-Point algorithms.\n"
+                "         Turning off preconditioner (precond=0).\n"}),
+    [](const ::testing::TestParamInfo<FixCase> &info) { return std::string(info.param.name); });
+
+TEST_F(SetupTest, FixedOptionValuesPersistIntoTheNextSolve) {
+  vars(2, 0.0, 10.0, 1.0);
+  objective(2, true);
+  sumConstraint(2, 1.0, kInf);
+  setInt("algorithm", 2);
+  setInt("bar_murule", 4);
+  setInt("bar_conic_enable", 1);
+  solve();
+  EXPECT_EQ(h->barMuruleUsed, 1);
+  EXPECT_EQ(h->bar_conic_enable, 0);
+  EXPECT_EQ(h->bar_murule, 4);
+  EXPECT_EQ(h->xtol_iters, 3);
+}
+
+// The weak Wolfe warning is printed even in a quiet set-up, which prints nothing else.
+TEST_F(DriverTest, WeakWolfeWarningIgnoresAQuietSetup) {
+  const double x0[2] = {1.0, 2.0};
+  define(x0);
+  setInt("linesearch", 3);
+  setInt("algorithm", 2);
+  ctx->quietSetup = 1;
+  solve();
+  EXPECT_EQ(countOf(probe.text, "          unconstrained models. Changing 'linesearch' from 3 to AUTO.\n"), 1);
+  EXPECT_THAT(probe.text, Not(HasSubstr("linesearch:")));
+  EXPECT_EQ(ctx->linesearchUsed, 0);
+}
+
+// A start point on its bounds is moved inside; with honorbnds AUTO a move that makes the
+// constraint violation grow is undone silently. Variable 2 is free and kept infeasible by
+// x2 >= 1, so the start point is infeasible whatever happens to x0 and x1.
+struct ShiftCase {
+  const char *name;
+  double sumUp;     // x0 + x1 <= sumUp
+  double expected;  // x0 after the set-up
+  bool reported;
+};
+
+class ShiftTestedTest : public SetupTest, public ::testing::WithParamInterface<ShiftCase> {};
+
+TEST_P(ShiftTestedTest, Start) {
+  const ShiftCase &p = GetParam();
+  vars(3, 0.0, 10.0, 0.0);
+  ASSERT_EQ(OB_set_var_lobnd(h, 2, -kInf), 0);
+  ASSERT_EQ(OB_set_var_upbnd(h, 2, kInf), 0);
+  objective(3, true);
+  sumConstraint(2, -kInf, p.sumUp);
+  int index = 0;
+  ASSERT_EQ(OB_add_cons(h, 1, &index), 0);
+  ASSERT_EQ(OB_add_con_linear_term(h, index, 2, 1.0), 0);
+  ASSERT_EQ(OB_set_con_lobnd(h, index, 1.0), 0);
+  setInt("presolve", 0);
+  const std::string text = solve();
+  EXPECT_DOUBLE_EQ(h->app_x[0], p.expected);
+  EXPECT_EQ(h->app_x[2], 0.0);
+  EXPECT_EQ(countOf(text, "Ombrix shifted start point further inside bounds (2 variables).\n"),
+            p.reported ? 1 : 0);
+  EXPECT_THAT(text, Not(HasSubstr("satisfy bounds")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShiftTestedTest,
+    ::testing::Values(ShiftCase{"KeptWhenViolationStays", 5.0, 0.99, true},
+                      ShiftCase{"UndoneWhenViolationGrows", 0.5, 0.0, false}),
+    [](const ::testing::TestParamInfo<ShiftCase> &info) { return std::string(info.param.name); });
+
+// shiftStartPoint on one variable without scaling, honour bounds 1.
+struct PointCase {
+  const char *name;
+  double lo, up, x;
+  int warmStart;
+  double expected;
+  int moved;
+};
+
+class ShiftStartPointTest : public ::testing::TestWithParam<PointCase> {
+ protected:
+  void SetUp() override { ctx = OBX_new_puts(OutputCapture::callback, &out); }
+  void TearDown() override { OBX_free(&ctx); }
+  OutputCapture out;
+  OBX_context *ctx = nullptr;
+};
+
+TEST_P(ShiftStartPointTest, Moves) {
+  const PointCase &p = GetParam();
+  ctx->strat_warm_start = p.warmStart;
+  double x = p.x;
+  const int32_t honor = 1;
+  EXPECT_EQ(shiftStartPoint(ctx, 1, &x, &p.lo, &p.up, &honor), p.moved);
+  EXPECT_NEAR(x, p.expected, 1e-15);  // a few operations on values near 1
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShiftStartPointTest,
+    ::testing::Values(PointCase{"WideBoxLower", 0.0, 10.0, 0.0, 0, 0.99, 1},
+                      PointCase{"NarrowBoxLower", 0.0, 1.5, 0.0, 0, 0.675, 1},
+                      PointCase{"NarrowBoxUpper", 0.0, 1.5, 1.5, 0, 0.825, 1},
+                      PointCase{"WarmStartLower", 0.0, 1.9, 0.0, 1, 1e-4, 1},
+                      PointCase{"WarmStartTinyBox", 0.0, 1e-4, 0.0, 1, 1e-5, 1},
+                      PointCase{"WideBoxUpper", 0.0, 10.0, 10.0, 0, 9.01, 1},
+                      PointCase{"WithinToleranceOfLower", 0.0, 10.0, 5e-5, 0, 0.99, 1},
+                      PointCase{"InsideStays", 0.0, 10.0, 0.5, 0, 0.5, 0},
+                      PointCase{"BelowLowerOnly", 1.0, kInf, -3.0, 0, 1.99, 1},
+                      PointCase{"AboveUpperOnly", -kInf, 2.0, 7.0, 0, 1.01, 1},
+                      PointCase{"FixedGoesToItsValue", 3.0, 3.0, 2.0, 0, 3.0, 1},
+                      PointCase{"FreeStays", -kInf, kInf, 2.0, 0, 2.0, 0}),
+    [](const ::testing::TestParamInfo<PointCase> &info) { return std::string(info.param.name); });
+
+TEST_F(ShiftStartPointTest, IneligibleComponentsStay) {
+  double x = 0.0;
+  const double lo = 0.0, up = 10.0;
+  const int32_t honor = 0;
+  EXPECT_EQ(shiftStartPoint(ctx, 1, &x, &lo, &up, &honor), 0);
+  EXPECT_EQ(x, 0.0);
+}
+
+}  // namespace
