@@ -10,7 +10,7 @@
 namespace treesearch {
 
 AbstractSubtreeTask::AbstractSubtreeTask(std::unique_ptr<AbstractLocalNodeManager> node_manager)
-    : AbstractTask(nullptr), node_manager_(std::move(node_manager)) {
+    : node_manager_(std::move(node_manager)) {
   if (!node_manager_) throw std::invalid_argument("A subtree task needs a node manager.");
 }
 

@@ -157,23 +157,45 @@ TEST_F(CutContextTest, ApplyAddsOneLinearConstraint) {
   EXPECT_EQ(h->app_cUpBnds[1], 6.0);
 }
 
-TEST_F(CutContextTest, ApplyNamesTheFailingCall) {
-  try {
-    Cut(kKnapsack, {0, 7}, {1.0, 1.0}, 0.0, 1.0).apply(h);
-    FAIL() << "no exception";
-  } catch (const std::runtime_error &e) {
-    EXPECT_STREQ(e.what(), "Failed to apply cut (OB_add_con_linear_struct_one).");
-  }
+struct ApplyFailureCase {
+  const char *name;
+  bool badHandle;
+  int32_t index;
+  double lower, upper;
+  const char *message;
+  int consAfter;  // what the earlier calls left in the context
+};
+
+class CutApplyFailureTest : public CutContextTest,
+                            public ::testing::WithParamInterface<ApplyFailureCase> {};
+
+TEST_P(CutApplyFailureTest, NamesTheFailingCall) {
+  const ApplyFailureCase &c = GetParam();
   const int32_t magic = h->magic;
-  h->magic = 0;
+  if (c.badHandle) h->magic = 0;
   try {
-    Cut(kKnapsack, {0}, {1.0}, 0.0, 1.0).apply(h);
+    Cut(kKnapsack, {0, c.index}, {1.0, 1.0}, c.lower, c.upper).apply(h);
     ADD_FAILURE() << "no exception";
   } catch (const std::runtime_error &e) {
-    EXPECT_STREQ(e.what(), "Failed to apply cut (OB_add_con).");
+    EXPECT_STREQ(e.what(), c.message);
   }
   h->magic = magic;
+  EXPECT_EQ(h->app_m, c.consAfter);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, CutApplyFailureTest,
+    ::testing::Values(
+        ApplyFailureCase{"AddCon", true, 1, 0.0, 1.0, "Failed to apply cut (OB_add_con).", 1},
+        ApplyFailureCase{"LinearStruct", false, 7, 0.0, 1.0,
+                         "Failed to apply cut (OB_add_con_linear_struct_one).", 2},
+        ApplyFailureCase{"LowerBound", false, 1, NAN, 1.0,
+                         "Failed to apply cut (OB_set_con_lobnd).", 2},
+        ApplyFailureCase{"UpperBound", false, 1, 0.0, NAN,
+                         "Failed to apply cut (OB_set_con_upbnd).", 2}),
+    [](const ::testing::TestParamInfo<ApplyFailureCase> &info) {
+      return std::string(info.param.name);
+    });
 
 // A pool at the point x = y = 2 of a context of two variables.
 class CutPoolTest : public ::testing::Test {
