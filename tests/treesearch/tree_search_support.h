@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "treesearch/local_node_manager.h"
 #include "treesearch/machine_global_data.h"
 
 namespace treesearch_test {
@@ -76,6 +77,29 @@ inline ToyTask *addChild(ToyTask &father, int64_t offset, ToyTask::Body body = {
   ToyTask *raw = task.get();
   father.global().add_task(&father, std::move(task));
   return raw;
+}
+
+// A node with a settable bound.
+class ToyNode : public treesearch::AbstractNode {
+ public:
+  explicit ToyNode(double bound = 0.0) : bound_(bound) {}
+  double get_bound() const override { return bound_; }
+  double bound_;
+};
+
+// count children of father, created together (child indices 0.., younger siblings count-1..0).
+inline std::vector<std::shared_ptr<treesearch::AbstractNode>> makeChildren(
+    const std::shared_ptr<treesearch::AbstractNode> &father, int64_t count) {
+  std::vector<std::shared_ptr<treesearch::AbstractNode>> children;
+  for (int64_t k = 0; k < count; ++k) {
+    auto child = std::make_shared<ToyNode>();
+    child->father = father;
+    child->depth = father->depth + 1;
+    child->child_index = k;
+    child->younger_siblings = count - 1 - k;
+    children.push_back(child);
+  }
+  return children;
 }
 
 // The Gantt record of the task named name, or null.
