@@ -15,15 +15,10 @@ constexpr int kNameFieldWidth = 10;
 // Names of this many characters or more are followed by three spaces instead of padding.
 constexpr size_t kLongName = 8;
 
-// A name field: the name padded with spaces to 10 characters, or followed by three spaces when
-// it has 8 or more characters.
 void putNameField(FILE *f, const char *prefix, int32_t index) {
-  char name[32];
-  snprintf(name, sizeof name, "%s%d", prefix, index);
-  if (strlen(name) >= kLongName)
-    fprintf(f, "%s   ", name);
-  else
-    fprintf(f, "%-*s", kNameFieldWidth, name);
+  char field[32];
+  formatMpsNameField(field, sizeof field, prefix, index);
+  fputs(field, f);
 }
 
 void writeColumns(FILE *f, const ActiveSetState *as) {
@@ -83,6 +78,15 @@ void writeBounds(FILE *f, const ActiveSetState *as, int32_t n) {
 }
 
 }  // namespace
+
+void formatMpsNameField(char *out, size_t size, const char *prefix, int32_t index) {
+  char name[24];
+  snprintf(name, sizeof name, "%s%d", prefix, index);
+  if (strlen(name) >= kLongName)
+    snprintf(out, size, "%s   ", name);
+  else
+    snprintf(out, size, "%-*s", kNameFieldWidth, name);
+}
 
 void dumpLpSubproblemMps(OBX_context *ctx) {
   const ActiveSetState *as = ctx->activeSet;
