@@ -125,7 +125,8 @@ void solveLpCplex(OBX_context *ctx, int32_t numCols, int32_t numRows, int32_t nu
     if (mode == kLpNewLinearisation) {
       if (f->CPXLchgcoeflist(env, lp, nnz, rowIndex, colIndex, values))
         lpEngineReport(ctx, "Failed to change matrix coefficients.\n");
-      if (f->CPXLchgrhs(env, lp, numRows, index, rhs)) lpEngineReport(ctx, "Failed to change rhs.\n");
+      if (f->CPXLchgrhs(env, lp, numRows, index, rhs))
+        lpEngineReport(ctx, "Failed to change rhs.\n");
     }
     if (mode == kLpObjAndColBounds || mode == kLpNewLinearisation) {
       char *type = as->lpBoundType;

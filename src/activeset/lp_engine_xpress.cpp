@@ -138,7 +138,8 @@ void solveLpXpress(OBX_context *ctx, int32_t numCols, int32_t numRows, int32_t n
       if (nnz > INT32_MAX) lpSolverOutOfMemory(ctx, true);
       if (f->XPRSchgmcoef(prob, static_cast<int>(nnz), rowIndex, colIndex, values))
         lpEngineReport(ctx, "Failed to change matrix coefficients.\n");
-      if (f->XPRSchgrhs(prob, numRows, index, rhs)) lpEngineReport(ctx, "Failed to change rhs.\n");
+      if (f->XPRSchgrhs(prob, numRows, index, rhs))
+        lpEngineReport(ctx, "Failed to change rhs.\n");
     }
     if (mode == kLpObjAndColBounds || mode == kLpNewLinearisation) {
       char *type = as->lpBoundType;

@@ -290,7 +290,8 @@ void solveLpSubproblem(OBX_context *ctx, int32_t numCols, int32_t numRows, int32
   const double used = ctx->timers ? cpuTimerElapsed(ctx->timers, kCpuSolve) : 0.0;
   clpSetMaximumSeconds(model, std::max(std::min(ctx->maxtime_real, ctx->maxtime_cpu) - used,
                                        kMinSeconds));
-  clpSetPrimalTolerance(model, lpMixedIntegerContext(ctx) ? std::min(ctx->act_lpfeastol, kMipPrimalTol)
+  clpSetPrimalTolerance(model, lpMixedIntegerContext(ctx)
+                                   ? std::min(ctx->act_lpfeastol, kMipPrimalTol)
                                    : ctx->act_lpfeastol);
   clpSetDualTolerance(model, kDualTol);
 

@@ -148,9 +148,11 @@ TEST_P(EngineLoaderNoLibrary, ReportsTheDefaultNamesAndEndsWith501) {
 INSTANTIATE_TEST_SUITE_P(
     Loader, EngineLoaderNoLibrary,
     ::testing::Values(
-        NoLibraryCase{"Cplex", kCplex, "libcplex1280.so", "ERROR: Failed to load CPLEX library, error '",
+        NoLibraryCase{"Cplex", kCplex, "libcplex1280.so",
+                      "ERROR: Failed to load CPLEX library, error '",
                       "       Tried libcplex12100.so, libcplex1290.so, libcplex1280.so\n"},
-        NoLibraryCase{"Xpress", kXpress, "libxprs.so", "ERROR: Failed to load XPRESS library, error '",
+        NoLibraryCase{"Xpress", kXpress, "libxprs.so",
+                      "ERROR: Failed to load XPRESS library, error '",
                       "       Tried libxprs.so\n"}),
     [](const ::testing::TestParamInfo<NoLibraryCase> &i) { return std::string(i.param.name); });
 
@@ -158,8 +160,9 @@ TEST_F(ActiveSetFixture, EngineLoaderNamesTheOptionsLibraryWhenNothingOpens) {
   const char *path = "/nonexistent/libengine.so";
   setOwnedString(ctx, &ctx->xpresslibname, path);
   EXPECT_EQ(loadEngine(ctx, kXpress), -501);
-  EXPECT_EQ(out.text, "\nERROR: Failed to load XPRESS library '/nonexistent/libengine.so', error '" +
-                          openError(path) + "'.\n");
+  EXPECT_EQ(out.text,
+            "\nERROR: Failed to load XPRESS library '/nonexistent/libengine.so', error '" +
+                openError(path) + "'.\n");
 }
 
 // A library that lacks one entry point: the loader reports it, and a second attempt fails the
@@ -347,9 +350,11 @@ INSTANTIATE_TEST_SUITE_P(
     Engine, EngineFeasibilityTolerance,
     ::testing::Values(
         FeasTolCase{"CplexRaisesATinyTolerance", kCplex, 1e-12, 0, "CPXLsetdblparam 1016 1e-09\n"},
-        FeasTolCase{"XpressKeepsATinyTolerance", kXpress, 1e-12, 0, "XPRSsetdblcontrol 7003 1e-12\n"},
+        FeasTolCase{"XpressKeepsATinyTolerance", kXpress, 1e-12, 0,
+                    "XPRSsetdblcontrol 7003 1e-12\n"},
         FeasTolCase{"CplexLowersALooseTolerance", kCplex, 1e-3, 0, "CPXLsetdblparam 1016 0.0001\n"},
-        FeasTolCase{"XpressKeepsALooseTolerance", kXpress, 1e-3, 0, "XPRSsetdblcontrol 7003 0.001\n"},
+        FeasTolCase{"XpressKeepsALooseTolerance", kXpress, 1e-3, 0,
+                    "XPRSsetdblcontrol 7003 0.001\n"},
         FeasTolCase{"CplexMixedIntegerWithinItsRange", kCplex, 1e-6, 1,
                     "CPXLsetdblparam 1016 1e-09\n"},
         FeasTolCase{"XpressMixedInteger", kXpress, 1e-6, 1, "XPRSsetdblcontrol 7003 1e-10\n"}),
