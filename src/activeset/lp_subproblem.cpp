@@ -140,8 +140,8 @@ void setupLpSubproblem(OBX_context *ctx, int32_t mode) {
   allocLpSubproblemArrays(ctx);
   const int32_t previousCols = as->asNumLpCols;
   setLpSizes(ctx, as, mode);
-  // A Clp model of another column count cannot be re-solved: the next solve loads the LP.
-  if (ctx->act_lpsolver == kLpSolverClp && as->asNumLpCols != previousCols) as->lpReloadModel = 1;
+  // An engine model of another column count cannot be re-solved: the next solve loads the LP.
+  if (as->asNumLpCols != previousCols) as->lpReloadModel = 1;
 
   as->lpPhaseSolves = 0;
   as->lpPhaseIters = 0;

@@ -582,6 +582,28 @@ INSTANTIATE_TEST_SUITE_P(
                    "Failed to delete columns in XPRESS model.\n"}),
     [](const ::testing::TestParamInfo<DeleteCase> &i) { return std::string(i.param.name); });
 
+// Leaving penalty mode 0 again adds elastic columns the loaded problem lacks: the LP is loaded
+// whole instead of being changed column by column.
+class EngineColumnCount : public FakeEngineParam<int32_t> {};
+
+TEST_P(EngineColumnCount, NewColumnCountLoadsTheWholeLp) {
+  setUpLp(GetParam());
+  setupLpSubproblem(ctx, 0);
+  ASSERT_EQ(dispatch(), 0);
+  setupLpSubproblem(ctx, 1);
+  EXPECT_EQ(as->lpReloadModel, 1);
+  fake->trace[0] = '\0';
+  ASSERT_EQ(dispatch(), 0);
+  EXPECT_NE(trace().find(GetParam() == kCplex ? "CPXLcopylp 9 4" : "XPRSloadlp64 lp 9 4"),
+            std::string::npos)
+      << trace();
+}
+
+INSTANTIATE_TEST_SUITE_P(Penalty, EngineColumnCount, ::testing::Values(kCplex, kXpress),
+                         [](const ::testing::TestParamInfo<int32_t> &i) {
+                           return std::string(engineName(i.param));
+                         });
+
 TEST_F(FakeEngine, ReleaseFreesTheProblemsAndClosesTheEnvironments) {
   openEngine(kCplex);
   openEngine(kXpress);
