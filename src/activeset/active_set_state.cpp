@@ -2,6 +2,7 @@
 #include "activeset/active_set_state.h"
 
 #include "activeset/clp_adapter.h"
+#include "activeset/lp_engines.h"
 #include "core/debug_files.h"
 #include "core/memory.h"
 
@@ -14,6 +15,7 @@ void freeActiveSetState(OBX_context *ctx) {
   ActiveSetState *as = ctx->activeSet;
   if (as == nullptr) return;
   clpDeleteModel(as->clpModel);
+  releaseLpEngineObjects(ctx);
   freeIntArray(&as->asRowCon);
   freeDoubleArray(&as->asCon);
   freeDoubleArray(&as->asX);
@@ -51,6 +53,11 @@ void freeActiveSetState(OBX_context *ctx) {
   freeDoubleArray(&as->guessKeys);
   freeIntArray(&as->guessVars);
   freeDoubleArray(&as->guessGrad);
+  freeIntArray(&as->lpIndexList);
+  freeCharArray(&as->lpRowSense);
+  freeCharArray(&as->lpBoundType);
+  freeDoubleArray(&as->lpRangeValues);
+  freeDoubleArray(&as->lpRowSlack);
   freeMemory(&ctx->activeSet);
 }
 

@@ -112,6 +112,20 @@ struct ActiveSetState {
   double *guessGrad;
   ClpModelHandle *clpModel;
 
+  // ---- CPLEX and XPRESS engines: environments and problems (first: LP subproblem, second: the
+  // LP of the final multipliers), created by the set-up, and the engines' work arrays ----
+  void *cplexEnv[2];
+  void *cplexLp[2];
+  void *xpressProb[2];
+  int32_t xpressStarted;     // XPRSinit succeeded for this record
+  int32_t *lpIndexList;      // 0, 1, 2, ... up to max(rows, columns)
+  char *lpRowSense;          // per LP row: 'E' or 'G'
+  char *lpBoundType;         // per step column: 'L' or 'U'
+  double *lpRangeValues;     // per LP row
+  double *lpRowSlack;        // per LP row
+  int64_t lpEngineColCapacity;
+  int64_t lpEngineRowCapacity;
+
   // ---- LP phase and dispatch state ----
   int32_t lpReloadModel;     // the next solve loads the whole LP (mode 0)
   int32_t lpRowsChanged;

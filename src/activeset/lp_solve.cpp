@@ -9,6 +9,8 @@
 
 #include "activeset/active_set_state.h"
 #include "activeset/clp_adapter.h"
+#include "activeset/lp_engines.h"
+#include "activeset/lp_mps_dump.h"
 #include "activeset/lp_subproblem.h"
 #include "core/error_exit.h"
 #include "core/log.h"
@@ -18,6 +20,8 @@
 namespace {
 
 constexpr int32_t kLpSolverClp = 1;
+constexpr int32_t kLpSolverCplex = 2;
+constexpr int32_t kLpSolverXpress = 3;
 constexpr int32_t kLpAlgPrimal = 1;
 constexpr int32_t kRcOutOfMemory = -503;
 constexpr int32_t kRcLpEngine = -501;
@@ -33,16 +37,6 @@ constexpr double kRadiusCeiling = 1e12;
 void cleanSmall(double *v, int64_t count) {
   for (int64_t k = 0; k < count; k++)
     if (fabs(v[k]) < kLpCleanTol) v[k] = 0.0;
-}
-
-// Leaves by the out-of-memory exit of the LP solver.
-[[noreturn]] void lpSolverOutOfMemory(OBX_context *ctx, bool tooLarge) {
-  if (ctx->outlev > 0) {
-    if (tooLarge)
-      logPrintf(ctx, "LP subproblem has more matrix elements than the LP solver can index.\n");
-    logPrintf(ctx, "Not enough memory (LP solver).\n");
-  }
-  errorExit(ctx, kRcOutOfMemory);
 }
 
 // Rows appended to a kept model (re-solve of a node relaxation): the row-Jacobian entries from
@@ -131,6 +125,25 @@ bool mirrorsUserBasis(const OBX_context *ctx, const ActiveSetState *as) {
 
 }  // namespace
 
+void lpSolverOutOfMemory(OBX_context *ctx, bool tooLarge) {
+  if (ctx->outlev > 0) {
+    if (tooLarge)
+      logPrintf(ctx, "LP subproblem has more matrix elements than the LP solver can index.\n");
+    logPrintf(ctx, "Not enough memory (LP solver).\n");
+  }
+  errorExit(ctx, kRcOutOfMemory);
+}
+
+int32_t lpIterationLimit(const OBX_context *ctx, int32_t numCols) {
+  if (ctx->simplex_maxit > 0) return ctx->simplex_maxit;
+  return static_cast<int32_t>(std::max<int64_t>(kMinIterationLimit,
+                                                int64_t{kIterationsPerColumn} * numCols));
+}
+
+bool lpMixedIntegerContext(const OBX_context *ctx) {
+  return ctx->isMip != 0 || ctx->isMipNodeSub != 0;
+}
+
 int32_t lpUpdateMode(const OBX_context *ctx) {
   const ActiveSetState *as = ctx->activeSet;
   if (as->lpReloadModel) return kLpLoadAll;
@@ -164,16 +177,39 @@ int32_t solveLpSubproblemDispatch(OBX_context *ctx) {
     int32_t iterations = 0;
     const bool timed = ctx->debug == 1 && ctx->timers != nullptr;
     if (timed) wallTimerStart(ctx->timers, kWallLpSolve);
-    if (ctx->act_lpsolver != kLpSolverClp) {
-      // The CPLEX and XPRESS engines are not available to this context.
-      if (timed) wallTimerStop(ctx->timers, kWallLpSolve);
-      errorExit(ctx, kRcLpEngine);
+    if (ctx->act_lpdumpmps) dumpLpSubproblemMps(ctx);
+    switch (ctx->act_lpsolver) {
+      case kLpSolverClp:
+        solveLpSubproblem(ctx, cols, rows, ctx->numEqCons, &as->lpStatus, &as->lpObjValue,
+                          as->asLpSol, as->lpRowDuals, as->lpReducedCosts, mode, as->lpRowLower,
+                          as->lpObjective, as->lpColStarts, as->lpRowIndex, as->lpValues,
+                          as->lpColLower, as->lpColUpper, as->lpRowUpper, as->asLpNnz,
+                          as->lpBasis, &iterations);
+        break;
+      case kLpSolverCplex:
+      case kLpSolverXpress: {
+        const bool cplex = ctx->act_lpsolver == kLpSolverCplex;
+        const bool ready = cplex ? ctx->cplexFns && as->cplexEnv[0] && as->cplexLp[0]
+                                 : ctx->xpressFns && as->xpressProb[0];
+        // The set-up opens the engine; without its problem object there is nothing to solve.
+        if (!ready) {
+          if (timed) wallTimerStop(ctx->timers, kWallLpSolve);
+          errorExit(ctx, kRcLpEngine);
+        }
+        allocLpEngineArrays(ctx);
+        if (cplex) std::fill(as->lpRangeValues, as->lpRangeValues + as->asNumLpRows, 0.0);
+        (cplex ? solveLpCplex : solveLpXpress)(
+            ctx, cols, rows, ctx->numEqCons, &as->lpStatus, &as->lpObjValue, as->asLpSol,
+            as->lpRowDuals, as->lpReducedCosts, mode, as->lpRowLower, as->lpObjective,
+            as->lpColStarts, as->lpColCounts, as->lpRowIndex, as->lpValues, as->lpColLower,
+            as->lpColUpper, as->lpRangeValues, as->asLpNnz, as->lpBasis, &iterations,
+            as->lpColIndex, n, as->lpRowSlack);
+        break;
+      }
+      default:
+        if (timed) wallTimerStop(ctx->timers, kWallLpSolve);
+        errorExit(ctx, kRcLpEngine);
     }
-    solveLpSubproblem(ctx, cols, rows, ctx->numEqCons, &as->lpStatus, &as->lpObjValue,
-                      as->asLpSol, as->lpRowDuals, as->lpReducedCosts, mode, as->lpRowLower,
-                      as->lpObjective, as->lpColStarts, as->lpRowIndex, as->lpValues,
-                      as->lpColLower, as->lpColUpper, as->lpRowUpper, as->asLpNnz, as->lpBasis,
-                      &iterations);
     if (timed) wallTimerStop(ctx->timers, kWallLpSolve);
     as->lpIters = iterations;
     if (mirror) {
@@ -250,14 +286,12 @@ void solveLpSubproblem(OBX_context *ctx, int32_t numCols, int32_t numRows, int32
 
   // 5. Limits and tolerances.
   clpSetLogLevel(model, -1);
-  clpSetMaximumIterations(model, ctx->simplex_maxit > 0
-                                     ? ctx->simplex_maxit
-                                     : std::max(kMinIterationLimit, kIterationsPerColumn * numCols));
+  clpSetMaximumIterations(model, lpIterationLimit(ctx, numCols));
   const double used = ctx->timers ? cpuTimerElapsed(ctx->timers, kCpuSolve) : 0.0;
   clpSetMaximumSeconds(model, std::max(std::min(ctx->maxtime_real, ctx->maxtime_cpu) - used,
                                        kMinSeconds));
-  const bool mip = ctx->isMip != 0 || ctx->isMipNodeSub != 0;
-  clpSetPrimalTolerance(model, mip ? std::min(ctx->act_lpfeastol, kMipPrimalTol)
+  clpSetPrimalTolerance(model, lpMixedIntegerContext(ctx)
+                                   ? std::min(ctx->act_lpfeastol, kMipPrimalTol)
                                    : ctx->act_lpfeastol);
   clpSetDualTolerance(model, kDualTol);
 

@@ -18,6 +18,17 @@ enum LpUpdateMode : int32_t {
 // Magnitudes below this are taken as 0 before the LP goes to Clp.
 constexpr double kLpCleanTol = 5e-16;
 
+// Simplex iteration limit of every LP engine: option simplex_maxit when positive, else
+// max(1000, 10 x columns).
+int32_t lpIterationLimit(const OBX_context *ctx, int32_t numCols);
+
+// Whether the context belongs to a mixed-integer solve (tighter LP feasibility tolerance).
+bool lpMixedIntegerContext(const OBX_context *ctx);
+
+// The out-of-memory exit of the LP engines (-503); tooLarge: the matrix does not fit the
+// engine's 32-bit indexes.
+[[noreturn]] void lpSolverOutOfMemory(OBX_context *ctx, bool tooLarge);
+
 // The mode of the next engine solve from the reload and row flags and the LP-phase counters.
 int32_t lpUpdateMode(const OBX_context *ctx);
 

@@ -9,6 +9,7 @@
 
 #include "activeset/active_set_state.h"
 #include "activeset/clp_adapter.h"
+#include "activeset/lp_engines.h"
 #include "activeset/working_set.h"
 #include "core/memory.h"
 
@@ -139,8 +140,8 @@ void setupLpSubproblem(OBX_context *ctx, int32_t mode) {
   allocLpSubproblemArrays(ctx);
   const int32_t previousCols = as->asNumLpCols;
   setLpSizes(ctx, as, mode);
-  // A Clp model of another column count cannot be re-solved: the next solve loads the LP.
-  if (ctx->act_lpsolver == kLpSolverClp && as->asNumLpCols != previousCols) as->lpReloadModel = 1;
+  // An engine model of another column count cannot be re-solved: the next solve loads the LP.
+  if (as->asNumLpCols != previousCols) as->lpReloadModel = 1;
 
   as->lpPhaseSolves = 0;
   as->lpPhaseIters = 0;
@@ -278,14 +279,7 @@ int32_t stopPenalizingLinear(OBX_context *ctx) {
     if (ctx->debug == 1 && ctx->outlev > 0 && dbg) fprintf(dbg, "\nCould not create CLP model.\n");
     return -1;
   }
-  // The CPLEX and XPRESS engines hold no problem object in this context.
-  if (ctx->outlev > 0)
-    fputs(ctx->act_lpsolver == 2 ? "Failed to create CPLEX model.\n"
-                                 : "Failed to create XPRESS model.\n",
-          stderr);
-  ctx->returnCode = kRcLpEngine;
-  ctx->status = 5;
-  return -1;
+  return deleteLinearElasticColumns(ctx);
 }
 
 void resetLpBasis(OBX_context *ctx, int32_t numRows, int32_t *basis, double *rowDuals) {

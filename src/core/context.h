@@ -20,6 +20,8 @@ struct TunerTable;
 struct SparseMatrix;
 struct LinsolverWork;
 struct ActiveSetState;
+struct CplexFunctions;
+struct XpressFunctions;
 struct cJSON;
 struct TunerRun;
 struct MultiAlgRunData;
@@ -714,6 +716,10 @@ struct OBX_context {
   OBX_lp_solve_callback lpSolveCallback;
   void *lpSolveUserParams;
   int32_t inCrossover;  // the active set runs as the crossover of an interior-point run
+  // Entry points of the LP engines loaded at run time (owned records of activeset/, kept for
+  // the life of the context; the libraries stay open).
+  CplexFunctions *cplexFns;
+  XpressFunctions *xpressFns;
 
   // ---- Solve state: cleared by clearSolveData from here to the end ----
   int32_t solutionFeasible;

@@ -178,6 +178,8 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
 
   freeCharArray(&ctx->cplexlibname);
   freeCharArray(&ctx->xpresslibname);
+  freeMemory(&ctx->cplexFns);
+  freeMemory(&ctx->xpressFns);
   blasUnloadLibrary(&ctx->blasTable);
   freeCharArray(&ctx->blasoptionlib);
   freeCharArray(&ctx->tuner_optionsfile);
