@@ -261,13 +261,14 @@ void writeModel(OBX_context *ctx, FILE *f, const char *filename) {
 extern "C" int OB_write_mps_file(OB_context *ctx, const char *filename) {
   if (checkContextPointer(ctx, 0, "OB_write_mps_file")) return OBX_RC_BAD_CONTEXT;
   const char *name = filename ? filename : "";
-  FileCloser closer{openOutputFile(ctx, name, 1, 0)};
-  if (closer.file == nullptr) {
-    logPrintf(ctx, "*** Could not open '%s' for output.\n", name);
-    return 0;
-  }
-  // The work arrays' out-of-memory exit ends the writing; the file is closed either way.
+  // An out-of-memory exit (the path or the work arrays) ends the writing; the file is closed
+  // either way and the call still returns 0.
   guardedCall(ctx, [&]() -> int {
+    FileCloser closer{openOutputFile(ctx, name, 1, 0)};
+    if (closer.file == nullptr) {
+      logPrintf(ctx, "*** Could not open '%s' for output.\n", name);
+      return 0;
+    }
     writeModel(ctx, closer.file, name);
     return 0;
   });
