@@ -75,6 +75,9 @@ TEST(BulkLoaderTest, NullBoundArraysKeepTheDefaults) {
   EXPECT_EQ(h->app_m, 0);
   ASSERT_EQ(OB_set_obj_goal(h, 1), 0);
   EXPECT_EQ(h->app_objGoal, 1);
+  ModelContext empty;  // constraint arrays given for no constraints
+  EXPECT_EQ(OB_load_lp(empty, kN, kObj, kXLo, kXUp, 0, kCLo, kCUp, 0, nullptr, nullptr, nullptr),
+            0);
 }
 
 TEST(BulkLoaderTest, SecondLoadIsRefusedWithoutBlockingTheModel) {
