@@ -143,6 +143,8 @@ class MpsReader {
       const long start = ftell(file_);
       if (!nextLine(line)) break;
       lineNumber++;
+      const LineKind kind = kindOf(line);
+      if (kind != LineKind::Header && kind != LineKind::Data) continue;  // comments may be long
       Fields f;
       splitFields(line, &f);
       if (f.tooLong) {
@@ -150,7 +152,7 @@ class MpsReader {
                   lineNumber, filename_, kTokenBytes - 1);
         return kMpsRefused;
       }
-      if (kindOf(line) != LineKind::Header) continue;
+      if (kind != LineKind::Header) continue;
       const char *key = f[0];
       const long after = ftell(file_);
       int section = -1;
