@@ -9,7 +9,8 @@
 
 class MpsNameTable {
  public:
-  // Sized for about expected entries (the bucket count is a listed prime above max(expected, 1024)).
+  // Sized for about expected entries: the bucket count is the smallest listed prime above
+  // max(expected, 1024).
   explicit MpsNameTable(int64_t expected);
 
   void insert(const char *name, int32_t index);
@@ -20,7 +21,8 @@ class MpsNameTable {
   template <class Visit>
   void forEach(Visit &&visit) const {
     for (int64_t head : buckets_)
-      for (int64_t e = head; e >= 0; e = entries_[e].next) visit(entries_[e].name, entries_[e].index);
+      for (int64_t e = head; e >= 0; e = entries_[e].next)
+        visit(entries_[e].name, entries_[e].index);
   }
 
   uint64_t bucketCount() const { return buckets_.size(); }

@@ -68,7 +68,9 @@ LineKind kindOf(const char *line) {
   return LineKind::Header;
 }
 
-enum Section { kObjsense, kRows, kColumns, kRhs, kRanges, kBounds, kQuadObj, kQcMatrix, kNumSections };
+enum Section {
+  kObjsense, kRows, kColumns, kRhs, kRanges, kBounds, kQuadObj, kQcMatrix, kNumSections
+};
 
 // Row types; any other type word makes an equality row.
 enum RowType : char { kRowE, kRowL, kRowG, kRowN };
@@ -373,8 +375,10 @@ class MpsReader {
   }
 
   void setNames() {
-    cols_.forEach([&](const std::string &name, int32_t j) { OB_set_var_name(ctx_, j, name.c_str()); });
-    rows_.forEach([&](const std::string &name, int32_t i) { OB_set_con_name(ctx_, i, name.c_str()); });
+    cols_.forEach(
+        [&](const std::string &name, int32_t j) { OB_set_var_name(ctx_, j, name.c_str()); });
+    rows_.forEach(
+        [&](const std::string &name, int32_t i) { OB_set_con_name(ctx_, i, name.c_str()); });
   }
 
   int refuseBound(const char *type) {

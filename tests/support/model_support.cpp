@@ -133,7 +133,9 @@ ModelSnapshot takeSnapshot(OB_context *ctx) {
       s.conQuadratic[{owner, v1, v2}] += q;
   }
   // Zero terms change no function value.
-  auto dropZeros = [](auto &terms) { std::erase_if(terms, [](const auto &t) { return t.second == 0.0; }); };
+  auto dropZeros = [](auto &terms) {
+    std::erase_if(terms, [](const auto &t) { return t.second == 0.0; });
+  };
   dropZeros(s.objLinear);
   dropZeros(s.conLinear);
   dropZeros(s.objQuadratic);

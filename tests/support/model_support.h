@@ -60,7 +60,8 @@ struct ModelSnapshot {
   std::map<int32_t, double> objLinear;
   std::map<std::pair<int32_t, int32_t>, double> conLinear;           // (constraint, variable)
   std::map<std::pair<int32_t, int32_t>, double> objQuadratic;        // (smaller, larger variable)
-  std::map<std::tuple<int32_t, int32_t, int32_t>, double> conQuadratic;  // (constraint, vars)
+  // (constraint, smaller variable, larger variable)
+  std::map<std::tuple<int32_t, int32_t, int32_t>, double> conQuadratic;
 };
 
 ModelSnapshot takeSnapshot(OB_context *ctx);
