@@ -508,6 +508,33 @@ int OB_add_obj_quadratic_struct(OB_context *ctx, int64_t count, const int *index
                                 const int *indexVars2, const double *coefs);
 int OB_add_obj_quadratic_term(OB_context *ctx, int indexVar1, int indexVar2, double coef);
 
+/* Whole models in one call, on a context that holds no model yet: the variables, constraints,
+ * bounds (NULL arrays keep the defaults), linear objective and constraint terms, and for QP and
+ * QCQP the quadratic objective and constraint terms, all in coordinate form. */
+int OB_load_lp(OB_context *ctx, int n, const double *objCoefs, const double *xLoBnds,
+               const double *xUpBnds, int m, const double *cLoBnds, const double *cUpBnds,
+               int64_t nnzJ, const int *jacIndexCons, const int *jacIndexVars,
+               const double *jacCoefs);
+int OB_load_qp(OB_context *ctx, int n, const double *objCoefs, const double *xLoBnds,
+               const double *xUpBnds, int m, const double *cLoBnds, const double *cUpBnds,
+               int64_t nnzJ, const int *jacIndexCons, const int *jacIndexVars,
+               const double *jacCoefs, int64_t nnzH, const int *hessIndexVars1,
+               const int *hessIndexVars2, const double *hessCoefs);
+int OB_load_qcqp(OB_context *ctx, int n, const double *objCoefs, const double *xLoBnds,
+                 const double *xUpBnds, int m, const double *cLoBnds, const double *cUpBnds,
+                 int64_t nnzJ, const int *jacIndexCons, const int *jacIndexVars,
+                 const double *jacCoefs, int64_t nnzH, const int *hessIndexVars1,
+                 const int *hessIndexVars2, const double *hessCoefs, int64_t nnzQ,
+                 const int *quadIndexCons, const int *quadIndexVars1, const int *quadIndexVars2,
+                 const double *quadCoefs);
+
+/* MPS files. The reader returns 0 when the model was read, 8 when the context already holds a
+ * model, 16 when a model-building call failed, 32 when the file cannot be opened or its content
+ * is refused. The writer writes the linear and quadratic model to outdir + filename and returns
+ * 0 for any good handle. */
+int OB_load_mps_file(OB_context *ctx, const char *filename);
+int OB_write_mps_file(OB_context *ctx, const char *filename);
+
 /* Residuals of a least-squares model. */
 int OB_add_rsds(OB_context *ctx, int nR, int *indexRsds);
 int OB_add_rsd(OB_context *ctx, int *indexRsd);

@@ -1,7 +1,11 @@
 #include "support/model_support.h"
 
+#include <math.h>
 #include <stdlib.h>
 
+#include <sstream>
+
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -90,4 +94,98 @@ std::string ModelContext::takeOutput() {
   std::string text;
   text.swap(out_.text);
   return text;
+}
+
+ModelSnapshot takeSnapshot(OB_context *ctx) {
+  ModelSnapshot s;
+  const ModelInstance *model = ctx->modelInstance;
+  const LinearTermStore *lin = model->linearStore;
+  s.n = ctx->app_n;
+  s.m = ctx->app_m;
+  s.objGoal = ctx->app_objGoal;
+  s.objConstant = model->objConstant ? *model->objConstant : 0.0;
+  s.xLo.assign(ctx->app_xLoBnds, ctx->app_xLoBnds + s.n);
+  s.xUp.assign(ctx->app_xUpBnds, ctx->app_xUpBnds + s.n);
+  s.cLo.assign(ctx->app_cLoBnds, ctx->app_cLoBnds + s.m);
+  s.cUp.assign(ctx->app_cUpBnds, ctx->app_cUpBnds + s.m);
+  for (int32_t j = 0; j < s.n; j++) {
+    s.varTypes.push_back(ctx->app_varType ? ctx->app_varType[j] : 0);
+    const char *name = ctx->app_varNames ? ctx->app_varNames[j] : nullptr;
+    s.varNames.push_back(name ? name : "");
+  }
+  for (int32_t i = 0; i < s.m; i++) {
+    const char *name = ctx->app_conNames ? ctx->app_conNames[i] : nullptr;
+    s.conNames.push_back(name ? name : "");
+  }
+  for (int64_t k = 0; k < lin->numObjTerms; k++) s.objLinear[lin->objVars[k]] += lin->objCoefs[k];
+  for (int64_t e = 0; e < model->jacEntryCount; e++)
+    if (model->jacEntryKinds[e] == kEntryLinear)
+      s.conLinear[{model->jacEntryCons[e], model->jacEntryVars[e]}] += model->jacEntryCoefs[e];
+  for (int64_t e = 0; e < model->hessEntryCount; e++) {
+    if (model->hessEntryKinds[e] != kEntryQuadratic) continue;
+    const int32_t v1 = model->hessEntryVars1[e];
+    const int32_t v2 = model->hessEntryVars2[e];
+    const double q = v1 == v2 ? 0.5 * model->hessEntryCoefs[e] : model->hessEntryCoefs[e];
+    const int32_t owner = model->hessEntryOwners[e];
+    if (owner == -1)
+      s.objQuadratic[{v1, v2}] += q;
+    else
+      s.conQuadratic[{owner, v1, v2}] += q;
+  }
+  // Zero terms change no function value.
+  auto dropZeros = [](auto &terms) {
+    std::erase_if(terms, [](const auto &t) { return t.second == 0.0; });
+  };
+  dropZeros(s.objLinear);
+  dropZeros(s.conLinear);
+  dropZeros(s.objQuadratic);
+  dropZeros(s.conQuadratic);
+  return s;
+}
+
+namespace {
+
+bool near(double a, double b, double relTol) {
+  return a == b || fabs(a - b) <= relTol * std::max(fabs(a), fabs(b));
+}
+
+template <class Key>
+std::string compareMaps(const char *what, const std::map<Key, double> &a,
+                        const std::map<Key, double> &b, double relTol) {
+  if (a.size() != b.size()) return std::string(what) + ": different numbers of terms";
+  for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib)
+    if (ia->first != ib->first || !near(ia->second, ib->second, relTol))
+      return std::string(what) + ": terms differ";
+  return "";
+}
+
+std::string compareVectors(const char *what, const std::vector<double> &a,
+                           const std::vector<double> &b, double relTol) {
+  for (size_t k = 0; k < a.size() && k < b.size(); k++)
+    if (!near(a[k], b[k], relTol)) {
+      std::ostringstream out;
+      out << what << "[" << k << "]: " << a[k] << " vs " << b[k];
+      return out.str();
+    }
+  return "";
+}
+
+}  // namespace
+
+std::string compareSnapshots(const ModelSnapshot &a, const ModelSnapshot &b, double relTol) {
+  if (a.n != b.n || a.m != b.m) return "sizes differ";
+  if (a.objGoal != b.objGoal) return "goals differ";
+  if (a.varTypes != b.varTypes) return "variable types differ";
+  if (a.varNames != b.varNames) return "variable names differ";
+  if (a.conNames != b.conNames) return "constraint names differ";
+  if (!near(a.objConstant, b.objConstant, relTol)) return "objective constants differ";
+  for (const std::string &d :
+       {compareVectors("xLo", a.xLo, b.xLo, relTol), compareVectors("xUp", a.xUp, b.xUp, relTol),
+        compareVectors("cLo", a.cLo, b.cLo, relTol), compareVectors("cUp", a.cUp, b.cUp, relTol),
+        compareMaps("objective linear", a.objLinear, b.objLinear, relTol),
+        compareMaps("constraint linear", a.conLinear, b.conLinear, relTol),
+        compareMaps("objective quadratic", a.objQuadratic, b.objQuadratic, relTol),
+        compareMaps("constraint quadratic", a.conQuadratic, b.conQuadratic, relTol)})
+    if (!d.empty()) return d;
+  return "";
 }

@@ -1,7 +1,11 @@
 // A context of the current interface for model tests, with its output captured.
 #pragma once
 
+#include <map>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "core/context.h"
 #include "support/test_support.h"
@@ -42,3 +46,26 @@ class ModelContext {
   OB_context *ctx_ = nullptr;
   OutputCapture out_;
 };
+
+// The linear and quadratic model held by a context, in a form that compares across contexts:
+// terms on the same variables are summed, quadratic terms as the q of q·x_i·x_j.
+struct ModelSnapshot {
+  int32_t n = 0;
+  int32_t m = 0;
+  int32_t objGoal = 0;
+  double objConstant = 0.0;
+  std::vector<double> xLo, xUp, cLo, cUp;
+  std::vector<int32_t> varTypes;
+  std::vector<std::string> varNames, conNames;
+  std::map<int32_t, double> objLinear;
+  std::map<std::pair<int32_t, int32_t>, double> conLinear;           // (constraint, variable)
+  std::map<std::pair<int32_t, int32_t>, double> objQuadratic;        // (smaller, larger variable)
+  // (constraint, smaller variable, larger variable)
+  std::map<std::tuple<int32_t, int32_t, int32_t>, double> conQuadratic;
+};
+
+ModelSnapshot takeSnapshot(OB_context *ctx);
+
+// Empty when a and b agree: sizes, goal and types exactly, names exactly, numbers within the
+// relative tolerance relTol; otherwise a description of the first difference.
+std::string compareSnapshots(const ModelSnapshot &a, const ModelSnapshot &b, double relTol);

@@ -1,0 +1,583 @@
+// The MPS reader: a linear, quadratic or quadratically constrained model read from an MPS file
+// (fields found by white space) into an empty model, through the public model-building calls.
+// A pre-scan records where each section starts; each section is then read from its position.
+#include <float.h>
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "api/frame.h"
+#include "api/mps_names.h"
+#include "core/lifecycle.h"
+#include "core/log.h"
+
+namespace {
+
+// Results of the reader (its own small codes, not the library's return codes).
+constexpr int kMpsRead = 0;
+constexpr int kMpsNotEmpty = 8;
+constexpr int kMpsCallFailed = 16;
+constexpr int kMpsRefused = 32;
+
+constexpr int kLineBytes = 512;    // a longer line is read on as the next line
+constexpr int kTokenBytes = 128;   // names and tokens up to 127 characters
+constexpr int kMaxFields = 6;      // fields kept per line; more are only counted
+
+// Fields of a line: runs of characters other than blanks and tabs, up to the line end.
+struct Fields {
+  int count = 0;
+  bool tooLong = false;  // some run does not fit a token buffer
+  char token[kMaxFields][kTokenBytes];
+  const char *operator[](int k) const { return k < count && k < kMaxFields ? token[k] : ""; }
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isLineEnd(char c) { return c == '\n' || c == '\r' || c == '\0'; }
+
+void splitFields(const char *line, Fields *f) {
+  f->count = 0;
+  f->tooLong = false;
+  const char *p = line;
+  while (true) {
+    while (isBlank(*p)) p++;
+    if (isLineEnd(*p)) break;
+    const char *start = p;
+    while (!isBlank(*p) && !isLineEnd(*p)) p++;
+    const size_t length = static_cast<size_t>(p - start);
+    if (length >= static_cast<size_t>(kTokenBytes)) f->tooLong = true;
+    if (f->count < kMaxFields) {
+      const size_t kept = length < kTokenBytes - 1 ? length : kTokenBytes - 1;
+      memcpy(f->token[f->count], start, kept);
+      f->token[f->count][kept] = '\0';
+    }
+    f->count++;
+  }
+}
+
+enum class LineKind { Header, Data, Empty, Other };
+
+LineKind kindOf(const char *line) {
+  const char c = line[0];
+  if (isBlank(c)) return LineKind::Data;
+  if (strcmp(line, "\n") == 0 || strcmp(line, "\r\n") == 0) return LineKind::Empty;
+  if (c == '*' || c == '#' || c == '\r' || c == '\n' || c == '\0') return LineKind::Other;
+  return LineKind::Header;
+}
+
+enum Section {
+  kObjsense, kRows, kColumns, kRhs, kRanges, kBounds, kQuadObj, kQcMatrix, kNumSections
+};
+
+// Row types; any other type word makes an equality row.
+enum RowType : char { kRowE, kRowL, kRowG, kRowN };
+
+RowType rowTypeOf(const char *word) {
+  if (strcmp(word, "L") == 0) return kRowL;
+  if (strcmp(word, "G") == 0) return kRowG;
+  if (strcmp(word, "N") == 0) return kRowN;
+  return kRowE;
+}
+
+struct FileCloser {
+  FILE *file;
+  ~FileCloser() {
+    if (file) fclose(file);
+  }
+};
+
+class MpsReader {
+ public:
+  MpsReader(OBX_context *ctx, const char *filename, FILE *file)
+      : ctx_(ctx), filename_(filename), file_(file) {
+    for (long &p : pos_) p = -1;
+  }
+
+  int read() {
+    int rc;
+    if ((rc = scanSections()) != 0) return rc;
+    if ((rc = readObjSense()) != 0) return rc;
+    if ((rc = readRows()) != 0) return rc;
+    if ((rc = countColumns()) != 0) return rc;
+    if ((rc = readRhs()) != 0) return rc;
+    setConstraintBounds();
+    if ((rc = readColumns()) != 0) return rc;
+    setNames();
+    if ((rc = readBounds()) != 0) return rc;
+    if ((rc = readRanges()) != 0) return rc;
+    if ((rc = readQuadObj()) != 0) return rc;
+    return readQcMatrix();
+  }
+
+ private:
+  bool nextLine(char *line) { return fgets(line, kLineBytes, file_) != nullptr; }
+
+  bool seek(long pos) { return fseek(file_, pos, SEEK_SET) == 0; }
+
+  // Calls body(line, fields) for each data line of the section starting at pos (none when the
+  // section is absent); empty lines are skipped, any other line ends the section. Returns the
+  // first nonzero result of body.
+  template <class Body>
+  int forEachDataLine(long pos, Body &&body) {
+    if (pos < 0 || !seek(pos)) return 0;
+    char line[kLineBytes];
+    while (nextLine(line)) {
+      const LineKind kind = kindOf(line);
+      if (kind == LineKind::Empty) continue;
+      if (kind != LineKind::Data) break;
+      Fields f;
+      splitFields(line, &f);
+      const int rc = body(line, f);
+      if (rc != 0) return rc;
+    }
+    return 0;
+  }
+
+  int scanSections() {
+    char line[kLineBytes];
+    long lineNumber = 0;
+    bool seenQc = false;
+    int lastHeader = -1;
+    while (true) {
+      const long start = ftell(file_);
+      if (!nextLine(line)) break;
+      lineNumber++;
+      const LineKind kind = kindOf(line);
+      if (kind != LineKind::Header && kind != LineKind::Data) continue;  // comments may be long
+      Fields f;
+      splitFields(line, &f);
+      if (f.tooLong) {
+        logPrintf(ctx_, "ERROR: Line %ld of MPS file %s has a field longer than %d characters.\n",
+                  lineNumber, filename_, kTokenBytes - 1);
+        return kMpsRefused;
+      }
+      if (kind != LineKind::Header) continue;
+      const char *key = f[0];
+      const long after = ftell(file_);
+      int section = -1;
+      if (strcmp(key, "NAME") == 0 || strcmp(key, "ENDATA") == 0 || strcmp(key, "END") == 0) {
+        section = -1;
+      } else if (strcmp(key, "OBJSENSE") == 0) {
+        pos_[section = kObjsense] = start;
+      } else if (strcmp(key, "ROWS") == 0) {
+        pos_[section = kRows] = after;
+      } else if (strcmp(key, "COLUMNS") == 0) {
+        pos_[section = kColumns] = after;
+      } else if (strcmp(key, "RHS") == 0) {
+        pos_[section = kRhs] = after;
+      } else if (strcmp(key, "RANGES") == 0) {
+        pos_[section = kRanges] = after;
+      } else if (strcmp(key, "BOUNDS") == 0) {
+        pos_[section = kBounds] = after;
+      } else if (strcmp(key, "QUADOBJ") == 0 || strcmp(key, "QMATRIX") == 0) {
+        pos_[section = kQuadObj] = after;
+        quadIsFullMatrix_ = strcmp(key, "QMATRIX") == 0;
+      } else if (strcmp(key, "QCMATRIX") == 0) {
+        section = kQcMatrix;
+        if (seenQc && lastHeader != kQcMatrix) {
+          logPrintf(ctx_, "ERROR: Quadratic constraints must be contiguously specified\n");
+          logPrintf(ctx_, "       in MPS file for the Ombrix MPS reader.\n");
+          return kMpsRefused;
+        }
+        if (!seenQc) pos_[kQcMatrix] = start;
+        seenQc = true;
+      } else {
+        logPrintf(ctx_, "ERROR: MPS flag %s is not supported by Ombrix.\n", key);
+        return kMpsRefused;
+      }
+      if (strcmp(key, "ENDATA") != 0 && strcmp(key, "END") != 0) lastHeader = section;
+    }
+    return 0;
+  }
+
+  int readObjSense() {
+    if (pos_[kObjsense] < 0) return 0;
+    char line[kLineBytes];
+    if (!seek(pos_[kObjsense]) || !nextLine(line)) return kMpsRefused;
+    Fields f;
+    splitFields(line, &f);
+    std::string sense;
+    if (f.count == 2) {
+      sense = f[1];
+    } else {
+      if (!nextLine(line)) return kMpsRefused;
+      splitFields(line, &f);
+      sense = f[0];
+    }
+    if (sense == "MAX" || sense == "MAXIMIZE") {
+      if (OB_set_obj_goal(ctx_, 1) != 0)
+        logPrintf(ctx_, "WARNING: fail to load objective sense. Set as MINIMIZE");
+    }
+    return 0;
+  }
+
+  int readRows() {
+    std::vector<std::string> names;
+    std::vector<char> types;
+    int rc = forEachDataLine(pos_[kRows], [&](const char *line, const Fields &f) {
+      if (f.count < 2) {
+        logPrintf(ctx_, "ERROR: Incorrect row in MPS file: %s\n", line);
+        return kMpsRefused;
+      }
+      const RowType type = rowTypeOf(f[0]);
+      if (type == kRowN && !haveObjective_) {
+        objName_ = f[1];
+        haveObjective_ = true;
+      }
+      names.emplace_back(f[1]);
+      types.push_back(type);
+      return 0;
+    });
+    if (rc != 0) return rc;
+    // Rows named like the objective row are passed over; all others are constraints in order.
+    int64_t count = 0;
+    for (const std::string &name : names)
+      if (!isObjective(name.c_str())) count++;
+    if (count > INT32_MAX) {
+      logPrintf(ctx_, "ERROR: MPS file %s has too many rows.\n", filename_);
+      return kMpsRefused;
+    }
+    if (OB_add_cons(ctx_, static_cast<int>(count), nullptr) != 0) return kMpsCallFailed;
+    rows_ = MpsNameTable(count);
+    rowTypes_.reserve(count);
+    for (size_t k = 0; k < names.size(); k++) {
+      if (isObjective(names[k].c_str())) continue;
+      rows_.insert(names[k].c_str(), static_cast<int32_t>(rowTypes_.size()));
+      rowTypes_.push_back(static_cast<RowType>(types[k]));
+    }
+    rhs_.assign(rowTypes_.size(), 0.0);
+    return 0;
+  }
+
+  bool isObjective(const char *row) const { return haveObjective_ && objName_ == row; }
+
+  static bool isMarker(const Fields &f) { return strcmp(f[1], "'MARKER'") == 0; }
+
+  int countColumns() {
+    std::string previous;
+    bool any = false;
+    int64_t count = 0;
+    int rc = forEachDataLine(pos_[kColumns], [&](const char *line, const Fields &f) {
+      if (f.count != 3 && f.count != 5) {
+        logPrintf(ctx_, "ERROR: invalid number of columns in MPS file: %s", line);
+        return kMpsRefused;
+      }
+      if (isMarker(f)) return 0;
+      if (!any || previous != f[0]) {
+        previous = f[0];
+        any = true;
+        count++;
+      }
+      for (int k = 1; k < f.count; k += 2) (isObjective(f[k]) ? numObjTerms_ : numConTerms_)++;
+      return 0;
+    });
+    if (rc != 0) return rc;
+    if (count > INT32_MAX || numObjTerms_ > INT32_MAX) {
+      logPrintf(ctx_, "ERROR: MPS file %s has too many columns.\n", filename_);
+      return kMpsRefused;
+    }
+    numCols_ = static_cast<int32_t>(count);
+    if (OB_add_vars(ctx_, numCols_, nullptr) != 0) return kMpsCallFailed;
+    return 0;
+  }
+
+  int readRhs() {
+    return forEachDataLine(pos_[kRhs], [&](const char *line, const Fields &f) {
+      if (f.count != 3 && f.count != 5) {
+        logPrintf(ctx_, "ERROR: Incorrect RHS in MPS file: %s\n", line);
+        return kMpsRefused;
+      }
+      for (int k = 1; k < f.count; k += 2) {
+        const double value = strtod(f[k + 1], nullptr);
+        if (isObjective(f[k])) {
+          OB_add_obj_constant(ctx_, -value);
+        } else {
+          const int32_t i = rows_.find(f[k]);
+          if (i >= 0) rhs_[i] = value;
+        }
+      }
+      return 0;
+    });
+  }
+
+  void setConstraintBounds() {
+    for (size_t k = 0; k < rowTypes_.size(); k++) {
+      const int i = static_cast<int>(k);
+      switch (rowTypes_[k]) {
+        case kRowE: OB_set_con_eqbnd(ctx_, i, rhs_[k]); break;
+        case kRowL: OB_set_con_upbnd(ctx_, i, rhs_[k]); break;
+        case kRowG: OB_set_con_lobnd(ctx_, i, rhs_[k]); break;
+        case kRowN:
+          OB_set_con_lobnd(ctx_, i, -DBL_MAX);
+          OB_set_con_upbnd(ctx_, i, DBL_MAX);
+          break;
+      }
+    }
+  }
+
+  int readColumns() {
+    std::vector<int> conRows, conCols, objCols;
+    std::vector<double> conCoefs, objCoefs;
+    conRows.reserve(numConTerms_);
+    conCols.reserve(numConTerms_);
+    conCoefs.reserve(numConTerms_);
+    objCols.reserve(numObjTerms_);
+    objCoefs.reserve(numObjTerms_);
+    cols_ = MpsNameTable(numCols_);
+    std::string previous;
+    bool integer = false;
+    int32_t j = -1;
+    int rc = forEachDataLine(pos_[kColumns], [&](const char *line, const Fields &f) {
+      if (f.count != 3 && f.count != 5) {
+        logPrintf(ctx_, "ERROR: Uncorrect column in MPS file:\n %s\n.", line);
+        return kMpsRefused;
+      }
+      if (isMarker(f)) {
+        if (strcmp(f[2], "'INTORG'") == 0) integer = true;
+        if (strcmp(f[2], "'INTEND'") == 0) integer = false;
+        return 0;
+      }
+      if (j < 0 || previous != f[0]) {
+        previous = f[0];
+        j++;
+        cols_.insert(f[0], j);
+        if (integer) {
+          OB_set_var_type(ctx_, j, 1);
+          OB_set_var_lobnd(ctx_, j, 0.0);
+        }
+      }
+      for (int k = 1; k < f.count; k += 2) {
+        const double value = strtod(f[k + 1], nullptr);
+        if (isObjective(f[k])) {
+          objCols.push_back(j);
+          objCoefs.push_back(value);
+        } else {
+          conRows.push_back(rows_.find(f[k]));
+          conCols.push_back(j);
+          conCoefs.push_back(value);
+        }
+      }
+      return 0;
+    });
+    if (rc != 0) return rc;
+    if (!conRows.empty() &&
+        OB_add_con_linear_struct(ctx_, static_cast<int64_t>(conRows.size()), conRows.data(),
+                                 conCols.data(), conCoefs.data()) != 0)
+      return kMpsCallFailed;
+    if (!objCols.empty() &&
+        OB_add_obj_linear_struct(ctx_, static_cast<int>(objCols.size()), objCols.data(),
+                                 objCoefs.data()) != 0)
+      return kMpsCallFailed;
+    return 0;
+  }
+
+  void setNames() {
+    cols_.forEach(
+        [&](const std::string &name, int32_t j) { OB_set_var_name(ctx_, j, name.c_str()); });
+    rows_.forEach(
+        [&](const std::string &name, int32_t i) { OB_set_con_name(ctx_, i, name.c_str()); });
+  }
+
+  int refuseBound(const char *type) {
+    logPrintf(ctx_, "ERROR: parsing MPS file: %s is not a valid identifier for bounds", type);
+    return kMpsRefused;
+  }
+
+  int readBounds() {
+    if (numCols_ > 0) {
+      const std::vector<double> zeros(numCols_, 0.0);
+      OB_set_var_lobnds_all(ctx_, zeros.data());
+    }
+    return forEachDataLine(pos_[kBounds], [&](const char *, const Fields &f) {
+      const char *type = f[0];
+      const int32_t j = f.count >= 3 ? cols_.find(f[2]) : -1;
+      if (j < 0) return refuseBound(type);
+      const bool hasValue = f.count >= 4;
+      const double v = hasValue ? strtod(f[3], nullptr) : 0.0;
+      auto is = [&](const char *code) { return strncmp(type, code, 2) == 0; };
+      if (is("MI")) {
+        OB_set_var_lobnd(ctx_, j, -DBL_MAX);
+        OB_set_var_upbnd(ctx_, j, 0.0);
+      } else if (is("PL")) {
+        OB_set_var_upbnd(ctx_, j, DBL_MAX);
+      } else if (is("FR")) {
+        OB_set_var_lobnd(ctx_, j, -DBL_MAX);
+        OB_set_var_upbnd(ctx_, j, DBL_MAX);
+      } else if (is("BV")) {
+        OB_set_var_type(ctx_, j, 1);
+        OB_set_var_lobnd(ctx_, j, 0.0);
+        OB_set_var_upbnd(ctx_, j, 1.0);
+      } else if (!hasValue) {
+        return refuseBound(type);  // the remaining types need a value
+      } else if (is("UP")) {
+        OB_set_var_upbnd(ctx_, j, v);
+      } else if (is("LO")) {
+        OB_set_var_lobnd(ctx_, j, v);
+      } else if (is("FX")) {
+        OB_set_var_fxbnd(ctx_, j, v);
+      } else if (is("LI")) {
+        OB_set_var_type(ctx_, j, 1);
+        OB_set_var_lobnd(ctx_, j, v);
+        OB_set_var_upbnd(ctx_, j, DBL_MAX);
+      } else if (is("UI")) {
+        OB_set_var_type(ctx_, j, 1);
+        OB_set_var_upbnd(ctx_, j, v);
+      } else {
+        return refuseBound(type);
+      }
+      return 0;
+    });
+  }
+
+  void applyRange(int32_t i, double R) {
+    const double r = rhs_[i];
+    switch (rowTypes_[i]) {
+      case kRowE:
+        if (R > 0)
+          OB_set_con_upbnd(ctx_, i, r + R);
+        else
+          OB_set_con_lobnd(ctx_, i, r + R);
+        break;
+      case kRowL: OB_set_con_lobnd(ctx_, i, r - fabs(R)); break;
+      case kRowG: OB_set_con_upbnd(ctx_, i, r + fabs(R)); break;
+      case kRowN: break;
+    }
+  }
+
+  int readRanges() {
+    return forEachDataLine(pos_[kRanges], [&](const char *line, const Fields &f) {
+      const int32_t first = f.count == 3 || f.count == 5 ? rows_.find(f[1]) : -1;
+      if (first < 0) {
+        logPrintf(ctx_, "ERROR: Uncorrect RANGE in MPS file %s.\n", line);
+        return kMpsRefused;
+      }
+      applyRange(first, strtod(f[2], nullptr));
+      if (f.count == 5) {
+        const int32_t second = rows_.find(f[3]);
+        if (second >= 0) applyRange(second, strtod(f[4], nullptr));
+      }
+      return 0;
+    });
+  }
+
+  // Reads one quadratic term line into the lists; unknown columns are refused, since a negative
+  // second index would make the term a linear one.
+  int readQuadraticTerm(const char *line, const Fields &f, std::vector<int> *vars1,
+                        std::vector<int> *vars2, int32_t *first, int32_t *second, double *value) {
+    if (f.count < 3) {
+      logPrintf(ctx_, "ERROR: Incorrect quadratic term in MPS file: %s\n", line);
+      return kMpsRefused;
+    }
+    *first = cols_.find(f[0]);
+    *second = cols_.find(f[1]);
+    if (*first < 0 || *second < 0) {
+      logPrintf(ctx_, "ERROR: Unknown column %s in quadratic terms of MPS file %s.\n",
+                *first < 0 ? f[0] : f[1], filename_);
+      return kMpsRefused;
+    }
+    vars1->push_back(*first);
+    vars2->push_back(*second);
+    *value = strtod(f[2], nullptr);
+    return 0;
+  }
+
+  int readQuadObj() {
+    std::vector<int> vars1, vars2;
+    std::vector<double> coefs;
+    int rc = forEachDataLine(pos_[kQuadObj], [&](const char *line, const Fields &f) {
+      int32_t i, j;
+      double value;
+      const int r = readQuadraticTerm(line, f, &vars1, &vars2, &i, &j, &value);
+      if (r != 0) return r;
+      // One triangle of Q in (1/2) x'Qx; a full matrix lists each off-diagonal pair twice.
+      coefs.push_back(i == j || quadIsFullMatrix_ ? 0.5 * value : value);
+      return 0;
+    });
+    if (rc != 0) return rc;
+    if (!coefs.empty() && OB_add_obj_quadratic_struct(ctx_, static_cast<int64_t>(coefs.size()),
+                                                      vars1.data(), vars2.data(),
+                                                      coefs.data()) != 0)
+      return kMpsCallFailed;
+    return 0;
+  }
+
+  int readQcMatrix() {
+    if (pos_[kQcMatrix] < 0) return kMpsRead;
+    if (!seek(pos_[kQcMatrix])) return kMpsRefused;
+    bool failed = false;
+    char line[kLineBytes];
+    bool haveHeader = nextLine(line);
+    while (haveHeader) {
+      Fields header;
+      splitFields(line, &header);
+      if (kindOf(line) != LineKind::Header || strcmp(header[0], "QCMATRIX") != 0) break;
+      const int32_t row = header.count >= 2 ? rows_.find(header[1]) : -1;
+      std::vector<int> vars1, vars2;
+      std::vector<double> coefs;
+      haveHeader = false;
+      bool ended = false;
+      while (nextLine(line)) {
+        const LineKind kind = kindOf(line);
+        if (kind == LineKind::Empty) continue;
+        if (kind != LineKind::Data) {
+          haveHeader = ended = true;
+          break;
+        }
+        Fields f;
+        splitFields(line, &f);
+        int32_t i, j;
+        double value;
+        const int rc = readQuadraticTerm(line, f, &vars1, &vars2, &i, &j, &value);
+        if (rc != 0) return rc;
+        coefs.push_back(value);
+      }
+      if (!ended) failed = true;  // the file ends inside the section
+      if (OB_add_con_quadratic_struct_one(ctx_, static_cast<int64_t>(coefs.size()), row,
+                                          vars1.data(), vars2.data(), coefs.data()) != 0)
+        failed = true;
+    }
+    return failed ? kMpsCallFailed : kMpsRead;
+  }
+
+  OBX_context *ctx_;
+  const char *filename_;
+  FILE *file_;
+  long pos_[kNumSections];
+  bool quadIsFullMatrix_ = false;
+  std::string objName_;
+  bool haveObjective_ = false;
+  MpsNameTable rows_{0};
+  MpsNameTable cols_{0};
+  std::vector<RowType> rowTypes_;
+  std::vector<double> rhs_;
+  int32_t numCols_ = 0;
+  int64_t numObjTerms_ = 0;
+  int64_t numConTerms_ = 0;
+};
+
+}  // namespace
+
+extern "C" int OB_load_mps_file(OB_context *ctx, const char *filename) {
+  if (checkContextPointer(ctx, 0, "OB_load_mps_file")) return OBX_RC_BAD_CONTEXT;
+  // Rows and columns are numbered from 0, so the model must be empty, not only unsolved.
+  if (ctx->n > 0 || ctx->m > 0 || ctx->app_n > 0 || ctx->app_m > 0 || ctx->app_r > 0) {
+    logPrintf(ctx, "ERROR: Problem oc should be empty");
+    return kMpsNotEmpty;
+  }
+  const char *name = filename ? filename : "";
+  FileCloser closer{filename ? fopen(filename, "rb") : nullptr};
+  if (closer.file == nullptr) {
+    logPrintf(ctx, "ERROR: file %s not found.\n", name);
+    return kMpsRefused;
+  }
+  try {
+    MpsReader reader(ctx, name, closer.file);
+    return reader.read();
+  } catch (const std::bad_alloc &) {
+    logPrintf(ctx, "ERROR: Not enough memory to read MPS file %s.\n", name);
+    return kMpsRefused;
+  }
+}
