@@ -38,7 +38,10 @@ int checkCallOrder(OBX_context *ctx, int needVars, int needCons, int needObj, in
   return 1;
 }
 
-bool enterChangeCall(OBX_context *ctx, const char *name, int *code) {
+namespace {
+
+// Handle check (-516) and the sticky error state (-515, silent).
+bool enterAnyCall(OBX_context *ctx, const char *name, int *code) {
   if (checkContextPointer(ctx, 0, name)) {
     *code = OBX_RC_BAD_CONTEXT;
     return false;
@@ -47,6 +50,20 @@ bool enterChangeCall(OBX_context *ctx, const char *name, int *code) {
     *code = OBX_RC_CALL_REFUSED;
     return false;
   }
+  return true;
+}
+
+bool orderAllows(OBX_context *ctx, const char *name, int needVars, int needCons, int needObj,
+                 int needRsds, int *code) {
+  if (checkCallOrder(ctx, needVars, needCons, needObj, needRsds, name) == 0) return true;
+  *code = OBX_RC_CALL_REFUSED;
+  return false;
+}
+
+}  // namespace
+
+bool enterChangeCall(OBX_context *ctx, const char *name, int *code) {
+  if (!enterAnyCall(ctx, name, code)) return false;
   // The solve holds the mutex and reads the model's arrays: a change from a callback would
   // wait forever or move the arrays under it.
   if (ctx->solving) {
@@ -59,26 +76,14 @@ bool enterChangeCall(OBX_context *ctx, const char *name, int *code) {
 
 bool enterCall(OBX_context *ctx, const char *name, int needVars, int needCons, int needObj,
                int needRsds, int *code) {
-  if (!enterChangeCall(ctx, name, code)) return false;
-  if (checkCallOrder(ctx, needVars, needCons, needObj, needRsds, name) != 0) {
-    *code = OBX_RC_CALL_REFUSED;
-    return false;
-  }
-  return true;
+  return enterChangeCall(ctx, name, code) &&
+         orderAllows(ctx, name, needVars, needCons, needObj, needRsds, code);
 }
 
 bool enterReadCall(OBX_context *ctx, const char *name, int needVars, int needCons, int needObj,
                    int needRsds, int *code) {
-  if (checkContextPointer(ctx, 0, name)) {
-    *code = OBX_RC_BAD_CONTEXT;
-    return false;
-  }
-  if (ctx->inputError == 1 ||
-      checkCallOrder(ctx, needVars, needCons, needObj, needRsds, name) != 0) {
-    *code = OBX_RC_CALL_REFUSED;
-    return false;
-  }
-  return true;
+  return enterAnyCall(ctx, name, code) &&
+         orderAllows(ctx, name, needVars, needCons, needObj, needRsds, code);
 }
 
 int checkModifyAfterSolve(OBX_context *ctx, const char *name) {
