@@ -12,6 +12,7 @@
 #include "core/debug_files.h"
 #include "core/log.h"
 #include "core/memory.h"
+#include "eval/quasi_newton.h"
 #include "kkt/aug_system.h"
 #include "kkt/kkt_system.h"
 #include "kkt/linsolver.h"
@@ -89,6 +90,9 @@ void freeBarrierMemory(OBX_context *ctx) {
   freeIntArray(&ctx->barHessRow);
   freeIntArray(&ctx->barHessCol);
   freeDoubleArray(&ctx->barHessVal);
+  quasiNewtonFree(ctx);
+  freeLongArray(&ctx->compPairHessPos);
+  freeIntArray(&ctx->hessPosCompPair);
   freeDoubleArray(&ctx->barX);
   freeDoubleArray(&ctx->normalCauchy);
   // The cone and L2-norm maps.
