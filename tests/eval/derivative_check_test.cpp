@@ -86,6 +86,14 @@ TEST_P(DerivativeCheckTest, Result) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DerivativeCheckTest,
     ::testing::Values(
+        CheckCase{"Banner", 1, 1, 1, 2, 0.0, 0,
+                  "-------------------------------------------------------------------------\n"
+                  "Ombrix Derivative Check Information\n\n"
+                  "Checking 1st derivatives with forward finite differences.\n"
+                  "Derivative check performed at user-supplied initial 'x' point.\n"
+                  "Printing relative differences >   1.0000e-06.\n"},
+        CheckCase{"FirstSummary", 1, 1, 1, 2, 0.0, 0,
+                  "\nMaximum relative difference in the objective gradient = "},
         CheckCase{"AllCentralPass", 3, 2, 1, 2, 0.0, 0,
                   "Checking all derivatives with central finite differences.\n"
                   "Derivative check performed at user-supplied initial 'x' point.\n"
