@@ -160,15 +160,10 @@ void lbfgsTriSolve(OBX_context *ctx, const double *W, int32_t ldw, double *t, in
   const double alpha = 1.0;
   blasDtrsm(ctx, kBlasLeft, kBlasUpper, kBlasTrans, kBlasNonUnit, &dim, &one, &alpha, W, &ldw, t,
             &dim);
-  // V is U with its first m rows negated.
-  TempArray<double> V(ctx, static_cast<uint64_t>(ldw) * dim);
-  memcpy(V.get(), W, sizeof(double) * static_cast<size_t>(ldw) * dim);
-  for (int32_t l = 0; l < m; l++) {
-    V[l + l * ldw] = -V[l + l * ldw];
-    for (int32_t i = l + 1; i < m; i++) V[l + (m + i) * ldw] = -V[l + (m + i) * ldw];
-  }
-  blasDtrsm(ctx, kBlasLeft, kBlasUpper, kBlasNoTrans, kBlasNonUnit, &dim, &one, &alpha, V.get(),
-            &ldw, t, &dim);
+  // V is U with its first m rows negated, so V·b = a is U·b = a with those entries negated.
+  for (int32_t l = 0; l < m; l++) t[l] = -t[l];
+  blasDtrsm(ctx, kBlasLeft, kBlasUpper, kBlasNoTrans, kBlasNonUnit, &dim, &one, &alpha, W, &ldw, t,
+            &dim);
 }
 
 void lbfgsHessVec(OBX_context *ctx, int32_t n, int32_t lmsize, int32_t ldw, const double *v,

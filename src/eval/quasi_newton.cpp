@@ -86,7 +86,7 @@ void denseSr1(OBX_context *ctx, int32_t n, double *B, const double *s, const dou
   rankUpdate(B, n, b, bTs, nullptr, 1.0);
 }
 
-void reset(OBX_context *ctx, int32_t n, double *B, int32_t lmsize, double *S, double *Y,
+void reset(int32_t n, double *B, int32_t lmsize, double *S, double *Y,
            int32_t hessopt, double *gamma, int32_t *counters) {
   if (hessopt == kQnDenseBfgs || hessopt == kQnDenseSr1) {
     setScaledIdentity(B, n, 1.0);
@@ -97,7 +97,6 @@ void reset(OBX_context *ctx, int32_t n, double *B, int32_t lmsize, double *S, do
     fillZero(S, static_cast<int64_t>(n) * lmsize);
     fillZero(Y, static_cast<int64_t>(n) * lmsize);
   }
-  (void)ctx;
 }
 
 // The objective gradient as the update sees it: weighted, or zeros, while the interior-point
@@ -181,7 +180,7 @@ void quasiNewtonUpdate(OBX_context *ctx, int32_t n, double *gradNew, double *gra
                        nullptr, gradOld);
   }
   if (iteration == 0 || phaseStart(ctx)) {
-    reset(ctx, n, B, lmsize, S, Y, hessopt, gamma, counters);
+    reset(n, B, lmsize, S, Y, hessopt, gamma, counters);
     return;
   }
   double sTy = 0.0, yTy = 0.0, sTs = 0.0;
