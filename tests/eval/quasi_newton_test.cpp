@@ -273,6 +273,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, LbfgsRing,
                                            RingCase{"TwoBeyondFull", 3, 5, 3, 3, 2}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// γ of the pair s = (1, 0, 0), y = (0.5, 0.2, 0) (or y0 = −0.5): sᵀy/sᵀs = 0.5, yᵀy/sᵀy = 0.58.
+struct GammaCase {
+  const char *name;
+  int32_t scaling;
+  int32_t iteration;  // lmsize is 1: from iteration 2 on the buffer is past its first fill
+  double previous;
+  double y0;
+  double gamma;
+};
+class LbfgsGamma : public QuasiNewtonTest, public ::testing::WithParamInterface<GammaCase> {};
+
+TEST_P(LbfgsGamma, Rule) {
+  const GammaCase &c = GetParam();
+  setUp(kQnLbfgs, 1);
+  ctx->bfgs_scaling = c.scaling;
+  updateWithStep(0, {0, 0, 0}, {0, 0, 0});
+  ctx->lbfgsGamma = c.previous;
+  updateWithStep(c.iteration, {1, 0, 0}, {c.y0, 0.2, 0});
+  EXPECT_NEAR(ctx->lbfgsGamma, c.gamma, 1e-15);
+  EXPECT_EQ(ctx->lbfgsNumPairs, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LbfgsGamma,
+    ::testing::Values(GammaCase{"EarlyDynamic", 0, 1, 3.0, 0.5, 0.5},
+                      GammaCase{"EarlyInvHess", 1, 1, 3.0, 0.5, 0.58},
+                      GammaCase{"NoCurvature", 0, 5, 3.0, -0.5, 1.0},
+                      GammaCase{"HessLater", 2, 21, 3.0, 0.5, 0.5},
+                      GammaCase{"InvHessLater", 1, 21, 3.0, 0.5, 0.58},
+                      GammaCase{"DynamicRecomputedOnTens", 0, 20, 3.0, 0.5, 0.5},
+                      GammaCase{"DynamicRaisedToTheLowerRatio", 0, 21, 0.3, 0.5, 0.5},
+                      GammaCase{"DynamicClampedByTheUpperRatio", 0, 21, 3.0, 0.5, 0.58},
+                      GammaCase{"DynamicKeptInBetween", 0, 21, 0.55, 0.5, 0.55}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(QuasiNewtonTest, LbfgsWithoutPairsReturnsV) {
   setUp(kQnLbfgs);
   ctx->lbfgsGamma = 7.0;
