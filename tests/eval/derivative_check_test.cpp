@@ -285,6 +285,15 @@ TEST_F(FirstDersTest, FailedEvaluationEndsTheReverseCheck) {
   EXPECT_EQ(OBX_check_first_ders(ctx, x, 2, 1e-6, 1e-6, 0, 0.0, nullptr, nullptr, nullptr, nullptr), -517);
 }
 
+// The sanitizer build reports the work arrays if the context's release forgets them.
+TEST_F(FirstDersTest, AbandonedCheckIsReleasedWithTheContext) {
+  double x[2] = {3.0, 1.5};
+  defineSmall(ctx, x);
+  EXPECT_EQ(OBX_check_first_ders(ctx, x, 1, 1e-6, 1e-6, 0, 0.0, nullptr, nullptr, nullptr, nullptr), EVALFC);
+  EXPECT_EQ(ctx->derivCheckState, 1);
+  EXPECT_NE(ctx->derivCheckGrad, nullptr);
+}
+
 TEST(CheckFirstDers, RefusedBeforeAProblemAndWhileSolving) {
   OutputCapture out;
   OBX_context *ctx = OBX_new_puts(OutputCapture::callback, &out);
