@@ -77,7 +77,8 @@ void setRequest(OBX_context *ctx, int32_t value) {
 
 // The low-rank part of the L-BFGS matrix is set up against every new factorization of K0.
 void lowRankSetup(OBX_context *ctx) {
-  if (ctx->hessoptUsed != kLbfgsHessian || ctx->lbfgsZ == nullptr) return;
+  // The augmented matrix formed in the shared storage (mode 1) has no Hessian block.
+  if (ctx->hessoptUsed != kLbfgsHessian || ctx->lbfgsZ == nullptr || ctx->augInKkt == 1) return;
   lbfgsWoodburySetup(ctx, ctx->n, ctx->lmsize, 2 * ctx->lmsize, ctx->lbfgsLd, ctx->lbfgsDim,
                      ctx->lbfgsS, ctx->lbfgsY, ctx->lbfgsW, ctx->lbfgsCap, ctx->lbfgsZ,
                      ctx->lbfgsX, ctx->lbfgsWork, ctx->lbfgsGamma, ctx->lbfgsNumPairs,

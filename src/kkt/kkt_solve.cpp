@@ -75,7 +75,7 @@ double eliminatedRowTimes(const OBX_context *ctx, int32_t g, const double *x) {
 // The L-BFGS low-rank correction applies to this solve.
 bool lowRankApplies(const OBX_context *ctx, int32_t noLowRank) {
   return ctx->hessoptUsed == kLbfgsHessian && !noLowRank && ctx->lbfgsZ != nullptr &&
-         ctx->lbfgsNumPairs > 0;
+         ctx->lbfgsNumPairs > 0 && ctx->augInKkt == 0;
 }
 
 void applyLowRank(OBX_context *ctx, double *full) {

@@ -223,6 +223,21 @@ INSTANTIATE_TEST_SUITE_P(Forms, LbfgsFullInverse,
                                            SolveFormCase{"form3_ma57", kLinsolverMa57, 3, 2}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(LbfgsFullInverse, AugmentedModeHasNoLowRankPart) {
+  addPairs();
+  const int n = ctx->barLength + ctx->lambdaLength;
+  lbfgsWoodburyAlloc(ctx, n);
+  for (int64_t k = 0; k < static_cast<int64_t>(n) * ctx->lbfgsLd; k++) ctx->lbfgsZ[k] = 0.0;
+  ctx->augInKkt = 1;
+  ASSERT_EQ(build(kLinsolverMa57, 1), 0) << out.text;
+  ASSERT_EQ(factor(5), 0) << out.text;
+  for (int64_t k = 0; k < static_cast<int64_t>(n) * ctx->lbfgsLd; k++) ASSERT_EQ(ctx->lbfgsZ[k], 0.0);
+  const std::vector<double> b(n, 1.0);
+  const std::vector<double> withPairs = solve(b);
+  ctx->lbfgsNumPairs = 0;
+  EXPECT_EQ(solve(b), withPairs);
+}
+
 TEST_F(LbfgsFullInverse, UnconstrainedSolveNeedsNoFactorization) {
   ctx->m = 0;
   ctx->barLength = 3;
