@@ -633,6 +633,16 @@ int OB_get_presolve_error(OB_context *ctx, int *component, int *index, int *erro
 int OBX_set_compcons(OBX_context *ctx, int count, const int *indexList1, const int *indexList2);
 int OBX_addcompcons(OBX_context *ctx, int count, const int *indexList1, const int *indexList2);
 
+/* Checks the first derivatives at x by forward (finiteDiffMethod 1) or central (2) differences
+ * and prints every entry whose difference exceeds absThreshold or relThreshold. With the
+ * function and gradient callbacks set it runs at once; without them it asks the caller by
+ * reverse communication: a return of EVALFC (1) asks for obj and c at x, EVALGA (2) for objGrad
+ * and jac at x (x is perturbed in place), evalStatus reports a failed evaluation; 0 ends the
+ * check, a negative value is an error code. */
+int OBX_check_first_ders(OBX_context *ctx, double *x, int finiteDiffMethod, double absThreshold,
+                         double relThreshold, int evalStatus, double obj, const double *c,
+                         const double *objGrad, const double *jac, void *userParams);
+
 /* ---- Evaluation callbacks of the current interface ----
  * A callback computes the objective (optionally) and a list of constraints, or a list of
  * residuals. Its routines all take the handle, the callback, the request (read only), the

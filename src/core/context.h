@@ -678,14 +678,7 @@ struct OBX_context {
   int32_t mipRootSub;       // sub-context of the root relaxation of a mixed-integer solve
   int32_t barPhase;         // 1 at every set-up
   double feasErrInternal;   // feasibility error of the internal problem (DBL_MAX at set-up)
-  int32_t quasiNewtonOn;    // hessoptUsed 2, 3 or 6: the update arrays exist
-  double *qnStep;           // n: quasi-Newton update arrays
-  double *qnGradDiff;       // n
-  double *qnWork;           // n
-  double *qnJacPrev;        // nnzJ
-  double *lbfgsMatrix;      // (2 lmsize)^2
-  double *lbfgsStepHist;    // lmsize x n
-  double *lbfgsGradHist;    // lmsize x n
+  int32_t quasiNewtonOn;    // hessoptUsed 2, 3 or 6: the update arrays exist (src/eval)
   int32_t qnHistDim1;       // history dimensions: n and 2 lmsize for L-BFGS, else 1 and 1
   int32_t qnHistDim2;
   int32_t barRerun;           // the barrier run ended only to be started again
@@ -720,6 +713,22 @@ struct OBX_context {
   // the life of the context; the libraries stay open).
   CplexFunctions *cplexFns;
   XpressFunctions *xpressFns;
+
+  // ---- Derivative check (src/eval): work arrays of a running check and the state of a
+  // reverse-communication check, kept across its calls (not solve state) ----
+  double *derivCheckCBase;   // m: base constraint values
+  double *derivCheckCPert;   // m: constraint values at the perturbed point
+  double *derivCheckGrad;    // n
+  double *derivCheckJac;     // nnzJ
+  int64_t *derivCheckColStart;  // n + 1: the Jacobian entries of each variable
+  int64_t *derivCheckColPos;    // nnzJ
+  int32_t *derivCheckMarks;     // m: constraints met in the variable's Jacobian entries
+  int32_t derivCheckState;   // 0 idle, 1 base values due, 2 second base or first perturbed, 3 perturbed
+  int32_t derivCheckMethod;  // difference method of the running check
+  int32_t derivCheckVar;
+  double derivCheckSaved;
+  double derivCheckDivisor;
+  double derivCheckObj;
 
   // ---- Solve state: cleared by clearSolveData from here to the end ----
   int32_t solutionFeasible;
@@ -888,6 +897,63 @@ struct OBX_context {
   int32_t augEngineFactored;  // the engine holds a complete factorization of the current values
   int32_t augSwitchRequest;
   int32_t cgInaccurate;
+
+  // ---- Quasi-Newton approximations (src/eval) and the interior-point state they read ----
+  // Dense BFGS/SR1 work vectors of n values: new and old Lagrangian gradients, y, B·s, y − B·s.
+  double *qnGradNew;
+  double *qnGradOld;
+  double *qnY;
+  double *qnBs;
+  double *qnYmBs;
+  // L-BFGS: S and Y (n rows of lmsize ring slots), the factor U of the middle matrix in W
+  // (column-major, leading dimension 2·lmsize), D, SᵀS and L by age (fixed 100-pair room).
+  double *lbfgsS;
+  double *lbfgsY;
+  double *lbfgsW;
+  double *lbfgsD;
+  double *lbfgsSS;
+  double *lbfgsL;
+  int32_t lbfgsNumUpdates;
+  int32_t lbfgsNumPairs;
+  int32_t lbfgsFirst;  // 1-based ring slot of the oldest pair
+  int32_t lbfgsLast;   // 1-based ring slot of the newest pair
+  // Woodbury data of the direct interior-point step: Z = K0⁻¹Û, X = −ÛM⁻¹ (variable rows),
+  // the LU-factored capacitance matrix C = I + XᵀZ with its pivots, and a solve work vector.
+  int32_t lbfgsLd;
+  int32_t lbfgsDim;  // rows of Z: the length of the vectors the KKT solve returns
+  double *lbfgsZ;
+  double *lbfgsX;
+  double *lbfgsCap;
+  int32_t *lbfgsPivots;
+  double *lbfgsWork;
+  // Kept by the algorithms for the update: objective gradient and Jacobian of the previous
+  // iterate, the interior-point phase (1, 2 or 3) with the iterations done in phases 2 and 3,
+  // (barPhase) and the objective weight with its two flags (weight in force, objective switched off).
+  double *prevObjGrad;
+  double *prevJac;
+  int32_t barPhase2Iters;
+  int32_t barPhase3Iters;
+  double barObjWeight;
+  int32_t barObjWeightOn;
+  int32_t barObjOff;
+
+  // ---- Complementarity pairs in the interior-point algorithm (src/eval) ----
+  double compPenalty;  // rho of the pair products
+  int32_t compPenaltyCount;
+  double compPenaltyRef;
+  double compPenaltyRefMin;
+  double compProductSum;
+  double compProductSumPrev;
+  double compErr;
+  double feasErrNoComp;
+  double barProgressMeasure;
+  int32_t compPenaltyMode;
+  int32_t compUnitWeight;
+  int32_t numMultipliers;  // the last numCompPairs entries are the pair multipliers
+  int64_t *compPairHessPos;  // per pair: its Hessian position, -1 none
+  int32_t *hessPosCompPair;  // per internal Hessian nonzero: its pair, -1 none
+  int64_t compHessExtra;     // positions appended for pairs
+  int64_t hessExtraBase;     // offset after which appended positions are numbered
 
   int32_t checksum;
 };

@@ -171,6 +171,13 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
   pthread_mutex_lock(&ctx->mutex);
   // Nothing below allocates; an error exit cannot happen during the release.
   freeSolveMemory(ctx);
+  freeDoubleArray(&ctx->derivCheckCBase);
+  freeDoubleArray(&ctx->derivCheckCPert);
+  freeDoubleArray(&ctx->derivCheckGrad);
+  freeDoubleArray(&ctx->derivCheckJac);
+  freeLongArray(&ctx->derivCheckColStart);
+  freeLongArray(&ctx->derivCheckColPos);
+  freeIntArray(&ctx->derivCheckMarks);
   closeCsvFile(ctx);
   closeLogFile(ctx);
   cJSON_Delete(ctx->jsonSummary);

@@ -12,6 +12,7 @@
 #include "core/debug_files.h"
 #include "core/log.h"
 #include "core/memory.h"
+#include "eval/quasi_newton.h"
 #include "kkt/aug_system.h"
 #include "kkt/kkt_system.h"
 #include "kkt/linsolver.h"
@@ -43,13 +44,7 @@ int64_t integerPart(double v) {
 }  // namespace
 
 void freeSolveMemory(OBX_context *ctx) {
-  freeDoubleArray(&ctx->qnStep);
-  freeDoubleArray(&ctx->qnGradDiff);
-  freeDoubleArray(&ctx->qnWork);
-  freeDoubleArray(&ctx->qnJacPrev);
-  freeDoubleArray(&ctx->lbfgsMatrix);
-  freeDoubleArray(&ctx->lbfgsStepHist);
-  freeDoubleArray(&ctx->lbfgsGradHist);
+  quasiNewtonFree(ctx);
   freeDoubleArray(&ctx->findiffErrEstX);
   freeDoubleArray(&ctx->findiffErrEstLambda);
   freeDoubleArray(&ctx->findiffErrBounds);
@@ -96,6 +91,8 @@ void freeBarrierMemory(OBX_context *ctx) {
   freeIntArray(&ctx->barHessRow);
   freeIntArray(&ctx->barHessCol);
   freeDoubleArray(&ctx->barHessVal);
+  freeLongArray(&ctx->compPairHessPos);
+  freeIntArray(&ctx->hessPosCompPair);
   freeDoubleArray(&ctx->barX);
   freeDoubleArray(&ctx->barDx);
   freeDoubleArray(&ctx->normalCauchy);

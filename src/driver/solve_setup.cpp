@@ -19,6 +19,7 @@
 #include "driver/solve_entry.h"
 #include "driver/start_point_shift.h"
 #include "eval/eval_wrappers.h"
+#include "eval/quasi_newton.h"
 #include "options/option_print.h"
 #include "options/option_validation.h"
 
@@ -254,16 +255,8 @@ void allocateQuasiNewton(OBX_context *ctx) {
   }
   ctx->quasiNewtonOn = 1;
   if (reused) return;
-  const uint64_t n = ctx->n > 0 ? static_cast<uint64_t>(ctx->n) : 0;
-  allocDoubleArray(ctx, &ctx->qnStep, n);
-  allocDoubleArray(ctx, &ctx->qnGradDiff, n);
-  allocDoubleArray(ctx, &ctx->qnWork, n);
-  allocDoubleArray(ctx, &ctx->qnJacPrev, ctx->nnzJ > 0 ? static_cast<uint64_t>(ctx->nnzJ) : 0);
+  quasiNewtonAlloc(ctx);
   if (h == kHessoptLbfgs) {
-    const uint64_t mem = ctx->lmsize > 0 ? static_cast<uint64_t>(ctx->lmsize) : 0;
-    allocDoubleArray(ctx, &ctx->lbfgsMatrix, 4 * mem * mem);
-    allocDoubleArray(ctx, &ctx->lbfgsStepHist, mem * n);
-    allocDoubleArray(ctx, &ctx->lbfgsGradHist, mem * n);
     ctx->qnHistDim1 = ctx->n;
     ctx->qnHistDim2 = 2 * ctx->lmsize;
   } else {

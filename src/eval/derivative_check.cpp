@@ -10,6 +10,7 @@
 
 #include "api/model.h"
 #include "core/log.h"
+#include "core/memory.h"
 #include "core/temp_array.h"
 #include "core/utilities.h"
 #include "core/vector.h"
@@ -52,26 +53,46 @@ struct Comparison {
   double fd;
   double absDiff;
   double relDiff;
+  bool overRel;
+  bool overAbs;
   bool discrepancy;
 };
 
+// useAbsTol 0 compares by the relative tolerance only.
 Comparison compare(double analytic, double base, double pert, double divisor, double relTol,
-                   double *maxRel) {
+                   double *maxRel, int32_t useAbsTol = 0, double absTol = 0.0) {
   Comparison c;
   c.fd = (pert - base) / divisor;
   c.absDiff = fabs(c.fd - analytic);
   const double scale = fmax(1.0, fabs(analytic));
   c.relDiff = c.absDiff / scale;
   *maxRel = fmax(*maxRel, c.relDiff);
-  c.discrepancy = c.absDiff > relTol * scale;
+  c.overRel = c.absDiff > relTol * scale;
+  c.overAbs = useAbsTol != 0 && c.absDiff > absTol;
+  c.discrepancy = c.overRel || c.overAbs;
   return c;
 }
 
-void printValues(OBX_context *ctx, double relTol, double analytic, const Comparison &c) {
-  logPrintf(ctx, "     exceeds the derivative check relative tolerance of %e.\n", relTol);
+void printToleranceLine(OBX_context *ctx, const Comparison &c, double relTol, double absTol) {
+  if (c.overAbs && c.overRel)
+    logPrintf(ctx,
+              "     exceeds the derivative check relative and absolute tolerances of %e / %e.\n",
+              relTol, absTol);
+  else if (c.overAbs)
+    logPrintf(ctx, "     exceeds the derivative check absolute tolerance of %e.\n", absTol);
+  else
+    logPrintf(ctx, "     exceeds the derivative check relative tolerance of %e.\n", relTol);
+}
+
+void printValueLines(OBX_context *ctx, double analytic, const Comparison &c) {
   logPrintf(ctx, "     analytic (user-supplied) value = %20.12e,\n", analytic);
   logPrintf(ctx, "     finite-difference value        = %20.12e,\n", c.fd);
   logPrintf(ctx, "     |rel diff| = %11.4e, |abs diff| = %11.4e\n", c.relDiff, c.absDiff);
+}
+
+void printValues(OBX_context *ctx, double relTol, double analytic, const Comparison &c) {
+  printToleranceLine(ctx, c, relTol, 0.0);
+  printValueLines(ctx, analytic, c);
 }
 
 const char *varName(const OBX_context *ctx, int32_t j) {
@@ -87,7 +108,17 @@ double stepOf(int32_t type, double xi) {
   return (type == kCentral ? kCentralStep : kForwardStep) * fmax(1.0, fabs(xi));
 }
 
-// The state of one check.
+bool residualModel(const OBX_context *ctx) { return ctx->isLsq && ctx->app_r > 0; }
+int32_t checkRows(const OBX_context *ctx) {
+  return std::max(residualModel(ctx) ? ctx->app_r : ctx->app_m, 0);
+}
+int64_t checkJacobianSize(const OBX_context *ctx) {
+  return std::max<int64_t>(residualModel(ctx) ? ctx->app_nnzRsdJac : ctx->app_nnzJ, 0);
+}
+
+uint64_t room(int64_t n) { return static_cast<uint64_t>(std::max<int64_t>(n, 1)); }
+
+// The state of the second-derivative part.
 struct Check {
   OBX_context *ctx;
   int32_t type;
@@ -99,13 +130,10 @@ struct Check {
   bool residuals;
   const int32_t *jacCon;  // constraint of each Jacobian entry (NULL for residuals)
   double *x;              // the point, perturbed one variable at a time and restored
-  double maxRelGrad = 0.0;
-  double maxRelJac = 0.0;
   double maxRelHess = 0.0;
 };
 
-int firstPartFailure(Check &k) {
-  OBX_context *ctx = k.ctx;
+int firstPartFailure(OBX_context *ctx) {
   if (ctx->evalDefined == 0) {
     logPrintf(ctx, "WARNING: Evaluation error in derivative check.\n");
     logPrintf(ctx, "         Terminating derivative check.\n");
@@ -116,100 +144,28 @@ int firstPartFailure(Check &k) {
   return ctx->returnCode;
 }
 
-bool compareFirst(Check &k, int32_t i, const double *grad, const double *jac, const ColumnIndex &cols,
-                  double fBase, double fPert, const double *cBase, const double *cPert,
-                  double divisor, int32_t *marks) {
-  OBX_context *ctx = k.ctx;
-  bool found = false;
-  const Comparison g = compare(grad[i], fBase, fPert, divisor, k.relTol, &k.maxRelGrad);
-  if (g.discrepancy) {
-    found = true;
-    logPrintf(ctx, "\n");
-    if (ctx->newApi)
-      logPrintf(ctx, "WARNING: The discrepancy for the objective gradient element\n");
+void printJacobianNames(OBX_context *ctx, int32_t j, int32_t i, bool absolutePart) {
+  const char *con = conName(ctx, j);
+  const char *var = varName(ctx, i);
+  if (absolutePart) {
+    if (con)
+      logPrintf(ctx, "     Constraint %15s,", con);
     else
-      logPrintf(ctx, "WARNING: The discrepancy for objective gradient element objGrad[%d]\n", i);
-    if (const char *name = varName(ctx, i))
-      logPrintf(ctx, "     corresponding to variable %s,\n", name);
-    else if (ctx->newApi)
-      logPrintf(ctx, "     corresponding to variable x[%d],\n", i);
-    printValues(ctx, k.relTol, grad[i], g);
-  }
-  if (k.residuals) return found;
-  for (int64_t q = cols.start[i]; q < cols.start[i + 1]; q++) {
-    const int64_t p = cols.pos[q];
-    const int32_t j = k.jacCon[p];
-    marks[j] = i + 1;
-    const Comparison c = compare(jac[p], cBase[j], cPert[j], divisor, k.relTol, &k.maxRelJac);
-    if (!c.discrepancy) continue;
-    found = true;
-    logPrintf(ctx, "\n");
-    if (ctx->newApi) {
-      logPrintf(ctx, "WARNING: The discrepancy for the Jacobian element corresponding to:\n");
-    } else {
-      logPrintf(ctx, "WARNING: The discrepancy for Jacobian element jac[%lld]\n",
-                static_cast<long long>(p));
-      logPrintf(ctx, "     corresponding to");
-    }
-    if (const char *name = conName(ctx, j))
-      logPrintf(ctx, "     Constraint %s,", name);
+      logPrintf(ctx, "     Constraint %8d,", j);
+    if (var)
+      logPrintf(ctx, "  Variable   %15s,\n", var);
     else
-      logPrintf(ctx, "     Constraint c[%d],", j);
-    if (const char *name = varName(ctx, i))
-      logPrintf(ctx, " Variable %s,\n", name);
-    else
-      logPrintf(ctx, " Variable x[%d],\n", i);
-    printValues(ctx, k.relTol, jac[p], c);
+      logPrintf(ctx, "  Variable   %8d,\n", i);
+    return;
   }
-  bool first = true;
-  for (int32_t j = 0; j < k.m; j++) {
-    if (marks[j] == i + 1 || (ctx->app_cType && ctx->app_cType[j] == kConicConstraint)) continue;
-    const double fd = (cPert[j] - cBase[j]) / divisor;
-    if (fabs(fd) <= kMissingEntryTol) continue;
-    found = true;
-    k.maxRelJac = fmax(k.maxRelJac, fabs(fd));
-    if (first) {
-      logPrintf(ctx, "WARNING: Nonzero constraint derivative found with no Jacobian element.\n");
-      logPrintf(ctx, "         Sparsity pattern of Jacobian may be wrong.\n");
-      first = false;
-    }
-    logPrintf(ctx, "         @c[%d]/@x[%d] = %15.7e\n", j, i, fd);
-  }
-  return found;
-}
-
-int32_t checkFirst(Check &k) {
-  OBX_context *ctx = k.ctx;
-  const uint64_t m = k.m > 0 ? static_cast<uint64_t>(k.m) : 0;
-  TempArray<double> c0(ctx, m), cPert(ctx, m), grad(ctx, k.n), jac(ctx, k.nnzJ);
-  TempArray<int32_t> marks(ctx, m);
-  for (uint64_t j = 0; j < m; j++) marks[j] = 0;
-  double f0 = 0.0;
-  if (!callbackForFCGA(ctx, k.x, &f0, c0.get(), grad.get(), jac.get(), k.user))
-    return firstPartFailure(k);
-  ColumnIndex cols(ctx, k.n, k.nnzJ);
-  if (!k.residuals) buildColumns(k.n, k.nnzJ, ctx->app_jacIndexVars, cols);
-  int32_t result = 0;
-  for (int32_t i = 0; i < k.n; i++) {
-    const double saved = k.x[i];
-    const double h = stepOf(k.type, saved);
-    double fPert = 0.0;
-    double divisor = h;
-    k.x[i] = saved + h;
-    int code = 0;
-    if (k.type == kCentral) {
-      code = callbackForFC(ctx, k.x, &f0, c0.get(), nullptr, nullptr, k.user);
-      k.x[i] = saved - h;
-      divisor = -2.0 * h;
-    }
-    if (code == 0) code = callbackForFC(ctx, k.x, &fPert, cPert.get(), nullptr, nullptr, k.user);
-    k.x[i] = saved;
-    if (code != 0) return firstPartFailure(k);
-    if (compareFirst(k, i, grad.get(), jac.get(), cols, f0, fPert, c0.get(), cPert.get(), divisor,
-                     marks.get()))
-      result = 1;
-  }
-  return result;
+  if (con)
+    logPrintf(ctx, "     Constraint %s,", con);
+  else
+    logPrintf(ctx, "     Constraint c[%d],", j);
+  if (var)
+    logPrintf(ctx, " Variable %s,\n", var);
+  else
+    logPrintf(ctx, " Variable x[%d],\n", i);
 }
 
 // The Lagrangian gradient at x: objective gradient plus the multiplier-weighted Jacobian.
@@ -420,39 +376,181 @@ bool userFirstDerivatives(const OBX_context *ctx) {
 
 }  // namespace
 
+void derivativeCheckAllocWork(OBX_context *ctx) {
+  const int32_t n = std::max(ctx->app_n, 0);
+  const int32_t m = checkRows(ctx);
+  const int64_t nnzJ = checkJacobianSize(ctx);
+  allocDoubleArray(ctx, &ctx->derivCheckCBase, room(m));
+  allocDoubleArray(ctx, &ctx->derivCheckCPert, room(m));
+  allocDoubleArray(ctx, &ctx->derivCheckGrad, room(n));
+  allocDoubleArray(ctx, &ctx->derivCheckJac, room(nnzJ));
+  allocLongArray(ctx, &ctx->derivCheckColStart, room(static_cast<int64_t>(n) + 1));
+  allocLongArray(ctx, &ctx->derivCheckColPos, room(nnzJ));
+  allocIntArray(ctx, &ctx->derivCheckMarks, room(m));
+  for (int32_t j = 0; j < m; j++) ctx->derivCheckMarks[j] = 0;
+  // Residual Jacobians are not compared: their column index stays empty.
+  int64_t *start = ctx->derivCheckColStart;
+  for (int32_t j = 0; j <= n; j++) start[j] = 0;
+  if (residualModel(ctx)) return;
+  const int32_t *col = ctx->app_jacIndexVars;
+  for (int64_t k = 0; k < nnzJ; k++) start[col[k] + 1]++;
+  for (int32_t j = 0; j < n; j++) start[j + 1] += start[j];
+  for (int64_t k = 0; k < nnzJ; k++) ctx->derivCheckColPos[start[col[k]]++] = k;
+  for (int32_t j = n; j > 0; j--) start[j] = start[j - 1];
+  start[0] = 0;
+}
+
+void derivativeCheckFreeWork(OBX_context *ctx) {
+  freeDoubleArray(&ctx->derivCheckCBase);
+  freeDoubleArray(&ctx->derivCheckCPert);
+  freeDoubleArray(&ctx->derivCheckGrad);
+  freeDoubleArray(&ctx->derivCheckJac);
+  freeLongArray(&ctx->derivCheckColStart);
+  freeLongArray(&ctx->derivCheckColPos);
+  freeIntArray(&ctx->derivCheckMarks);
+}
+
+int32_t printFirstDerivDiscrepancy(OBX_context *ctx, int32_t i, int32_t useAbsTol,
+                                   const double *grad, const double *cBase, const double *cPert,
+                                   double absTol, double relTol, double divisor, double fBase,
+                                   double fPert, const double *jac, double *maxRelGrad,
+                                   double *maxRelJac) {
+  int32_t found = 0;
+  const Comparison g =
+      compare(grad[i], fBase, fPert, divisor, relTol, maxRelGrad, useAbsTol, absTol);
+  if (g.discrepancy) {
+    found = 1;
+    logPrintf(ctx, "\n");
+    if (ctx->newApi)
+      logPrintf(ctx, "WARNING: The discrepancy for the objective gradient element\n");
+    else
+      logPrintf(ctx, "WARNING: The discrepancy for objective gradient element objGrad[%d]\n", i);
+    if (const char *name = varName(ctx, i))
+      logPrintf(ctx, "     corresponding to variable %s,\n", name);
+    else if (ctx->newApi)
+      logPrintf(ctx, "     corresponding to variable x[%d],\n", i);
+    printToleranceLine(ctx, g, relTol, absTol);
+    printValueLines(ctx, grad[i], g);
+  }
+  if (residualModel(ctx)) return found;
+  const int32_t m = checkRows(ctx);
+  int32_t *marks = ctx->derivCheckMarks;
+  for (int64_t q = ctx->derivCheckColStart[i]; q < ctx->derivCheckColStart[i + 1]; q++) {
+    const int64_t p = ctx->derivCheckColPos[q];
+    const int32_t j = ctx->app_jacIndexCons[p];
+    marks[j] = i + 1;
+    const Comparison c =
+        compare(jac[p], cBase[j], cPert[j], divisor, relTol, maxRelJac, useAbsTol, absTol);
+    if (!c.discrepancy) continue;
+    found = 1;
+    logPrintf(ctx, "\n");
+    if (ctx->newApi) {
+      logPrintf(ctx, "WARNING: The discrepancy for the Jacobian element corresponding to:\n");
+    } else {
+      logPrintf(ctx, "WARNING: The discrepancy for Jacobian element jac[%lld]\n",
+                static_cast<long long>(p));
+      if (c.overAbs)
+        logPrintf(ctx, "     corresponding to:\n");
+      else
+        logPrintf(ctx, "     corresponding to");
+    }
+    printJacobianNames(ctx, j, i, c.overAbs);
+    printToleranceLine(ctx, c, relTol, absTol);
+    printValueLines(ctx, jac[p], c);
+  }
+  bool first = true;
+  for (int32_t j = 0; j < m; j++) {
+    if (marks[j] == i + 1 || (ctx->app_cType && ctx->app_cType[j] == kConicConstraint)) continue;
+    const double fd = (cPert[j] - cBase[j]) / divisor;
+    if (fabs(fd) <= kMissingEntryTol) continue;
+    found = 1;
+    *maxRelJac = fmax(*maxRelJac, fabs(fd));
+    if (first) {
+      logPrintf(ctx, "WARNING: Nonzero constraint derivative found with no Jacobian element.\n");
+      logPrintf(ctx, "         Sparsity pattern of Jacobian may be wrong.\n");
+      first = false;
+    }
+    logPrintf(ctx, "         @c[%d]/@x[%d] = %15.7e\n", j, i, fd);
+  }
+  return found;
+}
+
+int32_t derivativeCheckFirst(OBX_context *ctx, double *x, int32_t type, int32_t useAbsTol,
+                             double *maxRelGrad, double *maxRelJac, double absTol, double relTol,
+                             void *userParams) {
+  double *cBase = ctx->derivCheckCBase;
+  double *cPert = ctx->derivCheckCPert;
+  double f0 = 0.0;
+  if (!callbackForFCGA(ctx, x, &f0, cBase, ctx->derivCheckGrad, ctx->derivCheckJac, userParams))
+    return firstPartFailure(ctx);
+  int32_t result = 0;
+  for (int32_t i = 0; i < ctx->app_n; i++) {
+    const double saved = x[i];
+    const double h = stepOf(type, saved);
+    double fPert = 0.0;
+    double divisor = h;
+    x[i] = saved + h;
+    int code = 0;
+    if (type == kCentral) {
+      code = callbackForFC(ctx, x, &f0, cBase, nullptr, nullptr, userParams);
+      x[i] = saved - h;
+      divisor = -2.0 * h;
+    }
+    if (code == 0) code = callbackForFC(ctx, x, &fPert, cPert, nullptr, nullptr, userParams);
+    x[i] = saved;
+    if (code != 0) return firstPartFailure(ctx);
+    if (printFirstDerivDiscrepancy(ctx, i, useAbsTol, ctx->derivCheckGrad, cBase, cPert, absTol,
+                                   relTol, divisor, f0, fPert, ctx->derivCheckJac, maxRelGrad,
+                                   maxRelJac))
+      result = 1;
+  }
+  return result;
+}
+
+int32_t derivativeCheckSecond(OBX_context *ctx, double *x, const double *lambda, int32_t type,
+                              double *maxRelHess, void *userParams, double relTol) {
+  const bool residuals = residualModel(ctx);
+  Check k{ctx, type, relTol, userParams, ctx->app_n, checkRows(ctx), checkJacobianSize(ctx),
+          residuals, residuals ? nullptr : ctx->app_jacIndexCons, x};
+  k.maxRelHess = *maxRelHess;
+  const int32_t result = ctx->hessoptUsed == kHessProducts ? checkHessianProducts(k, lambda)
+                                                           : checkHessian(k, lambda);
+  *maxRelHess = k.maxRelHess;
+  return result;
+}
+
 int32_t derivativeCheck(OBX_context *ctx, const double *x, const double *lambda, int32_t type,
-                        void *userParams, double, double relTol) {
+                        void *userParams, double absTol, double relTol) {
   if (!userFirstDerivatives(ctx)) return 0;
-  const bool residuals = ctx->isLsq && ctx->app_r > 0;
   const bool first = ctx->derivcheck == 1 || ctx->derivcheck == 3;
   const bool second = ctx->derivcheck == 2 || ctx->derivcheck == 3;
   printBanner(ctx, type, x, second, relTol);
 
-  const int32_t n = ctx->app_n;
-  const int32_t m = residuals ? ctx->app_r : ctx->app_m;
-  TempArray<double> point(ctx, n > 0 ? n : 0);
+  const int32_t n = std::max(ctx->app_n, 0);
+  const int32_t m = checkRows(ctx);
+  TempArray<double> point(ctx, n);
   if (x)
-    memcpy(point.get(), x, sizeof(double) * static_cast<size_t>(n > 0 ? n : 0));
+    memcpy(point.get(), x, sizeof(double) * static_cast<size_t>(n));
   else
     generatePoint(ctx, point.get());
-  Check k{ctx, type, relTol, userParams, n, m,
-          residuals ? ctx->app_nnzRsdJac : ctx->app_nnzJ, residuals,
-          residuals ? nullptr : ctx->app_jacIndexCons, point.get()};
+  derivativeCheckAllocWork(ctx);
 
+  double maxRelGrad = 0.0, maxRelJac = 0.0, maxRelHess = 0.0;
   int32_t firstResult = 0;
-  if (first) firstResult = checkFirst(k);
+  if (first)
+    firstResult = derivativeCheckFirst(ctx, point.get(), type, 0, &maxRelGrad, &maxRelJac, absTol,
+                                       relTol, userParams);
   int32_t secondResult = 0;
   if (second && firstResult >= 0) {
-    const bool products = ctx->hessoptUsed == kHessProducts;
-    if (ctx->hessoptUsed == kHessExact || products) {
+    if (ctx->hessoptUsed == kHessExact || ctx->hessoptUsed == kHessProducts) {
       const int64_t count = static_cast<int64_t>(ctx->app_m) + n;
       TempArray<double> multipliers(ctx, count > 0 ? count : 0);
       int32_t state = 0;
       for (int64_t j = 0; j < count; j++)
         multipliers[j] = ctx->noInitialLambda || lambda == nullptr ? 1.0 + randomUniform(&state)
                                                                    : lambda[j];
-      secondResult = products ? checkHessianProducts(k, multipliers.get())
-                              : checkHessian(k, multipliers.get());
+      secondResult = derivativeCheckSecond(ctx, point.get(), multipliers.get(), type, &maxRelHess,
+                                           userParams, relTol);
     } else {
       logPrintf(ctx, "\n");
       logPrintf(ctx, "WARNING: Hessian derivative check requires user-supplied Hessian option.\n");
@@ -464,20 +562,20 @@ int32_t derivativeCheck(OBX_context *ctx, const double *x, const double *lambda,
   if (first && firstResult >= 0) {
     logPrintf(ctx, "\n");
     logPrintf(ctx, "Maximum relative difference in the objective gradient = %12.4e.\n",
-              k.maxRelGrad);
+              maxRelGrad);
     if (m > 0)
       logPrintf(ctx, "Maximum relative difference in the Jacobian           = %12.4e.\n",
-                k.maxRelJac);
+                maxRelJac);
   }
   const bool secondRan = second && firstResult >= 0 && secondResult >= 0;
   if (secondRan) {
     if (!first) logPrintf(ctx, "\n");
     if (ctx->hessoptUsed == kHessExact)
       logPrintf(ctx, "Maximum relative difference in the Hessian            = %12.4e.\n",
-                k.maxRelHess);
+                maxRelHess);
     else
       logPrintf(ctx, "Maximum relative difference in the Hessian product    = %12.4e.\n",
-                k.maxRelHess);
+                maxRelHess);
   }
   if (firstResult == 1 || (secondRan && secondResult == 1)) {
     ctx->returnCode = kCheckFailed;
@@ -488,6 +586,7 @@ int32_t derivativeCheck(OBX_context *ctx, const double *x, const double *lambda,
   logPrintf(ctx, "%.*s\n", kDashes,
             "-------------------------------------------------------------------------------");
   logPrintf(ctx, "\n");
+  derivativeCheckFreeWork(ctx);
   if (firstResult < 0 || secondResult < 0) return firstResult;
   return firstResult + (secondResult == 1 ? 2 : 0);
 }

@@ -15,3 +15,25 @@
 // x and lambda are left as they were.
 int32_t derivativeCheck(OBX_context *ctx, const double *x, const double *lambda, int32_t type,
                         void *userParams, double absTol, double relTol);
+
+// Work arrays of a check in the context (base and perturbed constraint values, gradient,
+// Jacobian and its column index); released by derivativeCheckFreeWork.
+void derivativeCheckAllocWork(OBX_context *ctx);
+void derivativeCheckFreeWork(OBX_context *ctx);
+// The first derivatives at x, one variable at a time (x perturbed and restored), with the work
+// arrays allocated. 0 nothing exceeded, 1 something did, or a negative code of a failed
+// evaluation. useAbsTol 1 also compares with absTol. The maxima are raised to what was seen.
+int32_t derivativeCheckFirst(OBX_context *ctx, double *x, int32_t type, int32_t useAbsTol,
+                             double *maxRelGrad, double *maxRelJac, double absTol, double relTol,
+                             void *userParams);
+// Compares the gradient entry and the Jacobian entries of variable i and reports each
+// discrepancy and each missing Jacobian entry; 1 when anything was reported.
+int32_t printFirstDerivDiscrepancy(OBX_context *ctx, int32_t i, int32_t useAbsTol,
+                                   const double *grad, const double *cBase, const double *cPert,
+                                   double absTol, double relTol, double divisor, double fBase,
+                                   double fPert, const double *jac, double *maxRelGrad,
+                                   double *maxRelJac);
+// The Hessian (hessopt 1) or Hessian-vector products (5) against differences of the
+// Lagrangian gradient; 0, 1, or the context's return code after a failed evaluation.
+int32_t derivativeCheckSecond(OBX_context *ctx, double *x, const double *lambda, int32_t type,
+                              double *maxRelHess, void *userParams, double relTol);

@@ -8,6 +8,7 @@
 
 #include "core/debug_files.h"
 #include "core/timers.h"
+#include "eval/quasi_newton.h"
 #include "kkt/kkt_layout.h"
 #include "kkt/kkt_system.h"
 
@@ -74,13 +75,26 @@ void setRequest(OBX_context *ctx, int32_t value) {
     ctx->kktRegularizing = value;
 }
 
+// The low-rank part of the L-BFGS matrix is set up against every new factorization of K0.
+void lowRankSetup(OBX_context *ctx) {
+  // The augmented matrix formed in the shared storage (mode 1) has no Hessian block.
+  if (ctx->hessoptUsed != kLbfgsHessian || ctx->lbfgsZ == nullptr || ctx->augInKkt == 1) return;
+  lbfgsWoodburySetup(ctx, ctx->n, ctx->lmsize, 2 * ctx->lmsize, ctx->lbfgsLd, ctx->lbfgsDim,
+                     ctx->lbfgsS, ctx->lbfgsY, ctx->lbfgsW, ctx->lbfgsCap, ctx->lbfgsZ,
+                     ctx->lbfgsX, ctx->lbfgsWork, ctx->lbfgsGamma, ctx->lbfgsNumPairs,
+                     ctx->lbfgsFirst);
+}
+
 }  // namespace
 
 bool kktProblemUnconstrained(const OBX_context *ctx) { return ctx->m == 0; }
 
 void barrierKKTfactor(OBX_context *ctx, int64_t expectedNegEig) {
   // The L-BFGS Hessian of an unconstrained problem needs no factorization at all.
-  if (kktProblemUnconstrained(ctx) && ctx->hessoptUsed == kLbfgsHessian) return;
+  if (kktProblemUnconstrained(ctx) && ctx->hessoptUsed == kLbfgsHessian) {
+    if (ctx->isUnconstrained) lowRankSetup(ctx);
+    return;
+  }
   if (ctx->kktLinsolverId == kLinsolverQr || ctx->kktRowStart == nullptr) return;
   ctx->kktFactored = 0;
   const bool mode1 = ctx->augInKkt == 1;
@@ -134,6 +148,7 @@ void barrierKKTfactor(OBX_context *ctx, int64_t expectedNegEig) {
       // A failed factorization, or MA57 stopped early past maxNegPivots (IFACT(1) stays 0),
       // holds no factors to solve with; the inertia still counts.
       ctx->kktFactored = rep.status >= 0 && !(id == kLinsolverMa57 && w->ifact[0] == 0);
+      if (ctx->kktFactored) lowRankSetup(ctx);
       return;
     }
 

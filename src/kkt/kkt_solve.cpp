@@ -10,6 +10,7 @@
 #include "core/log.h"
 #include "core/temp_array.h"
 #include "core/timers.h"
+#include "eval/quasi_newton.h"
 #include "kkt/kkt_layout.h"
 #include "kkt/kkt_system.h"
 #include "linalg/sparse_products.h"
@@ -71,12 +72,31 @@ double eliminatedRowTimes(const OBX_context *ctx, int32_t g, const double *x) {
   return s;
 }
 
+// The L-BFGS low-rank correction applies to this solve.
+bool lowRankApplies(const OBX_context *ctx, int32_t noLowRank) {
+  return ctx->hessoptUsed == kLbfgsHessian && !noLowRank && ctx->lbfgsZ != nullptr &&
+         ctx->lbfgsNumPairs > 0 && ctx->augInKkt == 0;
+}
+
+void applyLowRank(OBX_context *ctx, double *full) {
+  lbfgsWoodburySolve(ctx, ctx->lbfgsLd, ctx->n, ctx->lbfgsCap, ctx->lbfgsZ, ctx->lbfgsX, full,
+                     ctx->lbfgsNumPairs);
+}
+
 }  // namespace
 
 void barrierKKTsolve(OBX_context *ctx, double *primalStep, double *multStep, double *fullRhs,
                      double *reducedRhs, double *best, double *correction, int32_t maxRefine,
                      int32_t noLowRank) {
-  (void)noLowRank;
+  if (!ctx->kktFactored && ctx->isUnconstrained && ctx->hessoptUsed == kLbfgsHessian &&
+      kktProblemUnconstrained(ctx)) {
+    // K0 = γI: nothing was factored.
+    const int32_t NV = ctx->barLength;
+    for (int32_t i = 0; i < NV; i++) fullRhs[i] /= ctx->lbfgsGamma;
+    if (lowRankApplies(ctx, noLowRank)) applyLowRank(ctx, fullRhs);
+    std::copy(fullRhs, fullRhs + NV, primalStep);
+    return;
+  }
   if (!ctx->kktFactored) {
     // Nothing (or a stale factorization after a failed analysis) is held: no step from it.
     logPrintf(ctx, "ERROR: The KKT system holds no factorization to solve with.\n");
@@ -203,6 +223,7 @@ void barrierKKTsolve(OBX_context *ctx, double *primalStep, double *multStep, dou
   if (solves > 1 && bestResidual > kSwitchResidual &&
       (L.form == kKktFormBounds || L.form == kKktFormIneqs))
     ctx->kktSwitchRequest = 1;
+  if (lowRankApplies(ctx, noLowRank)) applyLowRank(ctx, full);
   std::copy(full, full + NV, primalStep);
   for (int32_t r = 0; r < L.M; r++) multStep[r] = -dy[r];
   if (timedRun) {

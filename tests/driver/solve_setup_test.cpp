@@ -95,7 +95,7 @@ TEST_F(SetupTest, QuasiNewtonArraysFollowTheHessianOption) {
   setInt("lmsize", 4);
   solve();
   EXPECT_EQ(h->quasiNewtonOn, 1);
-  EXPECT_NE(h->lbfgsStepHist, nullptr);
+  EXPECT_NE(h->lbfgsS, nullptr);
   EXPECT_EQ(h->qnHistDim1, 3);
   EXPECT_EQ(h->qnHistDim2, 8);
 }

@@ -11,6 +11,7 @@
 #include "core/debug_files.h"
 #include "core/error_exit.h"
 #include "core/memory.h"
+#include "eval/quasi_newton.h"
 #include "kkt/kkt_system.h"
 #include "kkt/kkt_test_support.h"
 #include "support/context_fixture.h"
@@ -152,6 +153,108 @@ INSTANTIATE_TEST_SUITE_P(
                       SolveFormCase{"form2_pardiso", kLinsolverPardiso, 2, 3},
                       SolveFormCase{"form3_ma97", kLinsolverMa97, 3, 2}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The L-BFGS Hessian: K0 holds γI in the primal block and the solve adds the low-rank part by
+// the Woodbury formula, so every form solves the operator with B in that block.
+class LbfgsFullInverse : public KktSolveFixture,
+                         public ::testing::WithParamInterface<SolveFormCase> {
+ protected:
+  void addPairs() {
+    ctx->hessoptUsed = 6;
+    ctx->lmsize = 3;
+    quasiNewtonAlloc(ctx);
+    const double steps[2][3] = {{1.0, 0.5, -0.25}, {-0.3, 1.0, 0.2}};
+    for (int k = 0; k < 2; k++) {
+      const double *s = steps[k];
+      const double y[3] = {4.0 * s[0] + s[1], s[0] + 3.0 * s[1] + 0.5 * s[2], 0.5 * s[1] + 2.0 * s[2]};
+      double sTy = 0, yTy = 0, sTs = 0;
+      for (int i = 0; i < 3; i++) {
+        sTy += s[i] * y[i];
+        yTy += y[i] * y[i];
+        sTs += s[i] * s[i];
+      }
+      ctx->numIters = k + 1;
+      ASSERT_EQ(lbfgsCompactFactor(ctx, 3, 3, 6, s, sTy, yTy, sTs, y, ctx->lbfgsS, ctx->lbfgsY,
+                                   ctx->lbfgsW, &ctx->lbfgsGamma, &ctx->lbfgsNumUpdates,
+                                   ctx->lbfgsD, ctx->lbfgsSS, ctx->lbfgsL),
+                0);
+    }
+  }
+  // Column c of B.
+  std::vector<double> column(int c) {
+    std::vector<double> e(3, 0.0), out(3);
+    e[c] = 1.0;
+    lbfgsHessVec(ctx, 3, 3, 6, e.data(), ctx->lbfgsS, ctx->lbfgsY, ctx->lbfgsW, out.data(),
+                 ctx->lbfgsGamma, ctx->lbfgsNumPairs, ctx->lbfgsFirst);
+    return out;
+  }
+};
+
+TEST_P(LbfgsFullInverse, UnitVectorGivesTheColumnOfTheFullInverse) {
+  const SolveFormCase &c = GetParam();
+  addPairs();
+  const int n = ctx->barLength + ctx->lambdaLength;
+  lbfgsWoodburyAlloc(ctx, n);
+  ASSERT_EQ(build(c.id, c.form), 0) << out.text;
+  ASSERT_EQ(factor(c.rowsInMatrix), 0) << out.text;
+  ASSERT_EQ(ctx->kktFactored, 1);
+  std::vector<double> K = fullOperator();
+  for (int64_t k = 0; k < ctx->barHessNnz; k++) {
+    const int i = ctx->barHessRow[k], j = ctx->barHessCol[k];
+    K[i * n + j] -= ctx->barHessVal[k];
+    if (i != j) K[j * n + i] -= ctx->barHessVal[k];
+  }
+  for (int j = 0; j < 3; j++) {
+    const std::vector<double> b = column(j);
+    for (int i = 0; i < 3; i++) K[i * n + j] += b[i];
+  }
+  const std::vector<double> inv = inverse(K, n);
+  for (int i = 0; i < n; i++) {
+    std::vector<double> e(n, 0.0);
+    e[i] = 1.0;
+    const std::vector<double> z = solve(e);
+    for (int j = 0; j < n; j++) EXPECT_NEAR(z[j], inv[j * n + i], 1e-10) << "column " << i << ", entry " << j;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, LbfgsFullInverse,
+                         ::testing::Values(SolveFormCase{"form1_ma57", kLinsolverMa57, 1, 5},
+                                           SolveFormCase{"form2_ma57", kLinsolverMa57, 2, 3},
+                                           SolveFormCase{"form3_ma57", kLinsolverMa57, 3, 2}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(LbfgsFullInverse, AugmentedModeHasNoLowRankPart) {
+  addPairs();
+  const int n = ctx->barLength + ctx->lambdaLength;
+  lbfgsWoodburyAlloc(ctx, n);
+  for (int64_t k = 0; k < static_cast<int64_t>(n) * ctx->lbfgsLd; k++) ctx->lbfgsZ[k] = 0.0;
+  ctx->augInKkt = 1;
+  ASSERT_EQ(build(kLinsolverMa57, 1), 0) << out.text;
+  ASSERT_EQ(factor(5), 0) << out.text;
+  for (int64_t k = 0; k < static_cast<int64_t>(n) * ctx->lbfgsLd; k++) ASSERT_EQ(ctx->lbfgsZ[k], 0.0);
+  const std::vector<double> b(n, 1.0);
+  const std::vector<double> withPairs = solve(b);
+  ctx->lbfgsNumPairs = 0;
+  EXPECT_EQ(solve(b), withPairs);
+}
+
+TEST_F(LbfgsFullInverse, UnconstrainedSolveNeedsNoFactorization) {
+  ctx->m = 0;
+  ctx->barLength = 3;
+  ctx->lambdaLength = 0;
+  ctx->isUnconstrained = 1;
+  addPairs();
+  lbfgsWoodburyAlloc(ctx, 3);
+  ASSERT_EQ(factor(0), 0) << out.text;
+  const std::vector<double> r = {1.0, -2.0, 0.5};
+  const std::vector<double> z = solve(r);
+  // B z = r.
+  for (int i = 0; i < 3; i++) {
+    double v = 0.0;
+    for (int j = 0; j < 3; j++) v += column(j)[i] * z[j];
+    EXPECT_NEAR(v, r[i], 1e-12) << i;
+  }
+}
 
 struct RefineCase {
   const char *name;
