@@ -33,6 +33,8 @@ void fail(OBX_context *ctx, int32_t code) {
   ctx->status = 5;
 }
 
+}  // namespace
+
 void chooseLinearSolvers(OBX_context *ctx) {
   if (ctx->linsolverCallback != nullptr) {
     ctx->augLinsolverId = ctx->kktLinsolverId = kLinsolverCallback;
@@ -44,6 +46,8 @@ void chooseLinearSolvers(OBX_context *ctx) {
     ctx->augLinsolverId = ctx->kktLinsolverId = ctx->linsolverUsed;
   }
 }
+
+namespace {
 
 void chooseSwitching(OBX_context *ctx) {
   const int32_t rule = ctx->barSwitchruleUsed;
@@ -218,6 +222,19 @@ void penaltyWeights(OBX_context *ctx) {
   ctx->compPenalty = std::max(ctx->compPenalty, g);
 }
 
+}  // namespace
+
+void setRelaxationAmounts(OBX_context *ctx) {
+  ctx->varBndRelax = 0.0;
+  const double relax =
+      std::max(kEps, std::min(1e-10, 0.01 * std::min(ctx->feastol, ctx->feastol_abs)));
+  const int32_t rc = ctx->bar_relaxcons;
+  ctx->eqRelax = rc == 1 || rc == 3 ? relax : 0.0;
+  ctx->ineqRelax = (rc == 2 || rc == 3) && !ctx->feasModeOn ? relax : 0.0;
+}
+
+namespace {
+
 void runState(OBX_context *ctx, bool fresh) {
   if (fresh) {
     ctx->trustRadius = ctx->prevTrustRadius =
@@ -249,11 +266,7 @@ void runState(OBX_context *ctx, bool fresh) {
   if (fresh) ctx->feasModeMessageDone = ctx->restartCount = 0;
   ctx->pertH = 0.0;
   ctx->regKKT = 0.0;
-  ctx->varBndRelax = 0.0;
-  const double relax = std::max(kEps, std::min(1e-10, 0.01 * std::min(ctx->feastol, ctx->feastol_abs)));
-  const int32_t rc = ctx->bar_relaxcons;
-  ctx->eqRelax = rc == 1 || rc == 3 ? relax : 0.0;
-  ctx->ineqRelax = (rc == 2 || rc == 3) && !ctx->feasModeOn ? relax : 0.0;
+  setRelaxationAmounts(ctx);
 }
 
 void initialMu(OBX_context *ctx) {
@@ -275,7 +288,9 @@ int undefinedStart(OBX_context *ctx) {
   return -1;
 }
 
-int checkDefinedStart(OBX_context *ctx) {
+}  // namespace
+
+int checkStartDefined(OBX_context *ctx) {
   if (!isfinite(ctx->obj)) {
     logPrintf(ctx, "ERROR: Objective function undefined at the initial point.\n");
     logPrintf(ctx, "       Please choose an initial point where the objective is defined.\n");
@@ -298,6 +313,8 @@ int checkDefinedStart(OBX_context *ctx) {
   }
   return 0;
 }
+
+namespace {
 
 void initialSlacks(OBX_context *ctx) {
   const double p = ctx->barSlackboundpushUsed;
@@ -385,7 +402,7 @@ int barrierInit(OBX_context *ctx) {
   }
 
   for (int32_t i = 0; i < ctx->n; i++) ctx->barX[i] = ctx->x[i];
-  if (checkDefinedStart(ctx) != 0) return -1;
+  if (checkStartDefined(ctx) != 0) return -1;
   initialSlacks(ctx);
 
   if (fresh) {
