@@ -1,0 +1,70 @@
+// The entry of the interior-point algorithm as a solve reaches it: debug files that cannot be
+// opened, the slack-shift start and undefined derivatives at the start point.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "driver_fixture.h"
+#include "support/hs071.h"
+#include "support/test_support.h"
+
+namespace {
+using ::testing::HasSubstr;
+
+constexpr double kStart[2] = {1.0, 2.0};
+
+TEST(BarrierEntryFileTest, UnopenableDebugFileEndsWithFileError) {
+  OutputCapture capture;
+  OBX_context *ctx = OBX_new_puts(OutputCapture::callback, &capture);
+  ASSERT_NE(ctx, nullptr);
+  TempDir dir;
+  // A directory in place of the summary file: fopen fails whoever runs the test.
+  ASSERT_EQ(mkdir((dir.path() + "/odbg_summIP.log").c_str(), 0755), 0);
+  ASSERT_EQ(OBX_set_char_param_by_name(ctx, "outdir", dir.path().c_str()), 0);
+  ASSERT_EQ(OBX_set_int_param_by_name(ctx, "debug", 1), 0);
+  ASSERT_EQ(OBX_set_int_param_by_name(ctx, "outlev", 1), 0);
+  ASSERT_EQ(OBX_set_int_param_by_name(ctx, "hessopt", 2), 0);
+  ASSERT_EQ(defineHs071(ctx), 0);
+  double x[kHs071N] = {}, lambda[kHs071N + kHs071M] = {}, obj = 0.0;
+  // Under the older interface the output routine receives the solve's user pointer.
+  EXPECT_EQ(OBX_solve(ctx, x, lambda, 0, &obj, nullptr, nullptr, nullptr, nullptr, nullptr,
+                      &capture),
+            -505)
+      << capture.text;
+  EXPECT_EQ(ctx->status, 5);
+  OBX_free(&ctx);
+}
+
+TEST_F(DriverTest, SlackShiftStartOfTheCgAlgorithmOpensTheTrustRegion) {
+  define(kStart);
+  setInt("algorithm", 2);
+  setInt("bar_initpt", 1);
+  EXPECT_EQ(solve(), -600);
+  EXPECT_EQ(ctx->slackShiftMode, 1);
+  EXPECT_EQ(ctx->trustRadius, 1e20);
+}
+
+TEST_F(DriverTest, DirectAlgorithmStartsWithTheDeltaTrustRadius) {
+  define(kStart);
+  setDouble("delta", 2.0);
+  EXPECT_EQ(solve(), -600);
+  EXPECT_EQ(ctx->slackShiftMode, 0);
+  EXPECT_DOUBLE_EQ(ctx->trustRadius, 2.0 * sqrt(2.0));
+  EXPECT_EQ(ctx->tau, 0.995);
+  EXPECT_EQ(ctx->slackFloor, 5e-16);
+  EXPECT_EQ(ctx->muMin, 3e-16);
+}
+
+TEST_F(DriverTest, UndefinedStartGradientEndsTheBarrierRunWith502) {
+  define(kStart);
+  probe.gradientError = NAN;
+  EXPECT_EQ(solve(), -502);
+  EXPECT_THAT(probe.text, HasSubstr("\nERROR: Objective gradient undefined at current point.\n"
+                                    "       No further progress can be made.\n"));
+}
+
+}  // namespace
