@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
+#include "barrier/barrier_derivs.h"
+#include "barrier/barrier_init.h"
 #include "driver_fixture.h"
 #include "support/hs071.h"
 #include "support/test_support.h"
@@ -65,6 +68,61 @@ TEST_F(DriverTest, UndefinedStartGradientEndsTheBarrierRunWith502) {
   EXPECT_EQ(solve(), -502);
   EXPECT_THAT(probe.text, HasSubstr("\nERROR: Objective gradient undefined at current point.\n"
                                     "       No further progress can be made.\n"));
+}
+
+// Derivatives at a barrier point of a finished solve's internal problem.
+class BarrierDerivsTest : public DriverTest {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    define(kStart);
+    ASSERT_EQ(solve(), -600);
+    ASSERT_EQ(barrierInit(ctx), 0);
+    grad.resize(ctx->barLength);
+    jacVal.resize(ctx->barJacNnz);
+    rowNorms.resize(ctx->lambdaLength);
+    probe.text.clear();
+  }
+  int eval() {
+    return evalBarrierDerivs(ctx, ctx->barX, grad.data(), &norm, jacVal.data(), rowNorms.data());
+  }
+  std::vector<double> grad, jacVal, rowNorms;
+  double norm = 0.0;
+};
+
+TEST_F(BarrierDerivsTest, UndefinedGradientElementIsNamedAndEndsWith502) {
+  probe.gradientError = NAN;
+  EXPECT_EQ(eval(), 1);
+  EXPECT_EQ(ctx->returnCode, -502);
+  EXPECT_EQ(probe.text,
+            "\nERROR: Objective gradient element objGrad[0]\n"
+            "       is undefined at the current point.\n"
+            "       No further progress can be made.\n");
+  probe.text.clear();
+  setInt("outlev", 0);
+  EXPECT_EQ(eval(), 1);
+  EXPECT_EQ(ctx->returnCode, -502);
+  EXPECT_EQ(probe.text, "");
+  // Defined again: formed, row norms refreshed and the return code reset.
+  probe.gradientError = 0.0;
+  ctx->returnCode = -502;
+  EXPECT_EQ(eval(), 0);
+  EXPECT_EQ(ctx->returnCode, 0);
+  EXPECT_EQ(norm, 1.0);
+  EXPECT_EQ(grad[0], 1.0);
+  EXPECT_EQ(rowNorms[0], 1.0 + 1.0 + ctx->barX[ctx->barNumVars] * ctx->barX[ctx->barNumVars]);
+}
+
+TEST_F(BarrierDerivsTest, LinearProgramIsDifferentiatedOnce) {
+  ctx->problemClass = 1;
+  ASSERT_EQ(eval(), 0);
+  const int32_t evaluations = ctx->numGAEvals;
+  ASSERT_GT(evaluations, 0);
+  probe.gradientError = NAN;  // never seen: the derivatives are not evaluated again
+  ctx->mu = 0.25;
+  EXPECT_EQ(eval(), 0);
+  EXPECT_EQ(ctx->numGAEvals, evaluations);
+  EXPECT_EQ(grad[ctx->barNumVars], -0.25);
 }
 
 }  // namespace
