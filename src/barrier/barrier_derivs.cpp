@@ -8,6 +8,8 @@
 #include "core/log.h"
 #include "core/sparse_measures.h"
 #include "eval/eval_wrappers.h"
+#include "kkt/linsolver.h"
+#include "linalg/jacobian_qr.h"
 #include "presolve/space_mapping.h"
 
 namespace {
@@ -154,6 +156,23 @@ int formBarrierDerivs(OBX_context *ctx, const double *x, const double *internalG
   return 0;
 }
 
+int32_t factorBarrierJacobianQR(OBX_context *ctx, const double *jacVal) {
+  const int32_t NV = ctx->barLength, NL = ctx->lambdaLength;
+  const double err = std::max(ctx->absFeasError, ctx->absOptError);
+  ctx->qrRankTol = ctx->mu > 0.0 ? std::min(1e-8, 1e-8 * std::min(err, ctx->mu))
+                                 : std::min(1e-8, 1e-8 * err);
+  if (NV < 1 || NL < 1) {
+    ctx->qrRank = 0;
+    return 0;
+  }
+  const int64_t size = static_cast<int64_t>(NV) * NL;
+  for (int64_t k = 0; k < size; k++) ctx->qrJac[k] = 0.0;
+  for (int64_t t = 0; t < ctx->barJacNnz; t++)
+    ctx->qrJac[ctx->barJacCol[t] + static_cast<int64_t>(ctx->barJacRow[t]) * NV] = jacVal[t];
+  return qrFactorJacobian(ctx, NV, NL, ctx->qrJac, ctx->qrQ, NV, ctx->qrRankTol, ctx->qrJpvt,
+                          ctx->qrJpvtInv, ctx->qrTau, &ctx->qrRank, ctx->qrWork, ctx->qrWorkSize);
+}
+
 int evalBarrierDerivs(OBX_context *ctx, const double *x, double *gradOut, double *gradNormOut,
                       double *jacValOut, double *rowNormSqOut) {
   ctx->status = 2;
@@ -180,6 +199,13 @@ int evalBarrierDerivs(OBX_context *ctx, const double *x, double *gradOut, double
     return 1;
   }
   ctx->gradNormInf = *gradNormOut;
+  if (ctx->linsolverUsed == kLinsolverQr) {
+    const int32_t status = factorBarrierJacobianQR(ctx, jacValOut);
+    if (status != 0) {
+      ctx->returnCode = OBX_RC_INTERNAL_ERROR;
+      return 1;
+    }
+  }
   ctx->returnCode = 0;
   sparseSquareSums(ctx, 0, ctx->lambdaLength, ctx->barJacNnz, jacValOut, ctx->barJacRow, nullptr,
                    rowNormSqOut);

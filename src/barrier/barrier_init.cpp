@@ -150,6 +150,12 @@ void freeBarrierLayout(OBX_context *ctx) {
                         &ctx->kktRhs, &ctx->proxCenter, &ctx->proxDiag, &ctx->proxWork,
                         &ctx->coneConst, &ctx->l2MapConst};
   for (auto p : doubles) freeDoubleArray(p);
+  freeDoubleArray(&ctx->qrJac);
+  freeDoubleArray(&ctx->qrQ);
+  freeDoubleArray(&ctx->qrTau);
+  freeDoubleArray(&ctx->qrWork);
+  freeIntArray(&ctx->qrJpvt);
+  freeIntArray(&ctx->qrJpvtInv);
   freeLongArray(&ctx->barJacColStart);
   freeLongArray(&ctx->barHessColStart);
   freeIntArray(&ctx->l2ConeCon);
@@ -173,6 +179,18 @@ void allocateRunArrays(OBX_context *ctx) {
   allocIntArray(ctx, &ctx->barBoundExempt, room(ctx->barNumBounds));
   allocDoubleArray(ctx, &ctx->barJacVal, room(ctx->barJacNnz));
   allocDoubleArray(ctx, &ctx->kktRhs, room(static_cast<int64_t>(ctx->barLength) + ctx->lambdaLength));
+  if (ctx->linsolverUsed == kLinsolverQr) {
+    // Dense factor set of the transposed barrier Jacobian.
+    const int64_t k = std::max(ctx->lambdaLength, ctx->barLength);
+    ctx->qrWorkSize = static_cast<int32_t>(66 * k + 64);
+    allocDoubleArray(ctx, &ctx->qrWork, room(ctx->qrWorkSize));
+    allocIntArray(ctx, &ctx->qrJpvt, room(k));
+    allocIntArray(ctx, &ctx->qrJpvtInv, room(k));
+    allocDoubleArray(ctx, &ctx->qrTau, room(k));
+    allocDoubleArray(ctx, &ctx->qrJac,
+                     room(static_cast<int64_t>(ctx->lambdaLength) * ctx->barLength));
+    allocDoubleArray(ctx, &ctx->qrQ, room(static_cast<int64_t>(ctx->barLength) * ctx->barLength));
+  }
 }
 
 void missingDiagonals(OBX_context *ctx) {
@@ -465,6 +483,11 @@ int barrierInit(OBX_context *ctx) {
     return -1;
   }
   ctx->gradNormInfStart = ctx->gradNormInf;
+  if (ctx->linsolverUsed == kLinsolverQr && factorBarrierJacobianQR(ctx, ctx->barJacVal) != 0) {
+    fail(ctx, OBX_RC_INTERNAL_ERROR);
+    if (!ctx->barRerun) closeBarrierDebugFiles(ctx);
+    return -1;
+  }
 
   sparseSquareSums(ctx, 0, ctx->lambdaLength, ctx->barJacNnz, ctx->barJacVal, ctx->barJacRow,
                    nullptr, ctx->rowNormSq);

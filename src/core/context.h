@@ -889,6 +889,16 @@ struct OBX_context {
   double barConsNormPrev;
   double sumBoundViol;
   double qrRankTol;
+  // Dense QR path (linear solver 3): the transposed barrier Jacobian (barLength rows, one
+  // column per barrier row) with its factors, Q (barLength²), pivots, reflectors and work.
+  double *qrJac;
+  double *qrQ;
+  int32_t *qrJpvt;
+  int32_t *qrJpvtInv;
+  double *qrTau;
+  double *qrWork;
+  int32_t qrWorkSize;
+  int32_t qrRank;
   double muPrev;
   double muMerit;
   double muPow04;

@@ -6,6 +6,7 @@
 #include <math.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,18 @@ TEST_F(BarrierDerivsTest, LinearProgramIsDifferentiatedOnce) {
   EXPECT_EQ(eval(), 0);
   EXPECT_EQ(ctx->numGAEvals, evaluations);
   EXPECT_EQ(grad[ctx->barNumVars], -0.25);
+}
+
+TEST_F(DriverTest, DenseQrPathFactorsTheBarrierJacobian) {
+  setInt("linsolver", 3);
+  define(kStart);
+  ASSERT_EQ(solve(), -600);
+  ASSERT_EQ(barrierInit(ctx), 0);
+  // One constraint row and four bound rows over two variables and five slacks: full rank.
+  EXPECT_EQ(ctx->lambdaLength, 5);
+  EXPECT_EQ(ctx->qrRank, 5);
+  const double err = std::max(ctx->absFeasError, ctx->absOptError);
+  EXPECT_EQ(ctx->qrRankTol, std::min(1e-8, 1e-8 * std::min(err, ctx->mu)));
 }
 
 }  // namespace
