@@ -406,7 +406,10 @@ int barrierInit(OBX_context *ctx) {
   initialMu(ctx);
   buildBarrierJacobianStructure(ctx);
   if (ctx->augForm == 3 || ctx->kktForm == 3) buildEliminatedRows(ctx);
-  if (directAlgorithm(ctx)) buildHessianColumnCounts(ctx);
+  if (directAlgorithm(ctx)) {
+    buildHessianColumnCounts(ctx);
+    buildBarrierHessianPattern(ctx);
+  }
 
   if (ctx->linsolverUsed != kLinsolverQr) {
     if (!ctx->singleSysStorage) {

@@ -310,6 +310,31 @@ void buildHessianColumnCounts(OBX_context *ctx) {
     ctx->barHessColStart[j + 1] = ctx->barHessColStart[j] + ctx->barHessColCount[j];
 }
 
+void buildBarrierHessianPattern(OBX_context *ctx) {
+  const int32_t h = ctx->hessoptUsed, n = ctx->n;
+  const bool dense = h == 2 || h == 3;
+  const int64_t nnz = dense ? static_cast<int64_t>(n) * (n + 1) / 2 : ctx->nnzH;
+  allocIntArray(ctx, &ctx->barHessRow, room(nnz));
+  allocIntArray(ctx, &ctx->barHessCol, room(nnz));
+  allocDoubleArray(ctx, &ctx->barHessVal, room(nnz));
+  int64_t e = 0;
+  if (dense) {
+    for (int32_t k = 0; k < n; k++)
+      for (int32_t j = k; j < n; j++) {
+        ctx->barHessRow[e] = k;
+        ctx->barHessCol[e] = j;
+        ctx->barHessVal[e++] = 0.0;
+      }
+  } else {
+    for (; e < nnz; e++) {
+      ctx->barHessRow[e] = std::min(ctx->hessIndexRows[e], ctx->hessIndexCols[e]);
+      ctx->barHessCol[e] = std::max(ctx->hessIndexRows[e], ctx->hessIndexCols[e]);
+      ctx->barHessVal[e] = 0.0;
+    }
+  }
+  ctx->barHessNnz = nnz;
+}
+
 void buildEliminatedRows(OBX_context *ctx) {
   const int32_t NE = ctx->barNumEqRows, NS = ctx->barNumSlacks, NL = ctx->lambdaLength;
   const int32_t NC = ctx->barNumRows, nf = ctx->barNumFixed;

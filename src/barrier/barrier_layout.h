@@ -38,5 +38,9 @@ void countBarrierJacobian(OBX_context *ctx);
 void buildBarrierJacobianStructure(OBX_context *ctx);
 // Hessian block column counts and starts over barLength columns (direct algorithm).
 void buildHessianColumnCounts(OBX_context *ctx);
+// The Hessian pattern of the primal block that the KKT system is built on (barHessRow/Col,
+// barHessNnz; values zero until the Hessian is evaluated): all pairs (k, j), j >= k, of the
+// internal variables with a dense quasi-Newton Hessian, the internal pattern otherwise.
+void buildBarrierHessianPattern(OBX_context *ctx);
 // The rows the inequality form eliminates (barElimRow, barElimBefore, kktElimRows, kktElimNnz).
 void buildEliminatedRows(OBX_context *ctx);

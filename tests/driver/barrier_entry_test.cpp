@@ -114,6 +114,14 @@ TEST_F(BarrierDerivsTest, UndefinedGradientElementIsNamedAndEndsWith502) {
   EXPECT_EQ(rowNorms[0], 1.0 + 1.0 + ctx->barX[ctx->barNumVars] * ctx->barX[ctx->barNumVars]);
 }
 
+TEST_F(BarrierDerivsTest, DirectAlgorithmBuildsTheKktSystemOnTheHessianPattern) {
+  // Dense quasi-Newton Hessian of two variables: three upper-triangle entries.
+  EXPECT_EQ(ctx->barHessNnz, 3);
+  EXPECT_EQ(ctx->kktForm, 1);
+  EXPECT_EQ(ctx->kktDim, ctx->barNumVars + ctx->lambdaLength);
+  EXPECT_GT(ctx->kktNnz, ctx->barHessNnz + ctx->barJacNnz - ctx->barNumTerms);
+}
+
 TEST_F(BarrierDerivsTest, LinearProgramIsDifferentiatedOnce) {
   ctx->problemClass = 1;
   ASSERT_EQ(eval(), 0);
