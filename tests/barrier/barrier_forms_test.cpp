@@ -32,7 +32,7 @@ class BarrierFormsTest : public ContextTest {
     loadInternalProblem(ctx, p);
     buildLayout(ctx);
     allocDoubleArray(ctx, &ctx->trialResSq, 3);
-    allocDoubleArray(ctx, &ctx->barSlackAlpha, 2);
+    allocDoubleArray(ctx, &ctx->barSlackAlpha, 3);
     allocDoubleArray(ctx, &ctx->barX, 4);
   }
   double form(const double *x, double c0) {
@@ -134,7 +134,7 @@ TEST_F(BarrierFormsTest, ResetRaisesSlacksOntoTheirGaps) {
   double phi = form(x, 2.0);
   for (int i = 0; i < 3; i++) ctx->trialResSq[i] = res[i] * res[i];
   ctx->trialResNormSq = ctx->trialResSq[0] + ctx->trialResSq[1] + ctx->trialResSq[2];
-  ctx->barSlackAlpha[0] = ctx->barSlackAlpha[1] = 1.0;
+  ctx->barSlackAlpha[0] = ctx->barSlackAlpha[1] = ctx->barSlackAlpha[2] = 1.0;
   resetSlacks(ctx, x, &phi, res, 0.5, gap, ctx->barRowLo, ctx->barRowUp, 0, 0, 2,
               ctx->barBoundIsLower, 1, 1, ctx->barBoundValue, ctx->barBoundVar, 0, 0, 0);
   EXPECT_EQ(x[1], 2.0);
