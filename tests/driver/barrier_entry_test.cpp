@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "barrier/barrier_derivs.h"
+#include "barrier/barrier_forms.h"
 #include "barrier/barrier_init.h"
 #include "driver_fixture.h"
 #include "support/hs071.h"
@@ -120,6 +121,21 @@ TEST_F(BarrierDerivsTest, DirectAlgorithmBuildsTheKktSystemOnTheHessianPattern) 
   EXPECT_EQ(ctx->kktForm, 1);
   EXPECT_EQ(ctx->kktDim, ctx->barNumVars + ctx->lambdaLength);
   EXPECT_GT(ctx->kktNnz, ctx->barHessNnz + ctx->barJacNnz - ctx->barNumTerms);
+}
+
+TEST_F(BarrierDerivsTest, FormsAtATrialPointEvaluateFirst) {
+  std::vector<double> res(ctx->lambdaLength);
+  double phi = 0.0;
+  const int calls = probe.fcCalls;
+  ASSERT_EQ(formfc(ctx, ctx->barX, &phi, res.data()), 0);
+  EXPECT_EQ(probe.fcCalls, calls + 1);
+  EXPECT_DOUBLE_EQ(phi, ctx->barPhi);
+  EXPECT_EQ(ctx->barObjPartTrial, ctx->barObjPart);
+  for (int32_t i = 0; i < ctx->lambdaLength; i++) EXPECT_DOUBLE_EQ(res[i], ctx->barCons[i]) << i;
+  probe.stopAtCall = probe.fcCalls + 1;  // the next evaluation asks to stop: nothing formed
+  phi = 12345.0;
+  EXPECT_EQ(formfc(ctx, ctx->barX, &phi, res.data()), 1);
+  EXPECT_EQ(phi, 12345.0);
 }
 
 TEST_F(BarrierDerivsTest, LinearProgramIsDifferentiatedOnce) {
