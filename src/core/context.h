@@ -783,6 +783,134 @@ struct OBX_context {
   int32_t asMisqp;  // the active set runs in the MISQP mode of the mixed-integer code
   FILE *cgTraceFile;  // projected-CG trace; written only when a handle is set
 
+  // ---- Barrier layout, forms and run state (src/barrier) ----
+  // Index maps and bounds of the barrier problem (built at every entry of the algorithm).
+  int32_t *barRowOfCon;      // m: barrier row of each internal constraint
+  int32_t *barIsUpper;       // lambdaLength: row measured against its upper bound
+  int32_t *barFixedVar;      // barNumFixed
+  double *barFixedValue;     // barNumFixed
+  int32_t *barBoundIsLower;  // barNumBounds (barBoundVar holds the columns)
+  double *barBoundValue;     // barNumBounds
+  double *barVarLo;          // barNumVars
+  double *barVarUp;
+  double *barRowLo;          // barNumRows
+  double *barRowUp;
+  int64_t *barJacColStart;   // barLength + 1 (barColCount holds the counts)
+  int64_t barEqJacNnz;
+  int64_t barIneqJacNnz;
+  int64_t barLinEqJacNnz;
+  int64_t barLinIneqJacNnz;
+  int32_t *barHessColCount;  // barLength: upper-triangle Hessian entries per smaller index
+  int64_t *barHessColStart;  // barLength + 1
+  int32_t *hessMissingDiag;  // barNumVars
+  int32_t numMissingDiag;
+  int32_t *penalizedCons;    // m, the first numPenalizedCons used
+  int32_t numPenalizedCons;
+  int32_t numPenalizedEq;
+  int32_t numPenalizedIneq;
+  int32_t penaltyActive;
+  int32_t barRelaxColStart;
+  int32_t barNumOrigTerms;
+  int64_t kktElimNnz;        // entries of the rows form 3 eliminates
+  double *coneConst;         // coneDimTotal: constants b of the cone rows A x + b
+  int32_t *l2ConeCon;        // numL2Cones: constraint of each reformulated L2-norm term
+  int32_t *l2ConeSize;       // its number of auxiliary variables (head first)
+  int32_t *l2ConeStart;      // its first auxiliary variable within the auxiliary block
+  double *l2MapConst;        // l2ConeVarTotal
+  double eqRelax;
+  double ineqRelax;
+  double varBndRelax;
+  // Barrier vectors and forms.
+  double *barXTrial;         // barLength
+  double *barGrad;           // barLength
+  double *barCons;           // lambdaLength
+  double *barConsTrial;
+  double *barRowGap;
+  double *barLambdaLS;
+  double *barDlambda;
+  double *rowNormSq;
+  double *trialResSq;        // lambdaLength (when barNumTerms + coneDimTotal > 0)
+  double *barSigma;          // barNumTerms
+  double *barSlackAlpha;
+  double *barSlackOverLambda;
+  double *kktRhs;            // barLength + lambdaLength
+  double barPhi;
+  double barPhiTrial;
+  double barObjPart;
+  double barObjPartTrial;
+  double trialResNormSq;
+  double meritPenalty;
+  double meritPenaltyLow;
+  double meritPenaltyHigh;
+  double refResidual;
+  int32_t penaltyNeeded;
+  int32_t numViolatedRows;
+  int32_t honoredInterior;
+  int32_t strictlyFeasible;
+  int32_t strictlyInsideBounds;
+  int32_t feasPhaseActive;
+  int32_t barFeasible;
+  int32_t numPhaseSwitches;
+  // Penalty formulation and complementarity term.
+  double penaltyWeight;
+  double penaltyObjWeight;
+  double penaltyWeightMax;
+  double penaltyWeightMaxMip;
+  double compProductValue;
+  double compPenaltyTerm;
+  double proxWeight;
+  double proxScale;
+  double *proxCenter;        // n
+  double *proxDiag;          // n
+  double *proxWork;          // n
+  // Run state of one entry.
+  int32_t savedAugForm;
+  int32_t savedKktForm;
+  int32_t switchEnabled;
+  int32_t switchCountLimit;
+  int32_t filterCap;
+  int32_t lbfgsDim;   // 2 lmsize under the direct algorithm, else 1
+  int32_t lbfgsRows;  // rows of the Woodbury Z: barLength + lambdaLength, else 1
+  int32_t proxOn;
+  int32_t isSOCP;
+  int32_t slackShiftMode;
+  int32_t restartRequested;
+  int32_t restartCount;
+  int32_t barStepKind;
+  int32_t altNormalStep;
+  int32_t barIterMode;
+  int32_t barPrevIterMode;
+  int32_t feasGetMode;
+  int32_t penaltyUpdateDue;
+  int32_t feasModeMessageDone;
+  double tau;
+  double muMin;
+  double slackFloor;
+  double trustRadius;
+  double prevTrustRadius;
+  double initFeasError;
+  double gradNormInf;
+  double gradNormInfStart;   // gradNormInf at the start point (the optimality scale)
+  double resInfNorm;
+  double barXNorm;
+  double barConsNorm;
+  double barConsNormPrev;
+  double sumBoundViol;
+  double qrRankTol;
+  // Dense QR path (linear solver 3): the transposed barrier Jacobian (barLength rows, one
+  // column per barrier row) with its factors, Q (barLength²), pivots, reflectors and work.
+  double *qrJac;
+  double *qrQ;
+  int32_t *qrJpvt;
+  int32_t *qrJpvtInv;
+  double *qrTau;
+  double *qrWork;
+  int32_t qrWorkSize;
+  int32_t qrRank;
+  double muPrev;
+  double muMerit;
+  double muPow04;
+
   // ---- Interior-point linear systems ----
   // Inputs the barrier supplies (read, never written, by the systems): the constraint block as
   // triplets (Jacobian-type entries first, bound rows' entries last among them, then one slack
@@ -920,7 +1048,6 @@ struct OBX_context {
   // Woodbury data of the direct interior-point step: Z = K0⁻¹Û, X = −ÛM⁻¹ (variable rows),
   // the LU-factored capacitance matrix C = I + XᵀZ with its pivots, and a solve work vector.
   int32_t lbfgsLd;
-  int32_t lbfgsDim;  // rows of Z: the length of the vectors the KKT solve returns
   double *lbfgsZ;
   double *lbfgsX;
   double *lbfgsCap;

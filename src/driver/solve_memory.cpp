@@ -12,6 +12,7 @@
 #include "core/debug_files.h"
 #include "core/log.h"
 #include "core/memory.h"
+#include "barrier/barrier_init.h"
 #include "eval/quasi_newton.h"
 #include "kkt/aug_system.h"
 #include "kkt/kkt_system.h"
@@ -102,6 +103,7 @@ void freeBarrierMemory(OBX_context *ctx) {
   freeIntArray(&ctx->coneMapRow);
   freeDoubleArray(&ctx->coneMapVal);
   freeIntArray(&ctx->l2MapCol);
+  freeBarrierLayout(ctx);
   freeIntArray(&ctx->l2MapRow);
   freeDoubleArray(&ctx->l2MapVal);
 }

@@ -83,7 +83,7 @@ void lbfgsWoodburySolve(OBX_context *ctx, int32_t ld, int32_t n, const double *C
   for (int32_t c = 0; c < cols; c++) t[c] = blasDdot(ctx, n, X + c, ld, z, 1);
   // C is kept by columns; the row-stored LU solve takes it as its transpose.
   denseLUSolve(ctx, C, ld, cols, ctx->lbfgsPivots, t, 1);
-  const int32_t dim = ctx->lbfgsDim, inc = 1;
+  const int32_t dim = ctx->lbfgsRows, inc = 1;
   const double minusOne = -1.0, one = 1.0;
   blasDgemv(ctx, kBlasTrans, &cols, &dim, &minusOne, Z, &ld, t, &inc, &one, z, &inc);
 }

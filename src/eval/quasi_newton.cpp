@@ -146,7 +146,7 @@ void quasiNewtonAlloc(OBX_context *ctx) {
 void lbfgsWoodburyAlloc(OBX_context *ctx, int32_t dim) {
   const int32_t ld = 2 * ctx->lmsize;
   ctx->lbfgsLd = ld;
-  ctx->lbfgsDim = dim;
+  ctx->lbfgsRows = dim;
   const int64_t z = static_cast<int64_t>(std::max(dim, 1)) * ld;
   allocDoubleArray(ctx, &ctx->lbfgsZ, countOf(z));
   allocDoubleArray(ctx, &ctx->lbfgsX, countOf(static_cast<int64_t>(std::max(ctx->n, 1)) * ld));

@@ -79,7 +79,7 @@ void setRequest(OBX_context *ctx, int32_t value) {
 void lowRankSetup(OBX_context *ctx) {
   // The augmented matrix formed in the shared storage (mode 1) has no Hessian block.
   if (ctx->hessoptUsed != kLbfgsHessian || ctx->lbfgsZ == nullptr || ctx->augInKkt == 1) return;
-  lbfgsWoodburySetup(ctx, ctx->n, ctx->lmsize, 2 * ctx->lmsize, ctx->lbfgsLd, ctx->lbfgsDim,
+  lbfgsWoodburySetup(ctx, ctx->n, ctx->lmsize, 2 * ctx->lmsize, ctx->lbfgsLd, ctx->lbfgsRows,
                      ctx->lbfgsS, ctx->lbfgsY, ctx->lbfgsW, ctx->lbfgsCap, ctx->lbfgsZ,
                      ctx->lbfgsX, ctx->lbfgsWork, ctx->lbfgsGamma, ctx->lbfgsNumPairs,
                      ctx->lbfgsFirst);

@@ -57,7 +57,11 @@ TEST_F(DriverTest, SolveRunsToTheMissingAlgorithmAndIsNotRepeatedWithoutARestart
   obj = -1.0;
   EXPECT_EQ(solve(), -600);
   EXPECT_THAT(probe.text, HasSubstr("Ombrix presolve eliminated 0 variables and 0 constraints.\n"));
+  // The barrier initialization prints the iteration header and the start line before the
+  // missing iteration ends the run.
   EXPECT_THAT(probe.text, HasSubstr("\nOmbrix using the Interior-Point/Barrier Direct algorithm.\n"
+                                    "\n  Iter      Objective      FeasError"));
+  EXPECT_THAT(probe.text, HasSubstr("       0    3.000000e+00   0.000e+00\n"
                                     "ERROR: The interior-point algorithm is not available in this "
                                     "build.\n"
                                     "\nEXIT: Internal Error."));
