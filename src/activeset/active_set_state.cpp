@@ -24,6 +24,12 @@ void freeActiveSetState(OBX_context *ctx) {
   freeIntArray(&as->asJacRows);
   freeIntArray(&as->asJacCols);
   freeDoubleArray(&as->asJacVals);
+  freeIntArray(&as->asConRow);
+  freeLongArray(&as->asColStarts);
+  freeIntArray(&as->asColCounts);
+  freeIntArray(&as->asRowCounts);
+  freeIntArray(&as->asColFill);
+  freeIntArray(&as->asViolMarks);
   freeIntArray(&as->asConWorkSet);
   freeIntArray(&as->asBndWorkSet);
   freeIntArray(&as->asLpMarks);

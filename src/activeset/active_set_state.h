@@ -45,10 +45,17 @@ struct ActiveSetState {
   double *asX;            // n: the iterate
   double *asGrad;         // n: objective gradient
   double *asLambda;       // asNumRows row multipliers, then n bound multipliers
-  int64_t asJacNnzAlloc;  // row Jacobian entries, 1-based (row, column), in row order
+  int64_t asJacNnzAlloc;  // row Jacobian entries, 1-based (row, column), column after column
   int32_t *asJacRows;
   int32_t *asJacCols;
   double *asJacVals;
+  int32_t *asConRow;      // per constraint: 1-based first row, 0 for none
+  int64_t *asColStarts;   // n + 1: 1-based starts of the row Jacobian's columns
+  int32_t *asColCounts;   // per variable: row Jacobian entries
+  int32_t *asRowCounts;   // per row: Jacobian entries of its constraint
+  int32_t *asColFill;     // per variable: entries placed so far (reset for each pass)
+  int32_t *asViolMarks;   // per row: violation mark of the penalty model (+1/-1, 0)
+  double asGradMax;       // largest gradient magnitude at the iterate
   double asInfeas;        // l1 infeasibility at the iterate
   double asLpTrustRadius; // Delta_LP
   double asTrustRadius;
