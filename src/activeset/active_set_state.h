@@ -56,6 +56,7 @@ struct ActiveSetState {
   int32_t *asColFill;     // per variable: entries placed so far (reset for each pass)
   int32_t *asViolMarks;   // per row: violation mark of the penalty model (+1/-1, 0)
   double asGradMax;       // largest gradient magnitude at the iterate
+  int32_t asGradEvaluated; // first derivatives were evaluated in this run (an LP keeps them)
   double asInfeas;        // l1 infeasibility at the iterate
   double asLpTrustRadius; // Delta_LP
   double asTrustRadius;

@@ -52,3 +52,13 @@ void rowToConstraintMultipliers(OBX_context *ctx, const double *x, int32_t penal
 // Constraint multipliers (m) to row multipliers.
 void constraintToRowMultipliers(OBX_context *ctx, int32_t m, const int32_t *kinds,
                                 const int32_t *conRow, const double *conLambda, double *y);
+
+// Objective and row values at the trial point x (n internal values): 0 when the evaluation is
+// done (evalDefined cleared for undefined values or an evaluation error), 1 otherwise.
+int32_t evalRowFunctions(OBX_context *ctx, const double *x, double *obj, double *rowVals);
+
+// Gradient and row Jacobian values at the iterate x into gradOut and jacOut (the row Jacobian
+// pattern of the record), the largest gradient magnitude into *gradMax: 0, or 1 on failure
+// (return code -502 for an undefined value).
+int32_t evalRowDerivatives(OBX_context *ctx, const double *x, double *gradOut, double *jacOut,
+                           double *gradMax);
