@@ -84,6 +84,49 @@ struct ActiveSetState {
   int64_t asWsJacNnz;
   int64_t asWsJacCapacity;
 
+  // ---- Augmented and KKT systems of the active set ----
+  int32_t asLinsolverId;    // solver code of both systems
+  int32_t asAugDim;         // n + asWorkSetSize (the reduced count in reduced mode)
+  int64_t asAugCapacity;    // entry capacity M_A of the augmented matrix
+  int64_t asKktCapacity;    // entry capacity M_K of the KKT matrix
+  int64_t asAugNnz;
+  int32_t *asAugRows;       // 1-based upper-triangle coordinates and values
+  int32_t *asAugCols;
+  int64_t *asAugCols64;     // row-compressed form: column indexes and row pointers
+  int64_t *asAugRowStart;
+  double *asAugVals;
+  int32_t asKktDim;
+  int64_t asKktNnz;
+  int64_t asKktHessNnz;     // entries of the Hessian part
+  int32_t asKktZeroBased;   // the Hessian part is 0-based
+  int32_t *asKktRows;
+  int32_t *asKktCols;
+  int64_t *asKktCols64;
+  int64_t *asKktRowStart;
+  double *asKktVals;
+  int32_t *asNoHessDiag;    // per variable: 1 when the Hessian pattern has no diagonal entry
+  int32_t asAugRegRequest;  // the next assembly regularizes (set by a singular factorization)
+  int32_t asKktRegRequest;
+  int32_t asAugReduced;     // reduce flag of the last assembly
+  int64_t asKktNegEig;      // negative eigenvalues of the last KKT factorization
+  double asKktShift;        // Hessian shift of the current KKT trial
+  double *asRefineRhs;      // refinement: saved right-hand side, accumulated and best solution
+  double *asRefineX;
+  double *asRefineBest;
+  int64_t asRefineCapacity;
+  double *asSortVals;       // row sort scratch of the row-compressed form
+  int64_t *asSortCols;
+  int64_t asSortCapacity;
+  double *asQrMatrix;       // dense A^T (n x mW, column-major) and its QR data
+  double *asQrTau;
+  int32_t *asQrPivots;
+  int32_t *asQrPivotsInv;
+  double *asQrQ;
+  double *asQrWork;
+  int32_t asQrWorkLength;
+  int32_t asQrRank;
+  double asQrTol;
+
   // ---- LP subproblem ----
   int32_t asPenaltyMode;
   int32_t asNumEqElastic;   // elastic pairs (equality rows)
