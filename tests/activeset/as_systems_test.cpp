@@ -1,0 +1,233 @@
+// Augmented and KKT systems of the active set on the built-in engines and the dense QR path.
+#include "activeset/as_systems.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "active_set_fixture.h"
+#include "core/debug_files.h"
+#include "core/error_exit.h"
+#include "kkt/linsolver.h"
+
+namespace {
+
+struct SystemsFixture : ActiveSetParamFixture<int32_t> {
+  // n variables; the working set given by (position, variable, value) entries of size mW.
+  void setup(int32_t id, int32_t n, int32_t mW, const std::vector<int32_t> &wsRows,
+             const std::vector<int32_t> &wsVars, const std::vector<double> &wsVals) {
+    ctx->n = n;
+    ctx->workGrowthDivisor = 4;
+    as = activeSetState(ctx);
+    as->asLinsolverId = id;
+    as->asWorkSetSize = mW;
+    copyInto(&as->asWsJacRows, wsRows);
+    copyInto(&as->asWsJacCols, wsVars);
+    copyInto(&as->asWsJacVals, wsVals);
+    as->asWsJacNnz = static_cast<int64_t>(wsRows.size());
+  }
+  void formAndFactorAug() {
+    int64_t ne = 0;
+    ASSERT_EQ(guardedCall(ctx, [&] {
+                formAugSystem(ctx, 0, ctx->n, as->asWorkSetSize, &ne, as->asWsJacNnz,
+                              as->asWsJacVals, as->asWsJacRows, as->asWsJacCols);
+                factorAugSystem(ctx, 0);
+                return 0;
+              }),
+              0);
+  }
+  void openDebugFiles() {
+    ctx->debug = 1;
+    ctx->outlev = 1;
+    setOwnedString(ctx, &ctx->outdir, (dir.path() + "/").c_str());
+    ASSERT_EQ(openActiveSetDebugFiles(ctx), 1);
+  }
+  std::string summaryDebugText() {
+    fflush(ctx->asDebugFiles->files[kAsDebugSummary]);
+    return readFile(dir.file("odbg_summAS.log"));
+  }
+  TempDir dir;
+};
+
+std::string codeName(const ::testing::TestParamInfo<int32_t> &info) {
+  switch (info.param) {
+    case kLinsolverMa27: return "Ma27";
+    case kLinsolverMa57: return "Ma57";
+    default: return "Qr";
+  }
+}
+
+using AugSystem = SystemsFixture;
+
+TEST_P(AugSystem, EmptyWorkingSetIsTheIdentity) {
+  setup(GetParam(), 3, 0, {}, {}, {});
+  formAndFactorAug();
+  EXPECT_EQ(as->asQrRank, 0);
+  if (GetParam() != kLinsolverQr) {
+    ASSERT_EQ(as->asAugNnz, 3);
+    for (int32_t k = 0; k < 3; k++) {
+      EXPECT_EQ(as->asAugRows[k], k + 1);
+      EXPECT_EQ(as->asAugCols[k], k + 1);
+      EXPECT_EQ(as->asAugVals[k], 1.0);
+    }
+    double b[3] = {1.0, -2.0, 3.0};
+    solveAugSystem(ctx, b, 2);
+    EXPECT_DOUBLE_EQ(b[0], 1.0);
+    EXPECT_DOUBLE_EQ(b[1], -2.0);
+    EXPECT_DOUBLE_EQ(b[2], 3.0);
+  }
+  const double g[3] = {1.0, 2.0, 3.0};
+  const int32_t rowMarks[1] = {0}, bnd[3] = {0, 0, 0};
+  double out[4] = {9, 9, 9, 9}, largest = 9;
+  EXPECT_EQ(computeLsqMultipliers(ctx, 3, 3, 1, 0, 1e-6, 1, g, rowMarks, bnd, out, &largest), -1);
+  for (double v : out) EXPECT_EQ(v, 0.0);
+  EXPECT_EQ(largest, 0.0);
+}
+
+// Working set: row 0 (x0 + x1) and the lower bound of x2; g = (1, 3, -4) gives the row
+// multiplier 2 and the bound multiplier -4, which a lower bound cannot keep.
+TEST_P(AugSystem, LeastSquaresMultipliers) {
+  setup(GetParam(), 3, 2, {1, 1, 2}, {1, 2, 3}, {1.0, 1.0, 1.0});
+  formAndFactorAug();
+  if (GetParam() == kLinsolverQr) {
+    EXPECT_EQ(as->asQrRank, 2);
+  }
+  const double g[3] = {1.0, 3.0, -4.0};
+  const int32_t rowMarks[2] = {1, 0};
+  int32_t bnd[3] = {0, 0, -1};
+  double out[5], largest = 0;
+  EXPECT_EQ(computeLsqMultipliers(ctx, 3, 5, 2, 0, 1e-6, 2, g, rowMarks, bnd, out, &largest), 0);
+  EXPECT_NEAR(out[0], 2.0, 1e-9);
+  EXPECT_EQ(out[1], 0.0);
+  EXPECT_EQ(out[4], 0.0);
+  EXPECT_NEAR(largest, 2.0, 1e-9);
+  // A fixed variable keeps its sign-free multiplier.
+  bnd[2] = -2;
+  EXPECT_EQ(computeLsqMultipliers(ctx, 3, 5, 2, 0, 1e-6, 2, g, rowMarks, bnd, out, &largest), 4);
+  EXPECT_NEAR(out[4], -4.0, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, AugSystem,
+                         ::testing::Values(kLinsolverMa27, kLinsolverMa57, kLinsolverQr),
+                         codeName);
+
+// The constraint-block diagonal under regularization requests and errors.
+struct RegCase {
+  const char *name;
+  int32_t counter, minorIters;
+  double feasErr, optErr, expected;
+};
+
+class AugRegValue : public ActiveSetParamFixture<RegCase> {};
+
+TEST_P(AugRegValue, DiagonalOfTheConstraintBlock) {
+  const RegCase &c = GetParam();
+  ctx->n = 1;
+  as = activeSetState(ctx);
+  as->asLinsolverId = kLinsolverMa27;
+  ctx->regularize_aug = c.counter;
+  ctx->numMinorIters = c.minorIters;
+  ctx->absFeasError = c.feasErr;
+  ctx->absOptError = c.optErr;
+  const int32_t rows[] = {1}, vars[] = {1};
+  const double vals[] = {2.0};
+  int64_t ne = 0;
+  formAugSystem(ctx, 0, 1, 1, &ne, 1, vals, rows, vars);
+  ASSERT_EQ(ne, 3);
+  EXPECT_EQ(as->asAugRows[1], 1);
+  EXPECT_EQ(as->asAugCols[1], 2);
+  EXPECT_EQ(as->asAugVals[1], 2.0);
+  EXPECT_DOUBLE_EQ(as->asAugVals[2], -c.expected);
+  EXPECT_DOUBLE_EQ(ctx->dualRegDelta, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AugRegValue,
+    ::testing::Values(RegCase{"NotRequested", 2, 0, 1.0, 1.0, 0.0},
+                      RegCase{"FirstMinorIterationZeroErrors", 3, 0, 0.0, 0.0, 1e-8},
+                      RegCase{"LaterIterationZeroErrors", 3, 4, 0.0, 0.0, 0.0},
+                      RegCase{"SmallErrors", 3, 4, 1e-4, 2e-4, 2e-12},
+                      RegCase{"Capped", 3, 0, 5.0, 1e3, 1e-8}),
+    [](const ::testing::TestParamInfo<RegCase> &info) { return std::string(info.param.name); });
+
+// A zero 2 x 2 Hessian with an empty working set: singular on every engine.
+class SingularKkt : public SystemsFixture {
+ protected:
+  void SetUp() override {
+    SystemsFixture::SetUp();
+    setup(GetParam(), 2, 0, {}, {}, {});
+    copyInto(&ctx->hess, std::vector<double>{0.0, 0.0});
+    copyInto(&ctx->hessIndexRows, std::vector<int32_t>{0, 1});
+    copyInto(&ctx->hessIndexCols, std::vector<int32_t>{0, 1});
+    ctx->nnzH = 2;
+    openDebugFiles();
+  }
+  void formAndFactorKkt() {
+    ASSERT_EQ(guardedCall(ctx, [&] {
+                formKktSystem(ctx, 0, 0, 0.0);
+                factorKktSystem(ctx);
+                return 0;
+              }),
+              0);
+  }
+};
+
+TEST_P(SingularKkt, RetriedOncePerCall) {
+  formAndFactorKkt();
+  EXPECT_EQ(ctx->regularize_kkt, 1);
+  formAndFactorKkt();
+  EXPECT_EQ(ctx->regularize_kkt, 2);
+  const std::string text = summaryDebugText();
+  EXPECT_NE(text.find("regularize_kkt = 1\n"), std::string::npos);
+  EXPECT_NE(text.find("regularize_kkt = 2\n"), std::string::npos);
+  EXPECT_EQ(text.find("regularize_kkt = 3\n"), std::string::npos);
+}
+
+TEST_P(SingularKkt, NoRetryAboveTwo) {
+  ctx->regularize_kkt = 3;
+  formAndFactorKkt();
+  EXPECT_EQ(ctx->regularize_kkt, 3);
+  EXPECT_EQ(summaryDebugText().find("*** Singular KKT matrix"), std::string::npos);
+}
+
+TEST_P(SingularKkt, ZeroThresholdBecomesFloor) {
+  LinsolverWork *w = attachLinsolverWork(ctx, kSystemActiveSetKkt);
+  setLinsolverControls(ctx, w, GetParam(), true);
+  w->cntl[0] = 0.0;
+  formAndFactorKkt();
+  EXPECT_EQ(w->cntl[0], 1e-15);
+  EXPECT_NE(summaryDebugText().find("*** Singular KKT matrix: pivot = 1.000000e-15, "
+                                    "regularize_kkt = 1\n"),
+            std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, SingularKkt,
+                         ::testing::Values(kLinsolverMa27, kLinsolverMa57), codeName);
+
+// KKT system with a working set: solve and inertia.
+TEST_P(AugSystem, KktSolveAndInertia) {
+  if (GetParam() == kLinsolverQr) GTEST_SKIP() << "no sparse KKT system under the QR code";
+  // H = diag(2, -1), one working row x1: the reduced Hessian (on x0) is positive.
+  setup(GetParam(), 2, 1, {1}, {2}, {1.0});
+  copyInto(&ctx->hess, std::vector<double>{2.0, -1.0});
+  copyInto(&ctx->hessIndexRows, std::vector<int32_t>{0, 1});
+  copyInto(&ctx->hessIndexCols, std::vector<int32_t>{0, 1});
+  ctx->nnzH = 2;
+  ASSERT_EQ(guardedCall(ctx, [&] {
+              formKktSystem(ctx, 0, 0, 0.5);
+              factorKktSystem(ctx);
+              return 0;
+            }),
+            0);
+  EXPECT_EQ(as->asKktHessNnz, 2);
+  EXPECT_EQ(as->asKktNegEig, 1);
+  // [2.5 0 0; 0 -0.5 1; 0 1 0] x = (5, 1, 3): x = (2, 3, 2.5).
+  double b[3] = {5.0, 1.0, 3.0};
+  solveKktSystem(ctx, 3, b, 3);
+  EXPECT_NEAR(b[0], 2.0, 1e-12);
+  EXPECT_NEAR(b[1], 3.0, 1e-12);
+  EXPECT_NEAR(b[2], 2.5, 1e-12);
+}
+
+}  // namespace
