@@ -30,6 +30,9 @@ void freeActiveSetState(OBX_context *ctx) {
   freeIntArray(&as->asRowCounts);
   freeIntArray(&as->asColFill);
   freeIntArray(&as->asViolMarks);
+  freeDoubleArray(&as->asLastStep);
+  freeDoubleArray(&as->asPlainMult);
+  freeDoubleArray(&as->asLpDualMult);
   freeIntArray(&as->asAugRows);
   freeIntArray(&as->asAugCols);
   freeLongArray(&as->asAugCols64);

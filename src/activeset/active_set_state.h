@@ -57,6 +57,11 @@ struct ActiveSetState {
   int32_t *asViolMarks;   // per row: violation mark of the penalty model (+1/-1, 0)
   double asGradMax;       // largest gradient magnitude at the iterate
   int32_t asGradEvaluated; // first derivatives were evaluated in this run (an LP keeps them)
+  int32_t asHessEvaluated; // the stored Hessian was evaluated in this run
+  int32_t isSqpInnerQp;   // this context solves an SQP QP subproblem for an outer one
+  double *asLastStep;     // n: the accepted step of the last iteration (quasi-Newton updates)
+  double *asPlainMult;    // m + n: plain and LP-dual constraint multipliers of the conversions
+  double *asLpDualMult;
   double asInfeas;        // l1 infeasibility at the iterate
   double asLpTrustRadius; // Delta_LP
   double asTrustRadius;
