@@ -212,3 +212,9 @@ void freeActiveSetState(OBX_context *ctx);
 
 // The active-set summary debug file ("odbg_summAS.log") when it is open, else NULL.
 FILE *asSummaryDebugFile(const OBX_context *ctx);
+
+// Allocates the work arrays of an active-set run for n variables and m internal constraints
+// with the row count, row Jacobian size and working-set capacity already in the record; the
+// row marks and multiplier vectors are zeroed. Under the dense QR code no sparse system
+// storage is made, and the KKT system's storage exists only under algorithm 4.
+void allocActiveSetWork(OBX_context *ctx, int32_t n, int32_t m);

@@ -231,3 +231,46 @@ TEST_P(AugSystem, KktSolveAndInertia) {
 }
 
 }  // namespace
+
+namespace {
+
+// Storage by the solver code and the algorithm.
+struct WorkCase {
+  const char *name;
+  int32_t id, algorithm, rows;
+  bool aug, kkt, compressed;
+};
+
+class ActiveSetWork : public ActiveSetParamFixture<WorkCase> {};
+
+TEST_P(ActiveSetWork, SystemStorageFollowsTheSolverCode) {
+  const WorkCase &c = GetParam();
+  ctx->n = 3;
+  ctx->algorithm = c.algorithm;
+  as = activeSetState(ctx);
+  as->asNumRows = c.rows;
+  as->asLinsolverId = c.id;
+  as->asAugCapacity = 10;
+  as->asKktCapacity = 12;
+  allocActiveSetWork(ctx, 3, c.rows);
+  EXPECT_EQ(as->asAugVals != nullptr, c.aug);
+  EXPECT_EQ(as->asKktVals != nullptr, c.kkt);
+  EXPECT_EQ(as->asAugRowStart != nullptr, c.compressed);
+  EXPECT_EQ(as->asQrMatrix != nullptr, c.id == kLinsolverQr);
+  for (int32_t j = 0; j < 3 + c.rows; j++) EXPECT_EQ(as->asLambda[j], 0.0);
+  for (int32_t r = 0; r < c.rows; r++) {
+    EXPECT_EQ(as->asViolMarks[r], 0);
+    EXPECT_EQ(as->asConWorkSet[r], 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ActiveSetWork,
+    ::testing::Values(WorkCase{"Ma57Slqp", kLinsolverMa57, 3, 2, true, false, false},
+                      WorkCase{"Ma27Sqp", kLinsolverMa27, 4, 2, true, true, false},
+                      WorkCase{"PardisoSqp", kLinsolverPardiso, 4, 1, true, true, true},
+                      WorkCase{"QrSqp", kLinsolverQr, 4, 2, false, false, false},
+                      WorkCase{"BoundsOnly", kLinsolverMa57, 3, 0, true, false, false}),
+    [](const ::testing::TestParamInfo<WorkCase> &info) { return std::string(info.param.name); });
+
+}  // namespace
