@@ -206,8 +206,9 @@ INSTANTIATE_TEST_SUITE_P(Codes, SingularKkt,
                          ::testing::Values(kLinsolverMa27, kLinsolverMa57), codeName);
 
 // KKT system with a working set: solve and inertia.
-TEST_P(AugSystem, KktSolveAndInertia) {
-  if (GetParam() == kLinsolverQr) GTEST_SKIP() << "no sparse KKT system under the QR code";
+using KktSystem = SystemsFixture;
+
+TEST_P(KktSystem, SolveAndInertia) {
   // H = diag(2, -1), one working row x1: the reduced Hessian (on x0) is positive.
   setup(GetParam(), 2, 1, {1}, {2}, {1.0});
   copyInto(&ctx->hess, std::vector<double>{2.0, -1.0});
@@ -229,6 +230,9 @@ TEST_P(AugSystem, KktSolveAndInertia) {
   EXPECT_NEAR(b[1], 3.0, 1e-12);
   EXPECT_NEAR(b[2], 2.5, 1e-12);
 }
+
+INSTANTIATE_TEST_SUITE_P(Codes, KktSystem, ::testing::Values(kLinsolverMa27, kLinsolverMa57),
+                         codeName);
 
 }  // namespace
 
