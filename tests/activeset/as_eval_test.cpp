@@ -150,6 +150,43 @@ TEST_F(ActiveSetEval, FiniteDifferenceProductOfAnLpEvaluatesNothing) {
   });
 }
 
+// A two-sided constraint enters its two rows with opposite signs: for rows c - lo and up - c
+// with multipliers (1, 3) the Lagrangian is f + 2 c, whose Hessian times (1, 0) is (2, 2). The
+// internal problem carries it as a lower and an upper half.
+TEST_F(ActiveSetEval, TwoSidedConstraintInTheFiniteDifferenceProduct) {
+  ASSERT_EQ(OB_set_con_upbnd(h, 0, 10.0), 0);
+  solve([&](OBX_context *ctx) {
+    ASSERT_EQ(presolveAnalyze(ctx), 1);
+    ctx->status = 4;
+    toInternalSpace(ctx, ctx->presolveData);
+    ASSERT_EQ(ctx->m, 2);
+    ASSERT_EQ(ctx->conType[0], kConLower);
+    ASSERT_EQ(ctx->conType[1], kConUpper);
+    ActiveSetState *as = activeSetState(ctx);
+    as->asNumRows = 2;
+    as->asJacNnzAlloc = 4;
+    allocActiveSetWork(ctx, 2, 2);
+    buildRowMaps(ctx, 2, 2, 0, ctx->conType, as->asConRow, as->asRowCon);
+    ASSERT_EQ(rowJacobianPattern(ctx, 2, 2, 2, ctx->nnzJ, ctx->jacIndexVars, ctx->jacIndexCons,
+                                 ctx->conType, as->asConRow, as->asColCounts, as->asRowCounts,
+                                 as->asColStarts),
+              4);
+    const double x[2] = {1.0, 2.0}, y[4] = {1.0, 3.0, 0.0, 0.0}, v[2] = {1.0, 0.0};
+    ASSERT_EQ(evalRowDerivatives(ctx, x, as->asGrad, as->asJacVals, &as->asGradMax), 0);
+    // Column 1 holds +x1 and -x1 in adjacent rows 1 and 2.
+    EXPECT_EQ(as->asJacRows[0], 1);
+    EXPECT_EQ(as->asJacRows[1], 2);
+    EXPECT_DOUBLE_EQ(as->asJacVals[0], 2.0);
+    EXPECT_DOUBLE_EQ(as->asJacVals[1], -2.0);
+    EXPECT_DOUBLE_EQ(as->asGradMax, 4.0);
+    ctx->hessoptUsed = 4;
+    double hv[2] = {0, 0};
+    EXPECT_EQ(evalHessVecProduct(ctx, EVALHV, 2, 0, nullptr, nullptr, nullptr, x, y, v, hv), 0);
+    EXPECT_NEAR(hv[0], 2.0, 1e-6);
+    EXPECT_NEAR(hv[1], 2.0, 1e-6);
+  });
+}
+
 struct HessWarnCase {
   const char *name;
   int32_t outlev;
