@@ -182,6 +182,12 @@ TEST_P(SingularKkt, RetriedOncePerCall) {
   EXPECT_NE(text.find("regularize_kkt = 1\n"), std::string::npos);
   EXPECT_NE(text.find("regularize_kkt = 2\n"), std::string::npos);
   EXPECT_EQ(text.find("regularize_kkt = 3\n"), std::string::npos);
+  // The first assembly is plain, the re-formed one regularized before any minor iteration.
+  EXPECT_NE(text.find("*** KKT regvalue = 0.000000e+00\n"), std::string::npos);
+  EXPECT_NE(text.find("*** KKT regvalue = 1.000000e-08\n"), std::string::npos);
+  if (GetParam() == kLinsolverMa57) {
+    EXPECT_NE(text.find("MA57BD: KKT INFO[0]=4\n"), std::string::npos);
+  }
 }
 
 TEST_P(SingularKkt, NoRetryAboveTwo) {
