@@ -19,6 +19,7 @@ struct Record {
   int fcCode = 0;   // code of the function routine away from the start point
   int fcCalls = 0;
   int gaCalls = 0;
+  bool undefinedDerivatives = false;  // gradient element 1 and Jacobian element 0 undefined
 };
 
 // f = x0² + x1², c0 = x0 x1 >= 1.
@@ -36,6 +37,7 @@ int gradients(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *
   res->objGrad[1] = 2 * req->x[1];
   res->jac[0] = req->x[1];
   res->jac[1] = req->x[0];
+  if (static_cast<Record *>(user)->undefinedDerivatives) res->objGrad[1] = res->jac[0] = kNan;
   return 0;
 }
 
@@ -184,6 +186,32 @@ TEST_F(ActiveSetEval, TwoSidedConstraintInTheFiniteDifferenceProduct) {
     EXPECT_EQ(evalHessVecProduct(ctx, EVALHV, 2, 0, nullptr, nullptr, nullptr, x, y, v, hv), 0);
     EXPECT_NEAR(hv[0], 2.0, 1e-6);
     EXPECT_NEAR(hv[1], 2.0, 1e-6);
+  });
+}
+
+TEST_F(ActiveSetEval, UndefinedGradientAndJacobianAreBothReported) {
+  solve([&](OBX_context *ctx) {
+    setupRows(ctx);
+    ActiveSetState *as = activeSetState(ctx);
+    as->asJacNnzAlloc = 2;
+    allocActiveSetWork(ctx, 2, 1);
+    buildRowMaps(ctx, 1, 1, 0, ctx->conType, as->asConRow, as->asRowCon);
+    rowJacobianPattern(ctx, 2, 1, 1, ctx->nnzJ, ctx->jacIndexVars, ctx->jacIndexCons,
+                       ctx->conType, as->asConRow, as->asColCounts, as->asRowCounts,
+                       as->asColStarts);
+    record.undefinedDerivatives = true;
+    ctx->outlev = 1;
+    h.takeOutput();
+    const double x[2] = {1.0, 2.0};
+    EXPECT_EQ(evalRowDerivatives(ctx, x, as->asGrad, as->asJacVals, &as->asGradMax), 1);
+    EXPECT_EQ(ctx->returnCode, -502);
+    const std::string text = h.takeOutput();
+    EXPECT_NE(text.find("\nERROR: Objective gradient element objGrad[1]\n"
+                        "       is undefined at the current point.\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("\nERROR: Jacobian element jac[0] corresponding to\n"
+                        "       Row Index           0, Column Index         0,\n"),
+              std::string::npos);
   });
 }
 
