@@ -144,7 +144,7 @@ void gaussNewtonProduct(OBX_context *ctx, int32_t n, const double *v, double *hv
   TempArray<double> w(ctx, static_cast<uint64_t>(std::max(ctx->r, 1)));
   sparseMv(kSparseOpNonTranspose, 1.0, ctx->rsdJacHandle, general, v, 0.0, w.get());
   std::fill(hv, hv + n, 0.0);
-  sparseMv(kSparseOpNonTranspose, 1.0, ctx->rsdJacTransHandle, general, w.get(), 0.0, hv);
+  sparseMv(kSparseOpTranspose, 1.0, ctx->rsdJacTransHandle, general, w.get(), 0.0, hv);
 }
 
 }  // namespace

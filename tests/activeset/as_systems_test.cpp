@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "active_set_fixture.h"
+#include "activeset/as_hessian.h"
 #include "core/debug_files.h"
 #include "core/error_exit.h"
 #include "kkt/linsolver.h"
+#include "linalg/sparse_handle.h"
 
 namespace {
 
@@ -282,5 +284,66 @@ INSTANTIATE_TEST_SUITE_P(
                       WorkCase{"QrSqp", kLinsolverQr, 4, 2, false, false, false},
                       WorkCase{"BoundsOnly", kLinsolverMa57, 3, 0, true, false, false}),
     [](const ::testing::TestParamInfo<WorkCase> &info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Products with the stored Hessian (coordinate and compressed, with a complementarity pair) and
+// the Gauss-Newton product J^T J v through the residual Jacobian's handles.
+using HessianProducts = ActiveSetFixture;
+
+TEST_F(HessianProducts, StoredMatrixWithPairTerms) {
+  ctx->n = 2;
+  ctx->hessoptUsed = 1;
+  as = activeSetState(ctx);
+  as->asNumRows = 1;
+  ctx->numCompPairs = 1;
+  copyInto(&ctx->compVars1, std::vector<int32_t>{0});
+  copyInto(&ctx->compVars2, std::vector<int32_t>{1});
+  copyInto(&ctx->hess, std::vector<double>{2.0, 1.0, 5.0});  // [[2, 1], [1, 5]]
+  const std::vector<int32_t> rows = {0, 0, 1}, cols = {0, 1, 1};
+  const std::vector<int64_t> starts = {0, 2, 3};
+  const double y[3] = {10.0, 0.0, 0.0}, v[2] = {1.0, 1.0};
+  double coo[2], csr[2];
+  storedHessVecProduct(ctx, 2, 3, rows.data(), cols.data(), nullptr, y, v, coo);
+  storedHessVecProduct(ctx, 2, 3, rows.data(), cols.data(), starts.data(), y, v, csr);
+  for (double *hv : {coo, csr}) {
+    EXPECT_DOUBLE_EQ(hv[0], 3.0 + 10.0);
+    EXPECT_DOUBLE_EQ(hv[1], 6.0 + 10.0);
+  }
+  // A quasi-Newton matrix carries no pair terms.
+  ctx->hessoptUsed = 2;
+  storedHessVecProduct(ctx, 2, 3, rows.data(), cols.data(), nullptr, y, v, coo);
+  EXPECT_DOUBLE_EQ(coo[0], 3.0);
+  ctx->numCompPairs = 0;
+}
+
+TEST_F(HessianProducts, GaussNewtonThroughTheResidualHandles) {
+  // J = [[1, 0], [0, 2], [1, 1]]: J^T J = [[2, 1], [1, 5]].
+  ctx->n = 2;
+  ctx->r = 3;
+  ctx->hessoptUsed = 7;
+  ctx->lsqJtJSparse = 1;
+  std::vector<int64_t> starts = {0, 1, 2, 4}, cols = {0, 1, 0, 1};
+  std::vector<double> vals = {1.0, 2.0, 1.0, 1.0};
+  SparseMatrix *a = nullptr, *t = nullptr;
+  ASSERT_EQ(sparseCreateCsr(&a, 0, 3, 2, starts.data(), starts.data() + 1, cols.data(),
+                            vals.data()),
+            kSparseSuccess);
+  ASSERT_EQ(sparseCreateCsr(&t, 0, 3, 2, starts.data(), starts.data() + 1, cols.data(),
+                            vals.data()),
+            kSparseSuccess);
+  ctx->rsdJacHandle = a;
+  ctx->rsdJacTransHandle = t;
+  const double x[2] = {0, 0}, v[2] = {1.0, 1.0};
+  double hv[2] = {0, 0};
+  EXPECT_EQ(evalHessVecProduct(ctx, 7, 2, 0, nullptr, nullptr, nullptr, x, nullptr, v, hv), 0);
+  ctx->rsdJacHandle = ctx->rsdJacTransHandle = nullptr;
+  sparseDestroy(a);
+  sparseDestroy(t);
+  EXPECT_DOUBLE_EQ(hv[0], 3.0);
+  EXPECT_DOUBLE_EQ(hv[1], 6.0);
+}
 
 }  // namespace
