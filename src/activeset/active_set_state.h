@@ -45,10 +45,23 @@ struct ActiveSetState {
   double *asX;            // n: the iterate
   double *asGrad;         // n: objective gradient
   double *asLambda;       // asNumRows row multipliers, then n bound multipliers
-  int64_t asJacNnzAlloc;  // row Jacobian entries, 1-based (row, column), in row order
+  int64_t asJacNnzAlloc;  // row Jacobian entries, 1-based (row, column), column after column
   int32_t *asJacRows;
   int32_t *asJacCols;
   double *asJacVals;
+  int32_t *asConRow;      // per constraint: 1-based first row, 0 for none
+  int64_t *asColStarts;   // n + 1: 1-based starts of the row Jacobian's columns
+  int32_t *asColCounts;   // per variable: row Jacobian entries
+  int32_t *asRowCounts;   // per row: Jacobian entries of its constraint
+  int32_t *asColFill;     // per variable: entries placed so far (reset for each pass)
+  int32_t *asViolMarks;   // per row: violation mark of the penalty model (+1/-1, 0)
+  double asGradMax;       // largest gradient magnitude at the iterate
+  int32_t asGradEvaluated; // first derivatives were evaluated in this run (an LP keeps them)
+  int32_t asHessEvaluated; // the stored Hessian was evaluated in this run
+  int32_t isSqpInnerQp;   // this context solves an SQP QP subproblem for an outer one
+  double *asLastStep;     // n: the accepted step of the last iteration (quasi-Newton updates)
+  double *asPlainMult;    // m + n: plain and LP-dual constraint multipliers of the conversions
+  double *asLpDualMult;
   double asInfeas;        // l1 infeasibility at the iterate
   double asLpTrustRadius; // Delta_LP
   double asTrustRadius;
@@ -75,6 +88,49 @@ struct ActiveSetState {
   double *asWsJacVals;
   int64_t asWsJacNnz;
   int64_t asWsJacCapacity;
+
+  // ---- Augmented and KKT systems of the active set ----
+  int32_t asLinsolverId;    // solver code of both systems
+  int32_t asAugDim;         // n + asWorkSetSize (the reduced count in reduced mode)
+  int64_t asAugCapacity;    // entry capacity M_A of the augmented matrix
+  int64_t asKktCapacity;    // entry capacity M_K of the KKT matrix
+  int64_t asAugNnz;
+  int32_t *asAugRows;       // 1-based upper-triangle coordinates and values
+  int32_t *asAugCols;
+  int64_t *asAugCols64;     // row-compressed form: column indexes and row pointers
+  int64_t *asAugRowStart;
+  double *asAugVals;
+  int32_t asKktDim;
+  int64_t asKktNnz;
+  int64_t asKktHessNnz;     // entries of the Hessian part
+  int32_t asKktZeroBased;   // the Hessian part is 0-based
+  int32_t *asKktRows;
+  int32_t *asKktCols;
+  int64_t *asKktCols64;
+  int64_t *asKktRowStart;
+  double *asKktVals;
+  int32_t *asNoHessDiag;    // per variable: 1 when the Hessian pattern has no diagonal entry
+  int32_t asAugRegRequest;  // the next assembly regularizes (set by a singular factorization)
+  int32_t asKktRegRequest;
+  int32_t asAugReduced;     // reduce flag of the last assembly
+  int64_t asKktNegEig;      // negative eigenvalues of the last KKT factorization
+  double asKktShift;        // Hessian shift of the current KKT trial
+  double *asRefineRhs;      // refinement: saved right-hand side, accumulated and best solution
+  double *asRefineX;
+  double *asRefineBest;
+  int64_t asRefineCapacity;
+  double *asSortVals;       // row sort scratch of the row-compressed form
+  int64_t *asSortCols;
+  int64_t asSortCapacity;
+  double *asQrMatrix;       // dense A^T (n x mW, column-major) and its QR data
+  double *asQrTau;
+  int32_t *asQrPivots;
+  int32_t *asQrPivotsInv;
+  double *asQrQ;
+  double *asQrWork;
+  int32_t asQrWorkLength;
+  int32_t asQrRank;
+  double asQrTol;
 
   // ---- LP subproblem ----
   int32_t asPenaltyMode;
@@ -156,3 +212,9 @@ void freeActiveSetState(OBX_context *ctx);
 
 // The active-set summary debug file ("odbg_summAS.log") when it is open, else NULL.
 FILE *asSummaryDebugFile(const OBX_context *ctx);
+
+// Allocates the work arrays of an active-set run for n variables and m internal constraints
+// with the row count, row Jacobian size and working-set capacity already in the record; the
+// row marks and multiplier vectors are zeroed. Under the dense QR code no sparse system
+// storage is made, and the KKT system's storage exists only under algorithm 4.
+void allocActiveSetWork(OBX_context *ctx, int32_t n, int32_t m);

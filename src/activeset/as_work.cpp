@@ -1,0 +1,79 @@
+// Work storage of an active-set run, allocated once by its set-up.
+#include <algorithm>
+
+#include "activeset/active_set_state.h"
+#include "activeset/lp_subproblem.h"
+#include "activeset/working_set.h"
+#include "core/memory.h"
+#include "kkt/linsolver.h"
+
+namespace {
+
+uint64_t count(int64_t c) { return static_cast<uint64_t>(std::max<int64_t>(c, 1)); }
+
+template <class T>
+void zeroed(OBX_context *ctx, T **p, int64_t c) {
+  allocTyped(ctx, p, count(c), sizeof(T));
+  std::fill(*p, *p + std::max<int64_t>(c, 1), T{});
+}
+
+// Storage of one system for the linear solver in effect.
+void allocSystem(OBX_context *ctx, int32_t id, int64_t capacity, int64_t rowPointers,
+                 int32_t **rows, int32_t **cols, int64_t **cols64, int64_t **rowStart,
+                 double **vals) {
+  allocDoubleArray(ctx, vals, count(capacity));
+  allocIntArray(ctx, rows, count(capacity));
+  if (id == kLinsolverPardiso) {
+    allocLongArray(ctx, rowStart, count(rowPointers));
+    allocLongArray(ctx, cols64, count(capacity));
+  }
+  allocIntArray(ctx, cols, count(capacity));
+}
+
+}  // namespace
+
+void allocActiveSetWork(OBX_context *ctx, int32_t n, int32_t m) {
+  ActiveSetState *as = activeSetState(ctx);
+  const int64_t rows = as->asNumRows;
+  const int64_t wide = std::max<int64_t>(n, rows);
+  allocDoubleArray(ctx, &as->asX, count(n));
+  allocDoubleArray(ctx, &as->asGrad, count(n));
+  allocDoubleArray(ctx, &as->asLastStep, count(n));
+  allocIntArray(ctx, &as->asColCounts, count(n));
+  allocLongArray(ctx, &as->asColStarts, count(int64_t{n} + 1));
+  allocIntArray(ctx, &as->asColFill, count(wide));
+  allocIntArray(ctx, &as->asConRow, count(m));
+  allocIntArray(ctx, &as->asRowCon, count(rows));
+  allocIntArray(ctx, &as->asRowCounts, count(rows));
+  allocDoubleArray(ctx, &as->asCon, count(rows));
+  zeroed(ctx, &as->asViolMarks, rows);
+  allocDoubleArray(ctx, &as->asPlainMult, count(int64_t{m} + n));
+  allocDoubleArray(ctx, &as->asLpDualMult, count(int64_t{m} + n));
+  zeroed(ctx, &as->asLambda, rows + n);
+  const int64_t j = as->asJacNnzAlloc;
+  allocIntArray(ctx, &as->asJacRows, count(j));
+  allocIntArray(ctx, &as->asJacCols, count(j));
+  allocDoubleArray(ctx, &as->asJacVals, count(j));
+  allocWorkingSetArrays(ctx);
+  std::fill(as->asConWorkSet, as->asConWorkSet + std::max<int64_t>(rows, 1), 0);
+  allocLpSubproblemArrays(ctx);
+  // Refinement buffers of the two systems.
+  const int64_t lpCols = int64_t{n} + rows + ctx->numEqCons;
+  const int64_t refine = std::max<int64_t>(2 * int64_t{n}, lpCols + as->asNumLpRows + 1);
+  allocDoubleArray(ctx, &as->asRefineRhs, count(refine));
+  allocDoubleArray(ctx, &as->asRefineX, count(refine));
+  allocDoubleArray(ctx, &as->asRefineBest, count(refine));
+  as->asRefineCapacity = refine;
+  const int32_t id = as->asLinsolverId;
+  if (id == kLinsolverQr) {
+    allocDoubleArray(ctx, &as->asQrMatrix, count(int64_t{n} * wide));
+    allocDoubleArray(ctx, &as->asQrQ, count(int64_t{n} * n));
+    return;
+  }
+  const int64_t pointers = int64_t{n} + wide + 1;
+  allocSystem(ctx, id, as->asAugCapacity, pointers, &as->asAugRows, &as->asAugCols,
+              &as->asAugCols64, &as->asAugRowStart, &as->asAugVals);
+  if (ctx->algorithm == 4)
+    allocSystem(ctx, id, as->asKktCapacity, pointers, &as->asKktRows, &as->asKktCols,
+                &as->asKktCols64, &as->asKktRowStart, &as->asKktVals);
+}
