@@ -15,6 +15,7 @@
 #include "core/error_exit.h"
 #include "core/log.h"
 #include "core/memory.h"
+#include "core/temp_array.h"
 #include "core/timers.h"
 
 namespace {
@@ -63,14 +64,16 @@ int32_t collectNewRows(OBX_context *ctx, ActiveSetState *as, int32_t numRows, in
     starts[row - modelRows + 1]++;
   }
   for (int32_t r = 0; r < added; r++) starts[r + 1] += starts[r];
-  // Entries arrive in row order; the skipped ones are left out.
-  int32_t pos = 0;
+  // Each entry goes to the next free slot of its row, whatever order the Jacobian is stored in;
+  // the skipped ones are left out.
+  TempArray<int32_t> fill(ctx, static_cast<uint64_t>(added));
+  std::copy(starts, starts + added, fill.get());
   for (int64_t k = modelElems; k < as->asJacNnzAlloc; k++) {
     const int32_t row = as->asJacRows[k] - 1;
     if (row < modelRows || row >= numRows) continue;
+    const int32_t pos = fill[row - modelRows]++;
     as->lpAppendCols[pos] = as->asJacCols[k] - 1;
     as->lpAppendVals[pos] = as->asJacVals[k];
-    pos++;
   }
   return added;
 }

@@ -510,6 +510,50 @@ TEST_F(LpDispatch, KeptModelGetsTheNewRowsAppended) {
   EXPECT_EQ(out.text, "ERROR: Bad row value in LP subproblem!\n");
 }
 
+// Several rows appended to a kept model, their Jacobian entries given interleaved, make the same
+// LP as a fresh load.
+TEST_F(LpDispatch, KeptModelTakesSeveralNewRowsAsAFreshLoadDoes) {
+  AsProblem first = smallProblem();
+  first.rowCon = {0};
+  first.cType = {1};
+  first.con = {4};
+  first.jacRows = {1, 1};
+  first.jacCols = {1, 2};
+  first.jacVals = {-1, -1};
+  AsProblem full = smallProblem();
+  full.rowCon = {0, 1, 2};
+  full.cType = {1, 1, 1};
+  full.con = {4, 7, 5};
+  full.jacRows = {1, 1, 2, 3, 2, 3};
+  full.jacCols = {1, 2, 1, 1, 2, 2};
+  full.jacVals = {-1, -1, -1, -2, -3, -1};
+  ctx->problemClass = 1;
+
+  load(full);
+  setupLpSubproblem(ctx, 0);
+  as->lpReloadModel = 1;
+  ASSERT_EQ(dispatch(), 0);
+  const double freshObj = as->lpObjValue;
+  const int64_t freshElems = clpGetNumElements(as->clpModel);
+
+  freeActiveSetState(ctx);
+  load(first);
+  setupLpSubproblem(ctx, 0);
+  as->lpReloadModel = 1;
+  ASSERT_EQ(dispatch(), 0);
+  ASSERT_EQ(clpGetNumRows(as->clpModel), 1);
+  load(full);
+  setupLpSubproblem(ctx, 0);
+  ctx->resolveMode = 2;
+  ctx->modelState = 1;
+  as->lpRowsChanged = 1;
+  ASSERT_EQ(dispatch(), 0);
+  EXPECT_EQ(clpGetNumRows(as->clpModel), 3);
+  EXPECT_EQ(clpGetNumElements(as->clpModel), freshElems);
+  EXPECT_EQ(as->lpStatus, kLpOptimal);
+  EXPECT_NEAR(as->lpObjValue, freshObj, 1e-9);  // same LP, same optimum
+}
+
 TEST_F(LpDispatch, UnconstrainedProblemSolvesNoLp) {
   load(smallProblem());
   setupLpSubproblem(ctx, 0);
