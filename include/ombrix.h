@@ -223,6 +223,8 @@ int OBX_set_obj_scaling(OBX_context *ctx, double objScaleFactor);
 int OBX_set_names(OBX_context *ctx, const char *objName, const char *const *varNames,
                   const char *const *conNames);
 int OBX_set_linearvars(OBX_context *ctx, const int *linearVars);
+/* Relative finite-difference step per variable (0: the general rule); NULL clears them. */
+int OBX_set_findiff_relstepsizes(OBX_context *ctx, const double *relStepSizes);
 int OBX_set_honorbnds(OBX_context *ctx, const int *honorBnds);
 
 /* Results and statistics. */
