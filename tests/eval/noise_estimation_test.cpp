@@ -58,8 +58,9 @@ struct NoiseCase {
   const char *name;
   std::function<double(const double *)> f;
   double lo, up, x0;
-  int result;      // expected return
-  bool estimated;  // bound above 2^-52
+  int result;        // expected return
+  double boundLow;   // expected bound range
+  double boundHigh;
 };
 
 class NoiseCases : public NoiseTest, public ::testing::WithParamInterface<NoiseCase> {};
@@ -69,25 +70,28 @@ TEST_P(NoiseCases, ResultAndBound) {
   define(3, c.lo, c.up, c.x0);
   objective = c.f;
   EXPECT_EQ(estimate(), c.result);
-  if (c.estimated) {
-    EXPECT_GT(ctx->findiffErrBound, kMachineEpsilon);
-    EXPECT_LT(ctx->findiffErrBound, 1e-13);
-  } else {
-    EXPECT_EQ(ctx->findiffErrBound, kMachineEpsilon);
-  }
+  EXPECT_GE(ctx->findiffErrBound, c.boundLow);
+  EXPECT_LE(ctx->findiffErrBound, c.boundHigh);
   EXPECT_EQ(ctx->findiffCurvFactor, 1.0);
   EXPECT_EQ(evals, static_cast<int32_t>(points.size()));
   EXPECT_EQ(ctx->numFCEvals, evals);
 }
 
 double smooth(const double *x) { return 0.5 + sin(x[0]) + x[1] * x[2] / 3.0 + cos(x[2]) / 7.0; }
+// smooth plus a deterministic relative noise of about 1e-9.
+double noisy(const double *x) {
+  const double s = smooth(x);
+  return s * (1.0 + 1e-9 * sin(1e13 * (x[0] + 2.0 * x[1] + 3.0 * x[2])));
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Objectives, NoiseCases,
-    ::testing::Values(NoiseCase{"SmoothInterior", smooth, -10, 10, 0.3, 1, true},
+    ::testing::Values(NoiseCase{"SmoothInterior", smooth, -10, 10, 0.3, 1, kMachineEpsilon, 1e-14},
+                      NoiseCase{"NoisyInterior", noisy, -10, 10, 0.3, 1, 1e-10, 1e-8},
                       NoiseCase{"Constant", [](const double *) { return 2.5; }, -10, 10, 0.3, 0,
-                                false},
-                      NoiseCase{"OnLowerBound", smooth, 0.3, 10, 0.3, 0, false}),
+                                kMachineEpsilon, kMachineEpsilon},
+                      NoiseCase{"OnLowerBound", smooth, 0.3, 10, 0.3, 0, kMachineEpsilon,
+                                kMachineEpsilon}),
     [](const ::testing::TestParamInfo<NoiseCase> &info) { return info.param.name; });
 
 TEST_F(NoiseTest, FirstPointsFollowTheFixedStepAlongTheScaledDirection) {
