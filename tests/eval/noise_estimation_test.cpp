@@ -6,6 +6,7 @@
 #include <math.h>
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,11 @@ constexpr double kMachineEpsilon = 2.220446049250313e-16;
 std::function<double(const double *x)> objective;
 std::vector<std::vector<double>> points;
 int numVars = 0;
+std::mutex pointsMutex;  // the error bounds may evaluate in parallel
 
 int objectiveFunc(int, int, int, int, int, const double *x, const double *, double *obj,
                   double *, double *, double *, double *, double *, void *) {
+  std::lock_guard<std::mutex> lock(pointsMutex);
   points.emplace_back(x, x + numVars);
   *obj = objective(x);
   return 0;
