@@ -223,6 +223,8 @@ int OBX_set_obj_scaling(OBX_context *ctx, double objScaleFactor);
 int OBX_set_names(OBX_context *ctx, const char *objName, const char *const *varNames,
                   const char *const *conNames);
 int OBX_set_linearvars(OBX_context *ctx, const int *linearVars);
+/* Relative finite-difference step per variable (0: the general rule); NULL clears them. */
+int OBX_set_findiff_relstepsizes(OBX_context *ctx, const double *relStepSizes);
 int OBX_set_honorbnds(OBX_context *ctx, const int *honorBnds);
 
 /* Results and statistics. */
@@ -356,6 +358,21 @@ int OB_set_var_primal_init_values_all(OB_context *ctx, const double *xInitVals);
 int OB_set_var_primal_init_values(OB_context *ctx, int nV, const int *indexVars,
                                   const double *xInitVals);
 int OB_set_var_primal_init_value(OB_context *ctx, int indexVar, double xInitVal);
+
+/* Mixed-integer attributes: branching priorities and strategies (integer and binary variables
+ * only) and the initial point of the mixed-integer search. */
+int OB_set_mip_branching_priorities(OB_context *ctx, int nV, const int *indexVars,
+                                    const int *xPriorities);
+int OB_set_mip_branching_priorities_all(OB_context *ctx, const int *xPriorities);
+int OB_set_mip_branching_priority(OB_context *ctx, int indexVar, int xPriority);
+int OB_set_mip_intvar_strategies(OB_context *ctx, int nV, const int *indexVars,
+                                 const int *xStrategies);
+int OB_set_mip_intvar_strategies_all(OB_context *ctx, const int *xStrategies);
+int OB_set_mip_intvar_strategy(OB_context *ctx, int indexVar, int xStrategy);
+int OB_set_mip_var_primal_init_values(OB_context *ctx, int nV, const int *indexVars,
+                                      const double *xInitVals);
+int OB_set_mip_var_primal_init_values_all(OB_context *ctx, const double *xInitVals);
+int OB_set_mip_var_primal_init_value(OB_context *ctx, int indexVar, double xInitVal);
 int OB_set_var_dual_init_values_all(OB_context *ctx, const double *lambdaInitVals);
 int OB_set_var_dual_init_values(OB_context *ctx, int nV, const int *indexVars,
                                 const double *lambdaInitVals);

@@ -473,3 +473,107 @@ extern "C" int OB_set_var_dual_init_values_all(OB_context *ctx, const double *la
 extern "C" int OB_set_var_dual_init_value(OB_context *ctx, int indexVar, double lambdaInitVal) {
   return OB_set_var_dual_init_values(ctx, 1, &indexVar, &lambdaInitVal);
 }
+
+// Mixed-integer attributes: branching priorities, integer-variable strategies and the initial
+// point of the mixed-integer search.
+namespace {
+
+bool integerVariable(const OBX_context *ctx, int32_t j) {
+  return ctx->app_varType && (ctx->app_varType[j] == 1 || ctx->app_varType[j] == 2);
+}
+
+// The family's array of n entries, made filled with value on first use.
+template <class T>
+void ensureMipArray(OBX_context *ctx, T **field, T value) {
+  if (*field) return;
+  allocTyped(ctx, field, static_cast<uint64_t>(ctx->app_n), sizeof(T));
+  for (int32_t j = 0; j < ctx->app_n; j++) (*field)[j] = value;
+}
+
+}  // namespace
+
+extern "C" int OB_set_mip_branching_priorities(OB_context *ctx, int nV, const int *indexVars,
+                                               const int *xPriorities) {
+  int code;
+  if (!enterVarSetter(ctx, "OB_set_mip_branching_priorities", nV, indexVars, xPriorities,
+                      "ERROR: Parameter xPriorities passed to %s() is NULL.\n", &code))
+    return code;
+  return runVarEntries(
+      ctx, nV, indexVars, [&] { ensureMipArray(ctx, &ctx->app_branchPriorities, 0); },
+      [&](int32_t k, int32_t j) {
+        if (integerVariable(ctx, j) && xPriorities[k] > 0) {
+          ctx->app_branchPriorities[j] = xPriorities[k];
+          ctx->app_branchPriorityCount++;
+        } else {
+          ctx->app_branchPriorities[j] = 0;
+        }
+        return 0;
+      });
+}
+extern "C" int OB_set_mip_branching_priorities_all(OB_context *ctx, const int *xPriorities) {
+  return allVars(ctx, "OB_set_mip_branching_priorities_all",
+                 [&](int32_t n, const int32_t *list) {
+                   return OB_set_mip_branching_priorities(ctx, n, list, xPriorities);
+                 });
+}
+extern "C" int OB_set_mip_branching_priority(OB_context *ctx, int indexVar, int xPriority) {
+  return OB_set_mip_branching_priorities(ctx, 1, &indexVar, &xPriority);
+}
+
+extern "C" int OB_set_mip_intvar_strategies(OB_context *ctx, int nV, const int *indexVars,
+                                            const int *xStrategies) {
+  const char *name = "OB_set_mip_intvar_strategies";
+  int code;
+  if (!enterVarSetter(ctx, name, nV, indexVars, xStrategies,
+                      "ERROR: Parameter xStrategies passed to %s() is NULL.\n", &code))
+    return code;
+  return runVarEntries(
+      ctx, nV, indexVars, [&] { ensureMipArray(ctx, &ctx->app_intvarStrategies, -1); },
+      [&](int32_t k, int32_t j) {
+        if (!integerVariable(ctx, j)) {
+          logPrintf(ctx, "WARNING: Variable index %d passed to %s() does not\n", j, name);
+          logPrintf(ctx, "         correspond to an integer variable, ignoring.\n");
+          return 0;
+        }
+        ctx->app_intvarStrategies[j] = xStrategies[k];
+        if (xStrategies[k] == 1) ctx->app_relaxStrategyCount++;
+        if (xStrategies[k] == 2) ctx->app_mpecStrategyCount++;
+        return 0;
+      });
+}
+extern "C" int OB_set_mip_intvar_strategies_all(OB_context *ctx, const int *xStrategies) {
+  return allVars(ctx, "OB_set_mip_intvar_strategies_all", [&](int32_t n, const int32_t *list) {
+    return OB_set_mip_intvar_strategies(ctx, n, list, xStrategies);
+  });
+}
+extern "C" int OB_set_mip_intvar_strategy(OB_context *ctx, int indexVar, int xStrategy) {
+  return OB_set_mip_intvar_strategies(ctx, 1, &indexVar, &xStrategy);
+}
+
+extern "C" int OB_set_mip_var_primal_init_values(OB_context *ctx, int nV, const int *indexVars,
+                                                 const double *xInitVals) {
+  int code;
+  if (!enterVarSetter(ctx, "OB_set_mip_var_primal_init_values", nV, indexVars, xInitVals,
+                      "ERROR: Parameter xInitVals passed to %s() is NULL.\n", &code))
+    return code;
+  return runVarEntries(
+      ctx, nV, indexVars, [&] { ensureMipArray(ctx, &ctx->app_mipInitX, 0.0); },
+      [&](int32_t k, int32_t j) {
+        if (isFiniteValue(xInitVals[k])) {
+          ctx->app_mipInitX[j] = xInitVals[k];
+        } else {
+          logPrintf(ctx, "WARNING: Initial primal value x[%d] is undefined.\n", j);
+          logPrintf(ctx, "         Skip initializing this variable.\n");
+        }
+        return 0;
+      });
+}
+extern "C" int OB_set_mip_var_primal_init_values_all(OB_context *ctx, const double *xInitVals) {
+  return allVars(ctx, "OB_set_mip_var_primal_init_values_all",
+                 [&](int32_t n, const int32_t *list) {
+                   return OB_set_mip_var_primal_init_values(ctx, n, list, xInitVals);
+                 });
+}
+extern "C" int OB_set_mip_var_primal_init_value(OB_context *ctx, int indexVar, double xInitVal) {
+  return OB_set_mip_var_primal_init_values(ctx, 1, &indexVar, &xInitVal);
+}

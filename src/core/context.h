@@ -1082,6 +1082,12 @@ struct OBX_context {
   int64_t compHessExtra;     // positions appended for pairs
   int64_t hessExtraBase;     // offset after which appended positions are numbered
 
+  // ---- Noise estimation and the finite-difference error test (src/eval) ----
+  int32_t findiffEstIter;        // iteration of the last noise estimate
+  int32_t findiffErrBoundsDone;  // findiffErrBounds hold every variable's bound
+  int32_t xtolStallCount;        // consecutive iterations with a very small step
+  int32_t ftolStallCount;        // consecutive iterations with a very small objective change
+
   int32_t checksum;
 };
 

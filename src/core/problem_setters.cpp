@@ -239,4 +239,13 @@ int OBX_chgvarbnds(OBX_context *ctx, const double *xLoBnds, const double *xUpBnd
   });
 }
 
+// Per-variable relative finite-difference steps; NULL returns every variable to the general
+// rule, as does a value of 0.
+int OBX_set_findiff_relstepsizes(OBX_context *ctx, const double *relStepSizes) {
+  return runSetter(ctx, "OBX_set_findiff_relstepsizes", [&] {
+    replaceArray(ctx, &ctx->app_findiffRelStepSizes, relStepSizes, ctx->app_n);
+    return 0;
+  });
+}
+
 }  // extern "C"

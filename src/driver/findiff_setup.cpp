@@ -14,6 +14,10 @@ void setupFindiffFields(OBX_context *ctx) {
   ctx->findiffErrEstActive = 0;
   ctx->findiffErrBound = kMachineEpsilon;
   ctx->findiffCurvFactor = 1.0;
+  ctx->findiffEstIter = 0;
+  ctx->findiffErrBoundsDone = 0;
+  ctx->xtolStallCount = 0;
+  ctx->ftolStallCount = 0;
   if ((ctx->gradopt != 2 && ctx->gradopt != 4) || ctx->findiff_terminate != 1) return;
   ctx->findiffErrEstActive = 1;
   const uint64_t n = ctx->app_n > 0 ? static_cast<uint64_t>(ctx->app_n) : 0;

@@ -5,6 +5,7 @@
 #include <float.h>
 #include <math.h>
 
+#include "api/model.h"
 #include "core/bounds.h"
 #include "core/lifecycle.h"
 #include "core/log.h"
@@ -14,6 +15,7 @@
 #include "driver/solve_memory.h"
 #include "driver/solve_setup.h"
 #include "eval/eval_wrappers.h"
+#include "eval/noise_estimation.h"
 #include "presolve/space_mapping.h"
 
 namespace {
@@ -33,6 +35,12 @@ constexpr int32_t kEvalDerivatives = 3;
 
 bool activeSetAlgorithm(const OBX_context *ctx) {
   return ctx->algorithmUsed == 3 || ctx->algorithmUsed == 4;
+}
+
+// Some first derivatives come from finite differences.
+bool differencedDerivatives(const OBX_context *ctx) {
+  if (ctx->gradopt != 1) return true;
+  return ctx->newApi && ctx->modelInstance && ctx->modelInstance->fdModes != 0;
 }
 
 // -1 after the ERROR line of the first missing output pointer.
@@ -171,6 +179,10 @@ int startSolve(OBX_context *ctx, double *x, double *lambda, int, double *obj, do
   const int c1 = updateEliminatedVars(ctx, ctx->presolveData, kComplementarityPass, 1,
                                       activeSet ? 0.0 : kComplementarityMargin);
   if (c1 > 0) ctx->evalState = kEvalNothing;
+  if (ctx->findiff_estnoise > 0 && differencedDerivatives(ctx)) {
+    int32_t evalsUsed = 0;
+    estimateNoise(ctx, ctx->app_x, &evalsUsed);
+  }
   const int first = evaluateMissing(ctx);
   int r = retryPerturbed(ctx, first);
   if (first != 0 && r == 0) {
