@@ -185,25 +185,7 @@ class AugRankDeficient : public ContextTest {
  protected:
   void SetUp() override {
     ContextTest::SetUp();
-    ctx->n = ctx->m = 2;
-    ctx->barNumVars = ctx->barLength = 2;
-    ctx->barNumEqRows = ctx->barNumRows = ctx->lambdaLength = 2;
-    ctx->algorithmUsed = 1;
-    ctx->workGrowthDivisor = 4;
-    ctx->linsolver_pivottol = 1e-8;
-    ctx->absFeasError = 1.0;
-    ctx->debug = 1;
-    ctx->barJacNnz = 4;
-    allocIntArray(ctx, &ctx->barJacRow, 4);
-    allocIntArray(ctx, &ctx->barJacCol, 4);
-    allocDoubleArray(ctx, &ctx->barJacVal, 4);
-    for (int k = 0; k < 4; k++) {
-      ctx->barJacRow[k] = k / 2;
-      ctx->barJacCol[k] = k % 2;
-      ctx->barJacVal[k] = 1.0;
-    }
-    allocIntArray(ctx, &ctx->barColCount, 2);
-    ctx->barColCount[0] = ctx->barColCount[1] = 2;
+    setTwoEqualityRowsLayout(ctx);
     ctx->augForm = 1;
   }
   int run(LinsolverId id) {

@@ -19,6 +19,10 @@ struct ExpectedKkt {
   std::vector<double> dense;  // n x n, both triangles
   double at(int32_t i, int32_t j) const { return dense[static_cast<size_t>(i) * n + j]; }
 };
+// Two primal components and two equality rows whose Jacobian is all ones (rank one),
+// direct algorithm, debug output on.
+void setTwoEqualityRowsLayout(OBX_context *ctx);
+
 // The matrix of the small layout for form 1, 2 or 3 and mode 0 or 1, with the given δ (rows),
 // δeq (equality rows) and pertH.
 ExpectedKkt expectedSmallKkt(int32_t form, int32_t mode, double delta, double deltaEq,
