@@ -17,7 +17,7 @@
 struct ClpEventLog {
   int events = 0;
   int maxIterations = -1;
-  double maxSeconds = -1;  // time limit left at the first event
+  double deadline = -1;  // the time limit as a point on Clp's CPU clock, at the first event
   double primalTol = -1;
   double dualTol = -1;
 };
@@ -33,7 +33,7 @@ class TestEventHandler : public ClpEventHandler {
     if (log_->events++ == 0) {
       log_->maxIterations = model_->maximumIterations();
       // During a solve Clp holds the limit as a point on its CPU clock.
-      log_->maxSeconds = model_->maximumSeconds() - CoinCpuTime();
+      log_->deadline = model_->maximumSeconds();
       log_->primalTol = model_->primalTolerance();
       log_->dualTol = model_->dualTolerance();
     }

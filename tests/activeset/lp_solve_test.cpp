@@ -3,7 +3,6 @@
 #include "activeset/lp_solve.h"
 
 #include <float.h>
-#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -195,12 +194,15 @@ TEST_P(ClpEngineLimits, AsClpSeesThem) {
   TestEventHandler handler(EventAction::Record, &log);
   attach(&handler);
   EngineLp lp = wideLp(c.columns);
+  const double before = CoinCpuTime();
   ASSERT_EQ(solve(lp, kLpLoadAll), 0);
+  const double after = CoinCpuTime();
   ASSERT_GT(log.events, 0);
   EXPECT_EQ(log.maxIterations, c.maxIterations);
-  // Read while the solve runs: Clp takes the CPU time it has spent itself off the limit, which
-  // grows on a loaded machine.
-  EXPECT_NEAR(log.maxSeconds, c.seconds, std::min(0.1, c.seconds / 4));
+  // Clp turns the limit into a deadline when its solve starts, between the two clock readings.
+  constexpr double kClockTol = 1e-6;
+  EXPECT_LE(log.deadline - after, c.seconds + kClockTol);
+  EXPECT_GE(log.deadline - before, c.seconds - kClockTol);
   EXPECT_DOUBLE_EQ(log.primalTol, c.primalTol);
   EXPECT_DOUBLE_EQ(log.dualTol, 1e-8);
   EXPECT_EQ(status, kLpOptimal);
