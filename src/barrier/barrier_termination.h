@@ -1,0 +1,16 @@
+// Optimality measures, termination tests, the best iterate and the trust-radius updates of the
+// interior-point method.
+#pragma once
+
+#include <stdint.h>
+
+#include "core/context.h"
+
+void barrierOptimalityCheck(OBX_context *ctx);
+double barrierCompMeasure(OBX_context *ctx, const double *x, const double *lambda,
+                          const double *dualResidual, double mu);
+void progressFilter(OBX_context *ctx);
+double radiusAfterAccept(double ratio, double radius, int32_t *keptOut, int32_t directFlag,
+                         double stepNorm);
+double radiusAfterReject(double radius, int32_t *keptOut, int32_t stepKind, int32_t rejectCount,
+                         double prevRadius, double stepNorm);
