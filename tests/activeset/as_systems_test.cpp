@@ -166,6 +166,39 @@ INSTANTIATE_TEST_SUITE_P(Codes, SingularKkt,
                          ::testing::Values(kLinsolverMa27, kLinsolverMa57, kLinsolverPardiso),
                          codeName);
 
+// Two copies of the row x0 + x1 in the working set: A is rank deficient, K_A singular until its
+// constraint block is regularized by the one retry.
+using SingularAug = SystemsFixture;
+
+TEST_P(SingularAug, RetriedWithTheRegularizedBlock) {
+  setup(GetParam(), 2, 2, {1, 1, 2, 2}, {1, 2, 1, 2}, {1.0, 1.0, 1.0, 1.0});
+  openDebugFiles();
+  formAndFactorAug();
+  EXPECT_EQ(ctx->regularize_aug, 1);
+  EXPECT_EQ(ctx->dualRegDelta, 1e-8);
+  const std::string text = summaryDebugText();
+  const size_t plain = text.find("*** AUG regvalue = 0.000000e+00\n");
+  const size_t regularized = text.find("*** AUG regvalue = 1.000000e-08\n");
+  ASSERT_NE(plain, std::string::npos);
+  ASSERT_NE(regularized, std::string::npos);
+  EXPECT_LT(plain, regularized);
+  if (GetParam() != kLinsolverPardiso) {
+    EXPECT_NE(text.find("*** Singular AUG matrix: pivot = "), std::string::npos);
+  }
+  if (GetParam() == kLinsolverMa57) {
+    EXPECT_NE(text.find("MA57BD: AUG INFO[0]=4\n"), std::string::npos);
+  }
+  // The projection of (1, 0) onto the null space of the row: (1/2, -1/2).
+  double b[4] = {1.0, 0.0, 0.0, 0.0};
+  solveAugSystem(ctx, b, 2);
+  EXPECT_NEAR(b[0], 0.5, 1e-7);
+  EXPECT_NEAR(b[1], -0.5, 1e-7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, SingularAug,
+                         ::testing::Values(kLinsolverMa27, kLinsolverMa57, kLinsolverPardiso),
+                         codeName);
+
 // KKT system with a working set: solve and inertia.
 using KktSystem = SystemsFixture;
 
