@@ -12,7 +12,6 @@
 #include "kkt/linsolver.h"
 #include "linalg/jacobian_qr.h"
 #include "linalg/sparse_products.h"
-#include "sparse/ma27.h"
 #include "sparse/ma57.h"
 
 namespace {
