@@ -272,6 +272,40 @@ INSTANTIATE_TEST_SUITE_P(
                       WorkCase{"BoundsOnly", kLinsolverMa57, 3, 0, true, false, false}),
     [](const ::testing::TestParamInfo<WorkCase> &info) { return std::string(info.param.name); });
 
+// Factor storage of the augmented system: n = 3 and 2 rows give O = 8 and P = 24; a capacity of
+// 60000 entries gives L = 24 + 120000 + 1.
+struct FactorCase {
+  const char *name;
+  int32_t id;
+  int64_t keep, iwork;
+};
+
+class ActiveSetFactorStorage : public ActiveSetParamFixture<FactorCase> {};
+
+TEST_P(ActiveSetFactorStorage, LengthsOfTheSetUp) {
+  const FactorCase &c = GetParam();
+  ctx->n = 3;
+  ctx->algorithmUsed = 3;
+  as = activeSetState(ctx);
+  as->asNumRows = 2;
+  as->asLinsolverId = c.id;
+  as->asAugCapacity = 60000;
+  allocActiveSetWork(ctx, 3, 2);
+  const LinsolverWork *w = linsolverWorkOfSystem(ctx, kSystemActiveSetAug);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->lkeep, c.keep);
+  EXPECT_EQ(w->liwork, c.iwork);
+  EXPECT_EQ(w->lfact, 120025);
+  EXPECT_EQ(w->lifact, 120025 + 60012);
+  EXPECT_EQ(linsolverWorkOfSystem(ctx, kSystemActiveSetKkt), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ActiveSetFactorStorage,
+    ::testing::Values(FactorCase{"Ma27", kLinsolverMa27, 24, 16},
+                      FactorCase{"Ma57", kLinsolverMa57, 120000 + 48 + 42, 40}),
+    [](const ::testing::TestParamInfo<FactorCase> &info) { return std::string(info.param.name); });
+
 }  // namespace
 
 namespace {
