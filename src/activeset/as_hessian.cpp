@@ -209,7 +209,7 @@ int32_t evalActiveSetHessian(OBX_context *ctx, int32_t initial, int32_t request,
         as->asSqpStep)
       return 0;
   } else {
-    lagrangianMultipliers(ctx, as, x, y);
+    // The first evaluation of a run takes the multipliers of the internal problem as they are.
     if (ctx->numIters == 0 && ctx->noInitialLambda) {
       // Every one-sided constraint starts with a multiplier of magnitude at least 1.
       for (int32_t i = 0; i < ctx->m; i++) {

@@ -12,6 +12,7 @@
 #include "kkt/linsolver.h"
 #include "linalg/jacobian_qr.h"
 #include "linalg/sparse_products.h"
+#include "sparse/ma57.h"
 
 namespace {
 
@@ -129,6 +130,51 @@ bool singularFactor(const LinsysView &s, const LinsolverReport &rep) {
   return false;
 }
 
+// Controls of one system for its solver code: MA27 as the dispatch sets them (defaults, no
+// messages, pivot tolerance at least 2^-52); MA57 its defaults with the pivot tolerance and the
+// shortage counter cleared; PARDISO as the dispatch initialises it.
+void setSystemControls(OBX_context *ctx, LinsolverWork *w, LinsolverId id, bool kkt) {
+  if (id == kLinsolverMa57) {
+    allocLongArray(ctx, &w->icntl, kMa57IcntlLength);
+    allocDoubleArray(ctx, &w->cntl, kMa57CntlLength);
+    allocLongArray(ctx, &w->info, kMa57InfoLength);
+    allocDoubleArray(ctx, &w->rinfo, kMa57RinfoLength);
+    MA57setControls(w->cntl, w->icntl);
+    w->cntl[0] = ctx->linsolver_pivottol;
+    w->ma57RestartCount = 0;
+  } else if (isMa27(id) || id == kLinsolverPardiso) {
+    setLinsolverControls(ctx, w, id, kkt);
+  }
+}
+
+bool hasControls(const LinsolverWork *w, LinsolverId id) {
+  if (id == kLinsolverPardiso) return w->outside.mtype != 0;
+  return w->icntl != nullptr && w->cntl != nullptr && w->info != nullptr &&
+         (id != kLinsolverMa57 || w->rinfo != nullptr);
+}
+
+// MA27/MA57 arrays stay as the set-up (or an earlier factorization) sized them; they are
+// dimensioned afresh only when missing or too short for the analysis of this system.
+void ensureFactorStorage(OBX_context *ctx, LinsolverWork *w, LinsolverId id, int64_t n,
+                         int64_t nnz) {
+  if (!isMa27(id) && id != kLinsolverMa57) return;
+  const int64_t keep = isMa27(id) ? 3 * n : 5 * n + nnz + std::max(n, nnz) + 42;
+  const int64_t iwork = isMa27(id) ? 2 * n : 5 * n;
+  if (w->keep == nullptr || w->iwork == nullptr || w->fact == nullptr || w->ifact == nullptr ||
+      w->lkeep < keep || w->liwork < iwork || w->lfact < 1 || w->lifact < 1)
+    dimensionLinsolverArrays(ctx, w, id, n, nnz);
+}
+
+struct Ma57Trace {
+  FILE *file;
+  const char *system;
+};
+
+void traceMa57(OBX_context *, int64_t info, void *user) {
+  const Ma57Trace *t = static_cast<const Ma57Trace *>(user);
+  if (t->file != nullptr) fprintf(t->file, "MA57BD: %s INFO[0]=%lld\n", t->system, ll(info));
+}
+
 // The analysis and factorization loop of one system with one regularized retry.
 void factorSystem(OBX_context *ctx, bool kkt, int32_t reduce) {
   ActiveSetState *as = ctx->activeSet;
@@ -141,20 +187,19 @@ void factorSystem(OBX_context *ctx, bool kkt, int32_t reduce) {
     LinsysView s = systemView(ctx, kkt);
     if (s.id == kLinsolverCallback && kkt) return;
     LinsolverWork *w = s.work;
-    if (s.id != kLinsolverCallback && w->icntl == nullptr)
-      setLinsolverControls(ctx, w, s.id, kkt);
-    dimensionLinsolverArrays(ctx, w, s.id, s.n, s.nnz);
+    if (s.id != kLinsolverCallback && !hasControls(w, s.id)) setSystemControls(ctx, w, s.id, kkt);
+    ensureFactorStorage(ctx, w, s.id, s.n, s.nnz);
     if (timed) wallTimerStart(ctx->timers, kkt ? kWallKktAnalyze : kWallAugAnalyze);
     int64_t status = linsolverAnalyse(ctx, s);
     if (status == kLinsolverDeclined) {
       as->asLinsolverId = builtinLinsolverId(ctx, false);
       s = systemView(ctx, kkt);
       w = s.work;
-      setLinsolverControls(ctx, w, s.id, kkt);
-      dimensionLinsolverArrays(ctx, w, s.id, s.n, s.nnz);
+      setSystemControls(ctx, w, s.id, kkt);
+      ensureFactorStorage(ctx, w, s.id, s.n, s.nnz);
       status = linsolverAnalyse(ctx, s);
     }
-    // MA27 repeats its analysis while the integer workspace is short.
+    // MA27 repeats its analysis while the integer workspace is short (INFO(2): the need).
     while (isMa27(s.id) && status == -3) {
       const int64_t r = w->info[1];
       w->lifact = r + r / std::max(ctx->workGrowthDivisor, 1);
@@ -165,18 +210,23 @@ void factorSystem(OBX_context *ctx, bool kkt, int32_t reduce) {
       wallTimerStop(ctx->timers, kkt ? kWallKktAnalyze : kWallAugAnalyze);
       (kkt ? ctx->numKktAnalyses : ctx->numAugAnalyses)++;
     }
-    if (!kkt && s.id == kLinsolverMa57 && f != nullptr && status != 0)
-      fprintf(f, "MA57AD: AUG INFO[0]=%lld\n", ll(status));
+    if (s.id == kLinsolverMa57 && f != nullptr && status != 0)
+      fprintf(f, "MA57AD: %s INFO[0]=%lld\n", name, ll(status));
     if (s.id == kLinsolverCallback) return;
     ctx->maxNegPivots = static_cast<int32_t>(std::min<int64_t>(int64_t{s.n} + 1, INT32_MAX));
     if (timed) wallTimerStart(ctx->timers, kkt ? kWallKktFactor : kWallAugFactor);
-    const LinsolverReport rep = linsolverFactor(ctx, s);
+    LinsolverReport rep = {};
+    if (s.id == kLinsolverMa57) {
+      activeSetMa57Factor(ctx, w, kkt, s.n, s.nnz, s.values, MA57BD);
+      rep.status = w->info[0];
+      rep.negEig = w->info[23];
+    } else {
+      rep = linsolverFactor(ctx, s);
+    }
     if (timed) {
       wallTimerStop(ctx->timers, kkt ? kWallKktFactor : kWallAugFactor);
       (kkt ? ctx->numKktFactors : ctx->numAugFactors)++;
     }
-    if (s.id == kLinsolverMa57 && f != nullptr && w->info[0] != 0)
-      fprintf(f, "MA57BD: %s INFO[0]=%lld\n", name, ll(w->info[0]));
     if (!isMa27(s.id) && s.id != kLinsolverMa57 && s.id != kLinsolverPardiso) return;
     const bool singular = singularFactor(s, rep);
     if (!singular || *counter > kRegularizeFrom || retried) {
@@ -231,6 +281,9 @@ void solveSystem(OBX_context *ctx, bool kkt, int32_t dim, double *b, int32_t max
   double best = INFINITY;
   for (int32_t pass = 0;; pass++) {
     linsolverSolve(ctx, s, b);
+    FILE *f = asSummaryDebugFile(ctx);
+    if (s.id == kLinsolverMa57 && f != nullptr && s.work->info[0] != 0)
+      fprintf(f, "MA57CDa: %s INFO[0]=%lld\n", kkt ? "KKT" : "AUG", ll(s.work->info[0]));
     for (int32_t i = 0; i < dim; i++)
       if (!std::isfinite(b[i])) b[i] = 0.0;
     if (maxCorrections < 1) return;
@@ -377,6 +430,23 @@ void formKktSystem(OBX_context *ctx, int32_t hessOnly, int32_t zeroBased, double
     compressRows(ctx, as, as->asKktDim, k, zeroBased ? static_cast<int32_t>(as->asKktHessNnz) : 0,
                  as->asKktRows, as->asKktCols, as->asKktVals, &as->asKktRowStart,
                  &as->asKktCols64);
+}
+
+void activeSetMa57Factor(OBX_context *ctx, LinsolverWork *w, bool kkt, int64_t n, int64_t nnz,
+                         const double *values, Ma57FactorRoutine factor) {
+  Ma57Trace trace = {asSummaryDebugFile(ctx), kkt ? "KKT" : "AUG"};
+  // The augmented system counts its shortages across calls; the KKT system just grows.
+  const Ma57GrowthRules rules = {!kkt, traceMa57, &trace};
+  ma57FactorLoop(ctx, w, n, nnz, values, factor, rules);
+}
+
+void setActiveSetLinsolverControls(OBX_context *ctx) {
+  ActiveSetState *as = activeSetState(ctx);
+  const LinsolverId id = as->asLinsolverId;
+  if (!isMa27(id) && id != kLinsolverMa57 && id != kLinsolverPardiso) return;
+  setSystemControls(ctx, attachLinsolverWork(ctx, kSystemActiveSetAug), id, false);
+  if (ctx->algorithmUsed == 4)
+    setSystemControls(ctx, attachLinsolverWork(ctx, kSystemActiveSetKkt), id, true);
 }
 
 void factorAugSystem(OBX_context *ctx, int32_t reduce) {

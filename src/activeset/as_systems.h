@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "core/context.h"
+#include "kkt/linsolver.h"
 
 // Writes K_A (reduce 1: integer and binary variables left out in the continuous part of MISQP)
 // into the record; *ne gets the entry count. Nothing under the dense QR code.
@@ -38,3 +39,17 @@ int32_t computeLsqMultipliers(OBX_context *ctx, int32_t n, int32_t dim, int32_t 
                               int32_t firstIneqRow, double opttol, int32_t numIneqRows,
                               const double *grad, const int32_t *rowMarks,
                               const int32_t *bndMarks, double *out, double *largest);
+
+// Controls of the augmented system (and of the KKT system under algorithm 4) for the solver
+// code of the run, set once by the active-set set-up: MA27 defaults without messages and a pivot
+// tolerance of at least 2^-52; MA57 defaults with `linsolver_pivottol` and its shortage counter
+// cleared (the augmented system counts shortages across the calls of a run); PARDISO
+// initialised for a symmetric indefinite matrix, one handle per system.
+void setActiveSetLinsolverControls(OBX_context *ctx);
+
+// The MA57 factorization of one active-set system with its growth rules (factor is MA57BD;
+// tests script it): the KKT system grows FACT on every real-space shortage; the augmented
+// system counts them (CNTL(1) capped at the second and fifth, growth ended at the tenth or
+// eleventh). Every nonzero INFO(1) goes to the summary debug file.
+void activeSetMa57Factor(OBX_context *ctx, LinsolverWork *w, bool kkt, int64_t n, int64_t nnz,
+                         const double *values, Ma57FactorRoutine factor);

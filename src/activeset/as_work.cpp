@@ -30,6 +30,27 @@ void allocSystem(OBX_context *ctx, int32_t id, int64_t capacity, int64_t rowPoin
   allocIntArray(ctx, cols, count(capacity));
 }
 
+constexpr int64_t kMinFactorLength = 100000;
+
+// MA27/MA57 storage of one system: with O = 2n + rows and P = 3 O, KEEP P (MA27) or
+// entries + 2P + 42 (MA57), IWORK 2 O (MA27) or 5 O (MA57), FACT max(L, 100000) and IFACT
+// max(L + L/2, 100000) with L = P + entries + 1, entries being twice the system's entry capacity
+// (the set-up's sizes).
+void allocFactorStorage(OBX_context *ctx, int32_t id, int32_t systemNumber, int32_t n,
+                        int64_t rows, int64_t entries) {
+  LinsolverWork *w = attachLinsolverWork(ctx, systemNumber);
+  const int64_t o = 2 * int64_t{n} + rows, p = 3 * o;
+  const int64_t l = p + entries + 1;
+  w->lkeep = isMa27(id) ? p : entries + 2 * p + 42;
+  w->liwork = isMa27(id) ? 2 * o : 5 * o;
+  w->lfact = std::max(l, kMinFactorLength);
+  w->lifact = std::max(l + l / 2, kMinFactorLength);
+  allocLongArray(ctx, &w->keep, count(w->lkeep));
+  allocLongArray(ctx, &w->iwork, count(w->liwork));
+  allocDoubleArray(ctx, &w->fact, count(w->lfact));
+  allocLongArray(ctx, &w->ifact, count(w->lifact));
+}
+
 }  // namespace
 
 void allocActiveSetWork(OBX_context *ctx, int32_t n, int32_t m) {
@@ -73,7 +94,11 @@ void allocActiveSetWork(OBX_context *ctx, int32_t n, int32_t m) {
   const int64_t pointers = int64_t{n} + wide + 1;
   allocSystem(ctx, id, as->asAugCapacity, pointers, &as->asAugRows, &as->asAugCols,
               &as->asAugCols64, &as->asAugRowStart, &as->asAugVals);
-  if (ctx->algorithm == 4)
+  const bool sqp = ctx->algorithmUsed == 4;
+  if (sqp)
     allocSystem(ctx, id, as->asKktCapacity, pointers, &as->asKktRows, &as->asKktCols,
                 &as->asKktCols64, &as->asKktRowStart, &as->asKktVals);
+  if (!isMa27(id) && id != kLinsolverMa57) return;
+  allocFactorStorage(ctx, id, kSystemActiveSetAug, n, rows, 2 * as->asAugCapacity);
+  if (sqp) allocFactorStorage(ctx, id, kSystemActiveSetKkt, n, rows, 2 * as->asKktCapacity);
 }

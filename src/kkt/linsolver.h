@@ -96,7 +96,18 @@ LinsolverReport linsolverFactor(OBX_context *ctx, LinsysView &s);
 void linsolverSolve(OBX_context *ctx, const LinsysView &s, double *rhs);
 // The MA57 numerical factorization; tests replace it to script the engine's answers.
 using Ma57FactorRoutine = decltype(&MA57BD);
+// How the growth loop treats real-space shortages (INFO(1) -3 and 10).
+struct Ma57GrowthRules {
+  // true: the restart counter lowers CNTL(1) at 2 and 5 and ends growth at 10 (code 10) or 11
+  // (code -3); false: every shortage grows FACT and nothing is counted.
+  bool countRestarts;
+  // Told every nonzero INFO(1) that a factorization call returns (NULL: nobody).
+  void (*onInfo)(OBX_context *ctx, int64_t info, void *user);
+  void *user;
+};
+inline constexpr Ma57GrowthRules kMa57CountedGrowth = {true, nullptr, nullptr};
 // Runs the factorization until INFO(1) is none of -3, 10, -4, 11, growing FACT and IFACT by a
-// quarter and lowering the pivot thresholds on repeated real-space restarts.
+// quarter and (counted rules) lowering the pivot thresholds on repeated real-space restarts.
 void ma57FactorLoop(OBX_context *ctx, LinsolverWork *w, int64_t n, int64_t nnz,
-                    const double *values, Ma57FactorRoutine factor);
+                    const double *values, Ma57FactorRoutine factor,
+                    const Ma57GrowthRules &rules = kMa57CountedGrowth);

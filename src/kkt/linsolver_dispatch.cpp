@@ -356,11 +356,26 @@ void linsolverSolve(OBX_context *ctx, const LinsysView &s, double *rhs) {
 }
 
 void ma57FactorLoop(OBX_context *ctx, LinsolverWork *w, int64_t n, int64_t nnz,
-                    const double *values, Ma57FactorRoutine factor) {
+                    const double *values, Ma57FactorRoutine factor,
+                    const Ma57GrowthRules &rules) {
   for (;;) {
     factor(&n, &nnz, values, w->fact, &w->lfact, w->ifact, &w->lifact, &w->lkeep, w->keep,
            w->iwork, w->icntl, w->cntl, w->info, w->rinfo, ctx);
     const int64_t code = w->info[0];
+    if (code != 0 && rules.onInfo != nullptr) rules.onInfo(ctx, code, rules.user);
+    if ((code == -3 || code == 10) && !rules.countRestarts) {
+      const int64_t oldLength = w->lfact;
+      const int64_t newLength = grownBy(ctx, code == -3 ? std::max(oldLength, w->info[16])
+                                                        : oldLength);
+      allocDoubleArray(ctx, &w->fact, static_cast<uint64_t>(std::max<int64_t>(newLength, 1)));
+      w->lfact = newLength;
+      if (newLength > oldLength) {
+        const int64_t realArray = 0;
+        MA57growFactors(&n, &realArray, w->keep, w->fact, &oldLength, w->fact, &newLength,
+                        w->ifact, &w->lifact, w->ifact, &w->lifact, w->info);
+      }
+      continue;
+    }
     if (code == -3 || code == 10) {
       const int32_t restarts = ++w->ma57RestartCount;
       if (restarts >= 2) w->cntl[0] = std::min(w->cntl[0], kMa57RestartPivotTol2);

@@ -20,6 +20,7 @@ struct Record {
   int fcCalls = 0;
   int gaCalls = 0;
   bool undefinedDerivatives = false;  // gradient element 1 and Jacobian element 0 undefined
+  double hessLambda = 0.0;            // the constraint multiplier of the last Hessian request
 };
 
 // f = x0² + x1², c0 = x0 x1 >= 1.
@@ -42,7 +43,8 @@ int gradients(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *
 }
 
 // Products and Hessians with an undefined first component; the routine itself succeeds.
-int hessians(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res, void *) {
+int hessians(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res, void *user) {
+  static_cast<Record *>(user)->hessLambda = req->lambda[0];
   if (req->type == EVALHV || req->type == EVALHV_NO_F) {
     res->hessVec[0] = kNan;
     res->hessVec[1] = 1.0;
@@ -244,6 +246,36 @@ INSTANTIATE_TEST_SUITE_P(Outlev, UndefinedHessian,
                          ::testing::Values(HessWarnCase{"Three", 3, false},
                                            HessWarnCase{"Four", 4, true}),
                          [](const ::testing::TestParamInfo<HessWarnCase> &info) {
+                           return std::string(info.param.name);
+                         });
+
+struct InitialCase {
+  const char *name;
+  int32_t noInitialLambda;
+  double given, seen;
+};
+
+class InitialHessian : public ActiveSetEval, public ::testing::WithParamInterface<InitialCase> {};
+
+// c0 >= 1 is one-sided: without initial multipliers the first Hessian sees at most -1.
+TEST_P(InitialHessian, OneSidedMultiplierAtLeastOneInMagnitude) {
+  solve([&](OBX_context *ctx) {
+    setupRows(ctx);
+    ctx->hessoptUsed = 1;
+    ctx->numIters = 0;
+    ctx->noInitialLambda = GetParam().noInitialLambda;
+    ctx->lambda[0] = GetParam().given;
+    const double x[2] = {1.0, 2.0}, y[3] = {0, 0, 0};
+    EXPECT_EQ(evalActiveSetHessian(ctx, 1, EVALH, x, y), 0);
+    EXPECT_EQ(record.hessLambda, GetParam().seen);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Multipliers, InitialHessian,
+                         ::testing::Values(InitialCase{"Raised", 1, 0.5, -1.0},
+                                           InitialCase{"LargerKept", 1, -4.0, -4.0},
+                                           InitialCase{"Given", 0, 0.5, 0.5}),
+                         [](const ::testing::TestParamInfo<InitialCase> &info) {
                            return std::string(info.param.name);
                          });
 

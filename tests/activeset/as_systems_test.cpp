@@ -1,4 +1,5 @@
-// Augmented and KKT systems of the active set on the built-in engines and the dense QR path.
+// Augmented and KKT systems of the active set on the built-in engines, the PARDISO code (served
+// by the direct-solver adapter) and the dense QR path.
 #include "activeset/as_systems.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "active_set_fixture.h"
+#include "systems_fixture.h"
 #include "activeset/as_hessian.h"
 #include "core/debug_files.h"
 #include "core/error_exit.h"
@@ -14,51 +15,6 @@
 #include "linalg/sparse_handle.h"
 
 namespace {
-
-struct SystemsFixture : ActiveSetParamFixture<int32_t> {
-  // n variables; the working set given by (position, variable, value) entries of size mW.
-  void setup(int32_t id, int32_t n, int32_t mW, const std::vector<int32_t> &wsRows,
-             const std::vector<int32_t> &wsVars, const std::vector<double> &wsVals) {
-    ctx->n = n;
-    ctx->workGrowthDivisor = 4;
-    as = activeSetState(ctx);
-    as->asLinsolverId = id;
-    as->asWorkSetSize = mW;
-    copyInto(&as->asWsJacRows, wsRows);
-    copyInto(&as->asWsJacCols, wsVars);
-    copyInto(&as->asWsJacVals, wsVals);
-    as->asWsJacNnz = static_cast<int64_t>(wsRows.size());
-  }
-  void formAndFactorAug() {
-    int64_t ne = 0;
-    ASSERT_EQ(guardedCall(ctx, [&] {
-                formAugSystem(ctx, 0, ctx->n, as->asWorkSetSize, &ne, as->asWsJacNnz,
-                              as->asWsJacVals, as->asWsJacRows, as->asWsJacCols);
-                factorAugSystem(ctx, 0);
-                return 0;
-              }),
-              0);
-  }
-  void openDebugFiles() {
-    ctx->debug = 1;
-    ctx->outlev = 1;
-    setOwnedString(ctx, &ctx->outdir, (dir.path() + "/").c_str());
-    ASSERT_EQ(openActiveSetDebugFiles(ctx), 1);
-  }
-  std::string summaryDebugText() {
-    fflush(ctx->asDebugFiles->files[kAsDebugSummary]);
-    return readFile(dir.file("odbg_summAS.log"));
-  }
-  TempDir dir;
-};
-
-std::string codeName(const ::testing::TestParamInfo<int32_t> &info) {
-  switch (info.param) {
-    case kLinsolverMa27: return "Ma27";
-    case kLinsolverMa57: return "Ma57";
-    default: return "Qr";
-  }
-}
 
 using AugSystem = SystemsFixture;
 
@@ -111,7 +67,8 @@ TEST_P(AugSystem, LeastSquaresMultipliers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, AugSystem,
-                         ::testing::Values(kLinsolverMa27, kLinsolverMa57, kLinsolverQr),
+                         ::testing::Values(kLinsolverMa27, kLinsolverMa57, kLinsolverPardiso,
+                                           kLinsolverQr),
                          codeName);
 
 // The constraint-block diagonal under regularization requests and errors.
@@ -153,26 +110,16 @@ INSTANTIATE_TEST_SUITE_P(
                       RegCase{"Capped", 3, 0, 5.0, 1e3, 1e-8}),
     [](const ::testing::TestParamInfo<RegCase> &info) { return std::string(info.param.name); });
 
-// A zero 2 x 2 Hessian with an empty working set: singular on every engine.
+// H = diag(-1, 0) with an empty working set: singular on every engine.
 class SingularKkt : public SystemsFixture {
  protected:
   void SetUp() override {
     SystemsFixture::SetUp();
     setup(GetParam(), 2, 0, {}, {}, {});
-    copyInto(&ctx->hess, std::vector<double>{0.0, 0.0});
-    copyInto(&ctx->hessIndexRows, std::vector<int32_t>{0, 1});
-    copyInto(&ctx->hessIndexCols, std::vector<int32_t>{0, 1});
-    ctx->nnzH = 2;
+    setHessian({0, 1}, {0, 1}, {-1.0, 0.0});
     openDebugFiles();
   }
-  void formAndFactorKkt() {
-    ASSERT_EQ(guardedCall(ctx, [&] {
-                formKktSystem(ctx, 0, 0, 0.0);
-                factorKktSystem(ctx);
-                return 0;
-              }),
-              0);
-  }
+  void formAndFactorKkt() { SystemsFixture::formAndFactorKkt(0, 0, 0.0); }
 };
 
 TEST_P(SingularKkt, RetriedOncePerCall) {
@@ -181,8 +128,10 @@ TEST_P(SingularKkt, RetriedOncePerCall) {
   formAndFactorKkt();
   EXPECT_EQ(ctx->regularize_kkt, 2);
   const std::string text = summaryDebugText();
-  EXPECT_NE(text.find("regularize_kkt = 1\n"), std::string::npos);
-  EXPECT_NE(text.find("regularize_kkt = 2\n"), std::string::npos);
+  // The singular-matrix line names the pivot threshold, which only MA27 and MA57 have.
+  const bool threshold = GetParam() != kLinsolverPardiso;
+  EXPECT_EQ(text.find("regularize_kkt = 1\n") != std::string::npos, threshold);
+  EXPECT_EQ(text.find("regularize_kkt = 2\n") != std::string::npos, threshold);
   EXPECT_EQ(text.find("regularize_kkt = 3\n"), std::string::npos);
   // The first assembly is plain, the re-formed one regularized before any minor iteration.
   EXPECT_NE(text.find("*** KKT regvalue = 0.000000e+00\n"), std::string::npos);
@@ -194,12 +143,15 @@ TEST_P(SingularKkt, RetriedOncePerCall) {
 
 TEST_P(SingularKkt, NoRetryAboveTwo) {
   ctx->regularize_kkt = 3;
+  as->asKktNegEig = -7;
   formAndFactorKkt();
   EXPECT_EQ(ctx->regularize_kkt, 3);
+  EXPECT_EQ(as->asKktNegEig, 1) << "the singular factor's inertia stands";
   EXPECT_EQ(summaryDebugText().find("*** Singular KKT matrix"), std::string::npos);
 }
 
 TEST_P(SingularKkt, ZeroThresholdBecomesFloor) {
+  if (GetParam() == kLinsolverPardiso) GTEST_SKIP() << "PARDISO has no pivot threshold";
   LinsolverWork *w = attachLinsolverWork(ctx, kSystemActiveSetKkt);
   setLinsolverControls(ctx, w, GetParam(), true);
   w->cntl[0] = 0.0;
@@ -211,7 +163,41 @@ TEST_P(SingularKkt, ZeroThresholdBecomesFloor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, SingularKkt,
-                         ::testing::Values(kLinsolverMa27, kLinsolverMa57), codeName);
+                         ::testing::Values(kLinsolverMa27, kLinsolverMa57, kLinsolverPardiso),
+                         codeName);
+
+// Two copies of the row x0 + x1 in the working set: A is rank deficient, K_A singular until its
+// constraint block is regularized by the one retry.
+using SingularAug = SystemsFixture;
+
+TEST_P(SingularAug, RetriedWithTheRegularizedBlock) {
+  setup(GetParam(), 2, 2, {1, 1, 2, 2}, {1, 2, 1, 2}, {1.0, 1.0, 1.0, 1.0});
+  openDebugFiles();
+  formAndFactorAug();
+  EXPECT_EQ(ctx->regularize_aug, 1);
+  EXPECT_EQ(ctx->dualRegDelta, 1e-8);
+  const std::string text = summaryDebugText();
+  const size_t plain = text.find("*** AUG regvalue = 0.000000e+00\n");
+  const size_t regularized = text.find("*** AUG regvalue = 1.000000e-08\n");
+  ASSERT_NE(plain, std::string::npos);
+  ASSERT_NE(regularized, std::string::npos);
+  EXPECT_LT(plain, regularized);
+  if (GetParam() != kLinsolverPardiso) {
+    EXPECT_NE(text.find("*** Singular AUG matrix: pivot = "), std::string::npos);
+  }
+  if (GetParam() == kLinsolverMa57) {
+    EXPECT_NE(text.find("MA57BD: AUG INFO[0]=4\n"), std::string::npos);
+  }
+  // The projection of (1, 0) onto the null space of the row: (1/2, -1/2).
+  double b[4] = {1.0, 0.0, 0.0, 0.0};
+  solveAugSystem(ctx, b, 2);
+  EXPECT_NEAR(b[0], 0.5, 1e-7);
+  EXPECT_NEAR(b[1], -0.5, 1e-7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, SingularAug,
+                         ::testing::Values(kLinsolverMa27, kLinsolverMa57, kLinsolverPardiso),
+                         codeName);
 
 // KKT system with a working set: solve and inertia.
 using KktSystem = SystemsFixture;
@@ -239,7 +225,8 @@ TEST_P(KktSystem, SolveAndInertia) {
   EXPECT_NEAR(b[2], 2.5, 1e-12);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, KktSystem, ::testing::Values(kLinsolverMa27, kLinsolverMa57),
+INSTANTIATE_TEST_SUITE_P(Codes, KktSystem,
+                         ::testing::Values(kLinsolverMa27, kLinsolverMa57, kLinsolverPardiso),
                          codeName);
 
 }  // namespace
@@ -258,7 +245,7 @@ class ActiveSetWork : public ActiveSetParamFixture<WorkCase> {};
 TEST_P(ActiveSetWork, SystemStorageFollowsTheSolverCode) {
   const WorkCase &c = GetParam();
   ctx->n = 3;
-  ctx->algorithm = c.algorithm;
+  ctx->algorithmUsed = c.algorithm;
   as = activeSetState(ctx);
   as->asNumRows = c.rows;
   as->asLinsolverId = c.id;
@@ -284,6 +271,40 @@ INSTANTIATE_TEST_SUITE_P(
                       WorkCase{"QrSqp", kLinsolverQr, 4, 2, false, false, false},
                       WorkCase{"BoundsOnly", kLinsolverMa57, 3, 0, true, false, false}),
     [](const ::testing::TestParamInfo<WorkCase> &info) { return std::string(info.param.name); });
+
+// Factor storage of the augmented system: n = 3 and 2 rows give O = 8 and P = 24; a capacity of
+// 60000 entries gives L = 24 + 120000 + 1.
+struct FactorCase {
+  const char *name;
+  int32_t id;
+  int64_t keep, iwork;
+};
+
+class ActiveSetFactorStorage : public ActiveSetParamFixture<FactorCase> {};
+
+TEST_P(ActiveSetFactorStorage, LengthsOfTheSetUp) {
+  const FactorCase &c = GetParam();
+  ctx->n = 3;
+  ctx->algorithmUsed = 3;
+  as = activeSetState(ctx);
+  as->asNumRows = 2;
+  as->asLinsolverId = c.id;
+  as->asAugCapacity = 60000;
+  allocActiveSetWork(ctx, 3, 2);
+  const LinsolverWork *w = linsolverWorkOfSystem(ctx, kSystemActiveSetAug);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->lkeep, c.keep);
+  EXPECT_EQ(w->liwork, c.iwork);
+  EXPECT_EQ(w->lfact, 120025);
+  EXPECT_EQ(w->lifact, 120025 + 60012);
+  EXPECT_EQ(linsolverWorkOfSystem(ctx, kSystemActiveSetKkt), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ActiveSetFactorStorage,
+    ::testing::Values(FactorCase{"Ma27", kLinsolverMa27, 24, 16},
+                      FactorCase{"Ma57", kLinsolverMa57, 120000 + 48 + 42, 40}),
+    [](const ::testing::TestParamInfo<FactorCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
 
