@@ -15,6 +15,7 @@
 
 #include "api/model.h"
 #include "core/context.h"
+#include "core/memory.h"
 #include "presolve/qcqp_start.h"
 #include "support/model_support.h"
 #include "support/solve_standin.h"
@@ -233,6 +234,60 @@ INSTANTIATE_TEST_SUITE_P(Blas, CvxquadTest, ::testing::Values(1, 2),
                          [](const ::testing::TestParamInfo<int> &info) {
                            return std::string(info.param == 1 ? "Decomposed" : "NotDecomposed");
                          });
+
+// A quadratic constraint x0 x1 <= 4 relaxed under linear: w stands in its row, with the four
+// envelope rows after it.
+TEST_F(QcqpStartTest, RelaxedConstraintTermBecomesALinearEntry) {
+  ASSERT_EQ(OB_add_vars(h, 2, nullptr), 0);
+  const double lo[] = {0, 1}, up[] = {2, 3};
+  ASSERT_EQ(OB_set_var_lobnds_all(h, lo), 0);
+  ASSERT_EQ(OB_set_var_upbnds_all(h, up), 0);
+  int row = -1;
+  ASSERT_EQ(OB_add_con(h, &row), 0);
+  ASSERT_EQ(OB_add_con_quadratic_term(h, row, 0, 1, 1.0), 0);
+  ASSERT_EQ(OB_set_con_upbnd(h, row, 4.0), 0);
+  run(1);
+  ASSERT_TRUE(nestedSeen);
+  EXPECT_EQ(nested.n, 3);
+  EXPECT_EQ(nested.m, 5);
+  EXPECT_EQ(nested.cUp[0], 4.0);
+  EXPECT_EQ(nested.conLinear.at({0, 2}), 1.0);
+  EXPECT_EQ(nested.conLinear.at({1, 2}), 1.0);
+  EXPECT_TRUE(nested.conQuadratic.empty());
+}
+
+// x0² + x1² <= 4 found convex (its undecided entry is decided and stays cached) is copied as it
+// is; a convex objective likewise, each term once.
+TEST_F(QcqpStartTest, ConvexFormsCopiedOnce) {
+  ASSERT_EQ(OB_add_vars(h, 2, nullptr), 0);
+  for (int j = 0; j < 2; j++) {
+    ASSERT_EQ(OB_set_var_lobnd(h, j, -1.0), 0);
+    ASSERT_EQ(OB_set_var_upbnd(h, j, 2.0), 0);
+    ASSERT_EQ(OB_add_obj_quadratic_term(h, j, j, 3.0), 0);
+  }
+  int row = -1;
+  ASSERT_EQ(OB_add_con(h, &row), 0);
+  ASSERT_EQ(OB_add_con_quadratic_term(h, row, 0, 0, 1.0), 0);
+  ASSERT_EQ(OB_add_con_quadratic_term(h, row, 1, 1, 1.0), 0);
+  ASSERT_EQ(OB_set_con_upbnd(h, row, 4.0), 0);
+  int cached = 0;
+  run(2, 0, [&](OBX_context *ctx) {
+    ctx->objConvexity = 1;
+    ctx->isQCQP = 1;
+    allocIntArray(ctx, &ctx->conConvexity, 1);
+    ctx->conConvexity[0] = -1;
+  });
+  cached = h->conConvexity ? h->conConvexity[0] : -2;
+  ASSERT_TRUE(nestedSeen);
+  EXPECT_EQ(cached, 1);
+  EXPECT_EQ(nested.n, 2);
+  EXPECT_EQ(nested.m, 1);
+  EXPECT_EQ(nested.objQuadratic,
+            (std::map<std::pair<int32_t, int32_t>, double>{{{0, 0}, 3.0}, {{1, 1}, 3.0}}));
+  EXPECT_EQ(nested.conQuadratic,
+            (std::map<std::tuple<int32_t, int32_t, int32_t>, double>{{{0, 0, 0}, 1.0},
+                                                                    {{0, 1, 1}, 1.0}}));
+}
 
 // The nested solve decides alone: only its return code 0 moves the start point.
 struct OutcomeCase {
