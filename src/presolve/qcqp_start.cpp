@@ -400,8 +400,10 @@ int ncvxQcqpStartPoint(OBX_context *ctx, double *x) {
   int32_t *conv = localConvex.get();
   for (int32_t i = 0; i < b.m; i++) conv[i] = 0;
   if (detection && ctx->isQCQP) {
-    if (cachedConvexity) conv = ctx->conConvexity;
-    else for (int32_t i = 0; i < b.m; i++) conv[i] = -1;
+    if (cachedConvexity)
+      conv = ctx->conConvexity;
+    else
+      for (int32_t i = 0; i < b.m; i++) conv[i] = -1;
     decideConstraintConvexity(b, conv);
   }
   b.conConvex = conv;
@@ -444,7 +446,8 @@ int ncvxQcqpStartPoint(OBX_context *ctx, double *x) {
       numMarked += mark[e] != kLeave;
       numLinks += mark[e] == kPenaltyLink;
     }
-    for (int64_t e = termsBegin(b, -1); e < termsEnd(b, -1); e++) numObjMarked += mark[e] != kLeave;
+    for (int64_t e = termsBegin(b, -1); e < termsEnd(b, -1); e++)
+      numObjMarked += mark[e] != kLeave;
     if (strategy != kPenalty) numCuts = countEnvelopeCuts(b, mk, numTerms);
   }
 
@@ -458,7 +461,8 @@ int ncvxQcqpStartPoint(OBX_context *ctx, double *x) {
   TempArray<int32_t> entryCons(ctx, countOf(conEntries));
   TempArray<int32_t> entryVars(ctx, countOf(conEntries));
   TempArray<double> entryCoefs(ctx, countOf(conEntries));
-  Entries out{objVars.get(), objCoefs.get(), 0, entryCons.get(), entryVars.get(), entryCoefs.get(), 0};
+  Entries out{objVars.get(),   objCoefs.get(),   0, entryCons.get(),
+              entryVars.get(), entryCoefs.get(), 0};
   if (b.quad) addRelaxedTerms(b, mk, out);
   if (out.numObj > 0)
     OB_add_obj_linear_struct(b.sub, static_cast<int>(out.numObj), out.objVars, out.objCoefs);

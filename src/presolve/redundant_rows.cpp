@@ -28,6 +28,7 @@ constexpr int32_t kWeightShift = 32;
 constexpr double kEps = 0x1p-52;
 constexpr double kDominanceLimit = 1e20;
 constexpr size_t kRandomStateBytes = 128;  // the state size of the default rand() generator
+constexpr int32_t kMaxSigLength = 10;
 
 uint64_t countOf(int64_t n) { return n > 0 ? static_cast<uint64_t>(n) : 1; }
 
@@ -75,7 +76,8 @@ int32_t compareParallel(OBX_context *ctx, PresolveData *pd, int32_t *removed, in
   if (isFinite(ctx, lo[a]) && isFinite(ctx, lo[b])) lowerRow = lo[a] * sA >= lo[b] * sB ? b : a;
   if (isFinite(ctx, up[a]) && isFinite(ctx, up[b])) upperRow = up[b] * sB >= up[a] * sA ? b : a;
   // Both sides of one row implied make one entry for the whole row.
-  if (lowerRow >= 0 && lowerRow == upperRow) return appendRedundantRow(ctx, pd, removed, lowerRow, 0);
+  if (lowerRow >= 0 && lowerRow == upperRow)
+    return appendRedundantRow(ctx, pd, removed, lowerRow, 0);
   int32_t found = 0;
   if (lowerRow >= 0) found += appendRedundantRow(ctx, pd, removed, lowerRow, -1);
   if (upperRow >= 0) found += appendRedundantRow(ctx, pd, removed, upperRow, 1);
@@ -155,7 +157,8 @@ void buildGroups(OBX_context *ctx, const RedundancyParams &par, const int32_t *s
   TempArray<int32_t> firstGroup(ctx, countOf(m));
   TempArray<int32_t> lastGroup(ctx, countOf(m));
   TempArray<int32_t> nextInClass(ctx, countOf(g->count));
-  for (int32_t k = 0; k < numLinear; k++) firstGroup[linearRows[k]] = lastGroup[linearRows[k]] = -1;
+  for (int32_t k = 0; k < numLinear; k++)
+    firstGroup[linearRows[k]] = lastGroup[linearRows[k]] = -1;
   int32_t opened = 0;
   for (int32_t k = 0; k < numLinear; k++) {
     const int32_t j = linearRows[k];
@@ -230,6 +233,16 @@ int32_t appendRedundantRow(OBX_context *ctx, PresolveData *pd, int32_t *removed,
 RedundancyParams redundancyParams(int32_t level) {
   if (level == 3) return RedundancyParams{10, 0.9, 0.01, 40, true};
   return RedundancyParams{5, 0.95, 0.001, 20, level == 2};
+}
+
+int32_t redundancyGroupCount(const RedundancyParams &par, int32_t m) {
+  return static_cast<int32_t>(
+      std::max(ceil(static_cast<double>(m) * par.fraction), static_cast<double>(par.least)));
+}
+
+int32_t redundancyLpWidth(const RedundancyParams &par, int32_t n) {
+  const double wide = std::max(par.fraction * n, static_cast<double>(par.least));
+  return static_cast<int32_t>(std::min(static_cast<double>(n), wide));
 }
 
 void minHashWeights(int32_t d, int64_t *weights) {
@@ -323,7 +336,7 @@ int presolveRedundantRows(OBX_context *ctx, PresolveData *pd, const RowView &vie
   TempArray<int32_t> removed(ctx, countOf(m));
   memcpy(removed.get(), ctx->conEliminated, sizeof(int32_t) * m);
 
-  int64_t weights[16];
+  int64_t weights[kMaxSigLength];
   minHashWeights(d, weights);
   TempArray<int32_t> linearRows(ctx, countOf(m));
   int32_t numLinear = 0;
@@ -336,8 +349,7 @@ int presolveRedundantRows(OBX_context *ctx, PresolveData *pd, const RowView &vie
   }
 
   Groups groups;
-  groups.count = static_cast<int32_t>(
-      std::max<double>(ceil(static_cast<double>(m) * par.fraction), par.least));
+  groups.count = redundancyGroupCount(par, m);
   groups.size = d - 1;
   TempArray<int32_t> groupRows(ctx, countOf(static_cast<int64_t>(groups.count) * groups.size));
   TempArray<int32_t> groupFill(ctx, countOf(groups.count));
@@ -359,8 +371,7 @@ int presolveRedundantRows(OBX_context *ctx, PresolveData *pd, const RowView &vie
                                       big, ratio.get());
   }
   if (par.lpTest) {
-    const double wide = std::max(par.fraction * n, static_cast<double>(par.least));
-    RedundancyLp lp(ctx, static_cast<int32_t>(std::min(static_cast<double>(n), wide)));
+    RedundancyLp lp(ctx, redundancyLpWidth(par, n));
     for (int32_t q = 0; q < groups.count; q++)
       found += redundantRowsByLp(ctx, pd, view, groupAt(q), groups.fill[q], removed.get(), big,
                                  &lp, kEps);

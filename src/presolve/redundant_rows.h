@@ -20,6 +20,9 @@ struct RedundancyParams {
   bool lpTest;
 };
 RedundancyParams redundancyParams(int32_t level);
+// Number of groups max(ceil(m e), a) and LP width min(n, max(e n, a)), truncated.
+int32_t redundancyGroupCount(const RedundancyParams &par, int32_t m);
+int32_t redundancyLpWidth(const RedundancyParams &par, int32_t n);
 
 // The row-wise view of the user Jacobian the tests read.
 struct RowView {

@@ -127,7 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
                      {{{0, 2}, 1}, {{0, 0}, -5}, {{0, 1}, -5},
                       {{1, 2}, 1}, {{1, 0}, -5},
                       {{2, 2}, 1}, {{2, 1}, -5}}}),
-    [](const ::testing::TestParamInfo<EnvelopeCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<EnvelopeCase> &info) {
+      return std::string(info.param.name);
+    });
 
 // A term x0² is replaced by w (variable 1) with bounds from those of x0.
 struct SquareCase {
@@ -288,6 +290,37 @@ TEST_F(QcqpStartTest, ConvexFormsCopiedOnce) {
             (std::map<std::tuple<int32_t, int32_t, int32_t>, double>{{{0, 0, 0}, 1.0},
                                                                     {{0, 1, 1}, 1.0}}));
 }
+
+// A dense non-convex objective over k variables in [-1, 1] (x_i² and -x_i x_j, one negative
+// eigenvalue) is decomposed only up to 5000 terms: 99 variables give 4950, 100 give 5050.
+class TermLimitTest : public QcqpStartTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TermLimitTest, DecomposedUpTo5000Terms) {
+  const int k = GetParam();
+  ASSERT_EQ(OB_add_vars(h, k, nullptr), 0);
+  std::vector<int> v1, v2;
+  std::vector<double> q;
+  for (int j = 0; j < k; j++) {
+    ASSERT_EQ(OB_set_var_lobnd(h, j, -1.0), 0);
+    ASSERT_EQ(OB_set_var_upbnd(h, j, 1.0), 0);
+    for (int i = 0; i <= j; i++) {
+      v1.push_back(i);
+      v2.push_back(j);
+      q.push_back(i == j ? 1.0 : -1.0);
+    }
+  }
+  ASSERT_EQ(OB_add_obj_quadratic_struct(h, static_cast<int64_t>(q.size()), v1.data(), v2.data(),
+                                        q.data()),
+            0);
+  run(4);
+  ASSERT_TRUE(nestedSeen);
+  EXPECT_EQ(nestedCones, q.size() <= 5000 ? 1 : 0) << q.size() << " terms";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TermLimitTest, ::testing::Values(99, 100),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                           return "Variables" + std::to_string(info.param);
+                         });
 
 // The nested solve decides alone: only its return code 0 moves the start point.
 struct OutcomeCase {

@@ -245,6 +245,37 @@ INSTANTIATE_TEST_SUITE_P(
                   {}}),
     caseName<GroupCase>);
 
+struct LevelCase {
+  const char *name;
+  int level;
+  int32_t sigLength;
+  double similarity;
+  bool lpTest;
+  int32_t groups[2];  // for 10 and 100000 rows
+  int32_t width[2];   // for 5 and 100000 variables
+};
+
+class RedundancyLevelTest : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(RedundancyLevelTest, SettingsOfTheLevel) {
+  const LevelCase &c = GetParam();
+  const RedundancyParams par = redundancyParams(c.level);
+  EXPECT_EQ(par.sigLength, c.sigLength);
+  EXPECT_EQ(par.similarity, c.similarity);
+  EXPECT_EQ(par.lpTest, c.lpTest);
+  EXPECT_EQ(redundancyGroupCount(par, 10), c.groups[0]);
+  EXPECT_EQ(redundancyGroupCount(par, 100000), c.groups[1]);
+  EXPECT_EQ(redundancyLpWidth(par, 5), c.width[0]);
+  EXPECT_EQ(redundancyLpWidth(par, 100000), c.width[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, RedundancyLevelTest,
+    ::testing::Values(LevelCase{"Soft", 1, 5, 0.95, false, {20, 100}, {5, 100}},
+                      LevelCase{"Medium", 2, 5, 0.95, true, {20, 100}, {5, 100}},
+                      LevelCase{"Full", 3, 10, 0.9, true, {40, 1000}, {5, 1000}}),
+    caseName<LevelCase>);
+
 TEST(MinHash, WeightsFollowTheGeneratorSeededWithZero) {
   for (int d : {5, 10}) {
     int64_t weights[10];
