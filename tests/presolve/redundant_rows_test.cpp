@@ -82,6 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
         RemovalCase{"EqualityKeepsItsLowerSide", 1, 0, 10,
                     {{{0, 1}, {1, 1}, 4, 4}, {{0, 1}, {1, 1}, -kInf, 3}},
                     {0, 0}, 4, kInf, ""},
+        // An upper bound at bndrange (1e20) is no side: x + y >= 4 must not be lost to it.
+        RemovalCase{"BoundAtTheInfinityThresholdIsNoSide", 1, 0, 10,
+                    {{{0, 1}, {1, 1}, 4, 1e20}, {{0, 1}, {1, 1}, -kInf, 10}},
+                    {0, 0}, 4, kInf, ""},
         RemovalCase{"EqualEqualitiesLeaveOne", 1, 0, 10,
                     {{{0, 1}, {1, 1}, 4, 4}, {{0, 1}, {3, 3}, 12, 12}},
                     {0, 1}, 4, 4, "c[1].\n"},
