@@ -22,6 +22,7 @@
 #include "eval/quasi_newton.h"
 #include "options/option_print.h"
 #include "options/option_validation.h"
+#include "presolve/qcqp_start.h"
 
 namespace {
 
@@ -419,6 +420,13 @@ int setupSolve(OBX_context *ctx) {
   }
   if (ctx->newpoint == 1 || ctx->newpoint == 2) saveNewPoint(ctx);
   allocateQuasiNewton(ctx);
+  if (ctx->ncvxQcqpInitUsed > 0 && !ctx->isQcqpInitSub &&
+      ncvxQcqpStartPoint(ctx, ctx->app_x) == 1) {
+    // The point changed: nothing is known at it yet.
+    ctx->evalState = 0;
+    if (ctx->outlev >= 1)
+      logPrintf(ctx, "Ombrix set start point with the strategy specified by ncvx_qcqp_init.\n");
+  }
   placeStartPoint(ctx);
   placeFixedEliminated(ctx);
   return 0;

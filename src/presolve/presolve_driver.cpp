@@ -18,6 +18,7 @@
 #include "presolve/presolve_passes.h"
 #include "presolve/problem_assembly.h"
 #include "presolve/reductions.h"
+#include "presolve/redundant_rows.h"
 
 namespace {
 
@@ -164,6 +165,10 @@ int mainLoop(OBX_context *ctx, PresolveData *pd, const PassArrays &w) {
 
 int finalReductions(OBX_context *ctx, PresolveData *pd, const PassArrays &w) {
   intersectBounds(ctx);
+  if (ctx->pre_redundancylevel > 0 && ctx->presolveLevelUsed > 1 && !ctx->isMip) {
+    const RowView view{ctx->jacRowValues, ctx->jacRowCols, ctx->jacRowStart};
+    presolveRedundantRows(ctx, pd, view, w.cLo, w.cUp);
+  }
   if (ctx->presolveTightenUsed == 1 && !ctx->isMip) {
     const int rc = presolveImpliedBounds(ctx, pd, ctx->jacRowValues, ctx->jacRowCols,
                                          ctx->jacRowStart, ctx->cLoActivity, ctx->cUpActivity);
