@@ -202,7 +202,7 @@ int32_t projectedCG(OBX_context *ctx, const int32_t *, const int32_t *n, const i
     std::fill(d, d + N, 0.0);
     std::fill(d1, d1 + N, 0.0);
     for (int32_t i = 0; i < N; i++) r[i] = -c[i];
-    if (!exact && ip && (ctx->cg_precond == 0 || ctx->feasPhaseActive)) {
+    if (!exact && ip && !P.precond) {
       cooMatTransVec(ctx, 0, N, Mr, *nnzA, A, rows, cols, lambda, work->trial);
       blasDaxpy(ctx, N, work->trial, 1, r, 1, 1.0);
     }

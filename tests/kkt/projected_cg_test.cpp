@@ -336,9 +336,15 @@ INSTANTIATE_TEST_SUITE_P(
                       RefineCase{"PersistentErrorSevenPasses", 5.0, true, 8, 1}),
     [](const ::testing::TestParamInfo<RefineCase> &i) { return i.param.name; });
 
-TEST_F(CgFixture, InteriorPointQrPathShiftsTheResidual) {
-  // Dense QR projection of the interior-point algorithms, with r = −(c − Aᵀλ).
+class CgQrTest : public ContextParamTest<int32_t> {};
+
+// Dense QR projection of the interior-point algorithms, with r = −(c − Aᵀλ); a preconditioner
+// asked for but never built leaves the plain projection in charge.
+TEST_P(CgQrTest, InteriorPointQrPathShiftsTheResidual) {
+  cpuTimerStart(ctx->timers, kCpuSolve);
+  wallTimerStart(ctx->timers, kWallSolve);
   ctx->algorithmUsed = 2;
+  ctx->cg_precond = GetParam();
   ctx->linsolverUsed = kLinsolverQr;
   ctx->cg_stoptol = 1e-12;
   TestOperators t;
@@ -370,5 +376,10 @@ TEST_F(CgFixture, InteriorPointQrPathShiftsTheResidual) {
   EXPECT_NEAR(run.d[2], -4.0, 1e-12);
   EXPECT_NEAR(run.y[0], 8.0, 1e-12);  // last projection: r = (8, 8, 0)
 }
+
+INSTANTIATE_TEST_SUITE_P(Precond, CgQrTest, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int32_t> &i) {
+                           return i.param ? "AskedButNotBuilt" : "Off";
+                         });
 
 }  // namespace
