@@ -37,14 +37,15 @@ int objectiveFunc(int, int, int, int, int, const double *x, const double *, doub
 // n unbounded-or-boxed variables, no constraints, the scripted objective.
 class NoiseTest : public ContextTest {
  protected:
-  void define(int n, double lo, double up, double x0) {
+  // m linear constraints without Jacobian entries (they add nothing to the Lagrangian).
+  void define(int n, double lo, double up, double x0, int m = 0) {
     numVars = n;
-    std::vector<int> types(n, 0);
-    std::vector<double> los(n, lo), ups(n, up);
+    std::vector<int> types(n, 0), cTypes(m, 1);
+    std::vector<double> los(n, lo), ups(n, up), cLo(m, -1.0), cUp(m, 1.0);
     x.assign(n, x0);
-    ASSERT_EQ(initProblem(ctx, 0, n, 0, 0, 0, types.data(), los.data(), ups.data(), 0, nullptr,
-                          nullptr, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr,
-                          x.data(), nullptr),
+    ASSERT_EQ(initProblem(ctx, 0, n, 0, 0, 0, types.data(), los.data(), ups.data(), m,
+                          cTypes.data(), nullptr, cLo.data(), cUp.data(), 0, nullptr, nullptr, 0,
+                          nullptr, nullptr, x.data(), nullptr),
               0);
     OBX_set_func_callback(ctx, objectiveFunc);
     setupFindiffFields(ctx);
@@ -167,6 +168,52 @@ TEST_F(NoiseTest, EvaluationFailureEndsTheEstimateWithTheDefaultBound) {
   EXPECT_EQ(ctx->findiffErrBound, kMachineEpsilon);
 }
 
+TEST_F(NoiseTest, EvaluationFailureKeepsTheCurvatureFactorAtOne) {
+  define(2, -10, 10, 0.3);
+  ctx->findiff_estnoise = 2;
+  // A strongly curved objective that fails from its sixth evaluation on.
+  objective = [](const double *p) {
+    return points.size() >= 6 ? NAN : 1e12 * (p[0] * p[0] + p[1] * p[1]);
+  };
+  EXPECT_EQ(estimate(), 0);
+  EXPECT_EQ(ctx->findiffErrBound, kMachineEpsilon);
+  EXPECT_EQ(ctx->findiffCurvFactor, 1.0);
+}
+
+// The rule of a running algorithm: (findiff_estnoise, bound, iterations since the last
+// estimate) -> a new estimate at the current point or none.
+struct ReestimateCase {
+  const char *name;
+  int estnoise;
+  double bound;
+  int itersSince;
+  int ran;
+};
+
+class Reestimate : public NoiseTest, public ::testing::WithParamInterface<ReestimateCase> {};
+
+TEST_P(Reestimate, AfterTenIterationsWithAnEstimateWorthRenewing) {
+  const ReestimateCase &c = GetParam();
+  define(3, -10, 10, 0.3);
+  objective = smooth;
+  ctx->findiff_estnoise = c.estnoise;
+  ctx->findiffErrBound = c.bound;
+  ctx->findiffEstIter = 5;
+  ctx->numIters = 5 + c.itersSince;
+  EXPECT_EQ(reestimateNoise(ctx, x.data()), c.ran);
+  EXPECT_EQ(points.empty(), c.ran == 0);
+  EXPECT_EQ(ctx->findiffEstIter, c.ran ? ctx->numIters : 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, Reestimate,
+    ::testing::Values(ReestimateCase{"TenIterations", 1, 1e-10, 10, 1},
+                      ReestimateCase{"NineIterations", 1, 1e-10, 9, 0},
+                      ReestimateCase{"BoundAtRoundingLevel", 1, kMachineEpsilon, 20, 0},
+                      ReestimateCase{"CurvatureAlwaysRenewed", 2, kMachineEpsilon, 10, 1},
+                      ReestimateCase{"EstimationOff", 0, 1e-10, 50, 0}),
+    [](const ::testing::TestParamInfo<ReestimateCase> &info) { return info.param.name; });
+
 TEST(NoiseCurrentInterface, LinearObjectiveSkipsTheEstimate) {
   OB_context *model = nullptr;
   ASSERT_EQ(OB_new(&model), 0);
@@ -269,6 +316,34 @@ TEST_F(ErrorTest, VariableWithoutStoredStepAddsNoInfiniteBound) {
   EXPECT_TRUE(isfinite(ctx->findiffErrBounds[1]));
   EXPECT_EQ(ctx->findiffErrBounds[1], 0.0);
   EXPECT_GT(ctx->findiffErrBounds[0], 0.0);
+}
+
+// Presolve removed both constraints: the objective's scale factor is entry m of the internal
+// rows, not entry app_m; factors of an earlier build (none made by the last one) do not apply.
+TEST_F(ErrorTest, CurvatureTakesTheObjectiveFactorOfTheInternalRows) {
+  define(2, -10, 10, 1.0, 2);
+  ctx->gradopt = 2;
+  ctx->findiff_terminate = 1;
+  setupFindiffFields(ctx);
+  objective = [](const double *p) { return p[0] * p[0] + p[1] * p[1]; };
+  for (int i = 0; i < 2; i++) {
+    ctx->findiffErrEstX[i] = 1.0;
+    ctx->findiffSteps[i] = 1e-3;
+    ctx->findiffLagValues[i] = (1.0 + 1e-3) * (1.0 + 1e-3) + 1.0;
+  }
+  ctx->findiffLagValues[2] = 2.0;
+  ctx->m = 0;
+  allocDoubleArray(ctx, &ctx->cScaleFactors, 1);
+  ctx->cScaleFactors[0] = 4.0;
+  for (int built : {1, 0}) {
+    SCOPED_TRACE(built);
+    ctx->internalBuiltScales = built;
+    fillDoubleVector(ctx->findiffErrBounds, 2, 0.0);
+    ASSERT_EQ(computeFDErrorBounds(ctx, ctx->findiffErrEstX, ctx->findiffErrEstLambda), 0);
+    const double curvature = built ? 2.0 * 4.0 : 2.0;
+    const double expected = 2.0 * kMachineEpsilon / 1e-3 + 0.5 * 1e-3 * curvature;
+    EXPECT_NEAR(ctx->findiffErrBounds[0], expected, 1e-3 * expected);
+  }
 }
 
 TEST_F(ErrorTest, FailedEvaluationDisablesTheTest) {
