@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "api/array_copy.h"
+#include "api/model.h"
 #include "api/sub_context.h"
 #include "core/context_lock.h"
 #include "core/error_exit.h"
@@ -176,9 +177,24 @@ void dropNames(OBX_context *dst) {
   dst->app_namesGiven = 0;
 }
 
+// A destination fresh from newSubContext carries an empty model of the current interface, and
+// with it a definition that the older definition calls refuse: it becomes a context of the
+// older interface, as newInternalContext makes them, before the problem is defined in it.
+void prepareOlderDestination(OBX_context *dst) {
+  const ModelInstance *model = dst->modelInstance;
+  if (!dst->newApi || model == nullptr || model->varsAdded || model->consAdded ||
+      model->objAdded || model->rsdAdded || model->numCallbacks > 0)
+    return;
+  freeModelInstance(dst->modelInstance);
+  dst->modelInstance = nullptr;
+  dst->newApi = 0;
+  dst->initialized = 0;
+}
+
 // The older interface: the same problem defined through the destination's own definition call,
 // then its per-item data through the setters, stopping at the first failure.
 void defineOlderProblem(OBX_context *src, OBX_context *dst) {
+  prepareOlderDestination(dst);
   dst->gradopt = src->gradopt;
   dst->hessopt = src->hessopt;
   const double *x = src->noInitialX ? nullptr : src->app_x;
