@@ -1,6 +1,7 @@
 // Copies of a whole problem into sub-contexts: every array at its allocated length (the
 // sanitizer build reads each one whole), what is not copied, the two flags, the older
 // interface's path and a copy that cannot create its callbacks.
+#include <dlfcn.h>
 #include <float.h>
 #include <gtest/gtest.h>
 #include <string.h>
@@ -10,6 +11,8 @@
 
 #include "activeset/active_set_state.h"
 #include "activeset/clp_adapter.h"
+#include "activeset/fake_engine/fake_lp_engine.h"
+#include "activeset/lp_engines.h"
 #include "api/eval_callback.h"
 #include "api/sub_context.h"
 #include "core/context_lock.h"
@@ -335,6 +338,52 @@ TEST_F(ProblemCopy, ClpModelDuplicatedWithTheInternalProblem) {
   EXPECT_NE(dst->activeSet->clpModel, nullptr);
   EXPECT_NE(dst->activeSet->clpModel, clp);
 }
+
+// The fake engine library's state (the loader's dlopen of the same path finds the same one).
+FakeLpEngine *fakeEngine() {
+  void *handle = dlopen(OMBRIX_FAKE_LP_ENGINE, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) return nullptr;
+  auto accessor = reinterpret_cast<FakeLpEngine *(*)()>(dlsym(handle, "fakeLpEngine"));
+  return accessor ? accessor() : nullptr;
+}
+
+// XPRESS problem of the source: the copy loads the library itself, creates a problem and copies
+// problem and controls into it; a failed XPRSinit only leaves the library unstarted.
+struct XpressCase {
+  const char *name;
+  const char *failCall;
+  int started;
+};
+
+class XpressCopy : public ProblemCopy, public ::testing::WithParamInterface<XpressCase> {};
+
+TEST_P(XpressCopy, ProblemAndControlsCopiedThroughTheLoadedLibrary) {
+  FakeLpEngine *fake = fakeEngine();
+  ASSERT_NE(fake, nullptr);
+  memset(fake, 0, sizeof *fake);
+  ASSERT_EQ(OB_set_int_param_by_name(src, "act_lpsolver", 3), 0);  // XPRESS
+  ASSERT_EQ(OB_set_char_param_by_name(src, "xpresslibname", OMBRIX_FAKE_LP_ENGINE), 0);
+  ASSERT_EQ(guardedCall(src, [&] {
+              loadXpressLibrary(src);
+              return src->xpressFns->XPRScreateprob(&activeSetState(src)->xpressProb[0]);
+            }),
+            0);
+  strcpy(fake->failCall, GetParam().failCall);
+  ASSERT_EQ(copy(src, dst, 1, 1), 0);
+  ASSERT_NE(dst->xpressFns, nullptr);
+  ASSERT_NE(dst->activeSet, nullptr);
+  EXPECT_NE(dst->activeSet->xpressProb[0], nullptr);
+  EXPECT_EQ(dst->activeSet->xpressStarted, GetParam().started);
+  EXPECT_EQ(std::string(fake->trace),
+            "XPRSinit\nXPRScopyprob ombrix both\nXPRScopycontrols both\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Init, XpressCopy,
+                         ::testing::Values(XpressCase{"Started", "", 1},
+                                           XpressCase{"InitFails", "XPRSinit", 0}),
+                         [](const ::testing::TestParamInfo<XpressCase> &info) {
+                           return info.param.name;
+                         });
 
 // Whichever allocation fails, the copy either reports the failure or holds the whole model: a
 // callback that could not be created is never reported as success.
