@@ -117,6 +117,46 @@ TEST_F(NoiseTest, FirstPointsFollowTheFixedStepAlongTheScaledDirection) {
   }
 }
 
+// Values base + delta (-1)^i at the points x0 + i h d: the k-th differences have the level
+// sqrt(gamma_k) 2^k delta (gamma_1 = 0.5, gamma_2 = 1/6, gamma_3 = 1/20), orders 1 to 3 agree
+// within the rule at the fifth point, so the noise is sqrt(0.5) 2 delta and the bound that times
+// sqrt(3), divided by f[0] only when f[0] > 1.
+struct AlternatingCase {
+  const char *name;
+  double base;
+  double bound;
+};
+
+class AlternatingNoise : public NoiseTest, public ::testing::WithParamInterface<AlternatingCase> {};
+
+TEST_P(AlternatingNoise, LevelOfTheFirstDifferencesTimesSqrt3) {
+  constexpr double kDelta = 1e-10;
+  define(2, -10, 10, 0.3);
+  int32_t state = 0;
+  const double u0 = randomUniform(&state);
+  const double u1 = randomUniform(&state);
+  const double step = 0x1p-26 * u1 * sqrt(u0 * u0 + u1 * u1);  // h d_1
+  const double base = GetParam().base;
+  objective = [=](const double *p) {
+    const long i = lround((p[1] - 0.3) / step);
+    return base + (i % 2 == 0 ? kDelta : -kDelta);
+  };
+  EXPECT_EQ(estimate(), 1);
+  EXPECT_EQ(evals, 5);
+  EXPECT_NEAR(ctx->findiffErrBound, GetParam().bound, 1e-6 * GetParam().bound);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Base, AlternatingNoise,
+    ::testing::Values(AlternatingCase{"AboveOneDividesByF0", 4.0,
+                                      2.0 * sqrt(0.5) * 1e-10 * 1.7320508075688772 / (4.0 + 1e-10)},
+                      AlternatingCase{"BelowOneKeepsTheLevel", 0.5,
+                                      2.0 * sqrt(0.5) * 1e-10 * 1.7320508075688772},
+                      // A signed test: a value below -1 does not divide.
+                      AlternatingCase{"BelowMinusOneKeepsTheLevel", -4.0,
+                                      2.0 * sqrt(0.5) * 1e-10 * 1.7320508075688772}),
+    [](const ::testing::TestParamInfo<AlternatingCase> &info) { return info.param.name; });
+
 TEST_F(NoiseTest, UpperBoundReversesTheDirection) {
   define(3, -10, 10, 0.3);
   ctx->app_xUpBnds[0] = 0.3;
