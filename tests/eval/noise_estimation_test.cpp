@@ -10,11 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "api/eval_callback.h"
 #include "core/memory.h"
 #include "core/problem_define.h"
 #include "core/utilities.h"
 #include "driver/findiff_setup.h"
+#include "eval/eval_wrappers.h"
 #include "support/context_fixture.h"
+#include "support/eval_support.h"
+#include "support/model_support.h"
 #include "support/test_support.h"
 
 namespace {
@@ -392,6 +396,52 @@ TEST_F(ErrorTest, FailedEvaluationDisablesTheTest) {
   EXPECT_NE(computeFDErrorBounds(ctx, ctx->findiffErrEstX, ctx->findiffErrEstLambda), 0);
   EXPECT_EQ(ctx->findiffErrEstActive, 0);
   EXPECT_EQ(ctx->findiffErrBoundsDone, 0);
+}
+
+// Current interface with gradopt 2: the objective callback has exact derivatives of its own,
+// so it has no row of differenced steps; it adds nothing to the bounds (no term 2 eps / 0) and
+// is not evaluated, while the differenced constraint callback gives finite positive bounds.
+int exactCalls = 0;
+int exactObjective(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res, void *) {
+  exactCalls++;
+  *res->obj = req->x[0] * req->x[0] * req->x[1];
+  return 0;
+}
+int exactGradient(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res, void *) {
+  res->objGrad[0] = 2.0 * req->x[0] * req->x[1];
+  res->objGrad[1] = req->x[0] * req->x[0];
+  return 0;
+}
+int curvedConstraint(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res,
+                     void *) {
+  res->c[0] = req->x[0] + req->x[1] * req->x[1];
+  return 0;
+}
+
+TEST(ErrorBoundsCurrentInterface, ExactCallbackAddsNoInfiniteTerm) {
+  ModelContext h;
+  EvalCallback *exact = nullptr, *differenced = nullptr;
+  ASSERT_EQ(OB_add_vars(h, 2, nullptr), 0);
+  ASSERT_EQ(OB_add_cons(h, 1, nullptr), 0);
+  ASSERT_EQ(OB_add_eval_callback(h, 1, 0, nullptr, exactObjective, &exact), 0);
+  ASSERT_EQ(OB_set_cb_grad(h, exact, -1, nullptr, 0, nullptr, nullptr, exactGradient), 0);
+  ASSERT_EQ(OB_set_cb_gradopt(h, exact, kGradoptExact), 0);
+  const int cons[1] = {0};
+  ASSERT_EQ(OB_add_eval_callback(h, 0, 1, cons, curvedConstraint, &differenced), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "gradopt", 2), 0);
+  ASSERT_EQ(solveForEval(h), 0);
+  ASSERT_EQ(h->findiffErrEstActive, 1);
+  double x[2] = {1.0, 2.0}, obj = 0.0, c[1] = {}, g[2] = {};
+  ASSERT_EQ(evalGradient(h, x, &obj, c, g, h->app_jac, nullptr, nullptr, nullptr, nullptr), 0);
+  h->findiffErrEstLambda[0] = 1.0;
+  exactCalls = 0;
+  ASSERT_EQ(computeFDErrorBounds(h, x, h->findiffErrEstLambda), 0);
+  EXPECT_EQ(exactCalls, 0);
+  for (int i = 0; i < 2; i++) {
+    EXPECT_TRUE(isfinite(h->findiffErrBounds[i])) << i;
+    EXPECT_GT(h->findiffErrBounds[i], 0.0) << i;
+  }
+  EXPECT_EQ(h->findiffErrBoundsDone, 1);
 }
 
 }  // namespace
