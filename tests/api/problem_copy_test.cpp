@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         ARRAY(app_lambda, kM + kN, true), ARRAY(app_lambdaInitialSet, kN, true),
         ARRAY(app_xFeastols, kN, true), ARRAY(app_xScaleFactors, kN, true),
         ARRAY(app_xScaleCenters, kN, true), ARRAY(app_varProperties, kN, true),
-        ARRAY(app_honorBnds, kN, true), ARRAY(app_findiffRelStepSizes, kSolvedN, true),
+        ARRAY(app_honorBnds, kN, true), ARRAY(app_findiffRelStepSizes, kN, true),
         ARRAY(app_compPartner, kN, true), ARRAY(app_mipInitX, kN, true),
         ARRAY(app_branchPriorities, kN, true), ARRAY(app_intvarStrategies, kN, true),
         ARRAY(app_varAdded, kN, true), ARRAY(mipVarTypes, kN, true),
@@ -230,9 +230,12 @@ class ProblemCopy : public ::testing::Test {
     src = newSubContext(nullptr, nullptr, kOwnerMultistart);
     ASSERT_NE(src, nullptr);
     ASSERT_EQ(OB_add_vars(src, 3, nullptr), 0);
-    ASSERT_EQ(OB_add_cons(src, 2, nullptr), 0);  // the second without structure
+    ASSERT_EQ(OB_add_cons(src, 3, nullptr), 0);  // the second without structure
     ASSERT_EQ(OB_set_var_type(src, 1, OBX_VARTYPE_INTEGER), 0);
     ASSERT_EQ(OB_add_con_linear_term(src, 0, 1, 2.0), 0);
+    const int coords[2] = {0, 1}, vars[2] = {0, 2};
+    const double coefs[2] = {1.0, 4.0}, constants[2] = {0.5, -0.5};
+    ASSERT_EQ(OB_add_con_L2norm(src, 2, 2, 2, coords, vars, coefs, constants), 0);
     const int cons[1] = {0};
     ASSERT_EQ(OB_add_eval_callback(src, 1, 1, cons, routine, &cb), 0);
     ASSERT_EQ(OB_set_cb_user_params(src, cb, &marker), 0);
@@ -399,6 +402,7 @@ TEST_F(ProblemCopy, FailedAllocationNeverGivesAnIncompleteModel) {
     }
     if (code == 0) {
       EXPECT_EQ(to->modelInstance->numCallbacks, 1) << failAt;
+      EXPECT_EQ(to->modelInstance->numL2Blocks, 1) << failAt;
       completed = true;
     } else {
       EXPECT_EQ(code, OBX_RC_OUT_OF_MEMORY) << failAt;
