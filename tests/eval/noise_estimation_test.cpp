@@ -444,4 +444,34 @@ TEST(ErrorBoundsCurrentInterface, ExactCallbackAddsNoInfiniteTerm) {
   EXPECT_EQ(h->findiffErrBoundsDone, 1);
 }
 
+// Two callbacks: the evaluation counter grows by the objective callback's evaluations and is set
+// back to its start plus that increase divided (as integers) by the number of callbacks.
+int objectiveCalls = 0;
+int smoothObjective(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res,
+                    void *) {
+  objectiveCalls++;
+  *res->obj = smooth(req->x);
+  return 0;
+}
+
+TEST(NoiseCurrentInterface, EvaluationsCountedPerCallback) {
+  ModelContext h;
+  EvalCallback *objectiveCb = nullptr, *constraintCb = nullptr;
+  ASSERT_EQ(OB_add_vars(h, 3, nullptr), 0);
+  ASSERT_EQ(OB_add_cons(h, 1, nullptr), 0);
+  ASSERT_EQ(OB_add_eval_callback(h, 1, 0, nullptr, smoothObjective, &objectiveCb), 0);
+  const int cons[1] = {0};
+  ASSERT_EQ(OB_add_eval_callback(h, 0, 1, cons, curvedConstraint, &constraintCb), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "gradopt", 2), 0);
+  ASSERT_EQ(solveForEval(h), 0);
+  const double x[3] = {0.3, 0.3, 0.3};
+  objectiveCalls = 0;
+  h->numFCEvals = 100;
+  int32_t evals = -1;
+  EXPECT_EQ(estimateNoise(h, x, &evals), 1);
+  ASSERT_GT(objectiveCalls, 0);
+  EXPECT_EQ(evals, objectiveCalls / 2);
+  EXPECT_EQ(h->numFCEvals, 100 + objectiveCalls / 2);
+}
+
 }  // namespace
