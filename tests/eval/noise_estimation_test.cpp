@@ -326,6 +326,21 @@ TEST_F(ErrorTest, CountersBelowTwoReturnWithoutEvaluating) {
   EXPECT_EQ(ctx->findiffErrBoundsDone, 0);
 }
 
+TEST_F(ErrorTest, BothCountersBelowTwoEvaluateNothing) {
+  prepare();
+  ctx->app_objGrad[0] = 1.0;  // an optimality error far above any threshold
+  for (int xtol : {0, 1}) {
+    for (int ftol : {0, 1}) {
+      ctx->xtolStallCount = xtol;
+      ctx->ftolStallCount = ftol;
+      EXPECT_EQ(terminateOnFDError(ctx, 1e-6, 0.0), 0);
+    }
+  }
+  EXPECT_TRUE(points.empty());
+  EXPECT_EQ(ctx->numFCEvals, 0);
+  EXPECT_EQ(ctx->findiffErrBoundsDone, 0);
+}
+
 TEST_F(ErrorTest, StalledRunComputesBoundsAndResetsCounters) {
   prepare();
   ctx->xtolStallCount = 2;
