@@ -565,7 +565,7 @@ struct OBX_context {
   int32_t coefShiftsDone;  // the bound shifts of presolve coefficient changes were applied
   double feasScale;  // feasibility scale of the solve (set by the solve driver; 0 reads as unset)
 
-  // ---- Problem copies (api/problem_copy): the user sizes the internal problem was last built
+  // ---- Sub-context copies (api/internal_copy): the user sizes the internal problem was last built
   // from, recorded by presolve, so that a copy of it reads each array at its allocated length ----
   int32_t internalBuiltN;      // app_n: variable arrays and user-indexed variable maps
   int32_t internalBuiltM;      // app_m: user-indexed constraint maps
