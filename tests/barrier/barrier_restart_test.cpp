@@ -62,14 +62,52 @@ TEST_F(ContextTest, RestartIsReportedWithDebugOutput) {
   EXPECT_EQ(barrierRestart(ctx), 0);  // the budget is spent
 }
 
-TEST_F(ContextTest, StagnationRestartsAfterFiveAcceptedIterations) {
-  ctx->restarts = ctx->restartsUsed = 2;
-  ctx->numIters = 3;
-  ctx->resInfNorm = 1.0;  // no barrier terms: complementarity measures stay 1 ...
-  ctx->absFeasError = 1.0;
-  ctx->barIterMode = 1;
-  // ... so the test can only fail: the count never starts.
-  for (int k = 0; k < 6; k++) EXPECT_EQ(barrierRestart(ctx), 0);
+// Two slack rows whose products are 1e-10 and 1 (one pair far below the average) while the
+// residual is a million times the complementarity error.
+class StagnationTest : public ContextTest {
+ protected:
+  void SetUp() override {
+    ContextTest::SetUp();
+    ctx->restarts = ctx->restartsUsed = 2;
+    ctx->numIters = 3;
+    ctx->barNumVars = 1;
+    ctx->barNumSlacks = ctx->barNumTerms = ctx->barNumRows = ctx->lambdaLength = 2;
+    ctx->barLength = 3;
+    ctx->barX = x;
+    ctx->barLambda = z;
+    ctx->resInfNorm = ctx->absFeasError = 1.0;
+    ctx->compInfNorm = 1e-6;
+  }
+  void TearDown() override {
+    ctx->barX = ctx->barLambda = nullptr;
+    ContextTest::TearDown();
+  }
+  int pass(int32_t mode) {
+    ctx->barIterMode = mode;
+    return barrierRestart(ctx);
+  }
+  double x[3] = {0.0, 1e-10, 1.0};
+  double z[2] = {1.0, 1.0};
+};
+
+TEST_F(StagnationTest, RestartsAtTheFifthAcceptedIteration) {
+  for (int k = 0; k < 4; k++) EXPECT_EQ(pass(1), 0) << k;
+  EXPECT_EQ(pass(2), 0);  // a rejected pass keeps the count
+  EXPECT_EQ(ctx->stagnationCount, 4);
+  EXPECT_EQ(pass(1), 1);
+  EXPECT_EQ(ctx->restartCount, 1);
+}
+
+TEST_F(StagnationTest, AnAcceptedIterationThatFailsTheTestClearsTheCount) {
+  for (int k = 0; k < 4; k++) EXPECT_EQ(pass(1), 0);
+  ctx->resInfNorm = 1e-5;  // feasible and stationary enough
+  EXPECT_EQ(pass(1), 0);
+  EXPECT_EQ(ctx->stagnationCount, 0);
+}
+
+TEST_F(StagnationTest, OffWithoutTheRestartOption) {
+  ctx->restarts = 0;  // the value in effect alone does not allow it
+  for (int k = 0; k < 6; k++) EXPECT_EQ(pass(1), 0);
   EXPECT_EQ(ctx->stagnationCount, 0);
 }
 
