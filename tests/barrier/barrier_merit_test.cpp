@@ -93,6 +93,34 @@ TEST_F(MeritFixture, SingleRuleReturnsToTheAcceptedPenalty) {
   EXPECT_DOUBLE_EQ(ctx->actualRed, 4.0);
 }
 
+TEST_F(MeritFixture, FlexibleRuleRaisesTheLowerPenaltyForAFarTooInfeasibleTrial) {
+  ctx->barPenaltyruleUsed = 2;
+  ctx->meritPenalty = ctx->meritPenaltyHigh = ctx->penaltyParam = 0.5;
+  ctx->meritPenaltyLow = 0.1;
+  ctx->predRed = 1e-6;
+  ctx->barPhi = 1.0;
+  ctx->barPhiTrial = 0.0;  // objective part fell by 1
+  ctx->consNorm = 0.0;
+  ctx->barConsTrial[0] = 1.0;  // residual rose by 1
+  ctx->initFeasError = 1e-5;
+  // The user's variable lands 3 above its upper bound: v = 3 >= max(1, 1e5 F0).
+  double x = 5.0, lo = 0.0, up = 2.0;
+  ctx->app_n = 1;
+  ctx->app_x = &x;
+  ctx->app_xLoBnds = &lo;
+  ctx->app_xUpBnds = &up;
+  actualReduction(ctx);
+  ctx->app_x = ctx->app_xLoBnds = ctx->app_xUpBnds = nullptr;
+  ctx->app_n = 0;
+  const double need = 1.1 * (1e-8 * 1e-6 - 1.0) / -1.0;
+  EXPECT_DOUBLE_EQ(ctx->meritPenaltyLow, need);
+  EXPECT_DOUBLE_EQ(ctx->meritPenaltyHigh, need);
+  EXPECT_DOUBLE_EQ(ctx->penaltyParam, need);
+  EXPECT_DOUBLE_EQ(ctx->meritPenalty, need);
+  EXPECT_DOUBLE_EQ(ctx->actualRedNu, 1.0 - need);
+  EXPECT_DOUBLE_EQ(ctx->actualRed, 1.0 - need);  // no longer a sufficient reduction
+}
+
 TEST_F(ContextTest, NegligibleReductionsCountAsFullOnlyFiveTimesPerSolve) {
   ctx->barPenaltyruleUsed = 1;
   ctx->predRed = 0.0;

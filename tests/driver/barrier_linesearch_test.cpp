@@ -108,6 +108,35 @@ TEST_F(LineSearchTest, FirstAcceptableTrialEndsTheSearch) {
   EXPECT_DOUBLE_EQ(ctx->barXTrial[0], 0.875);
 }
 
+TEST_F(LineSearchTest, AfterAWatchdogRestoreTheExtraTrialTakesTheRestoredPoint) {
+  prepare();
+  ctx->linesearch_maxtrials = 3;
+  ctx->watchdogRestored = 1;
+  EXPECT_EQ(barrierLineSearch(ctx), 0);
+  EXPECT_EQ(ctx->barAction, 12);
+  EXPECT_EQ(ctx->stepLength, 0.0);
+  EXPECT_EQ(trialLengths(), (std::vector<double>{1, 0.5, 0.25, 0.125, 0}));
+  // The variables stay where they are (the slack reset may still move slacks onto their gaps).
+  for (int32_t i = 0; i < ctx->barNumVars; i++) EXPECT_EQ(ctx->barXTrial[i], ctx->barX[i]) << i;
+}
+
+TEST_F(LineSearchTest, InterpolatedLengthsStayInTheSafeguardWindow) {
+  prepare();
+  ctx->linesearch_maxtrials = 6;
+  ctx->linesearchUsed = 2;
+  ctx->isBoundConstrained = 1;
+  // A merit that rises steeply but smoothly, so that the cubic has a minimizer of its own.
+  probe.objective = [](int, const double *x) { return 1e3 * (1.0 - x[0]); };
+  EXPECT_EQ(barrierLineSearch(ctx), 0);
+  const std::vector<double> a = trialLengths();
+  ASSERT_GE(a.size(), 3u);
+  EXPECT_EQ(a[1], 0.5);
+  for (size_t k = 2; k < a.size(); k++) {
+    EXPECT_GE(a[k], 0.01 * a[k - 1] * (1 - 1e-12)) << k;
+    EXPECT_LE(a[k], 0.9 * a[k - 1] * (1 + 1e-12)) << k;
+  }
+}
+
 TEST_F(LineSearchTest, FailedEvaluationEndsTheSearchWithMinusOne) {
   prepare();
   probe.stopAtCall = probe.fcCalls + 2;
