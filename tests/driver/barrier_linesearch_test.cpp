@@ -125,16 +125,23 @@ TEST_F(LineSearchTest, InterpolatedLengthsStayInTheSafeguardWindow) {
   ctx->linesearch_maxtrials = 6;
   ctx->linesearchUsed = 2;
   ctx->isBoundConstrained = 1;
-  // A merit that rises steeply but smoothly, so that the cubic has a minimizer of its own.
-  probe.objective = [](int, const double *x) { return 1e3 * (1.0 - x[0]); };
+  // Along the step the objective is 3 - a/2 + 10 a^2 (a the step length): the first two trials
+  // are rejected and the cubic then has its minimizer inside the window.
+  probe.objective = [](int, const double *x) {
+    const double a = 2.0 * (1.0 - x[0]);
+    return 3.0 - 0.5 * a + 10.0 * a * a;
+  };
   EXPECT_EQ(barrierLineSearch(ctx), 0);
   const std::vector<double> a = trialLengths();
   ASSERT_GE(a.size(), 3u);
   EXPECT_EQ(a[1], 0.5);
+  bool interpolated = false;
   for (size_t k = 2; k < a.size(); k++) {
+    interpolated = interpolated || fabs(a[k] - 0.5 * a[k - 1]) > 1e-12;
     EXPECT_GE(a[k], 0.01 * a[k - 1] * (1 - 1e-12)) << k;
     EXPECT_LE(a[k], 0.9 * a[k - 1] * (1 + 1e-12)) << k;
   }
+  EXPECT_TRUE(interpolated);
 }
 
 TEST_F(LineSearchTest, FailedEvaluationEndsTheSearchWithMinusOne) {
