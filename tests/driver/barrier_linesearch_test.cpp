@@ -144,6 +144,23 @@ TEST_F(LineSearchTest, InterpolatedLengthsStayInTheSafeguardWindow) {
   EXPECT_TRUE(interpolated);
 }
 
+TEST_F(LineSearchTest, NegligibleStepsAreAcceptedFiveTimesPerSolve) {
+  prepare();
+  ctx->linesearch_maxtrials = 0;
+  ctx->barDx[0] = -1e-6;
+  ctx->stepNorm = 1e-6;
+  ctx->errMax = 1e-5;
+  // A tiny step that raises the objective a little: no reduction, but a negligible step.
+  probe.objective = [](int, const double *x) { return x[0] + x[1] + 1e-4; };
+  for (int k = 0; k < 6; k++) {
+    ctx->barAction = 9;
+    EXPECT_EQ(barrierLineSearch(ctx), 0);
+    EXPECT_LT(ctx->meritReductionRatio, 1e-8);
+    EXPECT_EQ(ctx->barAction, k < 5 ? 12 : 9) << k;
+  }
+  EXPECT_EQ(ctx->lsTinyAcceptCount, 5);
+}
+
 TEST_F(LineSearchTest, FailedEvaluationEndsTheSearchWithMinusOne) {
   prepare();
   probe.stopAtCall = probe.fcCalls + 2;
