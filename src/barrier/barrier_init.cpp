@@ -148,7 +148,8 @@ void freeBarrierLayout(OBX_context *ctx) {
                         &ctx->barLambdaLS, &ctx->barDlambda, &ctx->rowNormSq, &ctx->trialResSq,
                         &ctx->barSigma, &ctx->barSlackAlpha, &ctx->barSlackOverLambda,
                         &ctx->kktRhs, &ctx->proxCenter, &ctx->proxDiag, &ctx->proxWork,
-                        &ctx->coneConst, &ctx->l2MapConst};
+                        &ctx->coneConst, &ctx->l2MapConst, &ctx->barWork,
+                        &ctx->barConsTrialCopy, &ctx->barDxSoc, &ctx->meritSaveWork};
   for (auto p : doubles) freeDoubleArray(p);
   freeDoubleArray(&ctx->qrJac);
   freeDoubleArray(&ctx->qrQ);
@@ -174,6 +175,9 @@ void allocateRunArrays(OBX_context *ctx) {
                      &ctx->barLambdaLS, &ctx->barDlambda, &ctx->rowNormSq, &ctx->barRowTerm})
     allocDoubleArray(ctx, p, NL);
   if (ctx->barNumTerms + ctx->coneDimTotal > 0) allocDoubleArray(ctx, &ctx->trialResSq, NL);
+  for (double **p : {&ctx->barWork, &ctx->barDxSoc}) allocDoubleArray(ctx, p, NV);
+  allocDoubleArray(ctx, &ctx->barConsTrialCopy, NL);
+  allocDoubleArray(ctx, &ctx->meritSaveWork, NV + NL);
   for (double **p : {&ctx->barSigma, &ctx->barSlackAlpha, &ctx->barSlackOverLambda})
     allocDoubleArray(ctx, p, T);
   allocIntArray(ctx, &ctx->barBoundExempt, room(ctx->barNumBounds));

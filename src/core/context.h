@@ -843,7 +843,7 @@ struct OBX_context {
   double meritPenaltyLow;
   double meritPenaltyHigh;
   double refResidual;
-  int32_t penaltyNeeded;
+  double penaltyNeeded;  // lower penalty candidate of the flexible rule, -1 none
   int32_t numViolatedRows;
   int32_t honoredInterior;
   int32_t strictlyFeasible;
@@ -910,6 +910,74 @@ struct OBX_context {
   double muPrev;
   double muMerit;
   double muPow04;
+
+  // ---- Interior-point merit function, line search, restarts and second-order corrections ----
+  // Merit model and actual reduction of a trial point.
+  double predObj;
+  double cred;
+  double predRed;
+  double meritSlope;
+  double consNorm;       // ||barCons|| at the current point
+  double consNormTrial;  // ||barConsTrial||
+  double meritCurrent;
+  double meritTrial;
+  double actualRedObj;
+  double actualRedCons;
+  double actualRed;
+  double actualRedNu;
+  double actualRedLow;
+  double actualRedHigh;
+  double meritReductionRatio;
+  double redRatioNu;
+  double redRatioLow;
+  double redRatioHigh;
+  double normalStepNormSq;  // squared norm of the normal step of the CG step
+  double consIncreaseSum;
+  int32_t consIncreaseCount;
+  int32_t tinyRatioCount;      // ratios of two negligible reductions set to 1 in the solve
+  int32_t lsTinyAcceptCount;   // negligible-step acceptances in the solve (active set too)
+  int32_t descentOk;
+  // Step and line-search state.
+  double stepLength;
+  double alphaP;
+  double stepNorm;
+  double primalStepNorm;
+  double errMax;
+  double *barWork;           // barLength: the scaled trial step
+  double *barConsTrialCopy;  // lambdaLength: trial residuals before the slack reset
+  double *barDxSoc;          // barLength: the corrected step of the last correction
+  double *cgHvWork;          // barLength: Hessian times the trial step
+  double *cgTangentialStep;  // barLength
+  double *barDx2;            // barLength: second-system step, gradient work of the Wolfe search
+  double *meritSaveWork;     // barLength + lambdaLength: trial slacks and gaps of the merit
+  int32_t barAction;
+  int32_t lsTrials;
+  int32_t lsTinyAccept;
+  int32_t socWanted;
+  int32_t socTried;
+  int32_t socFailed;
+  int32_t directStepOk;
+  int32_t directCorrections;
+  int32_t directStepForCG;
+  int32_t kktForCG;
+  int32_t sysFactored;
+  int32_t subproblemPasses;
+  int32_t numConsecCG;
+  int32_t refinementCount;
+  int32_t coneSetupFlag;
+  int32_t runAcceptedIters;  // accepted iterations of the current barrier run
+  // Watchdog reference of the merit and restart triggers.
+  int32_t watchdogState;
+  int32_t watchdogRestored;
+  double watchdogPhi;
+  double watchdogConsNorm;
+  double dualInfNorm;
+  double compInfNorm;
+  int32_t stagnationCount;
+  int32_t feasPhaseIters;
+  int32_t feasExitStall;
+  int32_t everFeasible;
+  int32_t nonlinConsCount;  // quadratic and general nonlinear constraints, counted at set-up
 
   // ---- Interior-point linear systems ----
   // Inputs the barrier supplies (read, never written, by the systems): the constraint block as

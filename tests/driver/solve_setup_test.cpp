@@ -201,6 +201,26 @@ TEST_F(SetupTest, FixedOptionValuesPersistIntoTheNextSolve) {
   EXPECT_EQ(h->xtol_iters, 3);
 }
 
+// The count of nonlinear constraints that the restart triggers read does not depend on what the
+// set-up prints: x0 x1 >= 2 and x0 + x1 <= 1 give one at every output level.
+class NonlinearCountTest : public SetupTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NonlinearCountTest, IsFormedAtEveryOutputLevel) {
+  vars(2, 0.0, 10.0, 1.0);
+  objective(2, false);
+  sumConstraint(2, -kInf, 1.0);
+  int index = 0;
+  ASSERT_EQ(OB_add_cons(h, 1, &index), 0);
+  ASSERT_EQ(OB_add_con_quadratic_term(h, index, 0, 1, 1.0), 0);
+  ASSERT_EQ(OB_set_con_lobnd(h, index, 2.0), 0);
+  setInt("outlev", GetParam());
+  solve();
+  EXPECT_EQ(h->nonlinConsCount, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, NonlinearCountTest, ::testing::Values(0, 3),
+                         [](const auto &info) { return "Outlev" + std::to_string(info.param); });
+
 // The weak Wolfe warning is printed even in a quiet set-up, which prints nothing else.
 TEST_F(DriverTest, WeakWolfeWarningIgnoresAQuietSetup) {
   const double x0[2] = {1.0, 2.0};

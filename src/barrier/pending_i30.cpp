@@ -1,0 +1,12 @@
+// Temporary stand-ins for routines built on other branches (the watchdog store and the
+// fraction-to-the-boundary rule), so that the line search links; removed when those land.
+#include "barrier/barrier_step.h"
+#include "barrier/barrier_update.h"
+
+int watchdogSave(OBX_context *) { return 0; }
+
+void fractionToBoundary(OBX_context *, const double *, const double *, const double *,
+                        const double *, double *alphaOut, double, double *alphaPOut,
+                        double *alphaDOut, double *, double *) {
+  *alphaOut = *alphaPOut = *alphaDOut = 1.0;
+}
