@@ -26,6 +26,7 @@ struct cJSON;
 struct TunerRun;
 struct MultiAlgRunData;
 struct MultiStartRunData;
+struct PrecondProjection;
 
 constexpr int32_t kContextMagic = 0x4aec329a;
 
@@ -1093,6 +1094,14 @@ struct OBX_context {
   int32_t augEngineFactored;  // the engine holds a complete factorization of the current values
   int32_t augSwitchRequest;
   int32_t cgInaccurate;
+
+  // ---- Projected CG and its preconditioner (src/kkt) ----
+  PrecondProjection *cgPrecond;  // incomplete-Cholesky preconditioner (option cg_precond 1)
+  double cgStopTol;  // stopping tolerance of the last projected-CG run
+  double cgRho;      // rᵀg of the running projected CG and its previous value (kept for resuming)
+  double cgRhoOld;
+  int32_t cgExactMode;   // accurate solve: tight tolerance, no boundary step, no residual shift
+  int32_t cgSingleStep;  // with the direct algorithm: return after the first step
 
   // ---- Quasi-Newton approximations (src/eval) and the interior-point state they read ----
   // Dense BFGS/SR1 work vectors of n values: new and old Lagrangian gradients, y, B·s, y − B·s.

@@ -18,6 +18,7 @@
 #include "kkt/kkt_system.h"
 #include "kkt/linsolver.h"
 #include "kkt/linsolver_work.h"
+#include "kkt/precond_projection.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ void freeBarrierMemory(OBX_context *ctx) {
   ctx->augLinsolverId = 0;
   freeaug(ctx);
   barrierKKTfree(ctx);
+  freePrecondProjection(ctx);
   freeLinsolverWork(&ctx->augLinsolverWork);
   freeLinsolverWork(&ctx->kktLinsolverWork);
   freeIntArray(&ctx->barJacRow);

@@ -22,10 +22,6 @@ void checkKernel(OBX_context *ctx, int32_t status) {
   if (status != 0) errorExit(ctx, OBX_RC_INTERNAL_ERROR);
 }
 
-int64_t hessianEntriesUsed(const OBX_context *ctx) {
-  return ctx->hessoptUsed == kLbfgsHessian ? 0 : ctx->barHessNnz;
-}
-
 }  // namespace
 
 int32_t buildCondensedProduct(OBX_context *ctx, const KktLayout &L, const CondensedArrays &a) {

@@ -10,6 +10,11 @@
 
 constexpr int32_t kLbfgsHessian = 6;
 
+// Entries of the barrier Hessian that the matrices take (none with L-BFGS).
+inline int64_t hessianEntriesUsed(const OBX_context *ctx) {
+  return ctx->hessoptUsed == kLbfgsHessian ? 0 : ctx->barHessNnz;
+}
+
 struct KktLayout {
   int32_t P;    // primal components that are no slacks
   int32_t M;    // all constraint rows
