@@ -251,6 +251,41 @@ TEST_F(TinyNewtonStep, ProbingStepHitsItsTargetWithOneSystem) {
   EXPECT_EQ(ctx->mu, ctx->muDyn);
 }
 
+TEST_F(TinyNewtonStep, CorrectorsAreLimited) {
+  for (int32_t rule : {4, 5}) {
+    ctx->barMuruleUsed = ctx->bar_murule = rule;
+    ctx->barMaxcorrectorsUsed = ctx->bar_maxcorrectors = 2;
+    ctx->mu = ctx->muPrev = 0.1;
+    ctx->barDx[0] = ctx->barDx[1] = ctx->barDlambda[0] = 0.0;
+    ASSERT_EQ(step(), 0) << out.text;
+    EXPECT_GE(ctx->directCorrections, 1);
+    EXPECT_LE(ctx->directCorrections, 2);
+  }
+}
+
+TEST_F(TinyNewtonStep, WrongInertiaRejectsTheStep) {
+  // A negative curvature of -5 gives two negative eigenvalues where one is expected.
+  ctx->barHessVal[0] = -5.0;
+  ctx->bar_maxrefactor = 0;
+  FILE *f = tmpfile();
+  ASSERT_NE(f, nullptr);
+  ctx->debug = 1;
+  ctx->outlev = 2;
+  ctx->numIters = 4;
+  BarrierDebugFiles files = {};
+  files.files[kBarDebugDirect] = f;
+  ctx->barDebugFiles = &files;
+  ASSERT_EQ(step(), 0) << out.text;
+  ctx->barDebugFiles = nullptr;
+  EXPECT_EQ(ctx->directStepOk, 0);
+  EXPECT_EQ(ctx->lastInertiaOk, 0);
+  rewind(f);
+  char buf[256] = {0};
+  ASSERT_NE(fgets(buf, sizeof buf, f), nullptr);
+  fclose(f);
+  EXPECT_STREQ(buf, "     5 \t\t\t\t\t\t\t\t\t\t       | \t\t\t\t\t REJ_INERT\n");
+}
+
 TEST_F(TinyNewtonStep, DebugTableHeaderAndResultWord) {
   FILE *f = tmpfile();
   ASSERT_NE(f, nullptr);
