@@ -263,6 +263,19 @@ TEST_F(TinyNewtonStep, CorrectorsAreLimited) {
   }
 }
 
+TEST_F(TinyNewtonStep, QualityRuleSearchesTheCentering) {
+  ctx->barMuruleUsed = ctx->bar_murule = 6;
+  ctx->feasScale = ctx->optScale = 1.0;
+  ctx->dualInfeas = 1.0;
+  ASSERT_EQ(step(), 0) << out.text;
+  EXPECT_EQ(ctx->directStepOk, 1);
+  // sigma* in [sigmaMin, 1000] times the average product 0.5.
+  EXPECT_GE(ctx->muDyn, 1e-8 * 0.5);
+  EXPECT_LE(ctx->muDyn, 1000 * 0.5);
+  EXPECT_EQ(ctx->mu, ctx->muDyn);
+  EXPECT_EQ(ctx->directCorrections, 1);
+}
+
 TEST_F(TinyNewtonStep, WrongInertiaRejectsTheStep) {
   // A negative curvature of -5 gives two negative eigenvalues where one is expected.
   ctx->barHessVal[0] = -5.0;
