@@ -129,6 +129,27 @@ INSTANTIATE_TEST_SUITE_P(Outlev, UndefinedBarrierHessian,
                            return std::string(i.param.name);
                          });
 
+TEST_F(BarrierHessian, ConstantHessianIsMappedAgainWithoutACall) {
+  solve([&](OBX_context *ctx) {
+    setup(ctx);
+    ctx->hessoptUsed = 1;
+    ctx->isQP = 1;
+    ctx->numHEvals = 1;
+    ctx->app_objGoal = 1;  // maximize: every re-map is negated
+    ctx->app_hess[0] = 3.0;
+    ctx->app_hess[1] = 5.0;
+    for (int pass = 0; pass < 2; pass++) {
+      EXPECT_EQ(barrierEvalHessian(ctx, EVALH, ctx->barX, ctx->barLambda, ctx->barSigma), 0);
+      EXPECT_EQ(ctx->hess[0], -3.0);
+      EXPECT_EQ(ctx->hess[1], -5.0);
+    }
+    ctx->feasPhaseActive = 1;
+    EXPECT_EQ(barrierEvalHessian(ctx, EVALH, ctx->barX, ctx->barLambda, ctx->barSigma), 0);
+    EXPECT_EQ(ctx->hess[0], 0.0);
+    EXPECT_EQ(ctx->hess[1], 0.0);
+  });
+}
+
 TEST_F(BarrierHessian, UndefinedUserProductEndsWith502) {
   solve([&](OBX_context *ctx) {
     setup(ctx);
