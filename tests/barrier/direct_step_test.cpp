@@ -109,6 +109,32 @@ INSTANTIATE_TEST_SUITE_P(
                       AcceptCase{"General", 1, 0, 0, 0, 0, 0}),
     [](const ::testing::TestParamInfo<AcceptCase> &i) { return std::string(i.param.name); });
 
+int64_t gLastExpected = -1;
+void recordingFactor(OBX_context *ctx, int64_t expected) {
+  gLastExpected = expected;
+  ctx->kktNegEig = expected;
+}
+void formReset(OBX_context *ctx, int32_t form) { ctx->kktForm = form; }
+
+TEST(InertiaControl, RequestedFormChangeToSlacksOnly) {
+  OBX_context *ctx = OBX_new();
+  ctx->lambdaLength = 5;
+  ctx->barNumBounds = 2;
+  ctx->kktForm = 2;
+  ctx->kktSwitchRequest = 1;
+  ctx->singleSysStorage = 1;
+  ctx->bar_maxrefactor = 0;
+  ctx->barDirectintervalUsed = 10;
+  ctx->linsolverUsed = kLinsolverMa27;
+  EXPECT_EQ(expectedNegEigs(ctx), 3);
+  gTrials.clear();
+  EXPECT_EQ(inertiaControl(ctx, KktFactorOps{fakeValues, recordingFactor, formReset}), 1);
+  EXPECT_EQ(ctx->kktForm, 1);
+  EXPECT_EQ(ctx->barLinsysUsed, 1);
+  EXPECT_EQ(gLastExpected, 5);
+  OBX_free(&ctx);
+}
+
 TEST(RefactorLimit, RaisedByConvexityCgAndWatchdog) {
   OBX_context *ctx = OBX_new();
   ctx->bar_maxrefactor = -1;
