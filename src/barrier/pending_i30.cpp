@@ -4,9 +4,3 @@
 #include "barrier/barrier_update.h"
 
 int watchdogSave(OBX_context *) { return 0; }
-
-void fractionToBoundary(OBX_context *, const double *, const double *, const double *,
-                        const double *, double *alphaOut, double, double *alphaPOut,
-                        double *alphaDOut, double *, double *) {
-  *alphaOut = *alphaPOut = *alphaDOut = 1.0;
-}

@@ -980,6 +980,41 @@ struct OBX_context {
   int32_t everFeasible;
   int32_t nonlinConsCount;  // quadratic and general nonlinear constraints, counted at set-up
 
+  // ---- Interior-point direct step, barrier-parameter rules and Hessian (src/barrier) ----
+  // Step vectors (allocated with the run arrays): affine step, latest second-system solution,
+  // centering direction, J^T lambda, trial point and multipliers of the quality rating.
+  double *barDxAff;          // barLength
+  double *barDlambdaAff;     // lambdaLength
+  double *barDlambda2;
+  double *barDxCen;
+  double *barDlambdaCen;
+  double *barJtLambda;       // barLength
+  double *barTrialLambda;    // lambdaLength
+  double *barFdGradPerturbed;  // n
+  double *barFdGradSaved;      // n
+  double pertHLast;
+  int32_t lastInertiaOk;
+  double regKKTForCG;
+  int32_t coneLowRank;
+  int32_t predictorStep;
+  int32_t directStepUsedByCG;
+  double alphaD;
+  double alphaPD;
+  double muDyn;
+  // Loop state read by the step and the rules.
+  double compOptError;
+  double optScale;
+  double dualInfeas;
+  int32_t muResetCount;
+  int32_t stallFlag;
+  int32_t stallCount;
+  int32_t subproblemIters;
+  int32_t shortStepCount;
+  double feasEntryMu;  // mu when the feasibility phase was entered
+  double feasExitMu;   // mu when the last feasibility phase was left
+  int32_t coneParallel;    // run the per-cone loops in parallel
+  int32_t coneNumThreads;
+
   // ---- Interior-point linear systems ----
   // Inputs the barrier supplies (read, never written, by the systems): the constraint block as
   // triplets (Jacobian-type entries first, bound rows' entries last among them, then one slack
