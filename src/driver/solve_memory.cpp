@@ -12,6 +12,7 @@
 #include "core/debug_files.h"
 #include "core/log.h"
 #include "core/memory.h"
+#include "barrier/barrier_loop_arrays.h"
 #include "barrier/barrier_init.h"
 #include "eval/quasi_newton.h"
 #include "kkt/aug_system.h"
@@ -104,6 +105,7 @@ void freeBarrierMemory(OBX_context *ctx) {
   freeDoubleArray(&ctx->coneMapVal);
   freeIntArray(&ctx->l2MapCol);
   freeBarrierLayout(ctx);
+  freeBarrierLoopArrays(ctx);
   freeIntArray(&ctx->l2MapRow);
   freeDoubleArray(&ctx->l2MapVal);
 }
