@@ -76,7 +76,7 @@ double norm2(const double *v, int32_t count) {
 // The system of the least-squares multipliers and the CG projections at the current point.
 void factorProjectionSystem(OBX_context *ctx) {
   if (ctx->singleSysStorage) {
-    ctx->kktForCG = 1;
+    ctx->augInKkt = 1;
     barrierKKTvalues(ctx, 1);
     barrierKKTfactor(ctx, static_cast<int64_t>(ctx->kktDim) + 1);
   } else if (ctx->linsolverUsed != kLinsolverQr) {
@@ -606,7 +606,7 @@ void startRun(OBX_context *ctx) {
   ctx->lastStepType = ctx->numConsecCG = ctx->shortStepCount = ctx->sinceCleanDirect = 0;
   ctx->cgIterations = ctx->numCGItersIter = 0;
   ctx->subproblemPasses = ctx->subproblemIters = ctx->feasPhaseIters = 0;
-  ctx->kktForCG = ctx->directStepForCG = ctx->directStepUsedByCG = 0;
+  ctx->directStepForCG = ctx->directStepUsedByCG = 0;
   ctx->checkCount = ctx->filterCount = ctx->noProgressCount = 0;
   ctx->stallFlag = ctx->stallCount = 0;
   ctx->stepLength = 1.0;

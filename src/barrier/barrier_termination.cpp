@@ -322,7 +322,7 @@ void barrierBestIterate(OBX_context *ctx, double *resid, double *candA, double *
     const bool current =
         ((ctx->barNumTerms == 0 || ctx->directStepOk) && !ctx->refactorRequested) ||
         (!ctx->sysFactored && !ctx->directStepUsedByCG) ||
-        (ctx->singleSysStorage && !ctx->kktForCG);
+        (ctx->singleSysStorage && !ctx->augInKkt);
     if (current) {
       memcpy(candA, ctx->barLambda, sizeof(double) * NL);
       memcpy(candB, ctx->barLambda, sizeof(double) * NL);

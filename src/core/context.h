@@ -1128,7 +1128,6 @@ struct OBX_context {
   int32_t descentOk;
   int32_t directStepForCG;
   int32_t directStepUsedByCG;
-  int32_t kktForCG;
   int32_t hasCompPairs;
   int32_t augIllConditioned;  // the augmented factorization of the CG step met a tiny pivot
   double augIllPivot;
