@@ -222,12 +222,33 @@ TEST_F(CheckTest, TimeLimitOverridesUnboundedness) {
   EXPECT_EQ(ctx->returnCode, -401);
 }
 
-TEST_F(CheckTest, IterationLimitOnAFeasiblePoint) {
+struct LimitCase {
+  const char *name;
+  bool feasible, iterationLimit, timeLimit;
+  int expected;
+};
+
+class LimitCodeTest : public CheckTest, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(LimitCodeTest, LimitCodeFollowsTheFeasibilityOfThePoint) {
+  const LimitCase &c = GetParam();
   ctx->numMinorIters = ctx->numIters = 1;
-  ctx->maxitUsed = 1;
+  if (c.iterationLimit) ctx->maxitUsed = 1;
+  if (c.timeLimit) ctx->maxtime_real = -1.0;
+  if (!c.feasible) ctx->feastol_abs = -1.0;  // no point meets a negative target
   check(1, 1.0, 1.0);
-  EXPECT_EQ(ctx->returnCode, -400);
+  EXPECT_EQ(ctx->barFeasible, c.feasible ? 1 : 0);
+  EXPECT_EQ(ctx->returnCode, c.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LimitCodeTest,
+    ::testing::Values(LimitCase{"IterationsFeasible", true, true, false, -400},
+                      LimitCase{"IterationsInfeasible", false, true, false, -410},
+                      LimitCase{"TimeFeasible", true, false, true, -401},
+                      LimitCase{"TimeOverridesIterations", false, true, true, -411},
+                      LimitCase{"NoneReached", true, false, false, 0}),
+    [](const ::testing::TestParamInfo<LimitCase> &info) { return std::string(info.param.name); });
 
 TEST_F(CheckTest, NegligibleStepForcesABarrierParameterCutCountedAsIteration) {
   ctx->barNumTerms = 1;  // barrier terms present (no rows are needed for the test itself)
