@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <float.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -133,5 +134,37 @@ INSTANTIATE_TEST_SUITE_P(
                       SubproblemCase{"ShortStallUnchanged", 4, 1, 1, 2.0, 2.0},
                       SubproblemCase{"HugeRadiusUnchanged", 1, 0, 0, DBL_MAX, DBL_MAX}),
     [](const ::testing::TestParamInfo<SubproblemCase> &info) { return std::string(info.param.name); });
+
+// The new-point step on a one-variable internal problem that coincides with the user's.
+class NewPointTest : public ContextTest {
+ protected:
+  void SetUp() override {
+    ContextTest::SetUp();
+    ctx->n = ctx->app_n = 1;
+    ctx->scale = 0;
+    ctx->barNumVars = ctx->barLength = 1;
+    for (double **p : {&ctx->x, &ctx->lambda, &ctx->objGrad, &ctx->app_x, &ctx->app_lambda,
+                       &ctx->app_objGrad, &ctx->barX, &ctx->barVarLo, &ctx->barVarUp})
+      allocDoubleArray(ctx, p, 1);
+    ctx->barVarLo[0] = -1e20;
+    ctx->barVarUp[0] = 1e20;
+    ASSERT_EQ(OBX_set_char_param_by_name(ctx, "outdir", dir.path().c_str()), 0);
+  }
+  TempDir dir;
+};
+
+TEST_F(NewPointTest, NewPointFileIsWrittenAndTheRunGoesOn) {
+  ctx->newpoint = 1;
+  ctx->numIters = 1;
+  EXPECT_EQ(barrierNewPoint(ctx), 0);
+  EXPECT_EQ(access(dir.file("ombrix_newpoint.log").c_str(), F_OK), 0);
+}
+
+TEST_F(NewPointTest, NoFileWithoutTheOption) {
+  ctx->newpoint = 0;
+  ctx->numIters = 1;
+  EXPECT_EQ(barrierNewPoint(ctx), 0);
+  EXPECT_NE(access(dir.file("ombrix_newpoint.log").c_str(), F_OK), 0);
+}
 
 }  // namespace
