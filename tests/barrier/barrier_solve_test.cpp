@@ -167,4 +167,33 @@ TEST_F(NewPointTest, NoFileWithoutTheOption) {
   EXPECT_NE(access(dir.file("ombrix_newpoint.log").c_str(), F_OK), 0);
 }
 
+// A finished run reports the restored best point as one point (x with its objective and errors);
+// a re-run continues from the current iterate.
+struct WrapUpCase {
+  const char *name;
+  int32_t rerun;
+  double expectedX;
+};
+
+class WrapUpTest : public NewPointTest, public ::testing::WithParamInterface<WrapUpCase> {};
+
+TEST_P(WrapUpTest, FinalPointIsTheRestoredOne) {
+  allocDoubleArray(ctx, &ctx->bestX, 1);
+  ctx->bestX[0] = 2.0;
+  ctx->bestObj = 4.0;
+  ctx->bestOptError = 1e-3;
+  ctx->barX[0] = 5.0;
+  ctx->barRerun = GetParam().rerun;
+  barrierWrapUp(ctx);
+  EXPECT_EQ(ctx->x[0], GetParam().expectedX);
+  EXPECT_EQ(ctx->app_obj, 4.0);
+  EXPECT_EQ(ctx->absOptError, 1e-3);
+  EXPECT_EQ(ctx->status, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WrapUpTest,
+    ::testing::Values(WrapUpCase{"Finished", 0, 2.0}, WrapUpCase{"Rerun", 1, 5.0}),
+    [](const ::testing::TestParamInfo<WrapUpCase> &info) { return std::string(info.param.name); });
+
 }  // namespace
