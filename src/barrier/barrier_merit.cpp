@@ -179,7 +179,7 @@ void actualReduction(OBX_context *ctx) {
   }
   const bool watchdog = ctx->watchdogState == 2;
   const double phiRef = watchdog ? ctx->watchdogPhi : ctx->barPhi;
-  const double consRef = watchdog ? ctx->watchdogConsNorm : ctx->consNorm;
+  const double consRef = watchdog ? ctx->watchdogConsNorm : ctx->barConsNorm;
   double nu = ctx->meritPenalty;
   ctx->meritCurrent = nu * consRef + phiRef;
   ctx->meritTrial = nu * ctx->consNormTrial + ctx->barPhiTrial;
@@ -264,7 +264,7 @@ void reductionRatios(OBX_context *ctx) {
       ctx->actualRedCons < 0.0) {
     const double increase = -ctx->actualRedCons;
     if (ctx->consIncreaseCount >= 1 &&
-        ctx->consIncreaseSum + increase > 1000.0 * std::max(ctx->consNorm, 1e-6) &&
+        ctx->consIncreaseSum + increase > 1000.0 * std::max(ctx->barConsNorm, 1e-6) &&
         ctx->absFeasError > 0.001) {
       ctx->meritReductionRatio = kAccept;
       ctx->meritPenaltyLow = std::min(ctx->meritPenalty,

@@ -89,13 +89,13 @@ void factorProjectionSystem(OBX_context *ctx) {
 bool evaluateHessian(OBX_context *ctx) {
   const int type = ctx->feasPhaseActive && ctx->hessian_no_f ? 8 : 3;
   ctx->status = type;
-  return barrierEvalHessian(ctx, type, ctx->barX, ctx->barLambda, nullptr) == 0;
+  return barrierEvalHessian(ctx, type, ctx->barX, ctx->barLambda, ctx->barSigma) == 0;
 }
 
 bool hessVec(OBX_context *ctx, const double *v, double *out) {
-  return hessVecProduct(ctx, 0, ctx->n, ctx->barNumTerms, ctx->barHessNnz, ctx->barHessVal,
-                        ctx->barHessRow, ctx->barHessColStart, ctx->barHessCol, nullptr, ctx->barX,
-                        ctx->barLambda, v, out) == 0;
+  return hessVecProduct(ctx, 0, ctx->n, ctx->barNumTerms, ctx->nnzH, ctx->hess,
+                        ctx->hessIndexRows, ctx->hessRowStart, ctx->hessIndexCols, ctx->barSigma,
+                        ctx->barX, ctx->barLambda, v, out) == 0;
 }
 
 void callUpdatefg(OBX_context *ctx) {

@@ -110,6 +110,9 @@ void watchdogSaveAlways(OBX_context *ctx) {
   copy(w->dlambda, ctx->barDlambda, NL);
   w->phi = ctx->barPhi;
   w->consNorm = ctx->barConsNorm;
+  // The merit judges the watchdog step against the saved point.
+  ctx->watchdogPhi = ctx->barPhi;
+  ctx->watchdogConsNorm = ctx->barConsNorm;
   w->alphaP = ctx->alphaP;
   w->trustRadius = ctx->trustRadius;
   w->meritPenalty = ctx->meritPenalty;

@@ -919,7 +919,6 @@ struct OBX_context {
   double cred;
   double predRed;
   double meritSlope;
-  double consNorm;       // ||barCons|| at the current point
   double consNormTrial;  // ||barConsTrial||
   double meritCurrent;
   double meritTrial;
@@ -1203,63 +1202,36 @@ struct OBX_context {
 
   // ---- Interior-point main loop, termination tests, best iterate, multipliers (src/barrier) ----
   // Loop state (actions, pass outcome, step bookkeeping).
-  int32_t barAction;
-  int32_t directStepOk;
   int32_t directRetry;
-  int32_t directCorrections;
   int32_t prevDirectCorrections;
   int32_t normalStepReused;
   int32_t stepRejected;
   int32_t numConsecRejects;
-  int32_t sysFactored;
   int32_t cgArraysReady;
   int32_t cgPrecondBuilt;
-  int32_t watchdogState;     // 0 none, 1 watchdog step taken, 2 to be judged
-  int32_t watchdogRestored;
   int32_t watchdogCount;
   int32_t newPointDone;
   int32_t iterLinePending;
-  int32_t refinementCount;
   int32_t muUpdateDue;
   int32_t refactorRequested;
   int32_t feasExitDecided;
   int32_t lastStepType;      // 1 CG, 2 direct, 5 direct after the one retry
-  int32_t numConsecCG;
-  int32_t shortStepCount;
   int32_t sinceCleanDirect;
   int32_t cgIterations;
   int32_t numCGItersIter;
   int32_t numFactorsIter;
-  int32_t subproblemPasses;
-  int32_t subproblemIters;
   int32_t optPhaseIters;
-  int32_t feasPhaseIters;
-  int32_t lsTrials;
-  int32_t socTried;
-  int32_t socWanted;
-  int32_t descentOk;
-  int32_t directStepForCG;
-  int32_t directStepUsedByCG;
   int32_t hasCompPairs;
   int32_t augIllConditioned;  // the augmented factorization of the CG step met a tiny pivot
   double augIllPivot;
   double origConsRes;
   double linOrigResNorm;
-  double stepLength;
-  double stepNorm;
   double scaledStepNorm;
-  double primalStepNorm;
   double dualStepNorm;
-  double meritSlope;
-  double meritReductionRatio;
-  double alphaP;
-  double alphaPD;
-  double pertHLast;
   double *qnStep;  // n: the accepted primal step kept for the quasi-Newton update
   // Termination measures and counters.
   int32_t multChoice;
   int32_t prevFeasible;
-  int32_t everFeasible;
   int32_t feasStreak;
   int32_t xtolCount;
   int32_t ftolCount;
@@ -1268,21 +1240,13 @@ struct OBX_context {
   int32_t satisfactoryStop;
   int32_t filterCount;
   int32_t noProgressCount;
-  int32_t stallFlag;
-  int32_t stallCount;
   int32_t reduceMuFlag;
-  int32_t muResetCount;
   int32_t radiusKept;
   int32_t objHistCount;
   int32_t checkCount;  // checks of the current run that measured the point
-  double optScale;
   double minFeasErrOpt;
   double compViolation;
-  double dualInfeas;
-  double compOptError;
   double initDualInfeas;
-  double dualInfNorm;
-  double compInfNorm;
   double barKktError;
   double maxLambdaValue;
   double feasPhaseStat;
@@ -1294,7 +1258,6 @@ struct OBX_context {
   double objHistMaxAbs;
   double prevFeasErr;
   double prevOptError;
-  double errMax;
   double errMaxPrev;
   double barErrMax;
   double *objHistory;   // 100, newest first
@@ -1303,9 +1266,6 @@ struct OBX_context {
   // Multiplier vectors and work of the multiplier estimates and the optimality measure.
   double *barLambdaLSRaw;  // lambdaLength
   double *barLambdaBest;
-  double *barTrialLambda;
-  double *barWork;         // barLength
-  double *barDx2;
   double *checkResid;      // barLength + lambdaLength
   double *barSolveWork;    // 4 (barLength + lambdaLength): work of the least-squares solves
   double *checkCandA;      // lambdaLength
@@ -1315,10 +1275,8 @@ struct OBX_context {
   double *lagGradInternal; // n: Lagrangian gradient of the internal problem
   double *checkWorkN;      // 4 n: objective gradient of the measure and two candidate gradients
   // CG step vectors (barLength each, allocated on first use) and pair-term gradients (n).
-  double *cgHvWork;
   double *cgNormalStep;
   double *savedNewtonStep;
-  double *cgTangentialStep;
   double *cgDirectTangStep;
   double *cgTangentialGrad;
   double *normalNewton;

@@ -82,6 +82,8 @@ class BarrierHessian : public PresolveModelTest {
     vec(ctx, &ctx->barSlackOverLambda, {0});
     vec(ctx, &ctx->barFdGradSaved, {0, 0});
     vec(ctx, &ctx->barFdGradPerturbed, {0, 0});
+    vec(ctx, &ctx->barVarLo, {-1e30, -1e30});
+    vec(ctx, &ctx->barVarUp, {1e30, 1e30});
     allocIntArray(ctx, &ctx->barRowOfCon, 1);
     allocIntArray(ctx, &ctx->barIsUpper, 1);
     ctx->barRowOfCon[0] = 0;

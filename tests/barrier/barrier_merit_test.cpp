@@ -86,7 +86,7 @@ TEST_F(MeritFixture, SingleRuleReturnsToTheAcceptedPenalty) {
   ctx->penaltyParam = 10.0;
   ctx->barPhi = 0.0;
   ctx->barPhiTrial = 1.0;  // objective part rose by 1
-  ctx->consNorm = 1.0;
+  ctx->barConsNorm = 1.0;
   ctx->barConsTrial[0] = 0.5;  // residual fell by 0.5
   actualReduction(ctx);
   EXPECT_DOUBLE_EQ(ctx->meritPenalty, 10.0);
@@ -100,7 +100,7 @@ TEST_F(MeritFixture, FlexibleRuleRaisesTheLowerPenaltyForAFarTooInfeasibleTrial)
   ctx->predRed = 1e-6;
   ctx->barPhi = 1.0;
   ctx->barPhiTrial = 0.0;  // objective part fell by 1
-  ctx->consNorm = 0.0;
+  ctx->barConsNorm = 0.0;
   ctx->barConsTrial[0] = 1.0;  // residual rose by 1
   ctx->initFeasError = 1e-5;
   // The user's variable lands 3 above its upper bound: v = 3 >= max(1, 1e5 F0).

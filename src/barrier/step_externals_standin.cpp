@@ -1,14 +1,8 @@
-// Temporary stand-ins for functions built on other branches, so that this branch links.
-#include "barrier/barrier_multipliers.h"
-#include "barrier/barrier_update.h"
+// Stand-ins until the second-order cone algebra, the dense reduced Hessian of the QR path and the
+// proximal term of the feasibility phase are built. Cones are switched off at barrier set-up, so
+// the cone operations are never reached; the dense reduced Hessian reports a failed factorization,
+// which the direct step treats as a rejected inertia.
 #include "barrier/step_externals.h"
-
-int updatefg(OBX_context *, const int32_t *, const int32_t *, const int32_t *, const int32_t *,
-             const double *, const double *, double *, double *, double *, const double *) {
-  return 0;
-}
-void replaceNegByZero(OBX_context *, double *, double *) {}
-void mapLambdaToInternal(OBX_context *, const double *, double *, double *) {}
 
 void SOConeSetInfeasibleToZero(OBX_context *, double *) {}
 double SOConeMaxSteplength(OBX_context *, const double *, const double *) { return 1.0; }

@@ -1,0 +1,198 @@
+// Whole interior-point solves through the current interface: small problems with known optima
+// given by callbacks with exact first and second derivatives.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <math.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/model_support.h"
+
+namespace {
+using ::testing::HasSubstr;
+
+// A problem of n variables and m constraints with dense derivatives: the Hessian of the
+// Lagrangian sigma f + sum lambda_i c_i comes as its full n x n matrix.
+struct DenseProblem {
+  const char *name;
+  int n;
+  int m;
+  std::vector<double> xLo, xUp, cLo, cUp, x0;
+  std::function<double(const double *)> f;
+  std::function<void(const double *, double *)> c;
+  std::function<void(const double *, double *)> grad;
+  std::function<void(const double *, double *)> jac;  // m x n by rows
+  std::function<void(const double *, double, const double *, double *)> hess;  // n x n
+  double optimum;
+};
+
+int evalFC(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res, void *user) {
+  const DenseProblem *p = static_cast<const DenseProblem *>(user);
+  *res->obj = p->f(req->x);
+  if (p->m > 0) p->c(req->x, res->c);
+  if (req->type == EVALFCGA) {
+    p->grad(req->x, res->objGrad);
+    if (p->m > 0) p->jac(req->x, res->jac);
+  }
+  return 0;
+}
+
+int evalGA(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res, void *user) {
+  const DenseProblem *p = static_cast<const DenseProblem *>(user);
+  p->grad(req->x, res->objGrad);
+  if (p->m > 0) p->jac(req->x, res->jac);
+  return 0;
+}
+
+int evalH(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res, void *user) {
+  const DenseProblem *p = static_cast<const DenseProblem *>(user);
+  const int n = p->n;
+  std::vector<double> full(static_cast<size_t>(n) * n);
+  p->hess(req->x, *req->sigma, req->lambda, full.data());
+  if (res->hess) {
+    int k = 0;
+    for (int i = 0; i < n; i++)
+      for (int j = i; j < n; j++) res->hess[k++] = full[i * n + j];
+  } else {
+    for (int i = 0; i < n; i++) {
+      res->hessVec[i] = 0.0;
+      for (int j = 0; j < n; j++) res->hessVec[i] += full[i * n + j] * req->vec[j];
+    }
+  }
+  return 0;
+}
+
+void define(OB_context *h, const DenseProblem &p) {
+  ASSERT_EQ(OB_add_vars(h, p.n, nullptr), 0);
+  ASSERT_EQ(OB_set_var_lobnds_all(h, p.xLo.data()), 0);
+  ASSERT_EQ(OB_set_var_upbnds_all(h, p.xUp.data()), 0);
+  ASSERT_EQ(OB_set_var_primal_init_values_all(h, p.x0.data()), 0);
+  if (p.m > 0) {
+    ASSERT_EQ(OB_add_cons(h, p.m, nullptr), 0);
+    ASSERT_EQ(OB_set_con_lobnds_all(h, p.cLo.data()), 0);
+    ASSERT_EQ(OB_set_con_upbnds_all(h, p.cUp.data()), 0);
+  }
+  EvalCallback *cb = nullptr;
+  ASSERT_EQ(OB_add_eval_callback_all(h, evalFC, &cb), 0);
+  ASSERT_EQ(OB_set_cb_user_params(h, cb, const_cast<DenseProblem *>(&p)), 0);
+  ASSERT_EQ(OB_set_cb_grad(h, cb, -1, nullptr, p.m > 0 ? -2 : 0, nullptr, nullptr, evalGA), 0);
+  std::vector<int> h1, h2;
+  for (int i = 0; i < p.n; i++)
+    for (int j = i; j < p.n; j++) {
+      h1.push_back(i);
+      h2.push_back(j);
+    }
+  ASSERT_EQ(OB_set_cb_hess(h, cb, static_cast<int64_t>(h1.size()), h1.data(), h2.data(), evalH),
+            0);
+}
+
+constexpr double kInf = 1e20;
+
+DenseProblem hs071() {
+  DenseProblem p{"HS071", 4, 2, {1, 1, 1, 1}, {5, 5, 5, 5}, {25, 40}, {kInf, 40}, {1, 5, 5, 1},
+                 {}, {}, {}, {}, {}, 17.0140172891563};
+  p.f = [](const double *x) { return x[0] * x[3] * (x[0] + x[1] + x[2]) + x[2]; };
+  p.c = [](const double *x, double *c) {
+    c[0] = x[0] * x[1] * x[2] * x[3];
+    c[1] = x[0] * x[0] + x[1] * x[1] + x[2] * x[2] + x[3] * x[3];
+  };
+  p.grad = [](const double *x, double *g) {
+    g[0] = x[3] * (2 * x[0] + x[1] + x[2]);
+    g[1] = x[0] * x[3];
+    g[2] = x[0] * x[3] + 1;
+    g[3] = x[0] * (x[0] + x[1] + x[2]);
+  };
+  p.jac = [](const double *x, double *j) {
+    j[0] = x[1] * x[2] * x[3];
+    j[1] = x[0] * x[2] * x[3];
+    j[2] = x[0] * x[1] * x[3];
+    j[3] = x[0] * x[1] * x[2];
+    for (int i = 0; i < 4; i++) j[4 + i] = 2 * x[i];
+  };
+  p.hess = [](const double *x, double s, const double *l, double *H) {
+    auto at = [H](int i, int j) -> double & { return H[i * 4 + j]; };
+    for (int i = 0; i < 16; i++) H[i] = 0.0;
+    at(0, 0) = s * 2 * x[3];
+    at(0, 1) = s * x[3] + l[0] * x[2] * x[3];
+    at(0, 2) = s * x[3] + l[0] * x[1] * x[3];
+    at(0, 3) = s * (2 * x[0] + x[1] + x[2]) + l[0] * x[1] * x[2];
+    at(1, 2) = l[0] * x[0] * x[3];
+    at(1, 3) = s * x[0] + l[0] * x[0] * x[2];
+    at(2, 3) = s * x[0] + l[0] * x[0] * x[1];
+    for (int i = 0; i < 4; i++) at(i, i) += 2 * l[1];
+    for (int i = 0; i < 4; i++)
+      for (int j = 0; j < i; j++) at(i, j) = at(j, i);
+  };
+  return p;
+}
+
+DenseProblem hs035() {
+  DenseProblem p{"HS035", 3, 1, {0, 0, 0}, {kInf, kInf, kInf}, {-kInf}, {3}, {0.5, 0.5, 0.5},
+                 {}, {}, {}, {}, {}, 1.0 / 9.0};
+  p.f = [](const double *x) {
+    return 9 - 8 * x[0] - 6 * x[1] - 4 * x[2] + 2 * x[0] * x[0] + 2 * x[1] * x[1] +
+           x[2] * x[2] + 2 * x[0] * x[1] + 2 * x[0] * x[2];
+  };
+  p.c = [](const double *x, double *c) { c[0] = x[0] + x[1] + 2 * x[2]; };
+  p.grad = [](const double *x, double *g) {
+    g[0] = -8 + 4 * x[0] + 2 * x[1] + 2 * x[2];
+    g[1] = -6 + 4 * x[1] + 2 * x[0];
+    g[2] = -4 + 2 * x[2] + 2 * x[0];
+  };
+  p.jac = [](const double *, double *j) {
+    j[0] = 1;
+    j[1] = 1;
+    j[2] = 2;
+  };
+  p.hess = [](const double *, double s, const double *, double *H) {
+    const double h[9] = {4, 2, 2, 2, 4, 0, 2, 0, 2};
+    for (int i = 0; i < 9; i++) H[i] = s * h[i];
+  };
+  return p;
+}
+
+DenseProblem hs006() {
+  DenseProblem p{"HS006", 2, 1, {-kInf, -kInf}, {kInf, kInf}, {0}, {0}, {-1.2, 1},
+                 {}, {}, {}, {}, {}, 0.0};
+  p.f = [](const double *x) { return (1 - x[0]) * (1 - x[0]); };
+  p.c = [](const double *x, double *c) { c[0] = 10 * (x[1] - x[0] * x[0]); };
+  p.grad = [](const double *x, double *g) {
+    g[0] = -2 * (1 - x[0]);
+    g[1] = 0;
+  };
+  p.jac = [](const double *x, double *j) {
+    j[0] = -20 * x[0];
+    j[1] = 10;
+  };
+  p.hess = [](const double *, double s, const double *l, double *H) {
+    H[0] = 2 * s - 20 * l[0];
+    H[1] = H[2] = H[3] = 0.0;
+  };
+  return p;
+}
+
+class InteriorSolve : public ::testing::TestWithParam<DenseProblem (*)()> {};
+
+TEST_P(InteriorSolve, ReachesTheKnownOptimum) {
+  const DenseProblem p = GetParam()();
+  ModelContext h;
+  define(h, p);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 1), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", 2), 0);
+  EXPECT_EQ(OB_solve(h), 0);
+  const std::string log = h.takeOutput();
+  double obj = NAN;
+  ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
+  EXPECT_NEAR(obj, p.optimum, 1e-6 * fmax(1.0, fabs(p.optimum))) << log;
+  EXPECT_THAT(log, HasSubstr("EXIT: Locally optimal solution found.")) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallProblems, InteriorSolve, ::testing::Values(hs071, hs035, hs006),
+                         [](const ::testing::TestParamInfo<DenseProblem (*)()> &info) {
+                           return std::string(info.param().name);
+                         });
+
+}  // namespace
