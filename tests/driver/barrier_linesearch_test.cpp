@@ -24,6 +24,7 @@ class LineSearchTest : public DriverTest {
  protected:
   void prepare() {
     define(kStart);
+    stopAfterBarrierEntry();
     ASSERT_EQ(solve(), -600);
     ASSERT_EQ(barrierInit(ctx), 0);
     allocDoubleArray(ctx, &ctx->cgHvWork, ctx->barLength);
@@ -230,6 +231,7 @@ class WolfeTest : public ::testing::Test {
     ASSERT_EQ(OBX_set_func_callback(ctx, func), 0);
     ASSERT_EQ(OBX_set_grad_callback(ctx, grad), 0);
     double x[2], lambda[2], obj;
+    stopAfterBarrierEntry();
     ASSERT_EQ(OBX_solve(ctx, x, lambda, 0, &obj, nullptr, nullptr, nullptr, nullptr, nullptr,
                         &user),
               -600);
@@ -245,6 +247,7 @@ class WolfeTest : public ::testing::Test {
     user.x0s.clear();
   }
   void TearDown() override {
+    useRealAlgorithms();
     freeDoubleArray(&ctx->cgHvWork);
     freeDoubleArray(&ctx->barDx2);
     OBX_free(&ctx);

@@ -1,6 +1,7 @@
 // The solve set-up on small models of the current interface: classification report, switch of
 // an LP to exact Hessians, values in effect, fixes between options and the start point moved
-// off its bounds. The algorithm entries end each solve with -600 here.
+// off its bounds. The interior-point algorithm is its entry alone here, which ends each solve
+// with -600 and leaves the prepared state.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@ constexpr double kInf = 1e30;
 
 class SetupTest : public ::testing::Test {
  protected:
+  void SetUp() override { stopAfterBarrierEntry(); }
+  void TearDown() override { useRealAlgorithms(); }
   // n variables on [lo, up] starting at x0.
   void vars(int n, double lo, double up, double x0) {
     ASSERT_EQ(OB_add_vars(h, n, nullptr), 0);
