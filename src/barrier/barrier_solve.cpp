@@ -711,7 +711,15 @@ void shiftSlacks(OBX_context *ctx, double *trial, const double *step, const doub
 }
 
 void barrierSolve(OBX_context *ctx) {
-  if (barrierInit(ctx) < 0) return;
+  if (barrierInit(ctx) < 0) {
+    // A re-run whose entry failed ends the solve: no further re-run, and the debug files kept
+    // open for it are closed.
+    if (ctx->barRerun) {
+      ctx->barRerun = 0;
+      closeBarrierDebugFiles(ctx);
+    }
+    return;
+  }
   startRun(ctx);
   for (;;) {
     switch (ctx->barAction) {
