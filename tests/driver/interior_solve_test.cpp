@@ -432,6 +432,33 @@ INSTANTIATE_TEST_SUITE_P(
                   "EXIT: Iteration limit reached. Current point is infeasible.\n"}),
     caseName<LimitCase>);
 
+// A CPU time limit ends the run with the code that says whether the point is feasible, except at
+// an optimal point. The clock advances a second at every reading.
+struct TimeCase {
+  const char *name;
+  DenseProblem (*problem)();
+  int code;
+};
+
+class TimeLimit : public ::testing::TestWithParam<TimeCase> {};
+
+TEST_P(TimeLimit, EndsTheRunUnlessOptimal) {
+  const TimeCase &c = GetParam();
+  FakeClock clock;
+  FakeClock::set(1000, 0);
+  FakeClock::setStep(1000000);
+  const Outcome o = solveWith(c.problem(), {{"maxtime_cpu", 1.5, true}, {"outlev", 2}});
+  EXPECT_EQ(o.code, c.code) << o.log;
+  // The loop's own test ends it, at the start point.
+  EXPECT_EQ(printedIterations(o.log), std::vector<int>{0}) << o.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, TimeLimit,
+    ::testing::Values(TimeCase{"Feasible", hs035, -401}, TimeCase{"Infeasible", hs071, -411},
+                      TimeCase{"Optimal", +[] { return sumOfSquares(3, -1.0, 1.0, 0.0); }, 0}),
+    caseName<TimeCase>);
+
 // The iteration lines: at outlev 2 the start, every tenth and a closing line for a last
 // iteration that is not a tenth; at outlev 3 every iteration once.
 struct LinesCase {
