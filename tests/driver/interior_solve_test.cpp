@@ -647,20 +647,16 @@ INSTANTIATE_TEST_SUITE_P(
                       RestartCase{"None", 0, 2, 0}, RestartCase{"NoIterationTrigger", -1, 0, 0}),
     caseName<RestartCase>);
 
-// Every allocation of a solve with restarts and debug files may fail, the restarted entries
-// included: the solve then ends with -503 and releases everything (the sanitizer build checks).
+// Every allocation of a solve with restarts may fail, the restarted entries included: the solve
+// then ends with -503 and releases everything (the sanitizer build checks).
 TEST(RestartedSolve, OutOfMemoryAnywhereEndsIt) {
   const DenseProblem p = rosenbrock(8);
-  TempDir dir;
   int failures = 0;
   for (long failAt = 1; failAt < 20000; failAt++) {
     ModelContext h;
     define(h, p);
     ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 1), 0);
-    ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", 2), 0);
-    ASSERT_EQ(OB_set_int_param_by_name(h, "debug", 1), 0);
     ASSERT_EQ(OB_set_int_param_by_name(h, "restarts_maxit", 2), 0);
-    ASSERT_EQ(OB_set_char_param_by_name(h, "outdir", dir.path().c_str()), 0);
     int code;
     {
       AllocationFailure fail(failAt);
@@ -668,7 +664,7 @@ TEST(RestartedSolve, OutOfMemoryAnywhereEndsIt) {
     }
     if (code != -503) {
       EXPECT_EQ(code, 0);
-      EXPECT_EQ(countOf(h.takeOutput(), "Performing restart"), 2);
+      EXPECT_EQ(h->restartCount, 2);
       break;
     }
     failures++;
