@@ -515,7 +515,8 @@ TEST_P(NewPointFile, HoldsTheAcceptedIterates) {
   EXPECT_EQ(o.code, 0);
   ASSERT_EQ(o.iterations, c.iterations);
   std::vector<int> records;
-  for (const std::string &line : linesStartingWith(readFile(dir.file("ombrix_newpoint.log")), "Iter="))
+  const std::string file = readFile(dir.file("ombrix_newpoint.log"));
+  for (const std::string &line : linesStartingWith(file, "Iter="))
     records.push_back(std::stoi(line.substr(5)));
   EXPECT_EQ(records, c.records);
 }
@@ -578,8 +579,10 @@ class SecondSystems : public ::testing::TestWithParam<SecondSystemCase> {};
 TEST_P(SecondSystems, PerIteration) {
   const SecondSystemCase &c = GetParam();
   TempDir dir;
-  std::vector<Option> options{{"outlev", 1}, {"debug", 1}, {"bar_murule", static_cast<double>(c.murule)}};
-  if (c.maxcorrectors >= 0) options.push_back({"bar_maxcorrectors", static_cast<double>(c.maxcorrectors)});
+  std::vector<Option> options{
+      {"outlev", 1}, {"debug", 1}, {"bar_murule", static_cast<double>(c.murule)}};
+  if (c.maxcorrectors >= 0)
+    options.push_back({"bar_maxcorrectors", static_cast<double>(c.maxcorrectors)});
   const Outcome o = solveWith(hs071(), options, dir.path());
   EXPECT_EQ(o.code, 0);
   ASSERT_GT(o.iterations, 0);
@@ -617,7 +620,8 @@ class Restarts : public ::testing::TestWithParam<RestartCase> {};
 TEST_P(Restarts, CountOverTheSolve) {
   const RestartCase &c = GetParam();
   TempDir dir;
-  std::vector<Option> options{{"outlev", 3}, {"debug", 1}, {"restarts_maxit", static_cast<double>(c.every)}};
+  std::vector<Option> options{
+      {"outlev", 3}, {"debug", 1}, {"restarts_maxit", static_cast<double>(c.every)}};
   if (c.restarts >= 0) options.push_back({"restarts", static_cast<double>(c.restarts)});
   const Outcome o = solveWith(rosenbrock(8), options, dir.path());
   EXPECT_EQ(o.code, 0);
@@ -633,7 +637,8 @@ TEST_P(Restarts, CountOverTheSolve) {
     const size_t at = o.log.find(std::string(line) + "\n");
     ASSERT_NE(at, std::string::npos);
     const size_t previous = o.log.rfind('\n', at - 2) + 1;
-    EXPECT_EQ(std::stoi(o.log.substr(previous, 8)), k * c.every) << o.log.substr(previous, at - previous);
+    EXPECT_EQ(std::stoi(o.log.substr(previous, 8)), k * c.every)
+        << o.log.substr(previous, at - previous);
   }
   // Every iteration is printed once, the header once, and the debug files are opened once.
   EXPECT_EQ(printedIterations(o.log), upTo(o.iterations));

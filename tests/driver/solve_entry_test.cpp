@@ -194,7 +194,8 @@ TEST_P(EarlyExitTest, StartPoint) {
   EXPECT_EQ(solve(), p.code);
   if (p.exit == nullptr) {
     EXPECT_THAT(probe.text, HasSubstr("Ombrix presolve eliminated"));
-    EXPECT_THAT(probe.text, HasSubstr("\nOmbrix using the Interior-Point/Barrier Direct algorithm.\n"));
+    EXPECT_THAT(probe.text,
+                HasSubstr("\nOmbrix using the Interior-Point/Barrier Direct algorithm.\n"));
     return;
   }
   EXPECT_THAT(probe.text, HasSubstr(p.exit));
