@@ -1,6 +1,7 @@
 // Nonconvex phase-field (Ginzburg-Landau) energy on an N x N interior grid of the unit square:
 // eps^2/2 |grad u|^2 + (u^2 - 1)^2 / 4 - g u, u = 0 on the boundary, an obstacle below
-// (u >= psi) and one gradient bound per grid point, ((u_E - u)^2 + (u_N - u)^2) / h^2 <= G^2.
+// (u >= psi) and a slope bound on every interior grid edge, -G <= (u_q - u_p) / h <= G
+// (about 2 N^2 ranged rows).
 #include <cmath>
 #include <string>
 
@@ -10,32 +11,33 @@ namespace bench {
 
 namespace {
 
-constexpr double kEps = 0.02;
+constexpr double kEps = 0.05;
 constexpr double kGradBound = 10.0;
 
 class PhaseField : public Problem {
  public:
   explicit PhaseField(int grid) : N_(grid), h_(1.0 / (grid + 1)) {
     n = N_ * N_;
-    m = n;
     xLo.resize(n);
     xUp.assign(n, kInf);
     x0.assign(n, 0.0);
-    cLo.assign(m, -kInf);
-    cUp.assign(m, kGradBound * kGradBound);
     force_.resize(n);
     for (int i = 0; i < N_; i++)
       for (int j = 0; j < N_; j++) {
         const double xs = (i + 1) * h_, ys = (j + 1) * h_;
         const double r2 = (xs - 0.5) * (xs - 0.5) + (ys - 0.5) * (ys - 0.5);
         xLo[i * N_ + j] = 0.6 - 6.0 * r2;
-        force_[i * N_ + j] = 2.0 * std::sin(2.0 * M_PI * xs) * std::sin(M_PI * ys);
+        force_[i * N_ + j] = 0.3 * std::sin(2.0 * M_PI * xs) * std::sin(M_PI * ys);
       }
-    for (int p = 0; p < n; p++) {
-      jacRows.push_back(p), jacCols.push_back(p);
-      if (east(p) >= 0) jacRows.push_back(p), jacCols.push_back(east(p));
-      if (north(p) >= 0) jacRows.push_back(p), jacCols.push_back(north(p));
-    }
+    // Row r: (u[to] - u[from]) / h, entries (r, from) and (r, to).
+    for (int p = 0; p < n; p++)
+      for (int q : {east(p), north(p)}) {
+        if (q < 0) continue;
+        jacRows.push_back(m), jacCols.push_back(p);
+        jacRows.push_back(m), jacCols.push_back(q);
+        cLo.push_back(-kGradBound), cUp.push_back(kGradBound);
+        m++;
+      }
     diagPos_.resize(n);
     for (int p = 0; p < n; p++) {
       diagPos_[p] = static_cast<int>(hessRows.size());
@@ -74,39 +76,20 @@ class PhaseField : public Problem {
     return true;
   }
   bool constraints(const double *u, double *c) override {
-    const double h2 = h_ * h_;
-    for (int p = 0; p < n; p++) {
-      const double dE = valueAt(u, east(p)) - u[p], dN = valueAt(u, north(p)) - u[p];
-      c[p] = (dE * dE + dN * dN) / h2;
-    }
+    for (int r = 0; r < m; r++) c[r] = (u[jacCols[2 * r + 1]] - u[jacCols[2 * r]]) / h_;
     return true;
   }
-  bool jacobian(const double *u, double *v) override {
-    const double h2 = h_ * h_;
-    size_t k = 0;
-    for (int p = 0; p < n; p++) {
-      const int e = east(p), nn = north(p);
-      const double dE = valueAt(u, e) - u[p], dN = valueAt(u, nn) - u[p];
-      v[k++] = -2.0 * (dE + dN) / h2;
-      if (e >= 0) v[k++] = 2.0 * dE / h2;
-      if (nn >= 0) v[k++] = 2.0 * dN / h2;
-    }
+  bool jacobian(const double *, double *v) override {
+    for (int r = 0; r < m; r++) v[2 * r] = -1.0 / h_, v[2 * r + 1] = 1.0 / h_;
     return true;
   }
-  bool hessian(const double *u, double sigma, const double *lambda, double *v) override {
+  bool hessian(const double *u, double sigma, const double *, double *v) override {
     const double e2 = kEps * kEps, h2 = h_ * h_;
     for (int p = 0; p < n; p++) {
       v[diagPos_[p]] = sigma * (4.0 * e2 + h2 * (3.0 * u[p] * u[p] - 1.0));
       int k = diagPos_[p] + 1;
       if (east(p) >= 0) v[k++] = -sigma * e2;
       if (north(p) >= 0) v[k++] = -sigma * e2;
-    }
-    for (int p = 0; p < n; p++) {
-      const double w = 2.0 * lambda[p] / h2;
-      v[diagPos_[p]] += 2.0 * w;
-      int k = diagPos_[p] + 1;
-      if (east(p) >= 0) v[diagPos_[east(p)]] += w, v[k++] -= w;
-      if (north(p) >= 0) v[diagPos_[north(p)]] += w, v[k++] -= w;
     }
     return true;
   }
