@@ -1,6 +1,7 @@
 // Feeds a problem to Ombrix through the model-building interface: variables, constraint sides
 // and one evaluation callback for the objective and every constraint, with exact gradients,
 // Jacobian and Hessian of the Lagrangian.
+#include <cfloat>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -68,6 +69,15 @@ int toScreen(const char *text, void *) {
   return 0;
 }
 
+// The model's own infinite bounds are the largest doubles; 1e20 would be a finite bound beyond
+// bndrange (treated as infinite, with a warning).
+std::vector<double> modelBounds(const std::vector<double> &b) {
+  std::vector<double> out(b);
+  for (double &v : out)
+    if (std::fabs(v) >= kInf) v = v > 0 ? DBL_MAX : -DBL_MAX;
+  return out;
+}
+
 void check(int rc, const char *what) {
   if (rc != 0) throw std::runtime_error(std::string(what) + " returned " + std::to_string(rc));
 }
@@ -109,13 +119,13 @@ SolveResult solveWithOmbrix(Problem &p, const SolveSettings &s) {
     check(OB_set_param_by_name(ctx, name.c_str(), std::atof(value.c_str())), name.c_str());
 
   check(OB_add_vars(ctx, p.n, nullptr), "OB_add_vars");
-  check(OB_set_var_lobnds_all(ctx, p.xLo.data()), "OB_set_var_lobnds_all");
-  check(OB_set_var_upbnds_all(ctx, p.xUp.data()), "OB_set_var_upbnds_all");
+  check(OB_set_var_lobnds_all(ctx, modelBounds(p.xLo).data()), "OB_set_var_lobnds_all");
+  check(OB_set_var_upbnds_all(ctx, modelBounds(p.xUp).data()), "OB_set_var_upbnds_all");
   check(OB_set_var_primal_init_values_all(ctx, p.x0.data()), "OB_set_var_primal_init_values_all");
   if (p.m > 0) {
     check(OB_add_cons(ctx, p.m, nullptr), "OB_add_cons");
-    check(OB_set_con_lobnds_all(ctx, p.cLo.data()), "OB_set_con_lobnds_all");
-    check(OB_set_con_upbnds_all(ctx, p.cUp.data()), "OB_set_con_upbnds_all");
+    check(OB_set_con_lobnds_all(ctx, modelBounds(p.cLo).data()), "OB_set_con_lobnds_all");
+    check(OB_set_con_upbnds_all(ctx, modelBounds(p.cUp).data()), "OB_set_con_upbnds_all");
   }
   EvalCallback *cb = nullptr;
   check(OB_add_eval_callback_all(ctx, evalFc, &cb), "OB_add_eval_callback_all");
