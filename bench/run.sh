@@ -74,7 +74,7 @@ echo "== Derivative check (central differences)"
 mkdir -p "$out/logs"
 results="$out/results.csv"
 "$bin" header > "$results"
-mapfile -t problems < <("$bin" list --sizes "$sizes" | grep -E -- "^[^,]*($filter)[^,]*," || true)
+mapfile -t problems < <("$bin" list --sizes "$sizes" | awk -F, -v re="$filter" '$1 ~ re')
 if [ ${#problems[@]} -eq 0 ]; then
   echo "run.sh: no problem matches --filter '$filter'" >&2
   exit 1
