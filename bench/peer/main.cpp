@@ -47,17 +47,23 @@ void summariseProfile(const std::string &dir) {
     return;
   }
   double total = 0, evals = 0, factor = 0, analyse = 0;
+  bool timed = false;
   std::string line;
+  // The first number after the dotted leader ("Label ...... 1.23456 / 7").
   auto value = [](const std::string &l) {
-    const size_t dots = l.find_last_of('.');
-    return std::atof(l.c_str() + (dots == std::string::npos ? 0 : dots + 1));
+    const size_t leader = l.find(". ");
+    return leader == std::string::npos ? 0.0 : std::atof(l.c_str() + leader + 2);
   };
   while (std::getline(in, line)) {
     printf("  %s\n", line.c_str());
-    if (line.rfind("Total solution time (real)", 0) == 0) total = value(line);
+    if (line.rfind("Total solution time (real)", 0) == 0) total = value(line), timed = true;
     if (line.rfind("Total evaluation time", 0) == 0) evals = value(line);
     if (line.find("Factorization time/count") != std::string::npos) factor += value(line);
     if (line.find("Analyze time/count") != std::string::npos) analyse += value(line);
+  }
+  if (!timed) {
+    printf("PROFILE the report holds no timing block (the solve ended before writing it)\n");
+    return;
   }
   const double rest = total - evals - factor - analyse;
   auto pct = [total](double t) { return total > 0 ? 100.0 * t / total : 0.0; };
