@@ -105,6 +105,7 @@ SolveResult solveWithOmbrix(Problem &p, const SolveSettings &s) {
   check(OB_set_puts_callback(ctx, toScreen, nullptr), "OB_set_puts_callback");
   check(OB_set_int_param_by_name(ctx, "outlev", s.profileDir.empty() ? 3 : 1), "outlev");
   check(OB_set_int_param_by_name(ctx, "algorithm", 1), "algorithm");
+  check(OB_set_int_param_by_name(ctx, "hessopt", 1), "hessopt");  // the exact Hessian, as Ipopt
   check(OB_set_double_param_by_name(ctx, "feastol", s.tolerance), "feastol");
   check(OB_set_double_param_by_name(ctx, "feastol_abs", s.tolerance), "feastol_abs");
   check(OB_set_double_param_by_name(ctx, "opttol", s.tolerance), "opttol");
