@@ -30,7 +30,7 @@ while [ $# -gt 0 ]; do
     --out) out="$2"; shift 2 ;;
     --ombrix-opt) ombrix_opts+=(--opt "$2"); shift 2 ;;
     --ipopt-opt) ipopt_opts+=(--opt "$2"); shift 2 ;;
-    -h|--help) sed -n '2,8p' "$0" | cut -c3-; exit 0 ;;
+    -h|--help) sed -n '2,9p' "$0" | cut -c3-; exit 0 ;;
     *) echo "run.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
