@@ -18,7 +18,7 @@ T rosen(const T *x) {
 }  // namespace
 
 void addHockSchittkowskiA(std::vector<ProblemEntry> &out) {
-  std::vector<HsSpec> s;
+  std::vector<HsDefinition> s;
   s.push_back(hs("hs001", 2, "", {-2, 1}, 0.0,
                  [](const auto *x, auto *) { return rosen(x); }, {-I, -1.5}, {I, I}));
   s.push_back(hs("hs002", 2, "", {-2, 1}, 0.0504261879,

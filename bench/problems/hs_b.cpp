@@ -11,7 +11,7 @@ const double kSqrt2 = std::sqrt(2.0);
 }  // namespace
 
 void addHockSchittkowskiB(std::vector<ProblemEntry> &out) {
-  std::vector<HsSpec> s;
+  std::vector<HsDefinition> s;
   // Degenerate: singular Jacobian of the optimality system at the solution.
   s.push_back(hs("hs026", 3, "E", {-2.6, 2, 2}, 0.0, [](const auto *x, auto *c) {
     c[0] = (1.0 + x[1] * x[1]) * x[0] + ipow(x[2], 4) - 3.0;

@@ -22,7 +22,7 @@ void hs80Constraints(const T *x, C *c) {
 }  // namespace
 
 void addHockSchittkowskiC(std::vector<ProblemEntry> &out) {
-  std::vector<HsSpec> s;
+  std::vector<HsDefinition> s;
   const double a56 = std::asin(std::sqrt(1.0 / 4.2));
   const double b56 = std::asin(std::sqrt(5.0 / 7.2));
   s.push_back(hs("hs056", 7, "EEEE", {1, 1, 1, a56, a56, a56, b56}, -3.456,

@@ -11,28 +11,28 @@ thread_local int Ad::adN = 0;
 
 namespace {
 
-std::map<std::string, HsSpec> &registry() {
-  static std::map<std::string, HsSpec> specs;
-  return specs;
+std::map<std::string, HsDefinition> &registry() {
+  static std::map<std::string, HsDefinition> defs;
+  return defs;
 }
 
 class HsProblem : public Problem {
  public:
-  explicit HsProblem(const HsSpec &spec) : spec_(spec), ad_(spec.n), cad_(spec.kinds.size()) {
-    name = spec.name;
+  explicit HsProblem(const HsDefinition &def) : def_(def), ad_(def.n), cad_(def.kinds.size()) {
+    name = def.name;
     family = "hs";
-    n = spec.n;
-    m = static_cast<int>(spec.kinds.size());
-    x0 = spec.x0;
-    xLo = spec.lo.empty() ? std::vector<double>(n, -kInf) : spec.lo;
-    xUp = spec.up.empty() ? std::vector<double>(n, kInf) : spec.up;
-    knownOptimum = spec.fopt;
+    n = def.n;
+    m = static_cast<int>(def.kinds.size());
+    x0 = def.x0;
+    xLo = def.lo.empty() ? std::vector<double>(n, -kInf) : def.lo;
+    xUp = def.up.empty() ? std::vector<double>(n, kInf) : def.up;
+    knownOptimum = def.fopt;
     for (int i = 0; i < m; i++) {
-      switch (spec.kinds[i]) {
+      switch (def.kinds[i]) {
         case 'E': cLo.push_back(0.0), cUp.push_back(0.0); break;
         case 'G': cLo.push_back(0.0), cUp.push_back(kInf); break;
         case 'L': cLo.push_back(-kInf), cUp.push_back(0.0); break;
-        default: cLo.push_back(spec.cLo.at(i)), cUp.push_back(spec.cUp.at(i)); break;
+        default: cLo.push_back(def.cLo.at(i)), cUp.push_back(def.cUp.at(i)); break;
       }
     }
     if (static_cast<int>(x0.size()) != n || static_cast<int>(xLo.size()) != n ||
@@ -43,11 +43,11 @@ class HsProblem : public Problem {
 
   bool objective(const double *x, double *f) override {
     std::vector<double> c(m);
-    *f = spec_.fd(x, c.data());
+    *f = def_.fd(x, c.data());
     return std::isfinite(*f);
   }
   bool constraints(const double *x, double *c) override {
-    spec_.fd(x, c);
+    def_.fd(x, c);
     for (int i = 0; i < m; i++)
       if (!std::isfinite(c[i])) return false;
     return true;
@@ -83,7 +83,7 @@ class HsProblem : public Problem {
     Ad::adN = n;
     for (int j = 0; j < n; j++) ad_[j] = Ad::variable(x[j], j);
     for (auto &c : cad_) c = Ad();
-    return spec_.fa(ad_.data(), cad_.data());
+    return def_.fa(ad_.data(), cad_.data());
   }
   // The union of the nonzeros at the start point and at random points inside the bounds.
   void findPatterns() {
@@ -119,7 +119,7 @@ class HsProblem : public Problem {
         if (hess[static_cast<size_t>(i) * n + j]) hessRows.push_back(i), hessCols.push_back(j);
   }
 
-  const HsSpec &spec_;
+  const HsDefinition &def_;
   std::vector<Ad> ad_;
   std::vector<Ad> cad_;
 };
@@ -130,8 +130,8 @@ std::unique_ptr<Problem> makeHs(const std::string &name) {
 
 }  // namespace
 
-void registerHs(std::vector<HsSpec> specs, std::vector<ProblemEntry> &out) {
-  for (HsSpec &s : specs) {
+void registerHs(std::vector<HsDefinition> defs, std::vector<ProblemEntry> &out) {
+  for (HsDefinition &s : defs) {
     const std::string name = s.name;
     registry()[name] = std::move(s);
     out.push_back({name, "hs", "", makeHs});

@@ -98,7 +98,7 @@ using std::sqrt;
 
 // One problem: constraint kinds per row ('E' c = 0, 'G' c >= 0, 'L' c <= 0, 'R' ranged with
 // the sides given), start point, bounds (empty: free) and the published optimal value.
-struct HsSpec {
+struct HsDefinition {
   std::string name;
   int n = 0;
   std::string kinds;
@@ -110,11 +110,11 @@ struct HsSpec {
   std::vector<double> cLo, cUp;  // for kind 'R' only
 };
 
-// Builds a spec from one generic model: model(x, c) writes the constraints and returns f.
+// Builds a definition from one generic model: model(x, c) writes the constraints and returns f.
 template <class Model>
-HsSpec hs(const char *name, int n, const char *kinds, std::vector<double> x0, double fopt,
+HsDefinition hs(const char *name, int n, const char *kinds, std::vector<double> x0, double fopt,
           Model model, std::vector<double> lo = {}, std::vector<double> up = {}) {
-  HsSpec s;
+  HsDefinition s;
   s.name = name;
   s.n = n;
   s.kinds = kinds;
@@ -127,7 +127,7 @@ HsSpec hs(const char *name, int n, const char *kinds, std::vector<double> x0, do
   return s;
 }
 
-// Registers the specs of one file under family "hs".
-void registerHs(std::vector<HsSpec> specs, std::vector<ProblemEntry> &out);
+// Registers the definitions of one file under family "hs".
+void registerHs(std::vector<HsDefinition> defs, std::vector<ProblemEntry> &out);
 
 }  // namespace bench
