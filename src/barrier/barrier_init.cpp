@@ -8,6 +8,7 @@
 #include "barrier/barrier_derivs.h"
 #include "barrier/barrier_forms.h"
 #include "barrier/barrier_layout.h"
+#include "barrier/barrier_mu.h"
 #include "core/debug_files.h"
 #include "core/feasibility.h"
 #include "core/iter_log.h"
@@ -148,7 +149,11 @@ void freeBarrierLayout(OBX_context *ctx) {
                         &ctx->barLambdaLS, &ctx->barDlambda, &ctx->rowNormSq, &ctx->trialResSq,
                         &ctx->barSigma, &ctx->barSlackAlpha, &ctx->barSlackOverLambda,
                         &ctx->kktRhs, &ctx->proxCenter, &ctx->proxDiag, &ctx->proxWork,
-                        &ctx->coneConst, &ctx->l2MapConst};
+                        &ctx->coneConst, &ctx->l2MapConst, &ctx->barDxAff,
+                        &ctx->barDlambdaAff, &ctx->barDx2, &ctx->barDlambda2, &ctx->barDxCen,
+                        &ctx->barDlambdaCen, &ctx->barJtLambda, &ctx->barWork,
+                        &ctx->barTrialLambda, &ctx->barFdGradPerturbed, &ctx->barFdGradSaved,
+                        &ctx->barConsTrialCopy, &ctx->barDxSoc, &ctx->meritSaveWork};
   for (auto p : doubles) freeDoubleArray(p);
   freeDoubleArray(&ctx->qrJac);
   freeDoubleArray(&ctx->qrQ);
@@ -174,8 +179,19 @@ void allocateRunArrays(OBX_context *ctx) {
                      &ctx->barLambdaLS, &ctx->barDlambda, &ctx->rowNormSq, &ctx->barRowTerm})
     allocDoubleArray(ctx, p, NL);
   if (ctx->barNumTerms + ctx->coneDimTotal > 0) allocDoubleArray(ctx, &ctx->trialResSq, NL);
+  allocDoubleArray(ctx, &ctx->barDxSoc, NV);
+  allocDoubleArray(ctx, &ctx->barConsTrialCopy, NL);
+  allocDoubleArray(ctx, &ctx->meritSaveWork, NV + NL);
   for (double **p : {&ctx->barSigma, &ctx->barSlackAlpha, &ctx->barSlackOverLambda})
     allocDoubleArray(ctx, p, T);
+  for (double **p : {&ctx->barDxAff, &ctx->barDx2, &ctx->barDxCen, &ctx->barJtLambda,
+                     &ctx->barWork})
+    allocDoubleArray(ctx, p, NV);
+  for (double **p : {&ctx->barDlambdaAff, &ctx->barDlambda2, &ctx->barDlambdaCen,
+                     &ctx->barTrialLambda})
+    allocDoubleArray(ctx, p, NL);
+  for (double **p : {&ctx->barFdGradPerturbed, &ctx->barFdGradSaved})
+    allocDoubleArray(ctx, p, room(ctx->n));
   allocIntArray(ctx, &ctx->barBoundExempt, room(ctx->barNumBounds));
   allocDoubleArray(ctx, &ctx->barJacVal, room(ctx->barJacNnz));
   allocDoubleArray(ctx, &ctx->kktRhs, room(static_cast<int64_t>(ctx->barLength) + ctx->lambdaLength));
@@ -282,20 +298,11 @@ void runState(OBX_context *ctx, bool fresh) {
   ctx->altNormalStep = ctx->algorithmUsed != 1 ? 1 : 0;
   ctx->barPrevIterMode = ctx->barIterMode = 1;
   if (fresh) ctx->feasModeMessageDone = ctx->restartCount = 0;
-  ctx->pertH = 0.0;
-  ctx->regKKT = 0.0;
+  ctx->pertH = ctx->pertHLast = 0.0;
+  ctx->regKKT = ctx->regKKTForCG = 0.0;
+  ctx->lastInertiaOk = ctx->barConvexWrongInertia = ctx->predictorStep = 0;
+  ctx->directStepForCG = ctx->directStepUsedByCG = ctx->directCorrections = 0;
   setRelaxationAmounts(ctx);
-}
-
-void initialMu(OBX_context *ctx) {
-  if (ctx->barNumTerms + ctx->numSOCones != 0) {
-    ctx->mu = ctx->barInitmuUsed;
-    ctx->muMerit = ctx->muPrev = ctx->mu;
-  } else {
-    ctx->mu = ctx->muPrev = 0.0;
-    ctx->muMerit = std::min(ctx->feastol, ctx->opttol);
-  }
-  ctx->muPow04 = pow(ctx->mu, 0.4);
 }
 
 // Ends the entry on an undefined start point (-502).

@@ -26,3 +26,32 @@ void fractionToBoundary(OBX_context *ctx, const double *x, const double *dx, con
 // r := a diag(d) v + b r over n entries.
 void diagMatVec(OBX_context *ctx, int32_t n, const double *d, const double *v, double *r, double a,
                 double b);
+
+// Right-hand side of a second system into rhs (barLength + lambdaLength entries): j counts the
+// second systems of the step from 1, F marks short-step corrections, mode is the mu rule;
+// *noSystemOut is 1 when no system is needed.
+void rhs2ndsystem(OBX_context *ctx, int32_t j, int32_t F, double mu, double alphaP, double alphaD,
+                  const double *x, const double *lambda, const double *dx, const double *dlambda,
+                  double *rhs, int32_t mode, int32_t *noSystemOut);
+// Rating (lower is better) of barX + alphaP barDx, barLambda + alphaD barDlambda; with
+// pureStepRule 1 - min(alphaP, alphaD). sigma is not read.
+double trialPointQuality(OBX_context *ctx, int32_t pureStepRule, double *feasOut, double *dualOut,
+                         double *complOut, double sigma, double alphaP, double alphaD,
+                         double *centralityOut);
+
+// The operations inertia control uses on the KKT system.
+struct KktFactorOps {
+  void (*values)(OBX_context *ctx, int32_t recompute);
+  void (*factor)(OBX_context *ctx, int64_t expectedNegEig);
+  void (*reset)(OBX_context *ctx, int32_t form);
+};
+// Number of negative eigenvalues the KKT matrix must have.
+int64_t expectedNegEigs(const OBX_context *ctx);
+// Refactorization limit L (L + 1 trials) of one inertia control.
+int32_t refactorLimit(const OBX_context *ctx);
+// Factors with growing pertH until the inertia is right; 1 when the factorization is usable
+// (right inertia, or wrong inertia that is accepted), 0 when the step is rejected for inertia.
+int32_t inertiaControl(OBX_context *ctx, const KktFactorOps &ops);
+// barSigma (lambda s, floored at 2^-52), barSlackOverLambda and the KKT system's slack and row
+// terms at the barrier point.
+void barrierTermDiagonal(OBX_context *ctx);

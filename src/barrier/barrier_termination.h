@@ -14,3 +14,7 @@ double radiusAfterAccept(double ratio, double radius, int32_t *keptOut, int32_t 
                          double stepNorm);
 double radiusAfterReject(double radius, int32_t *keptOut, int32_t stepKind, int32_t rejectCount,
                          double prevRadius, double stepNorm);
+// Measures the point (errors, multipliers, filter, subproblem test, optimality test) and keeps
+// the best point. resid holds barLength + lambdaLength doubles, candA and candB lambdaLength.
+void barrierBestIterate(OBX_context *ctx, double *resid, double *candA, double *candB,
+                        double feasTarget, double optTarget);

@@ -15,6 +15,7 @@ struct CpuInfo;
 struct PresolveData;
 struct ModelInstance;
 struct BarrierDebugFiles;
+struct WatchdogStore;
 struct ActiveSetDebugFiles;
 struct TunerTable;
 struct SparseMatrix;
@@ -854,7 +855,7 @@ struct OBX_context {
   double meritPenaltyLow;
   double meritPenaltyHigh;
   double refResidual;
-  int32_t penaltyNeeded;
+  double penaltyNeeded;  // lower penalty candidate of the flexible rule, -1 none
   int32_t numViolatedRows;
   int32_t honoredInterior;
   int32_t strictlyFeasible;
@@ -921,6 +922,108 @@ struct OBX_context {
   double muPrev;
   double muMerit;
   double muPow04;
+
+  // ---- Interior-point merit function, line search, restarts and second-order corrections ----
+  // Merit model and actual reduction of a trial point.
+  double predObj;
+  double cred;
+  double predRed;
+  double meritSlope;
+  double consNormTrial;  // ||barConsTrial||
+  double meritCurrent;
+  double meritTrial;
+  double actualRedObj;
+  double actualRedCons;
+  double actualRed;
+  double actualRedNu;
+  double actualRedLow;
+  double actualRedHigh;
+  double meritReductionRatio;
+  double redRatioNu;
+  double redRatioLow;
+  double redRatioHigh;
+  double normalStepNormSq;  // squared norm of the normal step of the CG step
+  double consIncreaseSum;
+  int32_t consIncreaseCount;
+  int32_t tinyRatioCount;      // ratios of two negligible reductions set to 1 in the solve
+  int32_t lsTinyAcceptCount;   // negligible-step acceptances in the solve (active set too)
+  int32_t descentOk;
+  // Step and line-search state.
+  double stepLength;
+  double alphaP;
+  double stepNorm;
+  double primalStepNorm;
+  double errMax;
+  double *barWork;           // barLength: the scaled trial step
+  double *barConsTrialCopy;  // lambdaLength: trial residuals before the slack reset
+  double *barDxSoc;          // barLength: the corrected step of the last correction
+  double *cgHvWork;          // barLength: Hessian times the trial step
+  double *cgTangentialStep;  // barLength
+  double *barDx2;            // barLength: second-system step, gradient work of the Wolfe search
+  double *meritSaveWork;     // barLength + lambdaLength: trial slacks and gaps of the merit
+  int32_t barAction;
+  int32_t lsTrials;
+  int32_t lsTinyAccept;
+  int32_t socWanted;
+  int32_t socTried;
+  int32_t socFailed;
+  int32_t directStepOk;
+  int32_t directCorrections;
+  int32_t directStepForCG;
+  int32_t kktForCG;
+  int32_t sysFactored;
+  int32_t subproblemPasses;
+  int32_t numConsecCG;
+  int32_t refinementCount;
+  int32_t coneSetupFlag;
+  int32_t runAcceptedIters;  // accepted iterations of the current barrier run
+  // Watchdog reference of the merit and restart triggers.
+  int32_t watchdogState;
+  int32_t watchdogRestored;
+  double watchdogPhi;
+  double watchdogConsNorm;
+  double dualInfNorm;
+  double compInfNorm;
+  int32_t stagnationCount;
+  int32_t feasPhaseIters;
+  int32_t feasExitStall;
+  int32_t everFeasible;
+  int32_t nonlinConsCount;  // quadratic and general nonlinear constraints, counted at set-up
+
+  // ---- Interior-point direct step, barrier-parameter rules and Hessian (src/barrier) ----
+  // Step vectors (allocated with the run arrays): affine step, latest second-system solution,
+  // centering direction, J^T lambda, trial point and multipliers of the quality rating.
+  double *barDxAff;          // barLength
+  double *barDlambdaAff;     // lambdaLength
+  double *barDlambda2;
+  double *barDxCen;
+  double *barDlambdaCen;
+  double *barJtLambda;       // barLength
+  double *barTrialLambda;    // lambdaLength
+  double *barFdGradPerturbed;  // n
+  double *barFdGradSaved;      // n
+  double pertHLast;
+  int32_t lastInertiaOk;
+  double regKKTForCG;
+  int32_t coneLowRank;
+  int32_t predictorStep;
+  int32_t directStepUsedByCG;
+  double alphaD;
+  double alphaPD;
+  double muDyn;
+  // Loop state read by the step and the rules.
+  double compOptError;
+  double optScale;
+  double dualInfeas;
+  int32_t muResetCount;
+  int32_t stallFlag;
+  int32_t stallCount;
+  int32_t subproblemIters;
+  int32_t shortStepCount;
+  double feasEntryMu;  // mu when the feasibility phase was entered
+  double feasExitMu;   // mu when the last feasibility phase was left
+  int32_t coneParallel;    // run the per-cone loops in parallel
+  int32_t coneNumThreads;
 
   // ---- Interior-point linear systems ----
   // Inputs the barrier supplies (read, never written, by the systems): the constraint block as
@@ -1106,6 +1209,93 @@ struct OBX_context {
   int32_t findiffErrBoundsDone;  // findiffErrBounds hold every variable's bound
   int32_t xtolStallCount;        // consecutive iterations with a very small step
   int32_t ftolStallCount;        // consecutive iterations with a very small objective change
+
+  // ---- Interior-point main loop, termination tests, best iterate, multipliers (src/barrier) ----
+  // Loop state (actions, pass outcome, step bookkeeping).
+  int32_t directRetry;
+  int32_t prevDirectCorrections;
+  int32_t normalStepReused;
+  int32_t stepRejected;
+  int32_t numConsecRejects;
+  int32_t cgArraysReady;
+  int32_t cgPrecondBuilt;
+  int32_t watchdogCount;
+  int32_t newPointDone;
+  int32_t iterLinePending;
+  int32_t muUpdateDue;
+  int32_t refactorRequested;
+  int32_t feasExitDecided;
+  int32_t lastStepType;      // 1 CG, 2 direct, 5 direct after the one retry
+  int32_t sinceCleanDirect;
+  int32_t cgIterations;
+  int32_t numCGItersIter;
+  int32_t numFactorsIter;
+  int32_t optPhaseIters;
+  int32_t hasCompPairs;
+  int32_t augIllConditioned;  // the augmented factorization of the CG step met a tiny pivot
+  double augIllPivot;
+  double origConsRes;
+  double linOrigResNorm;
+  double scaledStepNorm;
+  double dualStepNorm;
+  double *qnStep;  // n: the accepted primal step kept for the quasi-Newton update
+  // Termination measures and counters.
+  int32_t multChoice;
+  int32_t prevFeasible;
+  int32_t feasStreak;
+  int32_t xtolCount;
+  int32_t ftolCount;
+  int32_t infeasStall;
+  int32_t infeasStatCount;
+  int32_t satisfactoryStop;
+  int32_t filterCount;
+  int32_t noProgressCount;
+  int32_t reduceMuFlag;
+  int32_t radiusKept;
+  int32_t objHistCount;
+  int32_t checkCount;  // checks of the current run that measured the point
+  double minFeasErrOpt;
+  double compViolation;
+  double initDualInfeas;
+  double barKktError;
+  double maxLambdaValue;
+  double feasPhaseStat;
+  double feasPhaseRes;
+  double normJtc;
+  double maxRowRes;
+  double objCur;
+  double objPrev;
+  double objHistMaxAbs;
+  double prevFeasErr;
+  double prevOptError;
+  double errMaxPrev;
+  double barErrMax;
+  double *objHistory;   // 100, newest first
+  double *filterObj;    // filterCap
+  double *filterFeas;
+  // Multiplier vectors and work of the multiplier estimates and the optimality measure.
+  double *barLambdaLSRaw;  // lambdaLength
+  double *barLambdaBest;
+  double *checkResid;      // barLength + lambdaLength
+  double *barSolveWork;    // 4 (barLength + lambdaLength): work of the least-squares solves
+  double *checkCandA;      // lambdaLength
+  double *checkCandB;
+  double *checkLambdaWork;
+  double *checkIntLambda;  // 2 (m + n): internal multipliers of two candidates
+  double *lagGradInternal; // n: Lagrangian gradient of the internal problem
+  double *checkWorkN;      // 4 n: objective gradient of the measure and two candidate gradients
+  // CG step vectors (barLength each, allocated on first use) and pair-term gradients (n).
+  double *cgNormalStep;
+  double *savedNewtonStep;
+  double *cgDirectTangStep;
+  double *cgTangentialGrad;
+  double *normalNewton;
+  double *normalDogleg;
+  double *cgCauchyStep;
+  double *compPenaltyGrad;
+  double *compPenaltyGradPrev;
+  double *compGrad;
+  WatchdogStore *watchdog;  // owned copy of an iterate for the nonmonotone step
 
   int32_t checksum;
 };

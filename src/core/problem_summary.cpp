@@ -218,7 +218,10 @@ void storeCounts(OBX_context *ctx, const Counts &k) {
 
 }  // namespace
 
-void countProblemCharacteristics(OBX_context *ctx) { storeCounts(ctx, userCounts(ctx)); }
+void countProblemCharacteristics(OBX_context *ctx) {
+  storeCounts(ctx, userCounts(ctx));
+  ctx->nonlinConsCount = ctx->numAllNonlinEq + ctx->numAllNonlinIneq;
+}
 
 void printProblemCharacteristics(OBX_context *ctx) {
   const Counts u = userCounts(ctx);

@@ -98,8 +98,8 @@ int runAlgorithmLoop(OBX_context *ctx) {
     if (fatalFailure(ctx)) return 0;
     toUserSpace(ctx, ctx->presolveData);
     if (ctx->barRerun) {
-      // Cleared here so that a run which does not ask again ends the repetition.
-      ctx->barRerun = 0;
+      // The flag stays set: the next entry reads it to tell a re-run from a fresh start (restart
+      // count, debug files, merit penalty) and clears it once prepared.
       freeBarrierMemory(ctx);
       ctx->status = kStatusRunning;
       ctx->numMinorIters = 0;

@@ -13,6 +13,7 @@
 #include "core/log.h"
 #include "core/memory.h"
 #include "barrier/barrier_init.h"
+#include "barrier/barrier_loop_arrays.h"
 #include "eval/quasi_newton.h"
 #include "kkt/aug_system.h"
 #include "kkt/kkt_system.h"
@@ -106,6 +107,7 @@ void freeBarrierMemory(OBX_context *ctx) {
   freeDoubleArray(&ctx->coneMapVal);
   freeIntArray(&ctx->l2MapCol);
   freeBarrierLayout(ctx);
+  freeBarrierLoopArrays(ctx);
   freeIntArray(&ctx->l2MapRow);
   freeDoubleArray(&ctx->l2MapVal);
 }

@@ -14,6 +14,7 @@
 #include "core/feasibility.h"
 #include "core/log.h"
 #include "core/memory.h"
+#include "core/problem_summary.h"
 #include "core/timers.h"
 #include "driver/auto_options.h"
 #include "driver/solve_entry.h"
@@ -84,6 +85,8 @@ void resetSolveState(OBX_context *ctx) {
   ctx->absOptErrorScale = 1.0;
   ctx->feasErrInternal = DBL_MAX;
   ctx->itersSinceRestart = 0;
+  ctx->lsTinyAcceptCount = 0;
+  ctx->tinyRatioCount = 0;
   ctx->workGrowthDivisor = kWorkGrowthDivisor;
   ctx->numIters = 0;
   resetLaterCounters(ctx);
@@ -397,6 +400,7 @@ int setupSolve(OBX_context *ctx) {
   validateOptions(ctx);
   if (printsSetup(ctx)) printNonDefaultOptions(ctx);
   copyValuesInEffect(ctx);
+  countProblemCharacteristics(ctx);
   checkOptionConsistency(ctx);
   classifyProblem(ctx);
   resolveAutoOptions(ctx, &ctx->algorithmUsed, &ctx->barMuruleUsed, &ctx->barInitptUsed,

@@ -192,7 +192,7 @@ TEST(ChangeDuringDriverSolve, IsRefusedWhileSolvingAndAcceptedAfterwards) {
   ASSERT_EQ(OB_set_cb_user_params(h, attempt.cb, &attempt), 0);
   const double start[2] = {1.0, 2.0};
   ASSERT_EQ(OB_set_var_primal_init_values_all(h, start), 0);
-  EXPECT_EQ(OB_solve(h), -600);
+  EXPECT_EQ(OB_solve(h), 0);
   ASSERT_TRUE(attempt.tried);
   EXPECT_EQ(attempt.changeCode, -515);
   EXPECT_EQ(attempt.readCode, 0);

@@ -68,14 +68,13 @@ TEST_F(SolveTest, IntegerVariableGoesToTheMixedIntegerDriver) {
   ASSERT_NE(h->mipIncumbentX, nullptr);
 }
 
-TEST_F(SolveTest, SolvesRunTheDriverUpToTheMissingAlgorithm) {
+TEST_F(SolveTest, SolvesRunTheDriverToTheEndAgain) {
   addModel(1, 0);
   for (int solve = 0; solve < 2; solve++) {
-    EXPECT_EQ(OB_solve(h), -600);
+    EXPECT_EQ(OB_solve(h), 0);
     const std::string output = h.takeOutput();
-    EXPECT_NE(output.find("ERROR: The interior-point algorithm is not available in this build.\n"),
-              std::string::npos);
-    EXPECT_EQ(h->returnCode, -600);
+    EXPECT_NE(output.find("EXIT: Locally optimal solution found.\n"), std::string::npos);
+    EXPECT_EQ(h->returnCode, 0);
     EXPECT_EQ(h->solving, 0);
     EXPECT_EQ(h->inputError, 0);
     EXPECT_EQ(h->modelState, -1);

@@ -55,6 +55,7 @@ class AlgorithmLoopTest : public DriverTest {
       c->returnCode = t->activeSetCode;
       return;
     }
+    c->barRerun = 0;  // as the interior-point entry does once a run is prepared
     if (t->barrier) t->barrier(c, static_cast<int>(t->runs.size()));
   }
 

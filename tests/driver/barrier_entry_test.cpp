@@ -48,6 +48,7 @@ TEST_F(DriverTest, SlackShiftStartOfTheCgAlgorithmOpensTheTrustRegion) {
   define(kStart);
   setInt("algorithm", 2);
   setInt("bar_initpt", 1);
+  stopAfterBarrierEntry();
   EXPECT_EQ(solve(), -600);
   EXPECT_EQ(ctx->slackShiftMode, 1);
   EXPECT_EQ(ctx->trustRadius, 1e20);
@@ -56,6 +57,7 @@ TEST_F(DriverTest, SlackShiftStartOfTheCgAlgorithmOpensTheTrustRegion) {
 TEST_F(DriverTest, DirectAlgorithmStartsWithTheDeltaTrustRadius) {
   define(kStart);
   setDouble("delta", 2.0);
+  stopAfterBarrierEntry();
   EXPECT_EQ(solve(), -600);
   EXPECT_EQ(ctx->slackShiftMode, 0);
   EXPECT_DOUBLE_EQ(ctx->trustRadius, 2.0 * sqrt(2.0));
@@ -72,12 +74,13 @@ TEST_F(DriverTest, UndefinedStartGradientEndsTheBarrierRunWith502) {
                                     "       No further progress can be made.\n"));
 }
 
-// Derivatives at a barrier point of a finished solve's internal problem.
+// Derivatives at the barrier point of a prepared run of the fixture problem.
 class BarrierDerivsTest : public DriverTest {
  protected:
   void SetUp() override {
     DriverTest::SetUp();
     define(kStart);
+    stopAfterBarrierEntry();
     ASSERT_EQ(solve(), -600);
     ASSERT_EQ(barrierInit(ctx), 0);
     grad.resize(ctx->barLength);
@@ -153,6 +156,7 @@ TEST_F(BarrierDerivsTest, LinearProgramIsDifferentiatedOnce) {
 TEST_F(DriverTest, DenseQrPathFactorsTheBarrierJacobian) {
   setInt("linsolver", 3);
   define(kStart);
+  stopAfterBarrierEntry();
   ASSERT_EQ(solve(), -600);
   ASSERT_EQ(barrierInit(ctx), 0);
   // One constraint row and four bound rows over two variables and five slacks: full rank.

@@ -1,5 +1,9 @@
 #include "driver_fixture.h"
 
+#include "activeset/active_set_solve.h"
+#include "barrier/barrier_init.h"
+#include "core/test_hooks.h"
+
 namespace {
 
 int func(int, int, int, int, int, const double *x, const double *, double *obj, double *c,
@@ -30,7 +34,10 @@ void DriverTest::SetUp() {
   setInt("hessopt", 2);
 }
 
-void DriverTest::TearDown() { OBX_free(&ctx); }
+void DriverTest::TearDown() {
+  useRealAlgorithms();
+  OBX_free(&ctx);
+}
 
 void DriverTest::define(const double *x0, int objGoal, bool gradients, int nnzJ) {
   const double lo[2] = {0.0, 0.0}, up[2] = {10.0, 10.0};
@@ -61,6 +68,19 @@ void DriverTest::setInt(const char *name, int value) {
 void DriverTest::setDouble(const char *name, double value) {
   ASSERT_EQ(OBX_set_double_param_by_name(ctx, name, value), 0) << name;
 }
+
+void stopAfterBarrierEntry() {
+  testHooks.continuousAlgorithm = [](OBX_context *c, int activeSet) {
+    if (activeSet) {
+      activeSetSolve(c);
+    } else if (barrierInit(c) == 0) {
+      c->status = 5;
+      c->returnCode = OBX_RC_INTERNAL_ERROR;
+    }
+  };
+}
+
+void useRealAlgorithms() { testHooks.continuousAlgorithm = nullptr; }
 
 int countOf(const std::string &text, const std::string &part) {
   int count = 0;

@@ -40,5 +40,13 @@ class DriverTest : public ::testing::Test {
   double obj = 0.0;
 };
 
+// From now on the interior-point algorithm of a solve is its entry alone: barrierInit prepares
+// the run, which then ends at once with the internal-error code -600 (status 5) and no message,
+// so the context keeps exactly the state the entry prepared. The active-set algorithm is left
+// alone. DriverTest::TearDown restores the real algorithm; other fixtures call
+// useRealAlgorithms() in theirs.
+void stopAfterBarrierEntry();
+void useRealAlgorithms();
+
 // Number of non-overlapping occurrences of part in text.
 int countOf(const std::string &text, const std::string &part);

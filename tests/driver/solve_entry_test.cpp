@@ -52,22 +52,19 @@ TEST_F(DriverTest, ContextWithoutAProblemIsRefused) {
   EXPECT_EQ(probe.text, "");
 }
 
-TEST_F(DriverTest, SolveRunsToTheMissingAlgorithmAndIsNotRepeatedWithoutARestart) {
+TEST_F(DriverTest, SolveRunsToTheEndAndIsNotRepeatedWithoutARestart) {
   define(kStart);
   obj = -1.0;
-  EXPECT_EQ(solve(), -600);
+  EXPECT_EQ(solve(), 0);
   EXPECT_THAT(probe.text, HasSubstr("Ombrix presolve eliminated 0 variables and 0 constraints.\n"));
-  // The barrier initialization prints the iteration header and the start line before the
-  // missing iteration ends the run.
   EXPECT_THAT(probe.text, HasSubstr("\nOmbrix using the Interior-Point/Barrier Direct algorithm.\n"
                                     "\n  Iter      Objective      FeasError"));
-  EXPECT_THAT(probe.text, HasSubstr("       0    3.000000e+00   0.000e+00\n"
-                                    "ERROR: The interior-point algorithm is not available in this "
-                                    "build.\n"
-                                    "\nEXIT: Internal Error."));
-  EXPECT_EQ(obj, 3.0);
-  EXPECT_EQ(x[0], 1.0);
-  EXPECT_EQ(x[1], 2.0);
+  EXPECT_THAT(probe.text, HasSubstr("       0    3.000000e+00   0.000e+00\n"));
+  EXPECT_THAT(probe.text, HasSubstr("\nEXIT: Locally optimal solution found.\n"));
+  // min x0 + x1 subject to x0 + x1 >= 1: the objective and the constraint meet at 1.
+  EXPECT_NEAR(obj, 1.0, 1e-6);
+  EXPECT_NEAR(x[0] + x[1], 1.0, 1e-6);
+  EXPECT_NEAR(lambda[0], -1.0, 1e-6);
   EXPECT_EQ(ctx->status, 5);
   EXPECT_EQ(ctx->solving, 0);
   EXPECT_EQ(ctx->inputError, 0);
@@ -76,7 +73,8 @@ TEST_F(DriverTest, SolveRunsToTheMissingAlgorithmAndIsNotRepeatedWithoutARestart
   EXPECT_EQ(solve(), -515);
   EXPECT_EQ(probe.text, "");
   ASSERT_EQ(OBX_restart(ctx, kStart, nullptr), 0);
-  EXPECT_EQ(solve(), -600);
+  EXPECT_EQ(solve(), 0);
+  EXPECT_NEAR(obj, 1.0, 1e-6);
 }
 
 // Bounds beyond bndrange: (what is changed, names set, node sub-context) -> code and line.
@@ -151,7 +149,8 @@ TEST_F(DriverTest, ZeroToleranceWarnsAndTheSolveGoesOn) {
   define(kStart);
   setDouble("feastol", 0.0);
   setDouble("opttol_abs", 0.0);
-  EXPECT_EQ(solve(), -600);
+  // Zero tolerances cannot be met: the run ends on the small change of the objective.
+  EXPECT_EQ(solve(), -103);
   EXPECT_THAT(probe.text,
               HasSubstr("WARNING: Ombrix termination test changed in version 9.0.\n"
                         "         Setting feastol=0, enforces a zero feasibility error tolerance.\n\n"
@@ -164,6 +163,7 @@ TEST_F(DriverTest, ZeroToleranceWarnsAndTheSolveGoesOn) {
 TEST_F(DriverTest, FiniteDifferencesWithoutAJacobianPatternWarn) {
   setInt("gradopt", 2);
   define(kStart, 0, false, 0);
+  stopAfterBarrierEntry();
   EXPECT_EQ(solve(), -600);
   EXPECT_THAT(probe.text,
               HasSubstr("WARNING: Using finite-difference gradient option 2, but nnzJ=0 (i.e. no\n"
@@ -180,7 +180,7 @@ struct EarlyCase {
   int maxfevals;
   double x0[2];
   int code;
-  const char *exit;  // NULL: the solve goes on to the algorithm
+  const char *exit;  // NULL: the solve goes on to the algorithm (its entry alone here)
 };
 
 class EarlyExitTest : public DriverTest, public ::testing::WithParamInterface<EarlyCase> {};
@@ -190,9 +190,12 @@ TEST_P(EarlyExitTest, StartPoint) {
   define(p.x0, p.objGoal);
   if (p.fstopval != 0.0) setDouble("fstopval", p.fstopval);
   if (p.maxfevals) setInt("maxfevals", p.maxfevals);
+  stopAfterBarrierEntry();
   EXPECT_EQ(solve(), p.code);
   if (p.exit == nullptr) {
-    EXPECT_THAT(probe.text, HasSubstr("ERROR: The interior-point algorithm is not available in this build.\n"));
+    EXPECT_THAT(probe.text, HasSubstr("Ombrix presolve eliminated"));
+    EXPECT_THAT(probe.text,
+                HasSubstr("\nOmbrix using the Interior-Point/Barrier Direct algorithm.\n"));
     return;
   }
   EXPECT_THAT(probe.text, HasSubstr(p.exit));
@@ -292,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
 // objective, the mutex is free and the context can be restarted (solving is cleared).
 TEST_F(DriverTest, OutOfMemoryAnywhereLeavesAReusableContext) {
   int failures = 0;
-  for (long failAt = 0; failAt < 1000; failAt++) {
+  for (long failAt = 0; failAt < 5000; failAt++) {
     ASSERT_EQ(OBX_restart(ctx, kStart, nullptr), failAt == 0 ? -515 : 0);
     if (failAt == 0) define(kStart);
     obj = 123.0;
@@ -302,7 +305,8 @@ TEST_F(DriverTest, OutOfMemoryAnywhereLeavesAReusableContext) {
       code = solve();
     }
     if (code != -503) {
-      EXPECT_EQ(code, -600);
+      EXPECT_EQ(code, 0);
+      EXPECT_NEAR(obj, 1.0, 1e-6);
       break;
     }
     failures++;
@@ -319,7 +323,7 @@ TEST_F(DriverTest, OutOfMemoryAnywhereLeavesAReusableContext) {
 TEST_F(DriverTest, ChecksumIsStoredAtTheEndUnderDebugTwo) {
   define(kStart);
   setInt("debug", 2);
-  EXPECT_EQ(solve(), -600);
+  EXPECT_EQ(solve(), 0);
   EXPECT_THAT(probe.text, HasSubstr("--- Debug: entered OBX_solve, status=0\n"));
   EXPECT_EQ(ctx->checksum, contextChecksum(ctx));
 }
@@ -351,7 +355,7 @@ TEST_P(EntryDerivativeCheckTest, Outcome) {
   define(kStart, 0, p.gradients);
   EXPECT_EQ(solve(), p.code);
   EXPECT_THAT(probe.text, HasSubstr(p.text));
-  if (p.code != -600) {
+  if (p.code != 0) {
     EXPECT_EQ(ctx->status, 5);
     EXPECT_EQ(ctx->solving, 0);
     EXPECT_THAT(probe.text, Not(HasSubstr("presolve")));
@@ -370,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Derivative check passed.\n"
                   "-------------------------------------------------------------------------\n\n"
                   "EXIT: Derivative check finished.\n"},
-        CheckCase{"PassedGoesOn", true, 0.0, 1, -600, "Derivative check passed.\n"},
+        CheckCase{"PassedGoesOn", true, 0.0, 1, 0, "Derivative check passed.\n"},
         CheckCase{"FailedEndsTheSolve", true, 1e-3, 1, -523,
                   "Derivative check failed.\n"
                   "-------------------------------------------------------------------------\n\n"

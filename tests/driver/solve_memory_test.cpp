@@ -18,7 +18,7 @@ TEST_F(DriverTest, ReleaseIsHarmlessTwiceAndOnAFreshContext) {
   freeSolveMemory(ctx);
   const double start[2] = {1.0, 2.0};
   define(start);
-  EXPECT_EQ(solve(), -600);
+  EXPECT_EQ(solve(), 0);
   allocDoubleArray(ctx, &ctx->barX, 4);
   freeSolveMemory(ctx);
   EXPECT_EQ(ctx->barX, nullptr);
@@ -77,12 +77,13 @@ TEST(SolveLogTest, LogFileOfOutmodeOneCollectsBothSolvesAroundARestart) {
   OBX_set_grad_callback(ctx, logGrad);
   double x[1], lambda[2], obj;
   EXPECT_EQ(OBX_solve(ctx, x, lambda, 0, &obj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
-            -600);
+            0);
+  EXPECT_NEAR(obj, 0.0, 1e-6);
   ASSERT_EQ(OBX_restart(ctx, x0, nullptr), 0);
   EXPECT_EQ(OBX_solve(ctx, x, lambda, 0, &obj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
-            -600);
+            0);
   OBX_free(&ctx);
-  EXPECT_EQ(countOf(readFile(dir.file("ombrix.log")), "EXIT: Internal Error."), 2);
+  EXPECT_EQ(countOf(readFile(dir.file("ombrix.log")), "EXIT: Locally optimal solution found."), 2);
 }
 
 // The application's linear solver is told to release the systems it serves.

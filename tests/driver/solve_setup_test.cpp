@@ -1,6 +1,7 @@
 // The solve set-up on small models of the current interface: classification report, switch of
 // an LP to exact Hessians, values in effect, fixes between options and the start point moved
-// off its bounds. The algorithm entries end each solve with -600 here.
+// off its bounds. The interior-point algorithm is its entry alone here, which ends each solve
+// with -600 and leaves the prepared state.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@ constexpr double kInf = 1e30;
 
 class SetupTest : public ::testing::Test {
  protected:
+  void SetUp() override { stopAfterBarrierEntry(); }
+  void TearDown() override { useRealAlgorithms(); }
   // n variables on [lo, up] starting at x0.
   void vars(int n, double lo, double up, double x0) {
     ASSERT_EQ(OB_add_vars(h, n, nullptr), 0);
@@ -200,6 +203,26 @@ TEST_F(SetupTest, FixedOptionValuesPersistIntoTheNextSolve) {
   EXPECT_EQ(h->bar_murule, 4);
   EXPECT_EQ(h->xtol_iters, 3);
 }
+
+// The count of nonlinear constraints that the restart triggers read does not depend on what the
+// set-up prints: x0 x1 >= 2 and x0 + x1 <= 1 give one at every output level.
+class NonlinearCountTest : public SetupTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NonlinearCountTest, IsFormedAtEveryOutputLevel) {
+  vars(2, 0.0, 10.0, 1.0);
+  objective(2, false);
+  sumConstraint(2, -kInf, 1.0);
+  int index = 0;
+  ASSERT_EQ(OB_add_cons(h, 1, &index), 0);
+  ASSERT_EQ(OB_add_con_quadratic_term(h, index, 0, 1, 1.0), 0);
+  ASSERT_EQ(OB_set_con_lobnd(h, index, 2.0), 0);
+  setInt("outlev", GetParam());
+  solve();
+  EXPECT_EQ(h->nonlinConsCount, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, NonlinearCountTest, ::testing::Values(0, 3),
+                         [](const auto &info) { return "Outlev" + std::to_string(info.param); });
 
 // The weak Wolfe warning is printed even in a quiet set-up, which prints nothing else.
 TEST_F(DriverTest, WeakWolfeWarningIgnoresAQuietSetup) {

@@ -35,6 +35,7 @@ TEST_P(PerturbedRetryTest, StartPoint) {
     return call <= undefined ? NAN : x[0] + x[1];
   };
   define(kStart, p.objGoal);
+  stopAfterBarrierEntry();
   EXPECT_EQ(solve(), p.code);
   // The entry's evaluation, the start's, then at most ten perturbed points.
   EXPECT_EQ(probe.fcCalls, p.evaluations);
@@ -91,6 +92,7 @@ TEST_P(SecondStartTest, ChoosesByMerit) {
   probe.objective = [second](int call, const double *) { return call == 2 ? second : 0.0; };
   setInt("outlev", 2);
   define(nullptr);
+  stopAfterBarrierEntry();
   EXPECT_EQ(solve(), -600);
   EXPECT_THAT(probe.text, HasSubstr("No start point provided -- Ombrix computing one.\n\n"));
   // Evaluation 1 is the first point, evaluation 2 the recomputed one.

@@ -23,10 +23,9 @@ class MipSolveTest : public ::testing::Test {
 
 TEST_F(MipSolveTest, ProblemWithoutIntegersTakesTheContinuousRoad) {
   h->isMip = 1;
-  EXPECT_EQ(mipSolve(h), -600);
+  EXPECT_EQ(mipSolve(h), 0);
   EXPECT_EQ(h->isMip, 0);
-  EXPECT_NE(h.takeOutput().find("ERROR: The interior-point algorithm is not available in this build.\n"),
-            std::string::npos);
+  EXPECT_NE(h.takeOutput().find("EXIT: Locally optimal solution found.\n"), std::string::npos);
 }
 
 TEST_F(MipSolveTest, ReportsThatNoMixedIntegerDriverIsAvailable) {

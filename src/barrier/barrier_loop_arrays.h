@@ -1,0 +1,32 @@
+// Work arrays of the interior-point main loop, its termination tests and multiplier estimates,
+// allocated on first use in a run and released with the barrier memory; and the line writer of
+// the barrier summary debug file.
+#pragma once
+
+#include <stdint.h>
+
+#include "core/context.h"
+
+// Copy of a whole iterate for the nonmonotone (watchdog) step.
+struct WatchdogStore {
+  double *x, *grad, *hv, *lambda, *cons, *dx, *dlambda;
+  double phi, consNorm, alphaP, trustRadius, meritPenalty, pertHLast, stepNorm;
+  int32_t stepKind;
+};
+
+// barLambdaLSRaw, barTrialLambda, barWork, barDx2 and the solve work.
+void ensureMultiplierArrays(OBX_context *ctx);
+// The work and history of the termination tests and the best-iterate bookkeeping.
+void ensureCheckArrays(OBX_context *ctx);
+// The ten CG step vectors (cgArraysReady).
+void allocCGStepArrays(OBX_context *ctx);
+// The watchdog store, allocated on first use.
+WatchdogStore *ensureWatchdogStore(OBX_context *ctx);
+// The pair-term gradients (n each).
+void ensurePairGradArrays(OBX_context *ctx);
+// Releases everything above (also the watchdog store).
+void freeBarrierLoopArrays(OBX_context *ctx);
+
+// A line in the barrier summary debug file, when it is open.
+void barrierSummaryPrintf(OBX_context *ctx, const char *format, ...)
+    __attribute__((format(printf, 2, 3)));
