@@ -16,6 +16,7 @@
 #include "core/memory.h"
 #include "core/sparse_measures.h"
 #include "core/timers.h"
+#include "eval/complementarity.h"
 #include "kkt/aug_system.h"
 #include "kkt/kkt_system.h"
 #include "kkt/linsolver.h"
@@ -413,6 +414,8 @@ int barrierInit(OBX_context *ctx) {
   initialMu(ctx);
   buildBarrierJacobianStructure(ctx);
   if (ctx->augForm == 3 || ctx->kktForm == 3) buildEliminatedRows(ctx);
+  // Where each pair term sits among the Hessian values, before the first Hessian evaluation.
+  if (ctx->numCompPairs > 0) compHessianPositions(ctx);
   if (directAlgorithm(ctx)) {
     buildHessianColumnCounts(ctx);
     buildBarrierHessianPattern(ctx);
