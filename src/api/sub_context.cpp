@@ -109,8 +109,9 @@ int copyModelInstance(OBX_context *dstCtx, const ModelInstance *src, ModelInstan
       result = 1;
       break;
     }
-    copyL2NormBlock(dstCtx, from, to);
+    // Attached before the copy, so that the model releases it when the copy runs out of memory.
     dst->l2Blocks[dst->numL2Blocks++] = to;
+    copyL2NormBlock(dstCtx, from, to);
   }
   allocMemory(dstCtx, &dst->callbacks,
               checkedByteSize(dstCtx, static_cast<uint64_t>(std::max(src->numCallbacks, 0)) + 1,
@@ -119,9 +120,9 @@ int copyModelInstance(OBX_context *dstCtx, const ModelInstance *src, ModelInstan
   for (int32_t k = 0; k < src->numCallbacks; k++) {
     EvalCallback *to = newEvalCallback(dstCtx, dst);
     if (to == nullptr) return 1;
+    dst->callbacks[dst->numCallbacks++] = to;
     copyEvalCallback(dstCtx, src->callbacks[k], to);
     to->index = k;
-    dst->callbacks[dst->numCallbacks++] = to;
   }
   return result;
 }

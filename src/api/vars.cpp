@@ -113,6 +113,8 @@ void growVariableArrays(OBX_context *ctx, int32_t n0, int32_t n1) {
   if (ctx->app_xLoBndsOrig) growArrayFill(ctx, &ctx->app_xLoBndsOrig, n0, n1, -DBL_MAX);
   if (ctx->app_xUpBndsOrig) growArrayFill(ctx, &ctx->app_xUpBndsOrig, n0, n1, DBL_MAX);
   if (ctx->app_mipInitX) growArray(ctx, &ctx->app_mipInitX, n0, n1);
+  // Relative steps set through the older interface: 0, the general rule, for new variables.
+  if (ctx->app_findiffRelStepSizes) growArray(ctx, &ctx->app_findiffRelStepSizes, n0, n1);
   if (ctx->app_branchPriorities) growArray(ctx, &ctx->app_branchPriorities, n0, n1);
   if (ctx->app_intvarStrategies) growArrayFill(ctx, &ctx->app_intvarStrategies, n0, n1, -1);
   if (ctx->app_varAdded) growArray(ctx, &ctx->app_varAdded, n0, n1);

@@ -567,6 +567,16 @@ struct OBX_context {
   int32_t coefShiftsDone;  // the bound shifts of presolve coefficient changes were applied
   double feasScale;  // feasibility scale of the solve (set by the solve driver; 0 reads as unset)
 
+  // ---- Sub-context copies (api/internal_copy): the user sizes the internal problem was last built
+  // from, recorded by presolve, so that a copy of it reads each array at its allocated length ----
+  int32_t internalBuiltN;      // app_n: variable arrays and user-indexed variable maps
+  int32_t internalBuiltM;      // app_m: user-indexed constraint maps
+  int32_t internalBuiltRows;   // internal rows with the second halves of ranged constraints
+  int32_t internalBuiltPairs;  // app_numCompCons
+  int64_t internalBuiltNnzJ;   // app_nnzJ: the Jacobian position map
+  int32_t internalBuiltScales; // entries of cScaleFactors made by the build, 0 when none
+  int32_t presolveBoundsN;     // entries of app_xLoPresolve and app_xUpPresolve
+
   // ---- Presolve and solve-time data ----
   double *app_xLoTight;
   double *app_xUpTight;

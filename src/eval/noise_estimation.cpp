@@ -29,6 +29,7 @@ constexpr int32_t kTableSize = 20;
 constexpr int32_t kPointBudget = 20;
 constexpr int32_t kLastIndex = 9;
 constexpr int32_t kObjGeneral = 0;
+constexpr int32_t kReestimateIters = 10;  // iterations between two estimates of a running solve
 
 int32_t callbackCount(const OBX_context *ctx) {
   if (!ctx->newApi) return 1;
@@ -44,9 +45,11 @@ int32_t divideEvaluations(OBX_context *ctx, int32_t start, int32_t callbacks) {
   return used / callbacks;
 }
 
+// The objective's factor: entry m (internal rows) of the scale factors that the last build of
+// the internal problem made; 1 when it made none.
 double objectiveScale(const OBX_context *ctx) {
-  if (ctx->cScaleFactors == nullptr) return 1.0;
-  const double s = ctx->cScaleFactors[ctx->app_m > 0 ? ctx->app_m : 0];
+  if (ctx->cScaleFactors == nullptr || ctx->m < 0 || ctx->internalBuiltScales <= ctx->m) return 1.0;
+  const double s = ctx->cScaleFactors[ctx->m];
   return fabs(s - 1.0) >= kMachineEpsilon ? s : 1.0;
 }
 
@@ -205,6 +208,7 @@ int estimateNoise(OBX_context *ctx, const double *x, int32_t *evalsUsed) {
   int result = 0;
   double noise = 0.0;
   bool success = false;
+  bool evalFailed = false;
   bool running = true;
   while (running) {
     // A pass: direction, bound fit, then points from index i on.
@@ -215,6 +219,7 @@ int estimateNoise(OBX_context *ctx, const double *x, int32_t *evalsUsed) {
       for (int32_t j = 0; j < n; j++) point[j] = x[j] + i * h * d[j];
       double f = 0.0;
       if (userObjective(ctx, point.get(), c.get(), &f) != 0) {
+        evalFailed = true;
         running = false;
         break;
       }
@@ -273,7 +278,7 @@ int estimateNoise(OBX_context *ctx, const double *x, int32_t *evalsUsed) {
   }
   *evalsUsed = divideEvaluations(ctx, evalStart, callbackCount(ctx));
   ctx->findiffCurvFactor = 1.0;
-  if (ctx->findiff_estnoise == 2 && i >= 3) {
+  if (ctx->findiff_estnoise == 2 && i >= 3 && !evalFailed) {
     const double floor = std::max(kMachineEpsilon, bound);
     double total = 0.0;
     int32_t counted = 0;
@@ -294,6 +299,15 @@ int estimateNoise(OBX_context *ctx, const double *x, int32_t *evalsUsed) {
   ctx->findiffEstIter = ctx->numIters;
   reportEstimate(ctx, result);
   return result;
+}
+
+int reestimateNoise(OBX_context *ctx, const double *x) {
+  if (ctx->findiff_estnoise <= 0 || ctx->numIters - ctx->findiffEstIter < kReestimateIters)
+    return 0;
+  if (ctx->findiffErrBound <= kMachineEpsilon && ctx->findiff_estnoise != 2) return 0;
+  int32_t evalsUsed = 0;
+  estimateNoise(ctx, x, &evalsUsed);
+  return 1;
 }
 
 int computeFDErrorBoundVar(OBX_context *ctx, const double *x, const double *lambda,

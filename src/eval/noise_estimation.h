@@ -13,6 +13,11 @@
 // found, -1 when the last attempt found the values varying too much.
 int estimateNoise(OBX_context *ctx, const double *x, int32_t *evalsUsed);
 
+// The algorithms' rule for a new estimate at their current point x: at least 10 iterations
+// since the last one, findiff_estnoise on, and either a bound above 2^-52 or findiff_estnoise 2.
+// Runs estimateNoise then and returns 1, else returns 0 without any evaluation.
+int reestimateNoise(OBX_context *ctx, const double *x);
+
 // 1 when the algorithm should stop because its optimality error is explained by the error
 // of the finite-difference gradient, else 0.
 int terminateOnFDError(OBX_context *ctx, double optTol, double minOptErr);

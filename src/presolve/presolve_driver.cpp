@@ -31,6 +31,7 @@ void copyBounds(OBX_context *ctx, double **lo, double **up) {
   const int32_t n = ctx->app_n;
   allocDoubleArray(ctx, lo, countOf(n));
   allocDoubleArray(ctx, up, countOf(n));
+  ctx->presolveBoundsN = n > 0 ? n : 0;
   if (n <= 0) return;
   memcpy(*lo, ctx->app_xLoBnds, sizeof(double) * n);
   memcpy(*up, ctx->app_xUpBnds, sizeof(double) * n);
@@ -216,6 +217,7 @@ int epilogue(OBX_context *ctx) {
     allocDoubleArray(ctx, &ctx->cScaleFactors, countOf(static_cast<int64_t>(ctx->m) + 1));
     for (int32_t i = 0; i <= ctx->m; i++) ctx->cScaleFactors[i] = 1.0;
   }
+  ctx->internalBuiltScales = ctx->scale != 0 ? ctx->m + 1 : 0;
   ctx->presolveOutdated = 0;
   ctx->presolveDone = 1;
   ctx->presolveConCount = ctx->app_m;

@@ -288,6 +288,11 @@ void presolveSetup(OBX_context *ctx, int32_t added) {
   }
 
   ctx->r = ctx->app_r;
+  ctx->internalBuiltN = n;
+  ctx->internalBuiltM = mUser;
+  ctx->internalBuiltRows = m;
+  ctx->internalBuiltPairs = pairs;
+  ctx->internalBuiltNnzJ = ctx->app_nnzJ;
   const bool scaling = ctx->scale != 0;
   copyOptional(ctx, &ctx->cScaleUser, scaling ? ctx->app_cScaleFactors : nullptr, mUser, m);
   copyOptional(ctx, &ctx->ccScaleUser, scaling ? ctx->app_ccScaleFactors : nullptr, pairs, pairs);

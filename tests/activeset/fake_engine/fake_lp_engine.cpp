@@ -137,7 +137,10 @@ int CPXLdelsetcols(void *, void *, int *delStat) {
 #endif
 
 // ---- XPRESS ----
-int XPRSinit(const char *) { return 0; }
+int XPRSinit(const char *) {
+  record("XPRSinit\n");
+  return answer("XPRSinit");
+}
 int XPRSfree(void) {
   state.xprsFreed++;
   return 0;
@@ -150,8 +153,14 @@ int XPRSdestroyprob(void *) {
   state.probsFreed++;
   return 0;
 }
-int XPRScopyprob(void *, void *, const char *) { return 0; }
-int XPRScopycontrols(void *, void *) { return 0; }
+int XPRScopyprob(void *dest, void *src, const char *name) {
+  record("XPRScopyprob %s %s\n", name, dest != nullptr && src != nullptr ? "both" : "missing");
+  return 0;
+}
+int XPRScopycontrols(void *dest, void *src) {
+  record("XPRScopycontrols %s\n", dest != nullptr && src != nullptr ? "both" : "missing");
+  return 0;
+}
 int XPRSloadlp64(void *, const char *name, int cols, int rows, const char *sense, const double *,
                  const double *range, const double *, const int64_t *starts, const int *,
                  const int *, const double *, const double *, const double *) {
