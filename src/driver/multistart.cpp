@@ -67,8 +67,8 @@ double remaining(double masterLimit, double msLimit, float elapsed) {
 
 void endRun(RunShared &sh, int32_t code) {
   OBX_context *master = sh.master;
-  master->returnCode = code;
-  master->status = 5;
+  writeRunFlag(master->returnCode, code);
+  writeRunFlag(master->status, 5);
   writeRunFlag(master->stopSubSolves, 1);
   sh.abort.store(1);
 }
@@ -134,7 +134,7 @@ int makeStartPoint(RunShared &sh, Worker &w, int number) {
       {
         run->failuresAtAbort = w.failures;
         writeRunFlag(master->stopSubSolves, 1);
-        master->status = 5;
+        writeRunFlag(master->status, 5);
         sh.abort.store(1);
       }
       return 0;
@@ -308,7 +308,7 @@ void runIndex(RunShared &sh, Worker &w, int index) {
       setupSubOptions(master, w.sub);
       int rc = master->newApi ? giveStartNew(master, w, number) : giveStartOlder(master, w);
       if (rc < 0) {
-        master->inputError = 1;
+        writeRunFlag(master->inputError, 1);
         endRun(sh, rc);
       } else {
         const SolveResult res = solveSub(master, w, index);
@@ -413,15 +413,9 @@ void parallelMultiStartBody(RunShared &sh) {
   bool ready = msNewSubContext(master, &w.link, &w.timers, &w.sub) == 1;
   if (ready) {
     ready = allocateWorker(master, w);
-    if (!ready) {
-      master->returnCode = OBX_RC_OUT_OF_MEMORY;
-      writeRunFlag(master->stopSubSolves, 1);
-      sh.abort.store(1);
-    }
+    if (!ready) endRun(sh, OBX_RC_OUT_OF_MEMORY);
   } else {
-    master->returnCode = OBX_RC_INTERNAL_ERROR;
-    writeRunFlag(master->stopSubSolves, 1);
-    sh.abort.store(1);
+    endRun(sh, OBX_RC_INTERNAL_ERROR);
   }
 #pragma omp for schedule(dynamic, 1)
   for (int index = 0; index < master->ms_maxsolves; index++)

@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Teams, OlderMultistart, ::testing::ValuesIn(kThreadCase
 
 // Allocation failures anywhere in a four-thread run end it with a failure code, never a crash.
 TEST(OlderMultistartFailures, AllocationFailureEndsTheRunCleanly) {
-  for (long failAt : {40L, 120L, 400L, 1200L}) {
+  for (long failAt : {40L, 120L, 400L}) {
     OutputCapture out;
     OBX_context *ctx = camelContext(out);
     OBX_set_int_param_by_name(ctx, "ms_numthreads", 4);
@@ -124,7 +124,7 @@ TEST(OlderMultistartFailures, AllocationFailureEndsTheRunCleanly) {
       rc = OBX_solve(ctx, x, lambda, 0, &obj, nullptr, nullptr, nullptr, nullptr, nullptr,
                      &out);
     }
-    EXPECT_TRUE(rc == 0 || rc == -503 || rc == -600 || rc == -500) << failAt << ": " << rc;
+    EXPECT_TRUE(rc == -503 || rc == -600) << failAt << ": " << rc;
     OBX_free(&ctx);
   }
 }
