@@ -162,7 +162,7 @@ void msFreeSubInstance(OBX_context *master, SubInstanceLink **link, TimerBlock *
   free(*timers);
   *timers = nullptr;
   if (*link) {
-    if (master->ms_outsub > 0) closeRunLog(*link);
+    closeRunLog(*link);  // also when another worker turned ms_outsub off meanwhile
     free(*link);
     *link = nullptr;
   }
@@ -172,7 +172,7 @@ int msPuts(const char *str, void *user) {
   SubInstanceLink *link = static_cast<SubInstanceLink *>(user);
   if (link == nullptr || str == nullptr) return 0;
   const OBX_context *master = link->master;
-  if (master && master->ms_outsub != 0 && link->runLogFile && master->outlev != 0) {
+  if (master && readRunFlag(master->ms_outsub) != 0 && link->runLogFile && master->outlev != 0) {
     fputs(str, link->runLogFile);  // user text (names) inside: never a format
     fflush(link->runLogFile);
   }

@@ -110,13 +110,16 @@ int makeStartPoint(RunShared &sh, Worker &w, int number) {
   OBX_context *master = sh.master;
   MultiStartRunData *run = sh.run;
   for (;;) {
+    // The generator reads the judged results (counts, best point): it runs under mssol.
     if (master->ms_deterministic == 1) {
 #pragma omp critical(msstartpt)
       {
+#pragma omp critical(mssol)
         msStartPoint(master, run, w.failures, &master->randomSeed, w.x);
         number = ++sh.startCounter;
       }
     } else {
+#pragma omp critical(mssol)
       msStartPoint(master, run, w.failures, &w.state, w.x);
     }
     if (!hasObjectiveRoutine(master)) return number;
@@ -161,8 +164,9 @@ void openRunLog(OBX_context *master, Worker &w, int number) {
   }
 }
 
-void closeRunLog(OBX_context *master, Worker &w) {
-  if (readRunFlag(master->ms_outsub) > 0 && w.link && w.link->runLogFile) {
+// Closed whenever open: another worker may have turned ms_outsub off since it was opened.
+void closeRunLog(Worker &w) {
+  if (w.link && w.link->runLogFile) {
     fclose(w.link->runLogFile);
     w.link->runLogFile = nullptr;
   }
@@ -213,6 +217,9 @@ int giveStartOlder(OBX_context *master, Worker &w) {
       return copyProblemToContext(master, w.sub, master->isMip, 0);
     });
     if (rc != 0) return rc;
+    // The older definition calls keep their failure in the sub-context.
+    if (w.sub->initialized == 0 || w.sub->inputError)
+      return w.sub->returnCode < 0 ? w.sub->returnCode : OBX_RC_CALL_REFUSED;
   }
   return OBX_restart(w.sub, w.x, nullptr);
 }
@@ -357,7 +364,7 @@ void runIndex(RunShared &sh, Worker &w, int index) {
       }
     }
   }
-  closeRunLog(master, w);
+  closeRunLog(w);
   if (w.sub) freeSolveMemory(w.sub);
 }
 

@@ -268,6 +268,7 @@ TEST_P(MetaDispatchTest, Branch) {
   if (p.tuner) setInt("tuner", 1);
   if (p.algorithm) setInt("algorithm", p.algorithm);
   if (p.msEnable) setInt("ms_enable", 1);
+  setInt("concurrent_evals", 0);  // the fixture's routines record into shared lists
   // The meta-solver branches guard every copy to the caller.
   const int rc = OBX_solve(ctx, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr,
                            nullptr, &probe);
