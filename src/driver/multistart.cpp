@@ -10,7 +10,6 @@
 
 #include <atomic>
 
-#include "api/model.h"
 #include "api/sub_context.h"
 #include "core/error_exit.h"
 #include "api/user_callbacks.h"
@@ -37,7 +36,9 @@ struct RunShared {
   MultiStartRunData *run;
   std::atomic<int> abort{0};
   int startCounter = 1;  // deterministic numbering (inside msstartpt)
-  int teamSize = 1;
+  int teamSize = 1;      // requested
+  int actualTeam = 1;    // recorded by thread 0
+  int32_t seed = 0;      // the master's random state when the team starts
 };
 
 // What one worker owns.
@@ -410,13 +411,12 @@ void parallelMultiStartBody(RunShared &sh) {
   const int me = omp_get_thread_num();
   omp_set_num_threads(S / R > 0 ? S / R + (me < S % R ? 1 : 0) : 1);
   if (me == 0) {
-    sh.teamSize = omp_get_num_threads();
-    printTableHead(master, sh.teamSize);
+    sh.actualTeam = omp_get_num_threads();
+    printTableHead(master, sh.actualTeam);
   }
 #pragma omp barrier
   Worker w;
-  w.state = omp_get_num_threads() == 1 || master->ms_deterministic == 1 ? master->randomSeed
-                                                                         : master->randomSeed + me;
+  w.state = omp_get_num_threads() == 1 || master->ms_deterministic == 1 ? sh.seed : sh.seed + me;
   bool ready = msNewSubContext(master, &w.link, &w.timers, &w.sub) == 1;
   if (ready) {
     ready = allocateWorker(master, w);
@@ -424,6 +424,8 @@ void parallelMultiStartBody(RunShared &sh) {
   } else {
     endRun(sh, OBX_RC_INTERNAL_ERROR);
   }
+  // Sub-instances copy the master's problem: no run starts before every copy is made.
+#pragma omp barrier
 #pragma omp for schedule(dynamic, 1)
   for (int index = 0; index < master->ms_maxsolves; index++)
     if (ready) runIndex(sh, w, index);
@@ -465,7 +467,12 @@ int parallelMultiStart(OBX_context *master, MultiStartRunData **runPtr, TimerBlo
                        int32_t *counters, double *, double *, int, double *, double *, double *,
                        double *, double *, double *) {
   if (master->debug == 2) logPrintf(master, "--- Debug: MS, entered parallelMultiStart\n");
-  msNewRunData(master, runPtr);
+  try {
+    msNewRunData(master, runPtr);
+  } catch (...) {
+    msFreeRunData(master, runPtr);
+    throw;
+  }
   MultiStartRunData *run = *runPtr;
   writeRunFlag(master->stopSubSolves, 0);
   writeRunFlag(master->msFeasibleFound, 0);
@@ -478,6 +485,7 @@ int parallelMultiStart(OBX_context *master, MultiStartRunData **runPtr, TimerBlo
     RunShared sh;
     sh.master = master;
     sh.run = run;
+    sh.seed = master->randomSeed;
     sh.teamSize = master->ms_numthreads > 0
                       ? master->ms_numthreads
                       : (master->numThreadsUsed > 1 ? master->numThreadsUsed : 1);
