@@ -1,6 +1,7 @@
 // Multistart run records, start points, judging of finished solves and the end of a run.
 #include <float.h>
 #include <math.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "activeset/point_projection.h"

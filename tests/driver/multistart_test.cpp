@@ -141,6 +141,7 @@ TEST(Multistart, SixHumpCamelReachesTheGlobalMinimum) {
   define(h, p);
   OB_set_int_param_by_name(h, "ms_enable", 1);
   OB_set_int_param_by_name(h, "ms_maxsolves", 20);
+  OB_set_int_param_by_name(h, "ms_deterministic", 1);
   OB_set_int_param_by_name(h, "outlev", 2);
   const Outcome r = solve(h);
   EXPECT_EQ(r.rc, 0);
@@ -157,6 +158,7 @@ TEST(Multistart, AutomaticSolveCountIsWrittenBack) {
   ModelContext h;
   define(h, p);
   OB_set_int_param_by_name(h, "ms_enable", 1);
+  OB_set_int_param_by_name(h, "ms_deterministic", 1);
   OB_set_int_param_by_name(h, "outlev", 2);
   const Outcome r = solve(h);
   EXPECT_EQ(r.rc, 0);
