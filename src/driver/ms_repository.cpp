@@ -122,7 +122,8 @@ void writePoint(const MultiStartRepository *r, const OBX_context *ctx, FILE *f, 
       fprintf(f, "x[%d] = %24.16e\n", j, r->points[k][j]);
   }
   const int32_t nl = r->numVars + r->numCons;
-  for (int32_t j = 0; j < nl; j++) fprintf(f, "lambda[%d] = %24.16e\n", j, r->pointMultipliers[k][j]);
+  for (int32_t j = 0; j < nl; j++)
+    fprintf(f, "lambda[%d] = %24.16e\n", j, r->pointMultipliers[k][j]);
   fflush(f);
 }
 

@@ -65,8 +65,8 @@ int forwardFC(OBX_context *master, const double *x, double *obj, double *c, doub
 int forwardGA(OBX_context *master, const double *x, double *obj, double *c, double *objGrad,
               double *jac) {
   return onMaster(master, [&] {
-    return callbackForGA(master, x, obj, c, objGrad, jac, master->userParams) ? 0
-                                                                                : master->returnCode;
+    const int ok = callbackForGA(master, x, obj, c, objGrad, jac, master->userParams);
+    return ok ? 0 : master->returnCode;
   });
 }
 

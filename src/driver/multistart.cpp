@@ -477,7 +477,8 @@ int parallelMultiStart(OBX_context *master, MultiStartRunData **runPtr, TimerBlo
   writeRunFlag(master->stopSubSolves, 0);
   writeRunFlag(master->msFeasibleFound, 0);
   if (master->ms_maxsolves == 0)
-    master->ms_maxsolves = 10 * master->app_n < kMaxAutoSolves ? 10 * master->app_n : kMaxAutoSolves;
+    master->ms_maxsolves =
+        10 * master->app_n < kMaxAutoSolves ? 10 * master->app_n : kMaxAutoSolves;
   printPlan(master);
   callInitialPointOnMaster(master);
   memcpy(run->basePoint, master->app_x, static_cast<size_t>(master->app_n) * sizeof(double));

@@ -103,7 +103,8 @@ void msStartPoint(OBX_context *ctx, MultiStartRunData *run, int32_t failures, in
   const int32_t n = ctx->app_n;
   const double B = ctx->bndrange, S = ctx->ms_startptrange, M = ctx->ms_maxbndrange;
   const int32_t A = run->failureAllowance;
-  const bool local = failures > (A + 1) / 2 && run->feasibleSolves > 0 && ctx->ms_deterministic == 0;
+  const bool local =
+      failures > (A + 1) / 2 && run->feasibleSolves > 0 && ctx->ms_deterministic == 0;
   const double F = 2.0 * fmax(0.1, 1.0 - static_cast<double>(failures) / A);
   for (int32_t i = 0; i < n; i++) {
     const double l = ctx->app_xLoBnds[i], u = ctx->app_xUpBnds[i];
@@ -241,7 +242,8 @@ int msPrintSummary(OBX_context *master, MultiStartRunData *run, int32_t *, Timer
   master->numIters = run->totalIters;
   master->numMinorIters = run->totalMinorIters;
   master->numCGIters = run->totalCGIters;
-  const bool countStarts = master->newApi == 0 || (master->modelInstance && master->modelInstance->numCallbacks > 0);
+  const bool countStarts =
+      master->newApi == 0 || (master->modelInstance && master->modelInstance->numCallbacks > 0);
   master->numFCEvals = run->totalFCEvals + (countStarts ? run->solvesStarted : 0);
   master->numGAEvals = run->totalGAEvals;
   master->numHEvals = run->totalHEvals;
