@@ -1,5 +1,5 @@
-// The meta-solvers are not part of this build yet: a solve that selects one ends with the
-// internal-error code and says which one is missing; it never reports a solution.
+// The tuner and the multi-algorithm run are not part of this build yet: a solve that selects one
+// ends with the internal-error code and says which one is missing; it never reports a solution.
 #include "driver/meta_solvers.h"
 
 #include "core/log.h"
@@ -23,10 +23,4 @@ int tunerSolve(OBX_context *ctx, TunerRun **, TimerBlock *, int32_t *, double *,
 int multiAlgSolve(OBX_context *ctx, MultiAlgRunData **, TimerBlock *, int32_t *, double *,
                   double *, int, double *, double *, double *, double *, double *, double *) {
   return missingMetaSolver(ctx, "multi-algorithm approach");
-}
-
-int parallelMultiStart(OBX_context *ctx, MultiStartRunData **, TimerBlock *, int32_t *, double *,
-                       double *, int, double *, double *, double *, double *, double *,
-                       double *) {
-  return missingMetaSolver(ctx, "multistart approach");
 }

@@ -3,7 +3,10 @@
 // time-limit checks that every sub-solve obeys.
 #pragma once
 
+#include <stdint.h>
 #include <stdio.h>
+
+#include <atomic>
 
 #include "core/context.h"
 
@@ -18,3 +21,12 @@ struct SubInstanceLink {
 int tunerCheckTimeLimit(OBX_context *master);
 int maCheckTimeLimit(OBX_context *master);
 int msCheckTimeLimit(OBX_context *master);
+
+// The stop flag and the feasible flags of a master are written and read by every worker of a
+// meta-solver run: relaxed atomic access (a late reader at worst runs one more evaluation).
+inline int32_t readRunFlag(const int32_t &flag) {
+  return std::atomic_ref<int32_t>(const_cast<int32_t &>(flag)).load(std::memory_order_relaxed);
+}
+inline void writeRunFlag(int32_t &flag, int32_t value) {
+  std::atomic_ref<int32_t>(flag).store(value, std::memory_order_relaxed);
+}

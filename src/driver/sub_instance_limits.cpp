@@ -8,12 +8,13 @@ constexpr int kTimeLimitFeasible = -401;
 constexpr int kTimeLimitInfeasible = -411;
 
 int checkLimits(OBX_context *master, int cpuSlot, int wallSlot, double cpuLimit,
-                double wallLimit, int32_t feasibleFound) {
+                double wallLimit, const int32_t &feasibleFlag) {
+  const int32_t feasibleFound = readRunFlag(feasibleFlag);
   const TimerBlock *timers = master->timers;
   bool hit = static_cast<double>(cpuTimerElapsed(timers, cpuSlot)) >= cpuLimit;
   if (!hit) hit = static_cast<double>(wallTimerElapsed(timers, wallSlot)) >= wallLimit;
   if (!hit) return 0;
-  master->stopSubSolves = 1;
+  writeRunFlag(master->stopSubSolves, 1);
   return feasibleFound ? kTimeLimitFeasible : kTimeLimitInfeasible;
 }
 

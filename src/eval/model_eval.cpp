@@ -43,7 +43,7 @@ int subRunGate(OBX_context *ctx, void *user) {
     storeFailure(ctx, kEvalCallbackError);
     return kEvalCallbackError;
   }
-  if (master->stopSubSolves) {
+  if (readRunFlag(master->stopSubSolves)) {
     storeFailure(ctx, kEvalUserStop);
     return kEvalUserStop;
   }

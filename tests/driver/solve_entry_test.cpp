@@ -258,6 +258,7 @@ struct MetaCase {
   int tuner, algorithm, msEnable;
   const char *text;
   bool finalReport;
+  bool runs;  // the meta-solver is built: a finished run, not the internal error
 };
 
 class MetaDispatchTest : public DriverTest, public ::testing::WithParamInterface<MetaCase> {};
@@ -268,10 +269,14 @@ TEST_P(MetaDispatchTest, Branch) {
   if (p.tuner) setInt("tuner", 1);
   if (p.algorithm) setInt("algorithm", p.algorithm);
   if (p.msEnable) setInt("ms_enable", 1);
+  setInt("concurrent_evals", 0);  // the fixture's routines record into shared lists
   // The meta-solver branches guard every copy to the caller.
-  EXPECT_EQ(OBX_solve(ctx, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr,
-                      nullptr, &probe),
-            -600);
+  const int rc = OBX_solve(ctx, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr,
+                           nullptr, &probe);
+  if (p.runs)
+    EXPECT_GT(rc, -500);
+  else
+    EXPECT_EQ(rc, -600);
   EXPECT_THAT(probe.text, HasSubstr(p.text));
   EXPECT_EQ(probe.text.find("EXIT:") != std::string::npos, p.finalReport);
   EXPECT_EQ(ctx->solving, 0);
@@ -281,14 +286,15 @@ TEST_P(MetaDispatchTest, Branch) {
 INSTANTIATE_TEST_SUITE_P(
     Branches, MetaDispatchTest,
     ::testing::Values(
-        MetaCase{"Tuner", 1, 0, 0, "ERROR: The tuner is not available in this build.\n", false},
+        MetaCase{"Tuner", 1, 0, 0, "ERROR: The tuner is not available in this build.\n", false,
+                 false},
         MetaCase{"MultiAlgorithmWithoutMultistart", 0, 5, 1,
                  "WARNING: Option mutistart not valid when algorithm=5 (multi algorithms).\n"
                  "         Turning off multistart.\n"
                  "ERROR: The multi-algorithm approach is not available in this build.\n",
-                 true},
-        MetaCase{"Multistart", 0, 0, 1,
-                 "ERROR: The multistart approach is not available in this build.\n", true}),
+                 true, false},
+        MetaCase{"Multistart", 0, 0, 1, "Multistart stopping, reached ms_maxsolves limit.\n",
+                 true, true}),
     [](const ::testing::TestParamInfo<MetaCase> &info) { return std::string(info.param.name); });
 
 // Every allocation of a solve may fail: the solve ends with -503, the caller still gets the

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <atomic>
 #include <filesystem>
 #include <random>
 #include <fstream>
@@ -17,7 +18,9 @@ int OutputCapture::callback(const char *str, void *user) {
 }
 
 namespace {
-long allocCount = 0;
+// Counted atomically: the allocations of parallel regions (multistart workers) come from several
+// threads at once.
+std::atomic<long> allocCount{0};
 long allocFailAt = -1;
 
 void *failingAllocate(void *old, size_t bytes, int zeroFill) {
@@ -51,12 +54,12 @@ void recordBlasBackend(const char *routine, int backend) { blasCalls.push_back({
 }  // namespace
 
 AllocationFailure::AllocationFailure(long failAt) {
-  allocCount = 0;
+  allocCount.store(0);
   allocFailAt = failAt;
   testHooks.allocate = failingAllocate;
 }
 AllocationFailure::~AllocationFailure() { testHooks.allocate = nullptr; }
-long AllocationFailure::count() const { return allocCount; }
+long AllocationFailure::count() const { return allocCount.load(); }
 
 AllocationLimit::AllocationLimit(size_t maxBytes) {
   limitBytes = maxBytes;
