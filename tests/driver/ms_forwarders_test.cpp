@@ -188,10 +188,10 @@ struct LimitCase {
   int expected;
 };
 
-class TimeLimit : public Forwarders, public ::testing::WithParamInterface<LimitCase> {};
+class MsTimeLimit : public Forwarders, public ::testing::WithParamInterface<LimitCase> {};
 
 // The clock stands still: the elapsed time is exactly 0.
-TEST_P(TimeLimit, ElapsedEqualToTheLimitIsAHit) {
+TEST_P(MsTimeLimit, ElapsedEqualToTheLimitIsAHit) {
   FakeClock clock;
   FakeClock::set(100, 0);
   cpuTimerStart(master_->timers, kCpuMultistart);
@@ -208,7 +208,7 @@ const LimitCase kLimits[] = {
     {"BelowTheLimit", 1e-3, 1, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Limits, TimeLimit, ::testing::ValuesIn(kLimits),
+INSTANTIATE_TEST_SUITE_P(Limits, MsTimeLimit, ::testing::ValuesIn(kLimits),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // An evaluation that ends after the limit: the critical member reports the limit, the plain
