@@ -257,6 +257,8 @@ struct ActiveSetState {
   double asLinModelFirst;     // linear model of the first backtracking trial with a base step
   double asObj;
   double asObjTrial;
+  double asMeritCur;          // merit at the iterate and at the trial point
+  double asMeritTrial;
   double asInfeasTrial;
   double asXNorm;
   double asActiveTol;

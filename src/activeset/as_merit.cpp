@@ -29,6 +29,13 @@ constexpr double kFairGrowth = 2.0;
 constexpr double kLpStepMargin = 1.2;
 constexpr double kLpShrinkFloor = 0.1;
 constexpr double kQuasiNewtonTargetFloor = 1e-8;
+constexpr double kNegligibleReduction = 2.220446049250313e-15;
+constexpr int32_t kNegligibleBudget = 5;
+constexpr double kAcceptRatio = 1e-8;
+constexpr double kNearOptimal = 1e-4;
+constexpr double kNearOptimalScaled = 1e-6;
+constexpr double kShortStep = 1e-4;
+constexpr double kMeritSlack = 1e-8;
 
 // theta of the rows with only the inequality rows' violations counted one-sided.
 double rowInfeasibility(int32_t numEq, int32_t rows, const double *r) {
@@ -100,6 +107,35 @@ int32_t asPredictedReduction(OBX_context *ctx, int32_t n, double nu, const doubl
   *pred = as->asEqpOnly ? q + nu * r : std::max(kMinPrediction, q + nu * std::max(0.0, r));
   *linFeasible = (rows > 0 ? rowInfeasibility(numEq, rows, l) : 0.0) <= kLinFeasibleTol ? 1 : 0;
   return 0;
+}
+
+double asStepRatio(OBX_context *ctx, int32_t *smallStep) {
+  ActiveSetState *as = activeSetState(ctx);
+  *smallStep = 0;
+  if (ctx->evalDefined != 1) {
+    as->asAred = -1.0;
+    as->asRatio = -1.0;
+    return -1.0;
+  }
+  double ratio;
+  if (fabs(as->asPred) < kNegligibleReduction && fabs(as->asAred) < kNegligibleReduction &&
+      ctx->tinyRatioCount < kNegligibleBudget) {
+    ctx->tinyRatioCount++;
+    ratio = 1.0;
+  } else {
+    ratio = as->asPred <= 0.0 ? -1.0 : as->asAred / as->asPred;
+  }
+  as->asRatio = ratio;
+  const double err = std::max(ctx->absFeasError, ctx->absOptError);
+  const bool nearOptimal =
+      err < kNearOptimal || err < (ctx->absOptErrorScale + 1.0) * kNearOptimalScaled;
+  if (ratio < kAcceptRatio && nearOptimal && as->asStepNorm < (as->asXNorm + 1.0) * kShortStep &&
+      as->asMeritTrial < as->asMeritCur + fabs(as->asMeritCur) * kMeritSlack &&
+      ctx->lsTinyAcceptCount < kNegligibleBudget) {
+    ctx->lsTinyAcceptCount++;
+    *smallStep = 1;
+  }
+  return ratio;
 }
 
 double asMeritSlope(OBX_context *ctx, const double *d, double *jd, double nu) {

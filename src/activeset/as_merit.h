@@ -31,6 +31,12 @@ int32_t asPredictedReduction(OBX_context *ctx, int32_t n, double nu, const doubl
                              const double *g, const double *c, double *pred, double *hd,
                              double *l, int32_t *linFeasible);
 
+// Ratio of the actual to the predicted reduction (asAred, asPred) of an evaluated trial point:
+// 1 for two negligible reductions and -1 for a prediction that is not positive; the budgets of
+// both special cases are those of the whole solve. *smallStep is set when a tiny step near
+// optimality that does not raise the merit is accepted in spite of its ratio.
+double asStepRatio(OBX_context *ctx, int32_t *smallStep);
+
 // Directional derivative of phi along d (jd gets J d).
 double asMeritSlope(OBX_context *ctx, const double *d, double *jd, double nu);
 
