@@ -161,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
     Scatter, EqpScatter,
     ::testing::Values(ScatterCase{"DirectLowerBoundClipped", 1, -1, 0.0},
                       ScatterCase{"DirectFixedKeepsSign", 1, -2, -4.0},
-                      ScatterCase{"CgFixedKeepsSign", 0, 2, -4.0}),
+                      ScatterCase{"DirectUpperBoundRowIsNegated", 1, 1, 4.0},
+                      ScatterCase{"CgFixedKeepsSign", 0, -2, -4.0}),
     [](const ::testing::TestParamInfo<ScatterCase> &i) { return std::string(i.param.name); });
 
 // ---- tauEQP ----

@@ -11,6 +11,7 @@
 #include "activeset/as_systems.h"
 #include "activeset/working_set.h"
 #include "core/error_exit.h"
+#include "core/timers.h"
 #include "kkt/linsolver.h"
 
 template <class Base>
@@ -36,6 +37,9 @@ class StepFixtureT : public ActiveSetFixtureT<Base> {
       a->asInfeas += static_cast<int32_t>(i) < p.numEq ? std::fabs(p.con[i])
                                                         : std::max(0.0, -p.con[i]);
     allocStepArrays(c, static_cast<int32_t>(p.x.size()));
+    // The solve's clocks run (time limits are measured from their start).
+    cpuTimerStart(c->timers, kCpuSolve);
+    wallTimerStart(c->timers, kWallSolve);
     this->copyInto(&a->asConWorkSet, std::vector<int32_t>(p.rowCon.size() + 1, 0));
     this->copyInto(&a->asBndWorkSet, std::vector<int32_t>(p.x.size(), 0));
     this->copyInto(&a->asViolMarks, std::vector<int32_t>(p.rowCon.size() + 1, 0));
