@@ -228,6 +228,7 @@ struct ActiveSetState {
   int64_t asStepCapacity;  // entries of the vectors above: n, rows, LP columns + rows
   int64_t asRowCapacity;
   int64_t asBasisCapacity;
+  int64_t asConsCapacity;
   // Merit function and trust radii.
   double asPenaltyMax;        // limit of the penalty parameter
   double asLpRadiusFactor;    // link of Delta_LP to Delta
@@ -267,7 +268,6 @@ struct ActiveSetState {
   int32_t asTrialPending;
   int32_t asStepKind;
   int32_t asLastStepKind;     // kind of the last accepted step for the LP layer: 1 SLQP, 2 SQP
-  int32_t isFeasible;         // the current iterate is feasible
   // EQP step.
   double asKktLastShift;      // shift that ended the previous shift sequence
   int32_t asKktShiftFailed;   // the last direct EQP step gave up on the inertia
@@ -275,7 +275,7 @@ struct ActiveSetState {
   int32_t asEqpComputed;      // an EQP step exists in this iteration
   int32_t asCgStatus;         // outcome of the last projected CG run
   int32_t asCgIters;          // its iteration count
-  int32_t asCgIllConditioned; // it reported ill-conditioning
+  int32_t asCgIllConditioned; // it reported ill-conditioning (status 6 or a projection to analyse anew)
   int32_t asProjTrials;       // trials and found flag of the projected search
   int32_t asProjFound;
   // LP phase: penalty steering and radius trials.

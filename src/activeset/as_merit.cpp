@@ -243,7 +243,7 @@ void updateTrustRadii(OBX_context *ctx, int32_t accepted) {
 
 int32_t activeSetUpdatePenalty(OBX_context *ctx) {
   ActiveSetState *as = activeSetState(ctx);
-  if (as->asIterDone && !as->isFeasible) as->asBigPenaltyCount = 0;
+  if (as->asIterDone && !ctx->solutionFeasible) as->asBigPenaltyCount = 0;
   if (!as->asPenaltyRaise && as->asBigPenaltyCount < kBigPenaltyIters) return 0;
   double nu;
   if (as->asPenaltyRaise) {

@@ -10,6 +10,7 @@
 #include "activeset/active_set_state.h"
 #include "activeset/as_merit.h"
 #include "activeset/as_systems.h"
+#include "core/sparse_measures.h"
 #include "core/temp_array.h"
 #include "core/timers.h"
 #include "kkt/linsolver.h"
@@ -105,12 +106,7 @@ int32_t cgStep(OBX_context *ctx, ActiveSetState *as, int32_t n, double tangRadiu
     return p;
   };
   double *rowNorms = take(mW);
-  std::fill(rowNorms, rowNorms + mW, 0.0);
-  for (int64_t k = 0; k < nnzA; k++) {
-    const double v = as->asWsJacVals[k];
-    rowNorms[as->asWsJacRows[k] - 1] += v * v;
-  }
-  for (int32_t i = 0; i < mW; i++) rowNorms[i] = sqrt(rowNorms[i]);
+  sparseEuclideanNorms(ctx, 1, mW, nnzA, as->asWsJacVals, as->asWsJacRows, nullptr, rowNorms);
   CgWorkVectors w{};
   w.r = take(n);
   w.g = take(n);
@@ -135,9 +131,9 @@ int32_t cgStep(OBX_context *ctx, ActiveSetState *as, int32_t n, double tangRadiu
                   &analysis, &iters);
   as->asCgStatus = status;
   as->asCgIters = iters;
-  as->asCgIllConditioned = status == kCgIllConditioned ? 1 : 0;
+  as->asCgIllConditioned = status == kCgIllConditioned || analysis != 0 ? 1 : 0;
   if (result < 0) {
-    ctx->returnCode = as->isFeasible ? -401 : -411;
+    ctx->returnCode = ctx->solutionFeasible ? -401 : -411;
     return 1;
   }
   return result != 0 ? 1 : 0;

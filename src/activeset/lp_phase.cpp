@@ -30,10 +30,12 @@ int64_t solutionLength(const ActiveSetState *as) {
   return int64_t{as->asNumLpCols} + as->asNumRows;
 }
 
-void saveStep(ActiveSetState *as, double *sol, int32_t *basis) {
+// Keeps the LP solution and basis; the saved arrays grow with an LP that grew since the set-up.
+void saveStep(OBX_context *ctx, ActiveSetState *as, double **sol, int32_t **basis) {
   const int64_t len = solutionLength(as);
-  std::copy(as->asLpSol, as->asLpSol + len, sol);
-  std::copy(as->lpBasis, as->lpBasis + len, basis);
+  if (len > as->asBasisCapacity) allocStepArrays(ctx, ctx->n);
+  std::copy(as->asLpSol, as->asLpSol + len, *sol);
+  std::copy(as->lpBasis, as->lpBasis + len, *basis);
 }
 
 void restoreStep(ActiveSetState *as, const double *sol, const int32_t *basis) {
@@ -112,7 +114,7 @@ int32_t steer(OBX_context *ctx, ActiveSetState *as) {
   }
   if (as->lpPhaseSolves == 1) {
     as->lpInfeasFirst = as->lpInfeasSaved = as->lpInfeas;
-    saveStep(as, as->lpSolSaved, as->lpBasisSaved);
+    saveStep(ctx, as, &as->lpSolSaved, &as->lpBasisSaved);
     if (!as->lpLinFeasible) {
       as->lpFeasState = 2;
       return 0;
@@ -167,7 +169,7 @@ int32_t steer(OBX_context *ctx, ActiveSetState *as) {
     return 0;
   }
   as->lpInfeasSaved = as->lpInfeas;
-  saveStep(as, as->lpSolSaved, as->lpBasisSaved);
+  saveStep(ctx, as, &as->lpSolSaved, &as->lpBasisSaved);
   raisePenalty(ctx, as);
   return 0;
 }
@@ -234,7 +236,7 @@ int32_t radiusTrials(OBX_context *ctx, ActiveSetState *as) {
       stop = true;
     } else if (growing) {
       if (as->asLpStepNorm <= as->asTrustRadius) {
-        saveStep(as, as->lpSolBestIn, as->lpBasisBestIn);
+        saveStep(ctx, as, &as->lpSolBestIn, &as->lpBasisBestIn);
         as->bestInQ = as->asQCauchy;
         as->bestInRatio = as->radiusRatio;
         as->bestInRadius = as->asLpTrustRadius;
@@ -242,7 +244,7 @@ int32_t radiusTrials(OBX_context *ctx, ActiveSetState *as) {
       const double old = as->asLpTrustRadius;
       as->asLpTrustRadius = std::min(2.0 * old, as->asTrustRadius);
       as->radiusRatio = as->asLpTrustRadius / old;
-      saveStep(as, as->lpSolSaved, as->lpBasisSaved);
+      saveStep(ctx, as, &as->lpSolSaved, &as->lpBasisSaved);
       as->bestGrowQ = as->asQCauchy;
       as->bestGrowRatio = as->radiusRatio;
       as->bestGrowRadius = as->asLpTrustRadius;
@@ -275,7 +277,7 @@ int32_t lpPhase(OBX_context *ctx) {
     as->lpPhaseSolves++;
     solveLpSubproblemDispatch(ctx);
     if (timeLimitReached(ctx)) {
-      ctx->returnCode = as->isFeasible ? -401 : -411;
+      ctx->returnCode = ctx->solutionFeasible ? -401 : -411;
       return 1;
     }
     if (as->asPenaltyMode != kPenaltyNone) {
@@ -316,7 +318,7 @@ void updateLpRadius(OBX_context *ctx) {
     const double old = as->asLpTrustRadius;
     as->asLpTrustRadius = std::min(2.0 * old, as->asTrustRadius);
     as->radiusRatio = as->asLpTrustRadius / old;
-    saveStep(as, as->lpSolSaved, as->lpBasisSaved);
+    saveStep(ctx, as, &as->lpSolSaved, &as->lpBasisSaved);
     as->bestGrowQ = as->asQCauchy;
     as->bestGrowRatio = as->radiusRatio;
     as->bestGrowRadius = as->asLpTrustRadius;

@@ -21,7 +21,9 @@ void allocStepArrays(OBX_context *ctx, int32_t n) {
   const int64_t rows = as->asNumRows;
   const int64_t basis = std::max<int64_t>(as->lpColCapacity, int64_t{n} + rows + ctx->numEqCons) +
                         std::max<int64_t>(as->lpRowCapacity, rows);
-  if (n > as->asStepCapacity) {
+  const bool moreVars = n > as->asStepCapacity || as->asXTrial == nullptr;
+  const bool moreRows = rows > as->asRowCapacity || as->asConTrial == nullptr;
+  if (moreVars) {
     double **vectors[] = {&as->asXTrial,  &as->asLpStep,    &as->asCauchyStep,
                           &as->asEqpStep, &as->asSegment,   &as->asStep,
                           &as->asSocStep, &as->asEqpGrad,   &as->asEqpRefX, &as->asStepWork[0],
@@ -30,14 +32,19 @@ void allocStepArrays(OBX_context *ctx, int32_t n) {
     zeroed(ctx, &as->asBlockMarks, n);
     as->asStepCapacity = n;
   }
-  if (rows > as->asRowCapacity || as->asConTrial == nullptr) {
+  if (moreRows) {
     zeroed(ctx, &as->asConTrial, rows);
     for (double *&v : as->asRowWork) zeroed(ctx, &v, rows);
     as->asRowCapacity = rows;
   }
-  zeroed(ctx, &as->asEqpWsMult, std::max<int64_t>(n, rows));
-  zeroed(ctx, &as->asEqpLambda, int64_t{n} + rows);
-  zeroed(ctx, &as->asConsCur, ctx->m);
+  if (moreVars || moreRows) {
+    zeroed(ctx, &as->asEqpWsMult, std::max<int64_t>(n, rows));
+    zeroed(ctx, &as->asEqpLambda, int64_t{n} + rows);
+  }
+  if (ctx->m > as->asConsCapacity || as->asConsCur == nullptr) {
+    zeroed(ctx, &as->asConsCur, ctx->m);
+    as->asConsCapacity = ctx->m;
+  }
   if (basis > as->asBasisCapacity) {
     zeroed(ctx, &as->lpSolSaved, basis);
     zeroed(ctx, &as->lpBasisSaved, basis);
@@ -59,5 +66,5 @@ void freeStepArrays(ActiveSetState *as) {
   freeIntArray(&as->asBlockMarks);
   freeIntArray(&as->lpBasisSaved);
   freeIntArray(&as->lpBasisBestIn);
-  as->asStepCapacity = as->asRowCapacity = as->asBasisCapacity = 0;
+  as->asStepCapacity = as->asRowCapacity = as->asBasisCapacity = as->asConsCapacity = 0;
 }

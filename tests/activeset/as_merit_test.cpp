@@ -212,7 +212,7 @@ TEST_F(StepFixture, PenaltyDecreasedAtMostThreeTimes) {
   prepare(freeProblem({0.0}));
   ctx->penaltyParam = 1e6;
   as->asMultMax = 1.0;
-  as->isFeasible = 1;
+  ctx->solutionFeasible = 1;
   int32_t changes = 0;
   for (int it = 0; it < 40; it++) {
     as->asPrevPenalty = ctx->penaltyParam;
@@ -232,7 +232,7 @@ TEST_F(StepFixture, BigPenaltyCountClearedAtAnInfeasiblePoint) {
   prepare(freeProblem({0.0}));
   as->asBigPenaltyCount = 5;
   as->asIterDone = 1;
-  as->isFeasible = 0;
+  ctx->solutionFeasible = 0;
   EXPECT_EQ(activeSetUpdatePenalty(ctx), 0);
   EXPECT_EQ(as->asBigPenaltyCount, 0);
 }

@@ -126,7 +126,7 @@ TEST_F(LpPhaseTest, LpProblemTakesItsStepAsFeasible) {
 TEST_F(LpPhaseTest, TimeLimitStopsThePhase) {
   prepare(oneRow(0.0, true, -1.0, 1.0));
   ctx->maxtime_cpu = 0.0;
-  as->isFeasible = 0;
+  ctx->solutionFeasible = 0;
   int result = -1;
   ASSERT_EQ(guardedCall(ctx, [&] {
               setupLpSubproblem(ctx, 1);
