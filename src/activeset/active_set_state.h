@@ -275,7 +275,8 @@ struct ActiveSetState {
   int32_t asEqpComputed;      // an EQP step exists in this iteration
   int32_t asCgStatus;         // outcome of the last projected CG run
   int32_t asCgIters;          // its iteration count
-  int32_t asCgIllConditioned; // it reported ill-conditioning (status 6 or a projection to analyse anew)
+  int32_t asCgIllConditioned; // it reported ill-conditioning (status 6, or a projection that
+                              // asks for a new analysis)
   int32_t asProjTrials;       // trials and found flag of the projected search
   int32_t asProjFound;
   // LP phase: penalty steering and radius trials.

@@ -247,8 +247,8 @@ int32_t computeSocStep(OBX_context *ctx, double *corr) {
   if (result != 0) return result;
   double factor = 1.0;
   for (int32_t j = 0; j < n; j++) {
-    if (corr[j] > 0.0) factor = std::min(factor, std::max(0.0, (ctx->xUpBnds[j] - xt[j]) / corr[j]));
-    if (corr[j] < 0.0) factor = std::min(factor, std::max(0.0, (ctx->xLoBnds[j] - xt[j]) / corr[j]));
+    const double room = corr[j] > 0.0 ? ctx->xUpBnds[j] - xt[j] : ctx->xLoBnds[j] - xt[j];
+    if (corr[j] != 0.0) factor = std::min(factor, std::max(0.0, room / corr[j]));
   }
   if (factor < 1.0)
     for (int32_t j = 0; j < n; j++) corr[j] *= factor;

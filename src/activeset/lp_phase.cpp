@@ -175,7 +175,8 @@ int32_t steer(OBX_context *ctx, ActiveSetState *as) {
 }
 
 bool sufficientDecrease(const ActiveSetState *as) {
-  return as->asQCauchy <= as->asQZero - kDecreaseFraction * std::max(0.0, as->asQZero - as->linModelLp);
+  const double gain = std::max(0.0, as->asQZero - as->linModelLp);
+  return as->asQCauchy <= as->asQZero - kDecreaseFraction * gain;
 }
 
 void newLpBox(OBX_context *ctx, ActiveSetState *as) {

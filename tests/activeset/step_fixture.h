@@ -65,7 +65,8 @@ class StepFixtureT : public ActiveSetFixtureT<Base> {
     std::copy(bndMarks.begin(), bndMarks.end(), a->asBndWorkSet);
     a->asNumActiveEq = a->asNumActiveIneq = a->asNumActiveBnds = 0;
     for (int32_t i = 0; i < rows; i++)
-      if (rowPos[static_cast<size_t>(i)] != 0) (i < c->numEqCons ? a->asNumActiveEq : a->asNumActiveIneq)++;
+      if (rowPos[static_cast<size_t>(i)] != 0)
+        (i < c->numEqCons ? a->asNumActiveEq : a->asNumActiveIneq)++;
     for (int32_t m : bndMarks)
       if (m != 0) a->asNumActiveBnds++;
     a->asWorkSetSize = a->asNumActiveEq + a->asNumActiveIneq + a->asNumActiveBnds;
