@@ -101,8 +101,9 @@ TEST_P(EqpPaths, MinimizerOnTheNullSpace) {
   EXPECT_NEAR(as->asEqpLambda[0], 1.0 / 3.0, 1e-8);
 }
 
-TEST_P(EqpPaths, ProjectedCgStopsOnTheRadius) {
-  if (GetParam().direct) GTEST_SKIP() << "the direct step has no radius";
+using EqpCgPaths = EqpPaths;
+
+TEST_P(EqpCgPaths, StopsOnTheRadius) {
   const double gE[2] = {1.0, -1.0};
   double step[2] = {0, 0}, norm = 0;
   ASSERT_EQ(guardedCall(ctx, [&] { return computeEqpStep(ctx, 2, 0.1, gE, step, &norm); }), 0);
@@ -117,6 +118,39 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"CgMa57", kLinsolverMa57, 0}, PathCase{"CgMa27", kLinsolverMa27, 0},
                       PathCase{"CgQr", kLinsolverQr, 0}),
     [](const ::testing::TestParamInfo<PathCase> &i) { return std::string(i.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, EqpCgPaths,
+    ::testing::Values(PathCase{"CgMa57", kLinsolverMa57, 0}, PathCase{"CgQr", kLinsolverQr, 0}),
+    [](const ::testing::TestParamInfo<PathCase> &i) { return std::string(i.param.name); });
+
+struct TimeLimitCase {
+  const char *name;
+  int32_t feasible;
+  int32_t code;
+};
+
+class EqpTimeLimit : public StepParamFixture<TimeLimitCase> {};
+
+TEST_P(EqpTimeLimit, CodeByFeasibility) {
+  // Three free variables with H = diag(1, 2, 3): CG needs more than one iteration.
+  prepare(freeProblem({1.0, 1.0, 1.0}));
+  setHessian({0, 1, 2}, {0, 1, 2}, {1.0, 2.0, 3.0});
+  ASSERT_EQ(setWorkingSet({}, {0, 0, 0}), 0);
+  ctx->maxtime_cpu = 0.0;
+  ctx->solutionFeasible = GetParam().feasible;
+  const double gE[3] = {1.0, 1.0, 1.0};
+  double step[3], norm = 0;
+  EXPECT_EQ(computeEqpStep(ctx, 3, 10.0, gE, step, &norm), 1);
+  EXPECT_EQ(ctx->returnCode, GetParam().code);
+  EXPECT_EQ(as->asCgStatus, kCgTimeLimit);
+  EXPECT_EQ(ctx->numEqpSolves, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cg, EqpTimeLimit,
+    ::testing::Values(TimeLimitCase{"Feasible", 1, -401}, TimeLimitCase{"Infeasible", 0, -411}),
+    [](const ::testing::TestParamInfo<TimeLimitCase> &i) { return std::string(i.param.name); });
 
 // ---- Multiplier scatter ----
 

@@ -96,6 +96,23 @@ TEST_F(LpPhaseTest, FeasibilityLpRecordsTheBestReduction) {
   EXPECT_EQ(as->lpInfeasStep, 0.0);
 }
 
+TEST_F(LpPhaseTest, SteeringOffTakesTheFirstLp) {
+  prepare(oneRow(1.0, true, -1.0, 1.0));
+  as->steeringOn = 0;
+  ctx->penaltyParam = 0.5;
+  ASSERT_EQ(guardedCall(ctx, [&] {
+              setupLpSubproblem(ctx, 1);
+              as->lpReloadModel = 1;
+              return lpPhase(ctx);
+            }),
+            0);
+  EXPECT_EQ(ctx->numLpSolves, 1);
+  EXPECT_EQ(ctx->penaltyParam, 0.5);
+  EXPECT_EQ(as->lpInfeasStep, 11.0);
+  EXPECT_EQ(as->asLpStepMax, 10.0);
+  EXPECT_EQ(as->lpStepScale, 1.0);
+}
+
 TEST_F(LpPhaseTest, LinearisedInfeasibleLpWithoutPenaltyGetsOne) {
   prepare(oneRow(1.0, true, -1.0, 0.0));
   ctx->penaltyParam = 1.0;
