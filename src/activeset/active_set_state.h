@@ -272,7 +272,7 @@ struct ActiveSetState {
   double asKktLastShift;      // shift that ended the previous shift sequence
   int32_t asKktShiftFailed;   // the last direct EQP step gave up on the inertia
   int32_t asEqpDirect;        // the EQP step factors the KKT system
-  int32_t asEqpComputed;      // an EQP step exists in this iteration
+  int32_t asEqpComputed;      // the last EQP step was computed (the main loop may drop it)
   int32_t asCgStatus;         // outcome of the last projected CG run
   int32_t asCgIters;          // its iteration count
   int32_t asCgIllConditioned; // it reported ill-conditioning (status 6, or a projection that

@@ -169,6 +169,7 @@ int32_t computeEqpStep(OBX_context *ctx, int32_t n, double tangRadius, const dou
                        double *step, double *norm) {
   ActiveSetState *as = activeSetState(ctx);
   as->asKktShiftFailed = 0;
+  as->asEqpComputed = 0;
   const bool timed = ctx->debug == 1 && ctx->timers != nullptr;
   if (timed) wallTimerStart(ctx->timers, kWallEqpSolve);
   int32_t result = 0;
@@ -188,6 +189,7 @@ int32_t computeEqpStep(OBX_context *ctx, int32_t n, double tangRadius, const dou
   for (int32_t j = 0; j < n; j++) s += step[j] * step[j];
   *norm = sqrt(s);
   scatterMultipliers(ctx, as);
+  as->asEqpComputed = 1;
   return 0;
 }
 

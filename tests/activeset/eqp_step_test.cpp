@@ -39,6 +39,7 @@ TEST_P(EqpShifts, SequenceAndGiveUp) {
   EXPECT_EQ(ctx->numKktForms, c.forms);
   EXPECT_NEAR(as->asKktLastShift, c.endShift, 1e-9 * c.endShift);
   EXPECT_EQ(as->asKktShiftFailed, c.failed);
+  EXPECT_EQ(as->asEqpComputed, 1 - c.failed);
   if (c.failed) {
     EXPECT_EQ(ctx->numEqpSolves, 0);
     return;
