@@ -96,6 +96,26 @@ TEST_F(LpPhaseTest, FeasibilityLpRecordsTheBestReduction) {
   EXPECT_EQ(as->lpInfeasStep, 0.0);
 }
 
+TEST_F(LpPhaseTest, SavedStepArraysGrowWithTheLp) {
+  // Saved-step arrays sized before the LP existed: the first save enlarges them.
+  prepare(oneRow(1.0, true, -1.0, 1.0));
+  freeStepArrays(as);
+  allocStepArrays(ctx, 1);
+  as->asBasisCapacity = 1;
+  allocDoubleArray(ctx, &as->lpSolSaved, 1);
+  allocIntArray(ctx, &as->lpBasisSaved, 1);
+  ctx->penaltyParam = 0.5;
+  ASSERT_EQ(guardedCall(ctx, [&] {
+              setupLpSubproblem(ctx, 1);
+              as->lpReloadModel = 1;
+              return lpPhase(ctx);
+            }),
+            0);
+  EXPECT_GE(as->asBasisCapacity, int64_t{as->asNumLpCols} + as->asNumRows);
+  EXPECT_EQ(ctx->numLpSolves, 3);
+  EXPECT_EQ(as->lpSolSaved[0], -10.0);
+}
+
 TEST_F(LpPhaseTest, SteeringOffTakesTheFirstLp) {
   prepare(oneRow(1.0, true, -1.0, 1.0));
   as->steeringOn = 0;
