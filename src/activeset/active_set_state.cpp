@@ -89,6 +89,7 @@ void freeActiveSetState(OBX_context *ctx) {
   freeCharArray(&as->lpBoundType);
   freeDoubleArray(&as->lpRangeValues);
   freeDoubleArray(&as->lpRowSlack);
+  freeStepArrays(as);
   freeMemory(&ctx->activeSet);
 }
 

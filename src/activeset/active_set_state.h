@@ -202,10 +202,114 @@ struct ActiveSetState {
   int32_t parametricOn;
   int32_t radiusTrialOn;
   int32_t lpSolvedThisIter;
+
+  // ---- Steps, merit function, trust radii, EQP step and LP phase ----
+  // Per-variable vectors (n) and row vectors (asNumRows) of the iteration.
+  double *asXTrial;       // trial point
+  double *asLpStep;       // LP step; after the normal-step computation the normal step
+  double *asCauchyStep;
+  double *asEqpStep;
+  double *asSegment;      // from the Cauchy point to the EQP point
+  double *asStep;         // trial step d
+  double *asSocStep;      // second-order correction
+  double *asEqpGrad;      // EQP gradient g_E
+  double *asEqpRefX;      // reference iterate of the EQP-only sequence
+  double *asStepWork[4];  // work vectors (n each) of the model evaluations
+  int32_t *asBlockMarks;  // per variable: +1/-1 blocking at the upper/lower bound along the segment
+  double *asConTrial;     // rows at the trial point
+  double *asConsCur;      // internal constraint values at the iterate (m)
+  double *asRowWork[3];   // row work vectors (asNumRows each)
+  double *asEqpWsMult;    // EQP multipliers in working-set order
+  double *asEqpLambda;    // EQP multipliers by row, then by variable
+  double *lpSolSaved;     // saved LP step (n) and basis (columns, then rows)
+  int32_t *lpBasisSaved;
+  double *lpSolBestIn;    // best trial step within asTrustRadius and its basis
+  int32_t *lpBasisBestIn;
+  int64_t asStepCapacity;  // entries of the vectors above: n, rows, LP columns + rows
+  int64_t asRowCapacity;
+  int64_t asBasisCapacity;
+  int64_t asConsCapacity;
+  // Merit function and trust radii.
+  double asPenaltyMax;        // limit of the penalty parameter
+  double asLpRadiusFactor;    // link of Delta_LP to Delta
+  double asMisqpRadiusPrev;   // MISQP radius before the last update
+  double asPrevPenalty;       // penalty parameter at the start of the iteration
+  int32_t asPenaltyRaise;     // request to raise the penalty parameter tenfold
+  int32_t asBigPenaltyCount;  // accepted iterations with a penalty far above the multipliers
+  int32_t asPenaltyDecreases;
+  int32_t asMaxPenaltyDecreases;
+  double asMultMax;           // largest least-squares multiplier magnitude
+  double asTangRadius;        // radius left for the EQP step
+  double asNormalStepNorm;
+  double asCauchyNorm;
+  double asAlphaLp;
+  double asSegMaxAlpha;       // tauEQP
+  double asAlphaEqp;
+  double asStepNorm;
+  double asStepMax;
+  double asPred;              // predicted and actual merit reductions and their ratio
+  double asAred;
+  double asRatio;
+  double asSocNorm;
+  double asQZero;             // merit model at the zero step
+  double asQCauchy;           // quadratic model at the Cauchy (or LP) step
+  double asQd;                // quadratic model at the step of the EQP line search
+  double linModelLp;          // linearised merit at the LP step
+  double asLinModelFirst;     // linear model of the first backtracking trial with a base step
+  double asObj;
+  double asObjTrial;
+  double asMeritCur;          // merit at the iterate and at the trial point
+  double asMeritTrial;
+  double asInfeasTrial;
+  double asXNorm;
+  double asActiveTol;
+  double asMisqpIntStep;      // largest integer component of the step (MISQP)
+  int32_t asMisqpContinues;   // an MISQP continuation after a failure is in progress
+  int32_t asTrialPending;
+  int32_t asStepKind;
+  int32_t asLastStepKind;     // kind of the last accepted step for the LP layer: 1 SLQP, 2 SQP
+  // EQP step.
+  double asKktLastShift;      // shift that ended the previous shift sequence
+  int32_t asKktShiftFailed;   // the last direct EQP step gave up on the inertia
+  int32_t asEqpDirect;        // the EQP step factors the KKT system
+  int32_t asEqpComputed;      // the last EQP step was computed (the main loop may drop it)
+  int32_t asCgStatus;         // outcome of the last projected CG run
+  int32_t asCgIters;          // its iteration count
+  int32_t asCgIllConditioned; // it reported ill-conditioning (status 6, or a projection that
+                              // asks for a new analysis)
+  int32_t asProjTrials;       // trials and found flag of the projected search
+  int32_t asProjFound;
+  // LP phase: penalty steering and radius trials.
+  int32_t steeringOn;
+  int32_t lpLinFeasible;
+  double lpInfeas;
+  double predInfeasReduction;  // P
+  double predObjDecrease;      // Q
+  double lpInfeasFirst;
+  double lpInfeasSaved;
+  double lpInfeasMin;
+  double lpInfeasStep;
+  double asLpStepNorm;
+  double asLpStepMax;
+  double lpStepScale;
+  int32_t maxRadiusTrials;
+  int32_t radiusDirection;    // +1 growing, -1 shrinking
+  double bestGrowQ;           // best of the growing trials
+  double bestGrowRatio;
+  double bestGrowRadius;
+  double bestInQ;             // best step within asTrustRadius
+  double bestInRatio;
+  double bestInRadius;
 };
+
 
 // The record of ctx, created zero-filled on first use (out-of-memory exit on failure).
 ActiveSetState *activeSetState(OBX_context *ctx);
+
+// Sizes the step, model and saved-LP vectors of the iteration for n variables, the record's
+// rows and LP columns; nothing when they are large enough.
+void allocStepArrays(OBX_context *ctx, int32_t n);
+void freeStepArrays(ActiveSetState *as);
 
 // Releases the record, its arrays and its Clp model.
 void freeActiveSetState(OBX_context *ctx);

@@ -78,6 +78,7 @@ void allocActiveSetWork(OBX_context *ctx, int32_t n, int32_t m) {
   allocWorkingSetArrays(ctx);
   std::fill(as->asConWorkSet, as->asConWorkSet + std::max<int64_t>(rows, 1), 0);
   allocLpSubproblemArrays(ctx);
+  allocStepArrays(ctx, n);
   // Refinement buffers of the two systems.
   const int64_t lpCols = int64_t{n} + rows + ctx->numEqCons;
   const int64_t refine = std::max<int64_t>(2 * int64_t{n}, lpCols + as->asNumLpRows + 1);
