@@ -10,6 +10,7 @@
 #include "core/memory.h"
 #include "core/temp_array.h"
 #include "eval/eval_wrappers.h"
+#include "eval/undefined_values.h"
 #include "eval/quasi_newton.h"
 #include "linalg/sparse_handle.h"
 #include "linalg/sparse_products.h"
@@ -250,19 +251,7 @@ int32_t evalActiveSetHessian(OBX_context *ctx, int32_t initial, int32_t request,
     if (std::isfinite(ctx->app_hess[k])) continue;
     ctx->app_hess[k] = 0.0;
     if (initial != 0 || ctx->outlev <= 3) continue;
-    const int32_t r = ctx->app_hessIndexRows[k], c = ctx->app_hessIndexCols[k];
-    const bool names = ctx->app_namesGiven != 0 && ctx->app_varNames != nullptr;
-    logPrintf(ctx, "\nWARNING: Hessian element hess[%d] corresponding to\n", static_cast<int>(k));
-    if (names && ctx->app_varNames[r] != nullptr)
-      logPrintf(ctx, "       Row Index    %15s,", ctx->app_varNames[r]);
-    else
-      logPrintf(ctx, "       Row Index    %8d,", r);
-    if (names && ctx->app_varNames[c] != nullptr)
-      logPrintf(ctx, " Column Index  %15s,\n", ctx->app_varNames[c]);
-    else
-      logPrintf(ctx, " Column Index  %8d,\n", c);
-    logPrintf(ctx, "       is undefined at the current point.\n");
-    logPrintf(ctx, "       Setting this Hessian component to 0.\n");
+    warnUndefinedHessianElement(ctx, k);
   }
   toInternalSpace(ctx, ctx->presolveData);
   return 0;

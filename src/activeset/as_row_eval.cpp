@@ -7,6 +7,7 @@
 #include "activeset/as_rows.h"
 #include "core/log.h"
 #include "eval/eval_wrappers.h"
+#include "eval/undefined_values.h"
 #include "presolve/space_mapping.h"
 
 namespace {
@@ -18,18 +19,12 @@ constexpr int32_t kStatusUndefined = 5;
 double *userValues(OBX_context *ctx) { return ctx->isLsq ? ctx->app_rsd : ctx->app_c; }
 double *userJacobian(OBX_context *ctx) { return ctx->isLsq ? ctx->app_rsdJac : ctx->app_jac; }
 
-bool namesSet(const OBX_context *ctx) { return ctx->app_namesGiven != 0; }
-
 // First undefined user gradient component, reported; false when there is none.
 bool reportUndefinedGradient(OBX_context *ctx) {
   for (int32_t j = 0; j < ctx->app_n; j++) {
     if (std::isfinite(ctx->app_objGrad[j])) continue;
     if (ctx->outlev > 0) {
-      logPrintf(ctx, "\nERROR: Objective gradient element objGrad[%d]\n", j);
-      if (namesSet(ctx) && ctx->app_varNames != nullptr && ctx->app_varNames[j] != nullptr)
-        logPrintf(ctx, "       (corresponding to named variable %s)\n", ctx->app_varNames[j]);
-      logPrintf(ctx, "       is undefined at the current point.\n");
-      logPrintf(ctx, "       No further progress can be made.\n");
+      reportUndefinedGradientElement(ctx, j);
     }
     return true;
   }
@@ -42,19 +37,7 @@ bool reportUndefinedJacobian(OBX_context *ctx) {
   for (int64_t k = 0; k < ctx->app_nnzJ; k++) {
     if (std::isfinite(ctx->app_jac[k])) continue;
     if (ctx->outlev > 0) {
-      const int32_t con = ctx->app_jacIndexCons[k];
-      const int32_t var = ctx->app_jacIndexVars[k];
-      logPrintf(ctx, "\nERROR: Jacobian element jac[%d] corresponding to\n", static_cast<int>(k));
-      if (namesSet(ctx) && ctx->app_conNames != nullptr && ctx->app_conNames[con] != nullptr)
-        logPrintf(ctx, "       Row Index    %15s,", ctx->app_conNames[con]);
-      else
-        logPrintf(ctx, "       Row Index    %8d,", con);
-      if (namesSet(ctx) && ctx->app_varNames != nullptr && ctx->app_varNames[var] != nullptr)
-        logPrintf(ctx, " Column Index  %15s,\n", ctx->app_varNames[var]);
-      else
-        logPrintf(ctx, " Column Index  %8d,\n", var);
-      logPrintf(ctx, "       is undefined at the current point.\n");
-      logPrintf(ctx, "       No further progress can be made.\n");
+      reportUndefinedJacobianElement(ctx, k);
     }
     return true;
   }

@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "core/sparse_measures.h"
 #include "eval/eval_wrappers.h"
+#include "eval/undefined_values.h"
 #include "kkt/linsolver.h"
 #include "linalg/jacobian_qr.h"
 #include "presolve/space_mapping.h"
@@ -24,17 +25,12 @@ void logNoProgress(OBX_context *ctx) {
 bool checkUserDerivatives(OBX_context *ctx) {
   bool ok = true;
   const bool talk = ctx->outlev > 0;
-  const bool names = ctx->app_namesGiven != 0;
   for (int32_t i = 0; i < ctx->app_n; i++) {
     if (isfinite(ctx->app_objGrad[i])) continue;
     ok = false;
     ctx->returnCode = kUndefined;
     if (talk) {
-      logPrintf(ctx, "\nERROR: Objective gradient element objGrad[%d]\n", i);
-      if (names && ctx->app_varNames && ctx->app_varNames[i])
-        logPrintf(ctx, "       (corresponding to named variable %s)\n", ctx->app_varNames[i]);
-      logPrintf(ctx, "       is undefined at the current point.\n");
-      logNoProgress(ctx);
+      reportUndefinedGradientElement(ctx, i);
     }
     break;
   }
@@ -44,19 +40,7 @@ bool checkUserDerivatives(OBX_context *ctx) {
     ok = false;
     ctx->returnCode = kUndefined;
     if (talk) {
-      const int32_t con = ctx->app_jacIndexCons[k], var = ctx->app_jacIndexVars[k];
-      logPrintf(ctx, "\nERROR: Jacobian element jac[%lld] corresponding to\n",
-                static_cast<long long>(k));
-      if (names && ctx->app_conNames && ctx->app_conNames[con])
-        logPrintf(ctx, "       Row Index    %15s,", ctx->app_conNames[con]);
-      else
-        logPrintf(ctx, "       Row Index    %8d,", con);
-      if (names && ctx->app_varNames && ctx->app_varNames[var])
-        logPrintf(ctx, " Column Index  %15s,\n", ctx->app_varNames[var]);
-      else
-        logPrintf(ctx, " Column Index  %8d,\n", var);
-      logPrintf(ctx, "       is undefined at the current point.\n");
-      logNoProgress(ctx);
+      reportUndefinedJacobianElement(ctx, k);
     }
     break;
   }

@@ -11,6 +11,7 @@
 #include "core/log.h"
 #include "core/temp_array.h"
 #include "eval/complementarity.h"
+#include "eval/undefined_values.h"
 #include "eval/eval_wrappers.h"
 #include "eval/quasi_newton.h"
 #include "linalg/sparse_handle.h"
@@ -53,22 +54,6 @@ void scaleMultipliers(OBX_context *ctx, double factor) {
   for (int64_t i = 0; i < count; i++) ctx->lambda[i] *= factor;
 }
 
-void warnUndefinedHessian(OBX_context *ctx, int64_t k) {
-  const int32_t r = ctx->app_hessIndexRows[k], c = ctx->app_hessIndexCols[k];
-  const bool names = ctx->app_namesGiven != 0 && ctx->app_varNames != nullptr;
-  logPrintf(ctx, "\nWARNING: Hessian element hess[%d] corresponding to\n", static_cast<int>(k));
-  if (names && ctx->app_varNames[r] != nullptr)
-    logPrintf(ctx, "       Row Index    %15s,", ctx->app_varNames[r]);
-  else
-    logPrintf(ctx, "       Row Index    %8d,", r);
-  if (names && ctx->app_varNames[c] != nullptr)
-    logPrintf(ctx, " Column Index  %15s,\n", ctx->app_varNames[c]);
-  else
-    logPrintf(ctx, " Column Index  %8d,\n", c);
-  logPrintf(ctx, "       is undefined at the current point.\n");
-  logPrintf(ctx, "       Setting this Hessian component to 0.\n");
-}
-
 bool constantHessian(const OBX_context *ctx) {
   return (ctx->isQP && ctx->numHEvals > 0) ||
          (ctx->isLinearLsq && ctx->hessoptUsed == kGaussNewton && ctx->numGNEvals > 0);
@@ -100,7 +85,7 @@ int exactHessian(OBX_context *ctx, int evalType) {
     for (int64_t k = 0; k < ctx->app_nnzH; k++) {
       if (isfinite(ctx->app_hess[k])) continue;
       ctx->app_hess[k] = 0.0;
-      if (ctx->outlev > 3) warnUndefinedHessian(ctx, k);
+      if (ctx->outlev > 3) warnUndefinedHessianElement(ctx, k);
     }
   }
   toInternalSpace(ctx, ctx->presolveData);
