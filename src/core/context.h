@@ -1287,6 +1287,13 @@ struct OBX_context {
   double *compGrad;
   WatchdogStore *watchdog;  // owned copy of an iterate for the nonmonotone step
 
+  // ---- Interior-point CG step: normal and tangential steps (src/barrier) ----
+  int32_t cgStatus;        // outcome of the last projected-CG run
+  int32_t normalStepKind;  // kind of the last normal step (debug labels)
+  double tangRadiusSq;     // radius squared left to the tangential step
+  double linConsResNorm;   // ||c + A v|| of the chosen normal step
+  double *cgStepWork;      // work of the CG step (allocated with the CG step vectors)
+
   int32_t checksum;
 };
 
