@@ -157,6 +157,9 @@ void freeBarrierLayout(OBX_context *ctx) {
   for (auto p : doubles) freeDoubleArray(p);
   freeDoubleArray(&ctx->qrJac);
   freeDoubleArray(&ctx->qrQ);
+  freeDoubleArray(&ctx->reducedHess);
+  freeDoubleArray(&ctx->reducedHessFactor);
+  ctx->reducedHessCap = 0;
   freeDoubleArray(&ctx->qrTau);
   freeDoubleArray(&ctx->qrWork);
   freeIntArray(&ctx->qrJpvt);
@@ -206,6 +209,12 @@ void allocateRunArrays(OBX_context *ctx) {
     allocDoubleArray(ctx, &ctx->qrJac,
                      room(static_cast<int64_t>(ctx->lambdaLength) * ctx->barLength));
     allocDoubleArray(ctx, &ctx->qrQ, room(static_cast<int64_t>(ctx->barLength) * ctx->barLength));
+    // The reduced Hessian with a quarter reserve for a growing null space.
+    const int32_t NV = ctx->barLength, NL = ctx->lambdaLength;
+    const int32_t d = std::min(NV, std::max(100, std::max(0, NV - NL) + NL / 4));
+    ctx->reducedHessCap = d;
+    allocDoubleArray(ctx, &ctx->reducedHess, room(static_cast<int64_t>(d) * d));
+    allocDoubleArray(ctx, &ctx->reducedHessFactor, room(static_cast<int64_t>(d) * d));
   }
 }
 

@@ -1293,6 +1293,11 @@ struct OBX_context {
   double tangRadiusSq;     // radius squared left to the tangential step
   double linConsResNorm;   // ||c + A v|| of the chosen normal step
   double *cgStepWork;      // work of the CG step (allocated with the CG step vectors)
+  // Dense QR path: the reduced Hessian Zᵀ W Z with the perturbations of the factorization loop,
+  // its Cholesky factor (both capacity² doubles, by columns with leading dimension nD).
+  double *reducedHess;
+  double *reducedHessFactor;
+  int32_t reducedHessCap;
 
   int32_t checksum;
 };

@@ -243,6 +243,7 @@ DenseProblem hs046() {
 struct SolveCase {
   DenseProblem (*problem)();
   int algorithm;
+  int linsolver = 0;  // 0: the automatic choice
 };
 
 class InteriorSolve : public ::testing::TestWithParam<SolveCase> {};
@@ -252,6 +253,9 @@ TEST_P(InteriorSolve, ReachesTheKnownOptimum) {
   ModelContext h;
   define(h, p);
   ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", GetParam().algorithm), 0);
+  if (GetParam().linsolver != 0) {
+    ASSERT_EQ(OB_set_int_param_by_name(h, "linsolver", GetParam().linsolver), 0);
+  }
   ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", 2), 0);
   EXPECT_EQ(OB_solve(h), 0);
   const std::string log = h.takeOutput();
@@ -266,10 +270,13 @@ INSTANTIATE_TEST_SUITE_P(SmallProblems, InteriorSolve,
                                            SolveCase{hs006, 1}, SolveCase{hs029, 1},
                                            SolveCase{hs046, 1}, SolveCase{hs071, 2},
                                            SolveCase{hs035, 2}, SolveCase{hs006, 2},
-                                           SolveCase{hs029, 2}),
+                                           SolveCase{hs029, 2}, SolveCase{hs071, 1, 3},
+                                           SolveCase{hs035, 1, 3}, SolveCase{hs071, 2, 3}),
                          [](const ::testing::TestParamInfo<SolveCase> &info) {
-                           return std::string(info.param.problem().name) + "Algorithm" +
-                                  std::to_string(info.param.algorithm);
+                           const SolveCase &c = info.param;
+                           return std::string(c.problem().name) + "Algorithm" +
+                                  std::to_string(c.algorithm) +
+                                  (c.linsolver ? "Linsolver" + std::to_string(c.linsolver) : "");
                          });
 
 }  // namespace
