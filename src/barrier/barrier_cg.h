@@ -44,7 +44,9 @@ void barrierAltStepCut(OBX_context *ctx, double *alpha, double *d, double *v, do
 // a Hessian-vector product or the projected CG failed or the time limit was hit (returnCode set).
 int barrierCGStep(OBX_context *ctx);
 
-void updateElasticPenalty(OBX_context *ctx);
+// Update of the elastic weight *P and the objective weight *W after an accepted step, with the
+// entry into and exit from the infeasibility mode (x: the barrier point).
+void updateElasticPenalty(OBX_context *ctx, const double *x, double *P, double *W);
 // Feasibility-phase switching: 1 when the phase is to change.
 int feasSwitchTest(OBX_context *ctx);
 void enterFeasPhase(OBX_context *ctx);

@@ -202,7 +202,8 @@ void testsAction(OBX_context *ctx) {
   const bool moved = ctx->barIterMode == 1 || ctx->barIterMode == 4 || ctx->penaltyUpdateDue;
   if (!ctx->barDone && ctx->returnCode >= 0 && ctx->watchdogState == 0 && moved) {
     if (ctx->hasCompPairs && !ctx->feasPhaseActive) compUpdatePenalty(ctx, ctx->barX);
-    if (ctx->penaltyActive && ctx->barIterMode != 4) updateElasticPenalty(ctx);
+    if (ctx->penaltyActive && ctx->barIterMode != 4) 
+      updateElasticPenalty(ctx, ctx->barX, &ctx->penaltyWeight, &ctx->penaltyObjWeight);
     callUpdatefg(ctx);
     if (ctx->switchEnabled && ctx->feasPhaseActive && ctx->barIterMode == 1) {
       if (feasExitTest(ctx) == 1) ctx->feasExitDecided = 1;

@@ -1298,6 +1298,12 @@ struct OBX_context {
   double *reducedHess;
   double *reducedHessFactor;
   int32_t reducedHessCap;
+  // Elastic mode: the newest sums of the elastic variables (newest first), the updates spent in
+  // the infeasibility mode, and the merit penalty and barrier parameter saved on its entry.
+  double elasticSumHistory[100];
+  int32_t infeasModeCount;
+  double savedPenaltyParam;
+  double savedMu;
 
   int32_t checksum;
 };
