@@ -148,7 +148,7 @@ void freeBarrierLayout(OBX_context *ctx) {
                         &ctx->barGrad, &ctx->barCons, &ctx->barConsTrial, &ctx->barRowGap,
                         &ctx->barLambdaLS, &ctx->barDlambda, &ctx->rowNormSq, &ctx->trialResSq,
                         &ctx->barSigma, &ctx->barSlackAlpha, &ctx->barSlackOverLambda,
-                        &ctx->kktRhs, &ctx->proxCenter, &ctx->proxDiag, &ctx->proxWork,
+                        &ctx->kktRhs, &ctx->proxWork,
                         &ctx->coneConst, &ctx->l2MapConst, &ctx->barDxAff,
                         &ctx->barDlambdaAff, &ctx->barDx2, &ctx->barDlambda2, &ctx->barDxCen,
                         &ctx->barDlambdaCen, &ctx->barJtLambda, &ctx->barWork,
@@ -511,10 +511,15 @@ int barrierInit(OBX_context *ctx) {
   sparseSquareSums(ctx, 0, ctx->lambdaLength, ctx->barJacNnz, ctx->barJacVal, ctx->barJacRow,
                    nullptr, ctx->rowNormSq);
   ctx->barRerun = 0;
-  if (ctx->barPhase == 4)
+  ctx->feasExitDecided = 0;
+  if (ctx->barPhase == 4) {
     ctx->barPhase = 3;
-  else if (ctx->barPhase == 1 || ctx->barPhase == 5)
+    ctx->numPhaseSwitches++;
+  } else if (ctx->barPhase == 1 || ctx->barPhase == 5) {
     ctx->barPhase = 2;
+    ctx->feasSwitchCount = 0;
+  }
+  ctx->optPhaseIters = ctx->feasPhaseIters = ctx->feasExitStall = 0;
 
   double xs = 0.0, varSum = 0.0, conSum = 0.0;
   for (int32_t i = 0; i < ctx->barNumVars; i++) xs += ctx->barX[i] * ctx->barX[i];

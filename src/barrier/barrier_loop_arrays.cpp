@@ -85,9 +85,10 @@ void freeBarrierLoopArrays(OBX_context *ctx) {
         &ctx->savedNewtonStep, &ctx->cgTangentialStep, &ctx->cgDirectTangStep,
         &ctx->cgTangentialGrad, &ctx->normalNewton, &ctx->normalCauchy, &ctx->normalDogleg,
         &ctx->cgCauchyStep, &ctx->compPenaltyGrad, &ctx->compPenaltyGradPrev, &ctx->compGrad,
-        &ctx->qnStep, &ctx->cgStepWork})
+        &ctx->qnStep, &ctx->cgStepWork, &ctx->origConsRes, &ctx->linOrigWork})
     freeDoubleArray(p);
   ctx->cgArraysReady = 0;
+  ctx->origConsResLength = 0;
   if (WatchdogStore *w = ctx->watchdog) {
     for (double **p : {&w->x, &w->grad, &w->hv, &w->dx, &w->lambda, &w->cons, &w->dlambda})
       freeDoubleArray(p);

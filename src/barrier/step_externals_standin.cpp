@@ -1,5 +1,5 @@
-// Stand-ins until the second-order cone algebra and the proximal term of the feasibility phase
-// are built. Cones are switched off at barrier set-up, so the cone operations are never reached.
+// Stand-ins until the second-order cone algebra is built. Cones are switched off at barrier
+// set-up, so the cone operations are never reached.
 #include "barrier/step_externals.h"
 
 void SOConeSetInfeasibleToZero(OBX_context *, double *) {}
@@ -13,4 +13,3 @@ void SOConeDet(OBX_context *, const double *, double *) {}
 void SOConeProduct(OBX_context *, const double *, const double *, double *) {}
 void SOConeInv(OBX_context *, const double *, double *) {}
 
-void addProximalHessVec(OBX_context *, const double *, double *) {}

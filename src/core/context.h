@@ -1224,7 +1224,7 @@ struct OBX_context {
   int32_t hasCompPairs;
   int32_t augIllConditioned;  // the augmented factorization of the CG step met a tiny pivot
   double augIllPivot;
-  double origConsRes;
+  double *origConsRes;  // origConsResLength: rows of the problem without the elastic variables
   double linOrigResNorm;
   double scaledStepNorm;
   double dualStepNorm;
@@ -1304,6 +1304,21 @@ struct OBX_context {
   int32_t infeasModeCount;
   double savedPenaltyParam;
   double savedMu;
+  // Feasibility-phase switching: positive switch tests in a row, residual norms of the exit test,
+  // the error at the switch, the linearized-residual work, the point kept for the return and the
+  // settings saved at the switch.
+  int32_t feasSwitchCount;
+  int32_t origConsResLength;
+  double origResNorm;
+  double prevOrigResNorm;
+  double feasErrAtSwitch;
+  double *linOrigWork;
+  int32_t savedBarFeasibleUsed;
+  int32_t savedPenaltyconsUsed;
+  int32_t savedRelaxcons;
+  int32_t savedHonorbndsUsed;
+  int32_t savedMuruleUsed;
+  double savedSwitchPenaltyParam;
 
   int32_t checksum;
 };
