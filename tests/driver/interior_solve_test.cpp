@@ -240,10 +240,36 @@ DenseProblem hs046() {
   return p;
 }
 
+// Started where the linearized constraints and the bounds on x1, x2 leave no feasible step: the
+// iteration needs the feasibility phase to get away.
+DenseProblem stuckStart() {
+  DenseProblem p{"StuckStart", 3, 2, {-kInf, 0, 0}, {kInf, kInf, kInf}, {0, 0}, {0, 0},
+                 {-2, 1, 1}, {}, {}, {}, {}, {}, 1.0};
+  p.f = [](const double *x) { return x[0]; };
+  p.c = [](const double *x, double *c) {
+    c[0] = x[0] * x[0] - x[1] - 1;
+    c[1] = x[0] - x[2] - 0.5;
+  };
+  p.grad = [](const double *, double *g) {
+    g[0] = 1;
+    g[1] = g[2] = 0;
+  };
+  p.jac = [](const double *x, double *j) {
+    const double row[6] = {2 * x[0], -1, 0, 1, 0, -1};
+    for (int i = 0; i < 6; i++) j[i] = row[i];
+  };
+  p.hess = [](const double *, double, const double *l, double *H) {
+    for (int i = 0; i < 9; i++) H[i] = 0.0;
+    H[0] = 2 * l[0];
+  };
+  return p;
+}
+
 struct SolveCase {
   DenseProblem (*problem)();
   int algorithm;
   int linsolver = 0;  // 0: the automatic choice
+  int switchrule = -1;
 };
 
 class InteriorSolve : public ::testing::TestWithParam<SolveCase> {};
@@ -257,6 +283,7 @@ TEST_P(InteriorSolve, ReachesTheKnownOptimum) {
     ASSERT_EQ(OB_set_int_param_by_name(h, "linsolver", GetParam().linsolver), 0);
   }
   ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", 2), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "bar_switchrule", GetParam().switchrule), 0);
   EXPECT_EQ(OB_solve(h), 0);
   const std::string log = h.takeOutput();
   double obj = NAN;
@@ -271,7 +298,9 @@ INSTANTIATE_TEST_SUITE_P(SmallProblems, InteriorSolve,
                                            SolveCase{hs046, 1}, SolveCase{hs071, 2},
                                            SolveCase{hs035, 2}, SolveCase{hs006, 2},
                                            SolveCase{hs029, 2}, SolveCase{hs071, 1, 3},
-                                           SolveCase{hs035, 1, 3}, SolveCase{hs071, 2, 3}),
+                                           SolveCase{hs035, 1, 3}, SolveCase{hs071, 2, 3},
+                                           SolveCase{stuckStart, 1, 0, 3},
+                                           SolveCase{stuckStart, 2, 0, 3}),
                          [](const ::testing::TestParamInfo<SolveCase> &info) {
                            const SolveCase &c = info.param;
                            return std::string(c.problem().name) + "Algorithm" +
