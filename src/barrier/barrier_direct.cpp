@@ -199,11 +199,14 @@ int32_t inertiaControl(OBX_context *ctx, const KktFactorOps &ops) {
     ctx->pertH = pert;
     trials++;
     if (dense) {
+      const int32_t nD = reducedHessianDim(ctx);
       if (k == 0)
-        denseReducedHessian(ctx);
+        denseReducedHessian(ctx, ctx->qrQ + static_cast<int64_t>(ctx->barLength) * ctx->qrRank);
       else
-        denseAddDiagonal(ctx, pert);  // the trial values add up on the diagonal
-      ok = denseReducedFactor(ctx) == 0;
+        denseAddDiagonal(ctx, nD, ctx->reducedHess, pert);  // the trial values add up
+      const int64_t size = static_cast<int64_t>(nD) * nD;
+      if (size > 0) std::copy(ctx->reducedHess, ctx->reducedHess + size, ctx->reducedHessFactor);
+      ok = denseReducedFactor(ctx, nD, ctx->reducedHessFactor) == 0;
       continue;
     }
     if (ctx->kktForm == kKktFormBounds && (ctx->kktSwitchRequest || (k > 0 && ctx->isConvex == 1))) {

@@ -149,7 +149,7 @@ void freeBarrierLayout(OBX_context *ctx) {
                         &ctx->barGrad, &ctx->barCons, &ctx->barConsTrial, &ctx->barRowGap,
                         &ctx->barLambdaLS, &ctx->barDlambda, &ctx->rowNormSq, &ctx->trialResSq,
                         &ctx->barSigma, &ctx->barSlackAlpha, &ctx->barSlackOverLambda,
-                        &ctx->kktRhs, &ctx->proxCenter, &ctx->proxDiag, &ctx->proxWork,
+                        &ctx->kktRhs, &ctx->proxWork,
                         &ctx->coneConst, &ctx->l2MapConst, &ctx->barDxAff,
                         &ctx->barDlambdaAff, &ctx->barDx2, &ctx->barDlambda2, &ctx->barDxCen,
                         &ctx->barDlambdaCen, &ctx->barJtLambda, &ctx->barWork,
@@ -158,6 +158,9 @@ void freeBarrierLayout(OBX_context *ctx) {
   for (auto p : doubles) freeDoubleArray(p);
   freeDoubleArray(&ctx->qrJac);
   freeDoubleArray(&ctx->qrQ);
+  freeDoubleArray(&ctx->reducedHess);
+  freeDoubleArray(&ctx->reducedHessFactor);
+  ctx->reducedHessCap = 0;
   freeDoubleArray(&ctx->qrTau);
   freeDoubleArray(&ctx->qrWork);
   freeIntArray(&ctx->qrJpvt);
@@ -207,6 +210,12 @@ void allocateRunArrays(OBX_context *ctx) {
     allocDoubleArray(ctx, &ctx->qrJac,
                      room(static_cast<int64_t>(ctx->lambdaLength) * ctx->barLength));
     allocDoubleArray(ctx, &ctx->qrQ, room(static_cast<int64_t>(ctx->barLength) * ctx->barLength));
+    // The reduced Hessian with a quarter reserve for a growing null space.
+    const int32_t NV = ctx->barLength, NL = ctx->lambdaLength;
+    const int32_t d = std::min(NV, std::max(100, std::max(0, NV - NL) + NL / 4));
+    ctx->reducedHessCap = d;
+    allocDoubleArray(ctx, &ctx->reducedHess, room(static_cast<int64_t>(d) * d));
+    allocDoubleArray(ctx, &ctx->reducedHessFactor, room(static_cast<int64_t>(d) * d));
   }
 }
 
@@ -505,10 +514,15 @@ int barrierInit(OBX_context *ctx) {
   sparseSquareSums(ctx, 0, ctx->lambdaLength, ctx->barJacNnz, ctx->barJacVal, ctx->barJacRow,
                    nullptr, ctx->rowNormSq);
   ctx->barRerun = 0;
-  if (ctx->barPhase == 4)
+  ctx->feasExitDecided = 0;
+  if (ctx->barPhase == 4) {
     ctx->barPhase = 3;
-  else if (ctx->barPhase == 1 || ctx->barPhase == 5)
+    ctx->numPhaseSwitches++;
+  } else if (ctx->barPhase == 1 || ctx->barPhase == 5) {
     ctx->barPhase = 2;
+    ctx->feasSwitchCount = 0;
+  }
+  ctx->optPhaseIters = ctx->feasPhaseIters = ctx->feasExitStall = 0;
 
   double xs = 0.0, varSum = 0.0, conSum = 0.0;
   for (int32_t i = 0; i < ctx->barNumVars; i++) xs += ctx->barX[i] * ctx->barX[i];

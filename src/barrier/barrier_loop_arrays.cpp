@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 
+#include "barrier/barrier_cg.h"
 #include "core/debug_files.h"
 #include "core/memory.h"
 
@@ -53,6 +54,7 @@ void allocCGStepArrays(OBX_context *ctx) {
                      &ctx->normalNewton, &ctx->normalCauchy, &ctx->normalDogleg,
                      &ctx->cgCauchyStep})
     allocDoubleArray(ctx, p, NV);
+  allocDoubleArray(ctx, &ctx->cgStepWork, room(cgStepWorkSize(ctx)));
   ctx->cgArraysReady = 1;
 }
 
@@ -83,9 +85,10 @@ void freeBarrierLoopArrays(OBX_context *ctx) {
         &ctx->savedNewtonStep, &ctx->cgTangentialStep, &ctx->cgDirectTangStep,
         &ctx->cgTangentialGrad, &ctx->normalNewton, &ctx->normalCauchy, &ctx->normalDogleg,
         &ctx->cgCauchyStep, &ctx->compPenaltyGrad, &ctx->compPenaltyGradPrev, &ctx->compGrad,
-        &ctx->qnStep})
+        &ctx->qnStep, &ctx->cgStepWork, &ctx->origConsRes, &ctx->linOrigWork})
     freeDoubleArray(p);
   ctx->cgArraysReady = 0;
+  ctx->origConsResLength = 0;
   if (WatchdogStore *w = ctx->watchdog) {
     for (double **p : {&w->x, &w->grad, &w->hv, &w->dx, &w->lambda, &w->cons, &w->dlambda})
       freeDoubleArray(p);

@@ -48,7 +48,7 @@ void zeroNegatives(OBX_context *ctx, double *lambda) {
 // r = barGrad - J^T lambda over all barLength columns.
 void dualResidual(OBX_context *ctx, const double *lambda, double *r) {
   const int32_t NV = ctx->barLength;
-  cooMatTransVec(ctx, 0, ctx->lambdaLength, NV, ctx->barJacNnz, ctx->barJacVal, ctx->barJacRow,
+  cooMatTransVec(ctx, 0, NV, ctx->lambdaLength, ctx->barJacNnz, ctx->barJacVal, ctx->barJacRow,
                  ctx->barJacCol, lambda, r);
   for (int32_t j = 0; j < NV; j++) r[j] = ctx->barGrad[j] - r[j];
 }

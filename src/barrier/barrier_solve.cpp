@@ -35,6 +35,7 @@
 #include "kkt/aug_system.h"
 #include "kkt/kkt_system.h"
 #include "kkt/linsolver.h"
+#include "kkt/precond_projection.h"
 #include "linalg/sparse_helpers.h"
 #include "presolve/space_mapping.h"
 
@@ -164,6 +165,7 @@ void printDebugIter(OBX_context *ctx) {
   row.x = ctx->barX;
   row.lambda = ctx->barLambda;
   row.cgIters = ctx->numCGItersIter;
+  row.normalType = ctx->normalStepKind;
   row.mu = ctx->mu;
   row.phaseCode = ctx->barPhase;
   row.correctorFlag = ctx->watchdogState == 1 ? 1 : 0;
@@ -200,7 +202,8 @@ void testsAction(OBX_context *ctx) {
   const bool moved = ctx->barIterMode == 1 || ctx->barIterMode == 4 || ctx->penaltyUpdateDue;
   if (!ctx->barDone && ctx->returnCode >= 0 && ctx->watchdogState == 0 && moved) {
     if (ctx->hasCompPairs && !ctx->feasPhaseActive) compUpdatePenalty(ctx, ctx->barX);
-    if (ctx->penaltyActive && ctx->barIterMode != 4) updateElasticPenalty(ctx);
+    if (ctx->penaltyActive && ctx->barIterMode != 4) 
+      updateElasticPenalty(ctx, ctx->barX, &ctx->penaltyWeight, &ctx->penaltyObjWeight);
     callUpdatefg(ctx);
     if (ctx->switchEnabled && ctx->feasPhaseActive && ctx->barIterMode == 1) {
       if (feasExitTest(ctx) == 1) ctx->feasExitDecided = 1;
@@ -312,6 +315,7 @@ bool cgSetupAction(OBX_context *ctx) {
   int result = 0;
   if (ctx->lambdaLength < 1) {
     for (int32_t j = 0; j < ctx->barLength; j++) ctx->cgNormalStep[j] = 0.0;
+    ctx->normalStepNormSq = 0.0;
   } else {
     const double limit = 0.8 * ctx->trustRadius;
     const double sq = norm2(ctx->cgNormalStep, ctx->barLength);
@@ -319,8 +323,10 @@ bool cgSetupAction(OBX_context *ctx) {
                        ctx->numConsecRejects >= 1 && sq * sq <= limit * limit;
     if (reuse)
       ctx->normalStepReused = 1;
+    else if (ctx->altNormalStep)
+      result = barrierNormalStepAlt(ctx);
     else
-      result = barrierNormalStep(ctx);
+      result = barrierNormalStep(ctx, 0);
   }
   if (timed) wallTimerStop(ctx->timers, kWallNormalStep);
   if (result < 0) {
@@ -344,6 +350,12 @@ bool normalHessVecAction(OBX_context *ctx) {
   for (int32_t j = 0; j < ctx->barLength; j++)
     ctx->cgTangentialGrad[j] =
         slackShiftActive(ctx) && j >= NX ? ctx->cgHvWork[j] : ctx->barGrad[j] + ctx->cgHvWork[j];
+  const bool interior = ctx->algorithmUsed == 1 || ctx->algorithmUsed == 2;
+  if (ctx->cg_precond == 1 && interior && !ctx->feasPhaseActive && !ctx->cgPrecondBuilt) {
+    if (ctx->cgPrecond == nullptr && buildPrecondProjection(ctx) != 0) freePrecondProjection(ctx);
+    if (ctx->cgPrecond != nullptr) factorPrecondProjection(ctx);
+    ctx->cgPrecondBuilt = 1;
+  }
   ctx->barAction = kTangential;
   return true;
 }
@@ -362,6 +374,11 @@ void combineAction(OBX_context *ctx) {
     ctx->trustRadius = ctx->prevTrustRadius;
     ctx->barAction = kSlackShift;
   } else {
+    if (ctx->altNormalStep) {
+      double alpha = 1.0;
+      barrierAltStepCut(ctx, &alpha, ctx->barDx, ctx->cgNormalStep, ctx->cgTangentialStep,
+                        &ctx->normalStepNormSq, &ctx->cred, nullptr);
+    }
     ctx->barAction = kTrialSetup;
   }
 }
@@ -772,7 +789,7 @@ void barrierSolve(OBX_context *ctx) {
         if (!normalHessVecAction(ctx)) return;
         break;
       case kTangential:
-        if (barrierCGStep(ctx) < 0) {
+        if (barrierCGStep(ctx) != 0) {
           barrierWrapUp(ctx);
           return;
         }

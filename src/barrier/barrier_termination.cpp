@@ -47,7 +47,7 @@ double twoNorm(const double *v, int32_t count) {
 // r = g - J^T lambda over all barLength columns.
 void dualResidual(OBX_context *ctx, const double *g, const double *lambda, double *r) {
   const int32_t NV = ctx->barLength;
-  cooMatTransVec(ctx, 0, ctx->lambdaLength, NV, ctx->barJacNnz, ctx->barJacVal, ctx->barJacRow,
+  cooMatTransVec(ctx, 0, NV, ctx->lambdaLength, ctx->barJacNnz, ctx->barJacVal, ctx->barJacRow,
                  ctx->barJacCol, lambda, r);
   for (int32_t j = 0; j < NV; j++) r[j] = g[j] - r[j];
 }
@@ -528,7 +528,7 @@ void barrierOptimalityCheck(OBX_context *ctx) {
   // 6. Infeasibility measures.
   if (ctx->barIterMode == 1 || ctx->numMinorIters == 1) {
     double *v = ctx->checkResid;
-    cooMatTransVec(ctx, 0, NL, ctx->barLength, ctx->barJacNnz, ctx->barJacVal, ctx->barJacRow,
+    cooMatTransVec(ctx, 0, ctx->barLength, NL, ctx->barJacNnz, ctx->barJacVal, ctx->barJacRow,
                    ctx->barJacCol, ctx->barCons, v);
     ctx->normJtc = twoNorm(v, ctx->barLength);
     ctx->maxRowRes = 0.0;

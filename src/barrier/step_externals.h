@@ -23,11 +23,16 @@ void SOConeDet(OBX_context *ctx, const double *v, double *det);
 void SOConeProduct(OBX_context *ctx, const double *a, const double *b, double *out);
 void SOConeInv(OBX_context *ctx, const double *v, double *out);
 
-// The reduced Hessian of the dense QR path: formed, shifted along its diagonal and factored
-// (0 when positive definite).
-void denseReducedHessian(OBX_context *ctx);
-void denseAddDiagonal(OBX_context *ctx, double value);
-int denseReducedFactor(OBX_context *ctx);
+// The reduced Hessian of the dense QR path. Its order nD = max(0, barLength - qrRank).
+int32_t reducedHessianDim(const OBX_context *ctx);
+// reducedHess = Zᵀ W Z (nD x nD by columns), Z the last nD columns of qrQ; grows the two reduced
+// matrices when nD exceeds their capacity.
+void denseReducedHessian(OBX_context *ctx, const double *Z);
+// A[i][i] += value for the n diagonal entries of the n x n column-major A.
+void denseAddDiagonal(OBX_context *ctx, int32_t n, double *A, double value);
+// Cholesky factor of the upper triangle of A in place: 0 when positive definite, else the
+// column of the first non-positive pivot; 0 for n = 0.
+int denseReducedFactor(OBX_context *ctx, int32_t n, double *A);
 
 // Hv += the Hessian of the proximal objective of the feasibility phase times v (n entries).
 void addProximalHessVec(OBX_context *ctx, const double *v, double *hv);

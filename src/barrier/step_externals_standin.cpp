@@ -1,7 +1,5 @@
-// Stand-ins until the second-order cone algebra, the dense reduced Hessian of the QR path and the
-// proximal term of the feasibility phase are built. Cones are switched off at barrier set-up, so
-// the cone operations are never reached; the dense reduced Hessian reports a failed factorization,
-// which the direct step treats as a rejected inertia.
+// Stand-ins until the second-order cone algebra is built. Cones are switched off at barrier
+// set-up, so the cone operations are never reached.
 #include "barrier/step_externals.h"
 
 void SOConeSetInfeasibleToZero(OBX_context *, double *) {}
@@ -15,7 +13,3 @@ void SOConeDet(OBX_context *, const double *, double *) {}
 void SOConeProduct(OBX_context *, const double *, const double *, double *) {}
 void SOConeInv(OBX_context *, const double *, double *) {}
 
-void denseReducedHessian(OBX_context *) {}
-void denseAddDiagonal(OBX_context *, double) {}
-int denseReducedFactor(OBX_context *) { return 1; }
-void addProximalHessVec(OBX_context *, const double *, double *) {}

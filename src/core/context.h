@@ -1234,7 +1234,7 @@ struct OBX_context {
   int32_t hasCompPairs;
   int32_t augIllConditioned;  // the augmented factorization of the CG step met a tiny pivot
   double augIllPivot;
-  double origConsRes;
+  double *origConsRes;  // origConsResLength: rows of the problem without the elastic variables
   double linOrigResNorm;
   double scaledStepNorm;
   double dualStepNorm;
@@ -1296,6 +1296,39 @@ struct OBX_context {
   double *compPenaltyGradPrev;
   double *compGrad;
   WatchdogStore *watchdog;  // owned copy of an iterate for the nonmonotone step
+
+  // ---- Interior-point CG step: normal and tangential steps (src/barrier) ----
+  int32_t cgStatus;        // outcome of the last projected-CG run
+  int32_t normalStepKind;  // kind of the last normal step (debug labels)
+  double tangRadiusSq;     // radius squared left to the tangential step
+  double linConsResNorm;   // ||c + A v|| of the chosen normal step
+  double *cgStepWork;      // work of the CG step (allocated with the CG step vectors)
+  // Dense QR path: the reduced Hessian Zᵀ W Z with the perturbations of the factorization loop,
+  // its Cholesky factor (both capacity² doubles, by columns with leading dimension nD).
+  double *reducedHess;
+  double *reducedHessFactor;
+  int32_t reducedHessCap;
+  // Elastic mode: the newest sums of the elastic variables (newest first), the updates spent in
+  // the infeasibility mode, and the merit penalty and barrier parameter saved on its entry.
+  double elasticSumHistory[100];
+  int32_t infeasModeCount;
+  double savedPenaltyParam;
+  double savedMu;
+  // Feasibility-phase switching: positive switch tests in a row, residual norms of the exit test,
+  // the error at the switch, the linearized-residual work, the point kept for the return and the
+  // settings saved at the switch.
+  int32_t feasSwitchCount;
+  int32_t origConsResLength;
+  double origResNorm;
+  double prevOrigResNorm;
+  double feasErrAtSwitch;
+  double *linOrigWork;
+  int32_t savedBarFeasibleUsed;
+  int32_t savedPenaltyconsUsed;
+  int32_t savedRelaxcons;
+  int32_t savedHonorbndsUsed;
+  int32_t savedMuruleUsed;
+  double savedSwitchPenaltyParam;
 
   int32_t checksum;
 };

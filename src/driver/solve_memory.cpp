@@ -54,6 +54,9 @@ void freeSolveMemory(OBX_context *ctx) {
   freeDoubleArray(&ctx->findiffLagValues);
   freeDoubleArray(&ctx->findiffSteps);
   freeBarrierMemory(ctx);
+  // The proximal centre of the feasibility phase outlives the runs of one solve.
+  freeDoubleArray(&ctx->proxCenter);
+  freeDoubleArray(&ctx->proxDiag);
   freeActiveSetMemory(ctx);
   releaseDebugFiles(ctx);
   // A re-solve, and a multistart run that reuses its files, keeps the log and CSV files open.

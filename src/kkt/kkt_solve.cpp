@@ -12,6 +12,8 @@
 #include "core/timers.h"
 #include "eval/quasi_newton.h"
 #include "kkt/kkt_layout.h"
+#include "kkt/kkt_qr_solve.h"
+#include "kkt/linsolver.h"
 #include "kkt/kkt_system.h"
 #include "linalg/sparse_products.h"
 
@@ -88,6 +90,10 @@ void applyLowRank(OBX_context *ctx, double *full) {
 void barrierKKTsolve(OBX_context *ctx, double *primalStep, double *multStep, double *fullRhs,
                      double *reducedRhs, double *best, double *correction, int32_t maxRefine,
                      int32_t noLowRank) {
+  if (ctx->linsolverUsed == kLinsolverQr) {
+    qrKktSolve(ctx, primalStep, multStep, fullRhs);
+    return;
+  }
   if (!ctx->kktFactored && ctx->isUnconstrained && ctx->hessoptUsed == kLbfgsHessian &&
       kktProblemUnconstrained(ctx)) {
     // K0 = γI: nothing was factored.

@@ -91,6 +91,20 @@ KktLayout systemLayout(const OBX_context *ctx, int32_t form, bool conesInMatrix)
   return L;
 }
 
+namespace {
+
+// The Hessian of the proximal objective of a feasibility-phase run on the diagonal of variable
+// i (exact and Gauss-Newton Hessians only).
+double proximalDiagonal(const OBX_context *ctx, int32_t i) {
+  const bool prox = ctx->bar_switchobj != 0 && ctx->feasPhaseActive && ctx->barPhase == 3 &&
+                    (ctx->hessoptUsed == 1 || ctx->hessoptUsed == 7) && i < ctx->n;
+  if (!prox) return 0.0;
+  if (ctx->bar_switchobj == 1) return ctx->proxWeight * ctx->proxScale * ctx->proxScale;
+  return ctx->proxDiag != nullptr ? ctx->proxWeight * ctx->proxDiag[i] : 0.0;
+}
+
+}  // namespace
+
 void kktWalk(const OBX_context *ctx, const KktLayout &L, const KktValueInputs &in, KktSink &sink) {
   const bool values = sink.wantsValues();
   const bool mode1 = in.mode == 1;
@@ -101,7 +115,7 @@ void kktWalk(const OBX_context *ctx, const KktLayout &L, const KktValueInputs &i
     double d = 0.0;
     if (values) {
       const bool scaled = lbfgs && (i < ctx->n || i >= L.P - L.NA);
-      d = mode1 ? 1.0 : ctx->pertH + (scaled ? ctx->lbfgsGamma : 0.0);
+      d = mode1 ? 1.0 : ctx->pertH + (scaled ? ctx->lbfgsGamma : 0.0) + proximalDiagonal(ctx, i);
     }
     sink.put(i, i, d);
   }

@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ArrayCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ProblemCopyArrays, SolvedSourceAndWhatTheCopyLeavesOut) {
-  ASSERT_EQ(model->solveCode, -600);
+  ASSERT_EQ(model->solveCode, 0);
   ASSERT_EQ(model->presolveDone, 1);
   const OBX_context *src = model->src;
   const OBX_context *dst = model->dst;

@@ -201,6 +201,30 @@ DenseProblem sumOfSquares(int n, double lo, double up, double x0) {
   return p;
 }
 
+// HS029: the direct step's line search fails at the start, so the run goes on by CG steps.
+DenseProblem hs029() {
+  DenseProblem p{"HS029", 3, 1, {-kInf, -kInf, -kInf}, {kInf, kInf, kInf}, {-kInf}, {48},
+                 {1, 1, 1}, {}, {}, {}, {}, {}, -16.0 * sqrt(2.0)};
+  p.f = [](const double *x) { return -x[0] * x[1] * x[2]; };
+  p.c = [](const double *x, double *c) { c[0] = x[0] * x[0] + 2 * x[1] * x[1] + 4 * x[2] * x[2]; };
+  p.grad = [](const double *x, double *g) {
+    g[0] = -x[1] * x[2];
+    g[1] = -x[0] * x[2];
+    g[2] = -x[0] * x[1];
+  };
+  p.jac = [](const double *x, double *j) {
+    j[0] = 2 * x[0];
+    j[1] = 4 * x[1];
+    j[2] = 8 * x[2];
+  };
+  p.hess = [](const double *x, double s, const double *l, double *H) {
+    const double h[9] = {2 * l[0], -s * x[2], -s * x[1], -s * x[2], 4 * l[0],
+                         -s * x[0], -s * x[1], -s * x[0], 8 * l[0]};
+    for (int i = 0; i < 9; i++) H[i] = h[i];
+  };
+  return p;
+}
+
 // min x0 + x1 subject to x0 x1 >= 2, x0 + x1 <= 1, x >= 0: infeasible, and not convex as far as
 // a solver that sees only callbacks can tell.
 DenseProblem infeasibleProduct() {
@@ -220,6 +244,73 @@ DenseProblem infeasibleProduct() {
   p.hess = [](const double *, double, const double *l, double *H) {
     H[0] = H[3] = 0.0;
     H[1] = H[2] = l[0];
+  };
+  return p;
+}
+
+DenseProblem hs046() {
+  DenseProblem p{"HS046", 5, 2, std::vector<double>(5, -kInf), std::vector<double>(5, kInf),
+                 {1, 2}, {1, 2}, {sqrt(0.5), 1.75, 0.5, 2, 2}, {}, {}, {}, {}, {}, 0.0};
+  p.f = [](const double *x) {
+    return pow(x[0] - x[1], 2) + pow(x[2] - 1, 2) + pow(x[3] - 1, 4) + pow(x[4] - 1, 6);
+  };
+  p.c = [](const double *x, double *c) {
+    c[0] = x[0] * x[0] * x[3] + sin(x[3] - x[4]);
+    c[1] = x[1] + pow(x[2], 4) * x[3] * x[3];
+  };
+  p.grad = [](const double *x, double *g) {
+    g[0] = 2 * (x[0] - x[1]);
+    g[1] = -2 * (x[0] - x[1]);
+    g[2] = 2 * (x[2] - 1);
+    g[3] = 4 * pow(x[3] - 1, 3);
+    g[4] = 6 * pow(x[4] - 1, 5);
+  };
+  p.jac = [](const double *x, double *j) {
+    const double cd = cos(x[3] - x[4]);
+    const double row[10] = {2 * x[0] * x[3], 0, 0, x[0] * x[0] + cd, -cd,
+                            0, 1, 4 * pow(x[2], 3) * x[3] * x[3], 2 * pow(x[2], 4) * x[3], 0};
+    for (int i = 0; i < 10; i++) j[i] = row[i];
+  };
+  p.hess = [](const double *x, double s, const double *l, double *H) {
+    auto at = [H](int i, int j) -> double & { return H[i * 5 + j]; };
+    for (int i = 0; i < 25; i++) H[i] = 0.0;
+    const double sd = sin(x[3] - x[4]);
+    at(0, 0) = 2 * s + 2 * l[0] * x[3];
+    at(0, 1) = -2 * s;
+    at(1, 1) = 2 * s;
+    at(2, 2) = 2 * s + l[1] * 12 * x[2] * x[2] * x[3] * x[3];
+    at(3, 3) = s * 12 * pow(x[3] - 1, 2) - l[0] * sd + l[1] * 2 * pow(x[2], 4);
+    at(4, 4) = s * 30 * pow(x[4] - 1, 4) - l[0] * sd;
+    at(0, 3) = l[0] * 2 * x[0];
+    at(2, 3) = l[1] * 8 * pow(x[2], 3) * x[3];
+    at(3, 4) = l[0] * sd;
+    for (int i = 0; i < 5; i++)
+      for (int j = 0; j < i; j++) at(i, j) = at(j, i);
+  };
+  return p;
+}
+
+// Started where the linearized constraints and the bounds on x1, x2 leave no feasible step: the
+// iteration needs the feasibility phase to get away.
+DenseProblem stuckStart() {
+  DenseProblem p{"StuckStart", 3, 2, {-kInf, 0, 0}, {kInf, kInf, kInf}, {0, 0}, {0, 0},
+                 {-2, 1, 1}, {}, {}, {}, {}, {}, 1.0};
+  p.f = [](const double *x) { return x[0]; };
+  p.c = [](const double *x, double *c) {
+    c[0] = x[0] * x[0] - x[1] - 1;
+    c[1] = x[0] - x[2] - 0.5;
+  };
+  p.grad = [](const double *, double *g) {
+    g[0] = 1;
+    g[1] = g[2] = 0;
+  };
+  p.jac = [](const double *x, double *j) {
+    const double row[6] = {2 * x[0], -1, 0, 1, 0, -1};
+    for (int i = 0; i < 6; i++) j[i] = row[i];
+  };
+  p.hess = [](const double *, double, const double *l, double *H) {
+    for (int i = 0; i < 9; i++) H[i] = 0.0;
+    H[0] = 2 * l[0];
   };
   return p;
 }
@@ -255,14 +346,25 @@ DenseProblem rosenbrock(int n) {
   return p;
 }
 
-class InteriorSolve : public ::testing::TestWithParam<DenseProblem (*)()> {};
+struct SolveCase {
+  DenseProblem (*problem)();
+  int algorithm;
+  int linsolver = 0;  // 0: the automatic choice
+  int switchrule = -1;
+};
+
+class InteriorSolve : public ::testing::TestWithParam<SolveCase> {};
 
 TEST_P(InteriorSolve, ReachesTheKnownOptimum) {
-  const DenseProblem p = GetParam()();
+  const DenseProblem p = GetParam().problem();
   ModelContext h;
   define(h, p);
-  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 1), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", GetParam().algorithm), 0);
+  if (GetParam().linsolver != 0) {
+    ASSERT_EQ(OB_set_int_param_by_name(h, "linsolver", GetParam().linsolver), 0);
+  }
   ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", 2), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "bar_switchrule", GetParam().switchrule), 0);
   EXPECT_EQ(OB_solve(h), 0);
   const std::string log = h.takeOutput();
   double obj = NAN;
@@ -271,9 +373,20 @@ TEST_P(InteriorSolve, ReachesTheKnownOptimum) {
   EXPECT_THAT(log, HasSubstr("EXIT: Locally optimal solution found.")) << log;
 }
 
-INSTANTIATE_TEST_SUITE_P(SmallProblems, InteriorSolve, ::testing::Values(hs071, hs035, hs006),
-                         [](const ::testing::TestParamInfo<DenseProblem (*)()> &info) {
-                           return std::string(info.param().name);
+INSTANTIATE_TEST_SUITE_P(SmallProblems, InteriorSolve,
+                         ::testing::Values(SolveCase{hs071, 1}, SolveCase{hs035, 1},
+                                           SolveCase{hs006, 1}, SolveCase{hs029, 1},
+                                           SolveCase{hs046, 1}, SolveCase{hs071, 2},
+                                           SolveCase{hs035, 2}, SolveCase{hs006, 2},
+                                           SolveCase{hs029, 2}, SolveCase{hs071, 1, 3},
+                                           SolveCase{hs035, 1, 3}, SolveCase{hs071, 2, 3},
+                                           SolveCase{stuckStart, 1, 0, 3},
+                                           SolveCase{stuckStart, 2, 0, 3}),
+                         [](const ::testing::TestParamInfo<SolveCase> &info) {
+                           const SolveCase &c = info.param;
+                           return std::string(c.problem().name) + "Algorithm" +
+                                  std::to_string(c.algorithm) +
+                                  (c.linsolver ? "Linsolver" + std::to_string(c.linsolver) : "");
                          });
 
 // An option of a solve; real ones go through the double setter.

@@ -154,6 +154,28 @@ INSTANTIATE_TEST_SUITE_P(
                       SolveFormCase{"form3_ma97", kLinsolverMa97, 3, 2}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// In a feasibility-phase run the proximal objective adds its Hessian to the variables' diagonal.
+using ProximalTerm = KktSolveFixture;
+
+TEST_F(ProximalTerm, FeasibilityRunAddsItsDiagonalToTheVariables) {
+  ctx->hessoptUsed = 1;
+  ctx->feasPhaseActive = 1;
+  ctx->barPhase = 3;
+  ctx->bar_switchobj = 1;
+  ctx->proxWeight = 0.5;
+  ctx->proxScale = 2.0;  // 2 on each diagonal entry of x
+  ASSERT_EQ(build(kLinsolverMa57, 1), 0) << out.text;
+  ASSERT_EQ(factor(5), 0) << out.text;
+  const int n = ctx->barLength + ctx->lambdaLength;
+  std::vector<double> K = fullOperator();
+  for (int i = 0; i < ctx->n; i++) K[i * n + i] += 2.0;
+  const std::vector<double> inv = inverse(K, n);
+  std::vector<double> e(n, 0.0);
+  e[0] = 1.0;
+  const std::vector<double> z = solve(e);
+  for (int j = 0; j < n; j++) EXPECT_NEAR(z[j], inv[j * n], 1e-10) << j;
+}
+
 // The L-BFGS Hessian: K0 holds γI in the primal block and the solve adds the low-rank part by
 // the Woodbury formula, so every form solves the operator with B in that block.
 class LbfgsFullInverse : public KktSolveFixture,

@@ -1,0 +1,69 @@
+#include "kkt/kkt_qr_solve.h"
+
+#include <algorithm>
+
+#include "core/temp_array.h"
+#include "kkt/kkt_layout.h"
+#include "linalg/blas.h"
+#include "linalg/dense_solvers.h"
+#include "linalg/jacobian_qr.h"
+#include "linalg/sparse_products.h"
+
+namespace {
+
+// out = (W + pertH I) v: the internal Hessian on the variables, the barrier diagonal on the
+// barrier terms.
+void applyW(OBX_context *ctx, const double *v, double *out) {
+  const int32_t NV = ctx->barLength, nx = ctx->barNumVars, NT = ctx->barNumTerms;
+  std::fill(out, out + NV, 0.0);
+  if (ctx->hessoptUsed == kLbfgsHessian) {
+    for (int32_t j = 0; j < nx; j++) out[j] = ctx->lbfgsGamma * v[j];
+  } else if (ctx->nnzH > 0) {
+    cooSymMatVec(ctx, 0, nx, ctx->nnzH, ctx->hess, ctx->hessIndexRows, ctx->hessIndexCols, v, out);
+  }
+  for (int32_t j = 0; j < NT && nx + j < NV; j++) out[nx + j] = ctx->barSigma[j] * v[nx + j];
+  for (int32_t j = 0; j < NV; j++) out[j] += ctx->pertH * v[j];
+}
+
+}  // namespace
+
+void qrKktSolve(OBX_context *ctx, double *primalStep, double *multStep, double *fullRhs) {
+  const int32_t NV = ctx->barLength, NL = ctx->lambdaLength;
+  const int32_t r = std::min(ctx->qrRank, NV);
+  const int32_t nD = std::max(0, NV - r);
+  const uint64_t room = static_cast<uint64_t>(std::max(NV, 1));
+  TempArray<double> xr(ctx, room), wv(ctx, room), pz(ctx, static_cast<uint64_t>(std::max(nD, 1)));
+  const double *r1 = fullRhs;
+  const double *r2 = fullRhs + NV;
+  // Range-space part: the minimum-norm solution of A x = r2.
+  if (NL > 0)
+    qrMinNormSolve(ctx, NV, NL, ctx->qrRank, ctx->qrJac, ctx->qrQ, NV, ctx->qrJpvtInv, ctx->qrTau,
+                   ctx->qrWork, ctx->qrWorkSize, r2, xr.get());
+  else
+    std::fill(xr.get(), xr.get() + NV, 0.0);
+  // Null-space part: (Zᵀ W Z) p = Zᵀ (r1 − W x).
+  applyW(ctx, xr.get(), wv.get());
+  for (int32_t j = 0; j < NV; j++) wv[j] = r1[j] - wv[j];
+  double *dx = primalStep;
+  std::copy(xr.get(), xr.get() + NV, dx);
+  if (nD > 0) {
+    const double *Z = ctx->qrQ + static_cast<int64_t>(NV) * r;
+    const double one = 1.0, zero = 0.0;
+    const int32_t inc = 1;
+    blasDgemv(ctx, kBlasTrans, &NV, &nD, &one, Z, &NV, wv.get(), &inc, &zero, pz.get(), &inc);
+    int32_t info = 0, nrhs = 1;
+    denseCholeskySolve(ctx, kBlasUpper, &nD, &nrhs, ctx->reducedHessFactor, &nD, pz.get(), &nD,
+                       &info);
+    blasDgemv(ctx, kBlasNoTrans, &NV, &nD, &one, Z, &NV, pz.get(), &inc, &one, dx, &inc);
+  }
+  // Multipliers: the least-squares solution of Aᵀ z = r1 − W dx.
+  double *z = fullRhs + NV;
+  if (NL > 0) {
+    applyW(ctx, dx, wv.get());
+    for (int32_t j = 0; j < NV; j++) wv[j] = r1[j] - wv[j];
+    qrLeastSquaresSolve(ctx, NV, NL, ctx->qrRank, ctx->qrJac, NV, ctx->qrJpvt, ctx->qrTau,
+                        ctx->qrWork, ctx->qrWorkSize, wv.get(), z);
+    for (int32_t i = 0; i < NL; i++) multStep[i] = -z[i];
+  }
+  std::copy(dx, dx + NV, fullRhs);
+}
