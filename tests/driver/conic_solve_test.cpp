@@ -4,11 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <float.h>
 #include <math.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "barrier/cone.h"
 #include "support/model_support.h"
 
 namespace {
@@ -165,5 +168,198 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ConicCase> &info) {
       return std::string(info.param.make().name) + (info.param.conic ? "Cones" : "NoCones");
     });
+
+}  // namespace
+
+namespace {
+
+// The cone found in one quadratic constraint: its kind, size and map (head entries first).
+struct KindCase {
+  const char *name;
+  QuadCon quad;
+  std::vector<double> xLo;
+  double upper;
+  int cones;
+  int kind;
+  std::vector<int> rows, cols;
+  std::vector<double> vals;
+};
+
+class ConeIdentification : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(ConeIdentification, BuildsTheConeOfTheQuadraticConstraint) {
+  const KindCase &c = GetParam();
+  ConicProblem p{c.name, 3, c.xLo, {kInf, kInf, 1}, {1, 1, 1}, {}, {c.quad}, {}, {}, {}, 0.0, 0};
+  ModelContext h;
+  define(h, p);
+  if (c.upper != 0.0) {
+    const int con = 0;
+    ASSERT_EQ(OB_set_con_upbnds(h, 1, &con, &c.upper), 0);
+  }
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 1), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "bar_conic_enable", 1), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "maxit", 1), 0);
+  OB_solve(h);
+  const std::string log = h.takeOutput();
+  OBX_context *ctx = h.get();
+  ASSERT_EQ(ctx->numCones, c.cones) << log;
+  ASSERT_EQ(ctx->numSOCones, c.cones);
+  if (c.cones == 0) return;
+  EXPECT_EQ(ctx->coneKind[0], c.kind);
+  EXPECT_EQ(ctx->coneSize[0], 3);
+  ASSERT_EQ(ctx->coneNnz, static_cast<int64_t>(c.vals.size()));
+  for (size_t e = 0; e < c.vals.size(); e++) {
+    EXPECT_EQ(ctx->coneMapRow[e], c.rows[e]) << e;
+    EXPECT_EQ(ctx->coneMapCol[e], c.cols[e]) << e;
+    EXPECT_NEAR(ctx->coneMapVal[e], c.vals[e], 1e-15) << e;
+  }
+  // Zero lower bounds of head variables are lifted while the cone is in use, then restored.
+  for (int e = 0; e < ctx->coneNnz; e++) {
+    if (ctx->coneMapRow[e] != 0) continue;
+    const int j = ctx->coneMapCol[e];
+    EXPECT_EQ(ctx->coneBndReplaced[j], 1) << j;
+    EXPECT_EQ(ctx->xLoBnds[j], -DBL_MAX) << j;
+  }
+  const std::vector<int> heads = [&] {
+    std::vector<int> v;
+    for (int e = 0; e < ctx->coneNnz; e++)
+      if (ctx->coneMapRow[e] == 0) v.push_back(ctx->coneMapCol[e]);
+    return v;
+  }();
+  EXPECT_EQ(freeSOConeData(ctx), 0);
+  for (int j : heads) EXPECT_EQ(ctx->xLoBnds[j], 0.0) << j;
+  EXPECT_EQ(ctx->numSOCones, 0);
+  EXPECT_EQ(ctx->conType[0], 2);
+}
+
+const double kHalfRoot2 = sqrt(2.0) / 2.0;
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ConeIdentification,
+    ::testing::Values(
+        KindCase{"Unit", {{0, 1, 2}, {0, 1, 2}, {1, 1, -1}}, {-kInf, -kInf, 0}, 0.0, 1, 0,
+                 {0, 1, 2}, {2, 0, 1}, {1, 1, 1}},
+        KindCase{"Scaled", {{0, 1, 2}, {0, 1, 2}, {4, 4, -4}}, {-kInf, -kInf, 0}, 0.0, 1, 1,
+                 {0, 1, 2}, {2, 0, 1}, {2, 2, 2}},
+        KindCase{"Rotated", {{0, 1}, {0, 2}, {1, -2}}, {-kInf, 0, 0}, 0.0, 1, 2,
+                 {0, 0, 1, 1, 2}, {1, 2, 1, 2, 0},
+                 {kHalfRoot2, kHalfRoot2, kHalfRoot2, -kHalfRoot2, 1}},
+        KindCase{"NonZeroBound", {{0, 1, 2}, {0, 1, 2}, {1, 1, -1}}, {-kInf, -kInf, 0}, 1e-12,
+                 0, 0, {}, {}, {}},
+        KindCase{"HeadMayBeNegative", {{0, 1, 2}, {0, 1, 2}, {1, 1, -1}},
+                 {-kInf, -kInf, -1}, 0.0, 0, 0, {}, {}, {}}),
+    [](const ::testing::TestParamInfo<KindCase> &info) { return std::string(info.param.name); });
+
+TEST(ConeIdentificationAuto, CountsAQuadraticConeWithoutUsingIt) {
+  ModelContext h;
+  define(h, quadraticCone());
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 1), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "maxit", 1), 0);
+  OB_solve(h);
+  const std::string log = h.takeOutput();
+  EXPECT_THAT(log, HasSubstr(
+                       "\nOmbrix identified 1 second order cone constraint (after the presolve).\n"));
+  EXPECT_EQ(h->numCones, 1);
+  EXPECT_EQ(h->numSOCones, 0);
+}
+
+// Models whose L2-norm terms cannot be taken: the code and the messages.
+struct BadNormCase {
+  const char *name;
+  std::vector<NormCon> norms;  // on constraint 0 (the interface refuses a second term itself)
+  double lower;  // lower bound of constraint 0
+  const char *conName;
+  int code;
+  std::string message;
+};
+
+class BadNormTerm : public ::testing::TestWithParam<std::tuple<BadNormCase, int>> {};
+
+TEST_P(BadNormTerm, EndsTheSolveWithItsCode) {
+  const BadNormCase &c = std::get<0>(GetParam());
+  const int conic = std::get<1>(GetParam());
+  ConicProblem p{c.name, 3, {-kInf, -kInf, 0}, {kInf, kInf, kInf}, {1, 1, 1}, {c.norms[0]}, {},
+                 {}, {}, {}, 0.0, 0};
+  ModelContext h;
+  define(h, p);
+  const int con = 0;
+  if (c.lower > -kInf) {
+    ASSERT_EQ(OB_set_con_lobnds(h, 1, &con, &c.lower), 0);
+  }
+  if (c.conName) {
+    ASSERT_EQ(OB_set_con_name(h, 0, c.conName), 0);
+  }
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 1), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "bar_conic_enable", conic), 0);
+  EXPECT_EQ(OB_solve(h), c.code);
+  const std::string log = h.takeOutput();
+  if (c.message.empty()) {
+    EXPECT_THAT(log, ::testing::Not(HasSubstr("contains an L2 norm term"))) << log;
+  } else {
+    EXPECT_THAT(log, HasSubstr(c.message)) << log;
+  }
+  EXPECT_EQ(h->numSOCones, 0);
+  EXPECT_EQ(h->numL2Cones, 0);
+}
+
+const std::string kNegativeTail = "       a negative induced upper bound.\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, BadNormTerm,
+    ::testing::Combine(
+        ::testing::Values(
+            BadNormCase{"FiniteLowerBound", {{2, 0.0, 1, {0}, {0}, {1}, {}}}, -5.0, nullptr,
+                        -507, ""},
+            BadNormCase{"NegativeBoundByIndex",
+                        {{-1, -1.0, 2, {0, 1}, {0, 1}, {1, 1}, {}}},
+                        -kInf, nullptr, -204,
+                        "\nERROR: Constraint c[0] contains an L2 norm term with\n" +
+                            kNegativeTail},
+            BadNormCase{"NegativeBoundByName",
+                        {{-1, -1.0, 2, {0, 1}, {0, 1}, {1, 1}, {}}},
+                        -kInf, "ball", -204,
+                        "\nERROR: Constraint ball contains an L2 norm term with\n" +
+                            kNegativeTail}),
+        ::testing::Values(0, 1)),
+    [](const ::testing::TestParamInfo<std::tuple<BadNormCase, int>> &info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) ? "Cones" : "NoCones");
+    });
+
+TEST(RemovedNormConstraint, IsSkippedByIdentificationAndReformulation) {
+  ModelContext h;
+  define(h, distanceToLine());
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 1), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "bar_conic_enable", 1), 0);
+  ASSERT_EQ(OB_solve(h), 0);
+  OBX_context *ctx = h.get();
+  ASSERT_EQ(ctx->numSOCones, 1);
+  freeSOConeData(ctx);
+  // Presolve as if it had removed the constraint that carries the L2-norm term.
+  int32_t *saved = ctx->conMapInternal;
+  std::vector<int32_t> map = {-1, 0};
+  ctx->conMapInternal = map.data();
+  EXPECT_EQ(identifyCones(ctx), 0);
+  EXPECT_EQ(ctx->numCones, 0);
+  EXPECT_EQ(ctx->numSOCones, 0);
+  EXPECT_EQ(ctx->numL2Cones, 0);
+  EXPECT_EQ(reformulateL2Terms(ctx), 0);
+  EXPECT_EQ(ctx->numL2Cones, 0);
+  ctx->conMapInternal = saved;
+}
+
+TEST(ConicThreads, TwoThreadsGiveTheSerialResult) {
+  double obj[2] = {NAN, NAN};
+  for (int threads : {1, 2}) {
+    ModelContext h;
+    define(h, fermat());
+    ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 1), 0);
+    ASSERT_EQ(OB_set_int_param_by_name(h, "bar_conic_enable", 1), 0);
+    ASSERT_EQ(OB_set_int_param_by_name(h, "conic_numthreads", threads), 0);
+    ASSERT_EQ(OB_solve(h), 0);
+    ASSERT_EQ(OB_get_obj_value(h, &obj[threads - 1]), 0);
+  }
+  EXPECT_NEAR(obj[1], obj[0], 1e-12);
+}
 
 }  // namespace
