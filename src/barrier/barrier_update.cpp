@@ -90,7 +90,8 @@ int updatefg(OBX_context *ctx, const int32_t *nx, const int32_t *nv, const int32
   *objPartOut = phi;
   for (int32_t j = ctx->barRelaxColStart; j < NX; j++) gradOut[j] = 0.0;
   const int32_t K = ctx->numSOCones;
-  const int32_t coneFirst = NX + ctx->barNumSlacks, coneEnd = coneFirst + (K > 0 ? ctx->coneDimTotal : 0);
+  const int32_t coneFirst = NX + ctx->barNumSlacks;
+  const int32_t coneEnd = coneFirst + (K > 0 ? ctx->coneDimTotal : 0);
   if (K > 0) {
     TempArray<double> det(ctx, static_cast<uint64_t>(K));
     SOConeDet(ctx, x + coneFirst, det.get());

@@ -77,32 +77,50 @@ struct Records {
     entryVal.push(val);
   }
   double &constant(int64_t cone, int32_t row) { return rowConst[constStart[cone] + row]; }
-  void drop() { kind.n = con.n = dim.n = entryStart.n = constStart.n = 0; }
 };
 
 // The maps between user and internal items and the linear-term counts of the internal rows.
 struct Maps {
   OBX_context *ctx;
-  int32_t *userOfCon = nullptr;  // m
-  int32_t *linearTerms = nullptr;  // m
+  int32_t *userOfCon = nullptr;    // m
+  int32_t *linearTerms = nullptr;  // m: non-zero terms on kept variables
+  int64_t *termStart = nullptr;    // m + 1: the non-zero terms of each internal constraint
+  int64_t *terms = nullptr;        // their positions in the linear term store
   explicit Maps(OBX_context *c) : ctx(c) {
-    allocIntArray(ctx, &userOfCon, static_cast<uint64_t>(std::max(ctx->m, 1)));
-    allocIntArray(ctx, &linearTerms, static_cast<uint64_t>(std::max(ctx->m, 1)));
+    const uint64_t rows = static_cast<uint64_t>(std::max(ctx->m, 1));
+    allocIntArray(ctx, &userOfCon, rows);
+    allocIntArray(ctx, &linearTerms, rows);
+    allocLongArray(ctx, &termStart, rows + 1);
     std::fill(userOfCon, userOfCon + ctx->m, -1);
     std::fill(linearTerms, linearTerms + ctx->m, 0);
+    std::fill(termStart, termStart + ctx->m + 1, 0);
     for (int32_t u = 0; u < ctx->app_m; u++) {
       const int32_t c = conOf(u);
       if (c >= 0 && c < ctx->m) userOfCon[c] = u;
     }
     const LinearTermStore *store = ctx->modelInstance->linearStore;
-    for (int64_t t = 0; store && t < store->numConTerms; t++) {
+    const int64_t count = store ? store->numConTerms : 0;
+    for (int64_t t = 0; t < count; t++) {
       const int32_t c = conOf(store->conCons[t]);
-      if (c >= 0 && varOf(store->conVars[t]) >= 0 && store->conCoefs[t] != 0.0) linearTerms[c]++;
+      if (c < 0 || c >= ctx->m || store->conCoefs[t] == 0.0) continue;
+      termStart[c + 1]++;
+      if (varOf(store->conVars[t]) >= 0) linearTerms[c]++;
+    }
+    for (int32_t c = 0; c < ctx->m; c++) termStart[c + 1] += termStart[c];
+    allocLongArray(ctx, &terms, static_cast<uint64_t>(std::max<int64_t>(termStart[ctx->m], 1)));
+    Grow<int64_t> next(ctx);
+    for (int32_t c = 0; c < ctx->m; c++) next.push(termStart[c]);
+    for (int64_t t = 0; t < count; t++) {
+      const int32_t c = conOf(store->conCons[t]);
+      if (c < 0 || c >= ctx->m || store->conCoefs[t] == 0.0) continue;
+      terms[next[c]++] = t;
     }
   }
   ~Maps() {
     freeIntArray(&userOfCon);
     freeIntArray(&linearTerms);
+    freeLongArray(&termStart);
+    freeLongArray(&terms);
   }
   Maps(const Maps &) = delete;
   Maps &operator=(const Maps &) = delete;
@@ -175,8 +193,8 @@ template <class Put>
 double linearHead(OBX_context *ctx, const Maps &maps, int32_t c, Put &&put) {
   const LinearTermStore *store = ctx->modelInstance->linearStore;
   double removed = 0.0;
-  for (int64_t t = 0; store && t < store->numConTerms; t++) {
-    if (maps.conOf(store->conCons[t]) != c || store->conCoefs[t] == 0.0) continue;
+  for (int64_t k = maps.termStart[c]; k < maps.termStart[c + 1]; k++) {
+    const int64_t t = maps.terms[k];
     const int32_t u = store->conVars[t];
     const int32_t j = maps.varOf(u);
     if (j >= 0)
@@ -360,8 +378,9 @@ void setUpCones(OBX_context *ctx, Records &rec) {
       const double f = ctx->coneKind[i] == kKindL2 ? s : sqrt(s);
       for (int32_t r = ctx->coneStart[i]; r < ctx->coneStart[i + 1]; r++) ctx->coneConst[r] *= f;
     }
+    // The entries are stored cone by cone.
+    int32_t i = 0;
     for (int64_t e = 0; e < ctx->coneNnz; e++) {
-      int32_t i = 0;
       while (ctx->coneStart[i + 1] <= ctx->coneMapRow[e]) i++;
       const double s = ctx->cScaleFactors[ctx->coneCon[i]];
       ctx->coneMapVal[e] *= ctx->coneKind[i] == kKindL2 ? s : sqrt(s);
@@ -425,7 +444,6 @@ int identifyCones(OBX_context *ctx) {
     clearL2Counts(ctx);
     return 0;
   }
-  rec.drop();
   clearConeCounts(ctx);
   if (modelHasL2Terms(ctx)) return reformulateL2Terms(ctx);
   return 0;
@@ -493,14 +511,14 @@ int reformulateL2Terms(OBX_context *ctx) {
   ctx->l2ConeVarTotal = vars;
   ctx->l2ConeNnz = pos;
   if (ctx->scale && ctx->cScaleFactors) {
+    int32_t t = 0;  // the entries are stored term by term
     for (int64_t e = 0; e < pos; e++) {
-      int32_t t = 0;
       while (ctx->l2ConeStart[t + 1] <= ctx->l2MapRow[e]) t++;
       ctx->l2MapVal[e] *= ctx->cScaleFactors[ctx->l2ConeCon[t]];
     }
-    for (int32_t t = 0; t < L; t++)
-      for (int32_t a = ctx->l2ConeStart[t]; a < ctx->l2ConeStart[t + 1]; a++)
-        ctx->l2MapConst[a] *= ctx->cScaleFactors[ctx->l2ConeCon[t]];
+    for (int32_t k = 0; k < L; k++)
+      for (int32_t a = ctx->l2ConeStart[k]; a < ctx->l2ConeStart[k + 1]; a++)
+        ctx->l2MapConst[a] *= ctx->cScaleFactors[ctx->l2ConeCon[k]];
   }
   return 0;
 }

@@ -1015,7 +1015,7 @@ struct OBX_context {
   int32_t coneParallel;    // run the per-cone loops in parallel
   int32_t coneNumThreads;
 
-  // ---- Second-order cones and reformulated L2-norm terms (src/barrier cone_*, src/linalg/socone) ----
+  // ---- Second-order cones and reformulated L2-norm terms (src/barrier, src/linalg/socone) ----
   int32_t *coneStart;        // numSOCones + 1: first position of each cone in a cone vector
   int32_t *coneKind;         // numSOCones: 0 unit quadratic, 1 scaled quadratic, 2 rotated, 3 L2
   int32_t *coneCon;          // numSOCones: internal constraint of each cone

@@ -26,6 +26,7 @@ struct NormCon {
   int nCoords;
   std::vector<int> coords, vars;
   std::vector<double> coefs, constants;
+  double tCoef = -1.0;  // coefficient of t
 };
 
 // One quadratic constraint Σ q x_i x_j ≤ 0.
@@ -59,7 +60,7 @@ void define(OB_context *h, const ConicProblem &p) {
     ASSERT_EQ(OB_add_cons(h, 1, nullptr), 0);
     ASSERT_EQ(OB_set_con_upbnds(h, 1, &con, &c.upper), 0);
     if (c.t >= 0) {
-      ASSERT_EQ(OB_add_con_linear_term(h, con, c.t, -1.0), 0);
+      ASSERT_EQ(OB_add_con_linear_term(h, con, c.t, c.tCoef), 0);
     }
     ASSERT_EQ(OB_add_con_L2norm(h, con, c.nCoords, static_cast<int64_t>(c.coords.size()),
                                 c.coords.data(), c.vars.data(), c.coefs.data(),
@@ -92,6 +93,18 @@ ConicProblem fermat() {
   const double px[3] = {0, 1, 0}, py[3] = {0, 0, 1};
   for (int i = 0; i < 3; i++)
     p.norms.push_back({2 + i, 0.0, 2, {0, 1}, {0, 1}, {1, 1}, {-px[i], -py[i]}});
+  return p;
+}
+
+// The Fermat point with every norm constraint multiplied by 100, so that scaling acts on it.
+ConicProblem scaledFermat() {
+  ConicProblem p = fermat();
+  p.name = "ScaledFermat";
+  for (NormCon &c : p.norms) {
+    for (double &a : c.coefs) a *= 100.0;
+    for (double &b : c.constants) b *= 100.0;
+    c.tCoef = -100.0;
+  }
   return p;
 }
 
@@ -160,7 +173,8 @@ TEST_P(ConicSolve, ReachesTheKnownOptimum) {
 
 INSTANTIATE_TEST_SUITE_P(
     SmallCones, ConicSolve,
-    ::testing::Values(ConicCase{fermat, 1}, ConicCase{fermat, 0}, ConicCase{distanceToLine, 1},
+    ::testing::Values(ConicCase{fermat, 1}, ConicCase{fermat, 0}, ConicCase{scaledFermat, 1},
+                      ConicCase{distanceToLine, 1},
                       ConicCase{distanceToLine, 0}, ConicCase{normBall, 1},
                       ConicCase{normBall, 0}, ConicCase{quadraticCone, 1},
                       ConicCase{rotatedCone, 1},
@@ -257,8 +271,8 @@ TEST(ConeIdentificationAuto, CountsAQuadraticConeWithoutUsingIt) {
   ASSERT_EQ(OB_set_int_param_by_name(h, "maxit", 1), 0);
   OB_solve(h);
   const std::string log = h.takeOutput();
-  EXPECT_THAT(log, HasSubstr(
-                       "\nOmbrix identified 1 second order cone constraint (after the presolve).\n"));
+  EXPECT_THAT(log,
+              HasSubstr("\nOmbrix identified 1 second order cone constraint (after the presolve).\n"));
   EXPECT_EQ(h->numCones, 1);
   EXPECT_EQ(h->numSOCones, 0);
 }
