@@ -362,6 +362,29 @@ TEST(RemovedNormConstraint, IsSkippedByIdentificationAndReformulation) {
   ctx->conMapInternal = saved;
 }
 
+TEST(RemovedNormVariable, FoldsItsEntryIntoTheConstant) {
+  ModelContext h;
+  define(h, distanceToLine());
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 1), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "bar_conic_enable", 1), 0);
+  ASSERT_EQ(OB_solve(h), 0);
+  OBX_context *ctx = h.get();
+  ASSERT_EQ(ctx->coneNnz, 3);  // head t, tail x and y
+  freeSOConeData(ctx);
+  // Presolve as if it had fixed y (user variable 1) at its value and removed it.
+  int32_t *saved = ctx->varMapInternal;
+  std::vector<int32_t> map = {0, -1, 2};
+  ctx->varMapInternal = map.data();
+  const double y = ctx->app_x[1];
+  ASSERT_EQ(identifyCones(ctx), 0);
+  ASSERT_EQ(ctx->numSOCones, 1);
+  EXPECT_EQ(ctx->coneNnz, 2);
+  for (int64_t e = 0; e < ctx->coneNnz; e++) EXPECT_NE(ctx->coneMapRow[e], 2) << e;
+  EXPECT_DOUBLE_EQ(ctx->coneConst[2], -4.0 + y);
+  freeSOConeData(ctx);
+  ctx->varMapInternal = saved;
+}
+
 TEST(ConicThreads, TwoThreadsGiveTheSerialResult) {
   double obj[2] = {NAN, NAN};
   for (int threads : {1, 2}) {
