@@ -29,14 +29,11 @@ void SOConeShiftByMargin(OBX_context *ctx, double *x, double margin);
 // out = A x over the cone map (x a primal vector whose first entries are the variables).
 void SOConeMapProduct(OBX_context *ctx, const double *x, double *out);
 
-// Runs body(i) for every cone in the parallel mode of the context, with the BLAS library held
-// at coneMklThreads threads while a parallel loop runs.
-template <class Body>
-void forEachSOCone(OBX_context *ctx, Body &&body);
-
+// Around a parallel cone loop: the BLAS library held at coneMklThreads threads, then restored.
 void soconeLoopBegin(OBX_context *ctx, int *savedThreads);
 void soconeLoopEnd(OBX_context *ctx, int savedThreads);
 
+// Runs body(i) for every cone in the parallel mode of the context.
 template <class Body>
 void forEachSOCone(OBX_context *ctx, Body &&body) {
   const int32_t K = ctx->numSOCones;
