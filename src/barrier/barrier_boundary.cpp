@@ -32,10 +32,11 @@ void fractionToBoundary(OBX_context *ctx, const double *x, const double *dx, con
     }
   }
   if (ctx->numSOCones > 0) {
-    double cP = SOConeMaxSteplength(ctx, x + NX + NS, dx + NX + NS);
-    double cD = SOConeMaxSteplength(ctx, lambda + NE + NS, dlambda + NE + NS);
-    SOConeSteplengthCenterCut(ctx, x + NX + NS, dx + NX + NS, lambda + NE + NS, dlambda + NE + NS,
-                              &cP, &cD);
+    double cP = 1.0, cD = 1.0;
+    SOConeMaxSteplength(ctx, x + NX + NS, dx + NX + NS, &cP);
+    SOConeMaxSteplength(ctx, lambda + NE + NS, dlambda + NE + NS, &cD);
+    SOConeSteplengthCenterCut(ctx, x + NX + NS, dx + NX + NS, &cP, lambda + NE + NS,
+                              dlambda + NE + NS, &cD);
     aP = std::min(aP, cP);
     aD = std::min(aD, cD);
   }

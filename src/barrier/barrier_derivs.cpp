@@ -11,6 +11,7 @@
 #include "eval/undefined_values.h"
 #include "kkt/linsolver.h"
 #include "linalg/jacobian_qr.h"
+#include "linalg/socone.h"
 #include "presolve/space_mapping.h"
 
 namespace {
@@ -126,9 +127,13 @@ int formBarrierDerivs(OBX_context *ctx, const double *x, const double *internalG
     gradOut[NX + i] = -mu;
     jacValOut[pos++] = -x[NX + i];
   }
-  for (int32_t i = 0; i < D; i++) {
-    gradOut[NX + NS + i] = 0.0;  // cone slacks take their barrier gradient with the cone algebra
-    jacValOut[pos++] = -1.0;
+  if (D > 0) {
+    // The barrier gradient of a cone block is −μ times the Jordan inverse of its slacks.
+    SOConeInv(ctx, x + NX + NS, gradOut + NX + NS);
+    for (int32_t i = 0; i < D; i++) {
+      gradOut[NX + NS + i] *= -mu;
+      jacValOut[pos++] = -1.0;
+    }
   }
   for (int32_t k = 0; k < NB; k++) {
     gradOut[NX + NS + D + k] = -mu;

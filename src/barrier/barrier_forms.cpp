@@ -6,7 +6,9 @@
 
 #include "barrier/barrier_layout.h"
 #include "core/log.h"
+#include "core/temp_array.h"
 #include "eval/eval_wrappers.h"
+#include "linalg/socone.h"
 #include "presolve/space_mapping.h"
 
 namespace {
@@ -113,6 +115,18 @@ void formfcFromValues(OBX_context *ctx, const double *x, const double *c, double
       resOut[j] = -gapOut[j] - s;
     }
     addSlackLog(ctx, NX + j - NE, s, mu, &phi);
+  }
+  if (ctx->numSOCones > 0) {
+    // Cone rows: gap A x + b, residual gap − s, and the log-determinant barrier of each cone.
+    const int32_t first = NE + NS;
+    SOConeMapProduct(ctx, x, gapOut + first);
+    for (int32_t r = 0; r < D; r++) {
+      gapOut[first + r] += ctx->coneConst[r];
+      resOut[first + r] = gapOut[first + r] - x[NX + NS + r];
+    }
+    TempArray<double> det(ctx, static_cast<uint64_t>(ctx->numSOCones));
+    SOConeDet(ctx, x + NX + NS, det.get());
+    for (int32_t k = 0; k < ctx->numSOCones; k++) phi -= 0.5 * mu * log(det[k]);
   }
   if (ctx->numL2Cones > 0) {
     const int32_t first = NE + NS;
@@ -286,6 +300,25 @@ void resetSlacks(OBX_context *ctx, double *x, double *phi, double *res, double m
     }
     if (!loFin && !upFin) continue;
     R.apply(i, col, j, loFin ? gap[j] : -gap[j]);
+  }
+  // Cone blocks move onto their gap when the gap lies inside the cone and is more central.
+  for (int32_t k = 0; k < ctx->numSOCones; k++) {
+    const int32_t first = numEqRows + NS + ctx->coneStart[k], size = ctx->coneSize[k];
+    const int32_t col = numVars + NS + ctx->coneStart[k];
+    const double *g = gap + first;
+    double gTail = 0.0, sTail = 0.0;
+    for (int32_t a = 1; a < size; a++) {
+      gTail += g[a] * g[a];
+      sTail += x[col + a] * x[col + a];
+    }
+    const double detG = g[0] * g[0] - gTail, detS = x[col] * x[col] - sTail;
+    if (!(sqrt(gTail) < g[0] && detG > detS)) continue;
+    *phi += 0.5 * mu * log(detS) - 0.5 * mu * log(detG);
+    for (int32_t a = 0; a < size; a++) {
+      x[col + a] = g[a];
+      res[first + a] = 0.0;
+      R.setResSq(first + a, 0.0);
+    }
   }
   const int32_t firstBound = numRows + numFixed;
   const int32_t numVarBounds = std::min(ctx->numVarBounds, numBounds);

@@ -97,10 +97,17 @@ void copyToBarrierHessian(OBX_context *ctx) {
   if (ctx->barHessVal == nullptr || ctx->hess == nullptr) return;
   const int32_t h = ctx->hessoptUsed;
   if (h == kFinDiff || h == kProduct || h == kLbfgs) return;
-  const int64_t count = h == kBfgs || h == kSr1 ? ctx->barHessNnz
-                                                 : std::min(ctx->barHessNnz, ctx->nnzH);
+  const int32_t Q = ctx->l2ConeVarTotal;
+  const int64_t internal = ctx->barHessNnz - Q;
+  const int64_t count = h == kBfgs || h == kSr1 ? internal : std::min(internal, ctx->nnzH);
   std::copy(ctx->hess, ctx->hess + count, ctx->barHessVal);
   if (ctx->numCompPairs > 0) compHessianValues(ctx);
+  // The quadratic form ‖y‖² − y0² of each reformulated L2-norm term, times its row multiplier.
+  for (int32_t t = 0; t < ctx->numL2Cones; t++) {
+    const double l = ctx->barLambda[ctx->barRowOfCon[ctx->l2ConeCon[t]]];
+    for (int32_t a = ctx->l2ConeStart[t]; a < ctx->l2ConeStart[t + 1]; a++)
+      ctx->barHessVal[internal + a] = a == ctx->l2ConeStart[t] ? -2.0 * l : 2.0 * l;
+  }
 }
 
 struct TermSlot {

@@ -9,6 +9,7 @@
 #include "barrier/barrier_forms.h"
 #include "barrier/barrier_layout.h"
 #include "barrier/barrier_mu.h"
+#include "barrier/cone.h"
 #include "core/debug_files.h"
 #include "core/feasibility.h"
 #include "core/iter_log.h"
@@ -16,15 +17,22 @@
 #include "core/memory.h"
 #include "core/sparse_measures.h"
 #include "core/timers.h"
+#include "core/utilities.h"
 #include "eval/complementarity.h"
 #include "kkt/aug_system.h"
 #include "kkt/kkt_system.h"
 #include "kkt/linsolver.h"
+#include "linalg/socone.h"
 
 namespace {
 
 constexpr double kEps = 2.220446049250313e-16;  // 2^-52
 constexpr int32_t kHybridSizeLimit = 10000;
+constexpr int kConeModelError = -507;
+constexpr int kConeNegativeBound = -204;
+constexpr double kL2HeadStart = 2.0;
+constexpr double kL2TailStart = 2e-6;
+constexpr double kL2RestartShrink = 0.1;
 
 uint64_t room(int64_t count) { return static_cast<uint64_t>(count > 0 ? count : 1); }
 
@@ -136,7 +144,10 @@ void applyScaledStep(OBX_context *ctx, int32_t nx, int32_t nv, const double *d, 
   };
   for (int32_t i = nx; i < nx + NS; i++) scaled(i);
   for (int32_t i = nv - NB; i < nv; i++) scaled(i);
-  for (int32_t i = nx + NS; i < nx + NS + ctx->coneDimTotal; i++) y[i] += d[i];
+  if (ctx->numSOCones > 0) {
+    for (int32_t i = nx + NS; i < nx + NS + ctx->coneDimTotal; i++) y[i] += d[i];
+    SOConeShiftByMargin(ctx, y + nx + NS, ctx->slackFloor);
+  }
 }
 
 void freeBarrierLayout(OBX_context *ctx) {
@@ -149,8 +160,7 @@ void freeBarrierLayout(OBX_context *ctx) {
                         &ctx->barGrad, &ctx->barCons, &ctx->barConsTrial, &ctx->barRowGap,
                         &ctx->barLambdaLS, &ctx->barDlambda, &ctx->rowNormSq, &ctx->trialResSq,
                         &ctx->barSigma, &ctx->barSlackAlpha, &ctx->barSlackOverLambda,
-                        &ctx->kktRhs, &ctx->proxWork,
-                        &ctx->coneConst, &ctx->l2MapConst, &ctx->barDxAff,
+                        &ctx->kktRhs, &ctx->proxWork, &ctx->barDxAff,
                         &ctx->barDlambdaAff, &ctx->barDx2, &ctx->barDlambda2, &ctx->barDxCen,
                         &ctx->barDlambdaCen, &ctx->barJtLambda, &ctx->barWork,
                         &ctx->barTrialLambda, &ctx->barFdGradPerturbed, &ctx->barFdGradSaved,
@@ -167,9 +177,6 @@ void freeBarrierLayout(OBX_context *ctx) {
   freeIntArray(&ctx->qrJpvtInv);
   freeLongArray(&ctx->barJacColStart);
   freeLongArray(&ctx->barHessColStart);
-  freeIntArray(&ctx->l2ConeCon);
-  freeIntArray(&ctx->l2ConeSize);
-  freeIntArray(&ctx->l2ConeStart);
 }
 
 namespace {
@@ -351,11 +358,33 @@ int checkStartDefined(OBX_context *ctx) {
 
 namespace {
 
+// The auxiliary variables of the reformulated L2-norm terms: a random start near (2, 0, ..., 0)
+// on a fresh entry, 0.1 (M x + k) after a restart.
+void initialL2Variables(OBX_context *ctx, bool fresh) {
+  const int32_t Q = ctx->l2ConeVarTotal, first = ctx->barNumVars - Q;
+  double *v = ctx->barX + first;
+  if (fresh) {
+    int32_t state = ctx->randomSeed;
+    for (int32_t t = 0; t < ctx->numL2Cones; t++)
+      for (int32_t a = ctx->l2ConeStart[t]; a < ctx->l2ConeStart[t + 1]; a++) {
+        const double r = randomUniform(&state);
+        v[a] = a == ctx->l2ConeStart[t] ? kL2HeadStart - r : kL2TailStart * (r - 0.5);
+      }
+    return;
+  }
+  for (int32_t a = 0; a < Q; a++) v[a] = ctx->l2MapConst ? ctx->l2MapConst[a] : 0.0;
+  for (int64_t e = 0; e < ctx->l2ConeNnz; e++)
+    v[ctx->l2MapRow[e]] += ctx->l2MapVal[e] * ctx->barX[ctx->l2MapCol[e]];
+  for (int32_t a = 0; a < Q; a++) v[a] *= kL2RestartShrink;
+}
+
 void initialSlacks(OBX_context *ctx) {
   const double p = ctx->barSlackboundpushUsed;
   const int32_t NX = ctx->barNumVars, NS = ctx->barNumSlacks, D = ctx->coneDimTotal;
+  const bool fresh = ctx->barPhase == 1 && !ctx->barRerun;
   for (int32_t j = ctx->n; j < ctx->barRelaxColStart; j++) ctx->barX[j] = 0.1;
-  if (ctx->barPhase == 1 && !ctx->barRerun) zeroAuxVarRange(ctx, ctx->barX);
+  if (fresh) zeroAuxVarRange(ctx, ctx->barX);
+  if (ctx->numL2Cones > 0 && ctx->barPhase == 1) initialL2Variables(ctx, fresh);
   int32_t k = NX;
   for (int32_t i = 0; i < ctx->m; i++) {
     const int32_t kind = ctx->conType[i];
@@ -363,7 +392,11 @@ void initialSlacks(OBX_context *ctx) {
     const double c = ctx->c[i];
     double s = p;
     if (kind == kConKindL2) {
-      s = p;  // the auxiliary block of a reformulated term is set by the cone start
+      const int32_t t = ctx->l2ConeOfCon[i];
+      const double *y = ctx->barX + NX - ctx->l2ConeVarTotal + ctx->l2ConeStart[t];
+      double tail = 0.0;
+      for (int32_t a = 1; a < ctx->l2ConeSize[t]; a++) tail += y[a] * y[a];
+      s = std::max(p, y[0] * y[0] - tail);
     } else if (finiteBound(ctx, ctx->cLoBnds[i])) {
       s = std::max(p, c - ctx->cLoBnds[i]);
     } else if (finiteBound(ctx, ctx->cUpBnds[i])) {
@@ -371,11 +404,47 @@ void initialSlacks(OBX_context *ctx) {
     }
     ctx->barX[k++] = s;
   }
+  if (ctx->numSOCones > 0) {
+    double *cone = ctx->barX + NX + NS;
+    SOConeMapProduct(ctx, ctx->barX, cone);
+    for (int32_t r = 0; r < D; r++) cone[r] += ctx->coneConst[r];
+    SOConeShiftByMargin(ctx, cone, std::max(ctx->mu, p));
+  }
   const int32_t first = NX + NS + D;
   for (int32_t b = 0; b < ctx->barNumBounds; b++) {
     const double x = ctx->barX[ctx->barBoundVar[b]], v = ctx->barBoundValue[b];
     ctx->barX[first + b] = std::max(p, ctx->barBoundIsLower[b] ? x - v : v - x);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Cone identification on a fresh direct run with the exact Hessian of a model of the current
+// interface; otherwise no cone, and the L2-norm terms (if any) reformulated.
+int coneStep(OBX_context *ctx, bool fresh) {
+  ctx->numCones = 0;
+  ctx->isSOCP = 0;
+  if (fresh && ctx->algorithmUsed == 1 && ctx->hessoptUsed == 1 && ctx->newApi &&
+      ctx->modelInstance) {
+    const int rc = identifyCones(ctx);
+    if (rc == kConeModelError || rc == kConeNegativeBound) return rc;
+    if (ctx->numCones > 0) {
+      bool socp = ctx->objType == 1 || ctx->objType == -1;
+      for (int32_t i = 0; i < ctx->m && socp; i++)
+        socp = ctx->cType[i] == 1 || ctx->cType[i] == 3;
+      ctx->isSOCP = socp ? 1 : 0;
+      if (socp) {
+        ctx->isConvex = 1;
+        if (!ctx->quietSetup) logPrintf(ctx, "The problem is identified as a SOCP.\n");
+      }
+    }
+    return 0;
+  }
+  ctx->numSOCones = ctx->coneDimTotal = 0;
+  ctx->coneNnz = ctx->coneKktNnz = 0;
+  return reformulateL2Terms(ctx);
 }
 
 }  // namespace
@@ -392,12 +461,8 @@ int barrierInit(OBX_context *ctx) {
       return -1;
     }
   }
-  // Second-order cones and L2-norm reformulation are not handled by this build's barrier.
-  ctx->numCones = ctx->numSOCones = ctx->coneDimTotal = 0;
-  ctx->coneNnz = 0;
-  ctx->numL2Cones = ctx->l2ConeVarTotal = 0;
-  ctx->l2ConeNnz = 0;
-  ctx->isSOCP = 0;
+  const int coneResult = coneStep(ctx, fresh);
+  if (coneResult == kConeModelError || coneResult == kConeNegativeBound) return coneResult;
 
   chooseLinearSolvers(ctx);
   chooseSwitching(ctx);
@@ -411,6 +476,8 @@ int barrierInit(OBX_context *ctx) {
   chooseLinsysForm(ctx);
   missingDiagonals(ctx);
   countBarrierJacobian(ctx);
+  ctx->coneKktNnz = 0;
+  if (ctx->numSOCones > 0) countSOConeKktNnz(ctx);
   ctx->filterCap = ctx->barMuruleUsed == 1 ? 1 : std::min(ctx->maxitUsed + 10, 100000);
   ctx->lbfgsDim = directAlgorithm(ctx) ? 2 * ctx->lmsize : 1;
   ctx->lbfgsRows = directAlgorithm(ctx) ? ctx->barLength + ctx->lambdaLength : 1;
@@ -444,6 +511,8 @@ int barrierInit(OBX_context *ctx) {
   for (int32_t i = 0; i < ctx->n; i++) ctx->barX[i] = ctx->x[i];
   if (checkStartDefined(ctx) != 0) return -1;
   initialSlacks(ctx);
+  // The cone blocks start at the identity element, after everything else is in place.
+  if (fresh && ctx->numSOCones > 0) initSOConeConsStuff(ctx);
 
   if (fresh) {
     double varMax = 0.0, conMax = 0.0;

@@ -314,9 +314,12 @@ void buildBarrierHessianPattern(OBX_context *ctx) {
   const int32_t h = ctx->hessoptUsed, n = ctx->n;
   const bool dense = h == 2 || h == 3;
   const int64_t nnz = dense ? static_cast<int64_t>(n) * (n + 1) / 2 : ctx->nnzH;
-  allocIntArray(ctx, &ctx->barHessRow, room(nnz));
-  allocIntArray(ctx, &ctx->barHessCol, room(nnz));
-  allocDoubleArray(ctx, &ctx->barHessVal, room(nnz));
+  // The auxiliary cone variables of reformulated L2-norm terms follow with their diagonal
+  // (the Hessian of the quadratic form of each term).
+  const int32_t Q = ctx->l2ConeVarTotal;
+  allocIntArray(ctx, &ctx->barHessRow, room(nnz + Q));
+  allocIntArray(ctx, &ctx->barHessCol, room(nnz + Q));
+  allocDoubleArray(ctx, &ctx->barHessVal, room(nnz + Q));
   int64_t e = 0;
   if (dense) {
     for (int32_t k = 0; k < n; k++)
@@ -332,7 +335,11 @@ void buildBarrierHessianPattern(OBX_context *ctx) {
       ctx->barHessVal[e] = 0.0;
     }
   }
-  ctx->barHessNnz = nnz;
+  for (int32_t a = 0; a < Q; a++, e++) {
+    ctx->barHessRow[e] = ctx->barHessCol[e] = ctx->barNumVars - Q + a;
+    ctx->barHessVal[e] = 0.0;
+  }
+  ctx->barHessNnz = nnz + Q;
 }
 
 void buildEliminatedRows(OBX_context *ctx) {

@@ -38,7 +38,9 @@ void ensureCheckArrays(OBX_context *ctx) {
   need(ctx, &ctx->checkCandA, NL);
   need(ctx, &ctx->checkCandB, NL);
   need(ctx, &ctx->checkLambdaWork, NL);
-  need(ctx, &ctx->checkIntLambda, 2 * (static_cast<int64_t>(ctx->m) + ctx->n));
+  // Each candidate: the m + n internal multipliers, then its cone and L2 cone-variable entries.
+  need(ctx, &ctx->checkIntLambda,
+       2 * (static_cast<int64_t>(ctx->m) + ctx->n + ctx->coneDimTotal + ctx->l2ConeVarTotal));
   need(ctx, &ctx->checkWorkN, 4 * static_cast<int64_t>(ctx->n));
   need(ctx, &ctx->lagGradInternal, ctx->n);
   need(ctx, &ctx->objHistory, kHistoryLength);

@@ -12,10 +12,12 @@
 #include "barrier/barrier_loop_arrays.h"
 #include "core/debug_files.h"
 #include "core/log.h"
+#include "core/temp_array.h"
 #include "core/timers.h"
 #include "kkt/linsolver.h"
 #include "kkt/aug_system.h"
 #include "linalg/jacobian_qr.h"
+#include "linalg/socone.h"
 #include "linalg/sparse_products.h"
 
 namespace {
@@ -38,6 +40,11 @@ Term termAt(const OBX_context *ctx, int32_t t) {
 
 bool directAlgorithm(const OBX_context *ctx) { return ctx->algorithmUsed == 1; }
 
+// The cone-row block of a multiplier vector.
+double *coneBlock(const OBX_context *ctx, double *lambda) {
+  return lambda + ctx->barNumEqRows + ctx->barNumSlacks;
+}
+
 void zeroNegatives(OBX_context *ctx, double *lambda) {
   for (int32_t t = 0; t < ctx->barNumTerms; t++) {
     const int32_t r = termAt(ctx, t).row;
@@ -55,7 +62,10 @@ void dualResidual(OBX_context *ctx, const double *lambda, double *r) {
 
 }  // namespace
 
-void replaceNegByZero(OBX_context *ctx, double *lambda, double *) { zeroNegatives(ctx, lambda); }
+void replaceNegByZero(OBX_context *ctx, double *lambda, double *) {
+  zeroNegatives(ctx, lambda);
+  if (ctx->numSOCones > 0) SOConeSetInfeasibleToZero(ctx, coneBlock(ctx, lambda));
+}
 
 void replaceNegByPrimal(OBX_context *ctx, const double *x, double *lambda, double *work,
                         int /*passCount*/) {
@@ -71,6 +81,23 @@ void replaceNegByPrimal(OBX_context *ctx, const double *x, double *lambda, doubl
     if (ctx->debug == 1 && !(work[term.row] > 0.0))
       barrierSummaryPrintf(ctx, "ERROR: non-positive lambda_positive[%d]=%e (replaceNegByPrimal)!\n",
                          term.row, work[term.row]);
+  }
+  if (ctx->numSOCones > 0) {
+    // A cone block with det z < μ² / det s takes the scaled Jordan inverse (μ / det s) R s.
+    const int32_t K = ctx->numSOCones;
+    const double *s = x + ctx->barNumVars + ctx->barNumSlacks;
+    double *z = coneBlock(ctx, work);
+    TempArray<double> dx(ctx, static_cast<uint64_t>(K)), dz(ctx, static_cast<uint64_t>(K));
+    SOConeDet(ctx, s, dx.get());
+    SOConeDet(ctx, z, dz.get());
+    for (int32_t k = 0; k < K; k++) {
+      if (!(dz[k] < mu * mu / dx[k])) continue;
+      const double f = mu / dx[k];
+      const int32_t a = ctx->coneStart[k];
+      z[a] = f * s[a];
+      for (int32_t e = a + 1; e < ctx->coneStart[k + 1]; e++) z[e] = -f * s[e];
+    }
+    SOConeShiftByMargin(ctx, z, std::max(kTiny, mu));
   }
   memcpy(lambda, work, sizeof(double) * NL);
 }
@@ -98,6 +125,7 @@ void safeguardMultipliers(OBX_context *ctx, double mu, const double *slacks, con
       out[term.row] = target + alpha * (lambda[term.row] - target);
     }
   }
+  if (ctx->numSOCones > 0) SOConeShiftByMargin(ctx, coneBlock(ctx, out), mu);
   for (int32_t r = ctx->barNumRows + ctx->barNumFixed; r < NL; r++) out[r] = std::max(out[r], 0.0);
 }
 
@@ -167,7 +195,7 @@ void initMultipliers(OBX_context *ctx) {
       for (int32_t i = 0; i < NL; i++) ctx->barLambdaLS[i] += ctx->barLambda[i];
   }
   memcpy(ctx->barLambdaLSRaw, ctx->barLambdaLS, sizeof(double) * std::max(NL, 0));
-  zeroNegatives(ctx, ctx->barLambdaLSRaw);
+  replaceNegByZero(ctx, ctx->barLambdaLSRaw, nullptr);
   replaceNegByPrimal(ctx, ctx->barX, ctx->barLambdaLS, ctx->barTrialLambda, ctx->numMinorIters);
   if (ctx->numMinorIters == 0) {
     const double floor = directAlgorithm(ctx) ? ctx->barSlackboundpushUsed : kTiny;

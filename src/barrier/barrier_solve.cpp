@@ -12,6 +12,7 @@
 
 #include "api/user_callbacks.h"
 #include "barrier/barrier_cg.h"
+#include "barrier/cone.h"
 #include "barrier/barrier_derivs.h"
 #include "barrier/barrier_forms.h"
 #include "barrier/barrier_init.h"
@@ -36,6 +37,7 @@
 #include "kkt/kkt_system.h"
 #include "kkt/linsolver.h"
 #include "kkt/precond_projection.h"
+#include "linalg/socone.h"
 #include "linalg/sparse_helpers.h"
 #include "presolve/space_mapping.h"
 
@@ -547,8 +549,10 @@ bool acceptedAction(OBX_context *ctx) {
   ctx->barObjPart = ctx->barObjPartTrial;
   ctx->objCur = ctx->obj;
   if (ctx->hasCompPairs) ctx->compProductSum = compProductSum(ctx, ctx->barX);
-  if ((direct || ctx->directStepUsedByCG) && NL > 0)
+  if ((direct || ctx->directStepUsedByCG) && NL > 0) {
     memcpy(ctx->barLambda, ctx->barLambdaLS, sizeof(double) * NL);
+    SOConeScalingPoint(ctx);
+  }
   // 5. Norms for the tests.
   double varSum = 0.0, conSum = 0.0;
   ctx->barXNorm = norm2(ctx->barX, NX);
@@ -692,6 +696,22 @@ void shiftSlacks(OBX_context *ctx, double *trial, const double *step, const doub
   auto slackCol = [&](int32_t t) { return t < NS ? NX + t : NV - NB + (t - NS); };
   auto termRow = [&](int32_t t) { return t < NS ? ctx->barNumEqRows + t : boundRow + (t - NS); };
   const int32_t T = ctx->barNumTerms;
+  // Cone blocks: the largest excess of a squared tail norm over its squared head sets the margin
+  // that every head is lifted by (head = √(head² + margin²)).
+  auto shiftCones = [&](double *v) {
+    double excess = 0.0;
+    for (int32_t k = 0; k < ctx->numSOCones; k++) {
+      const int32_t a = ctx->coneStart[k];
+      double tail = 0.0;
+      for (int32_t e = a + 1; e < ctx->coneStart[k + 1]; e++) tail += v[e] * v[e];
+      excess = std::max(excess, tail - v[a] * v[a]);
+    }
+    const double margin = std::min(kShiftMarginMax, 1.0 + 2.0 * excess);
+    for (int32_t k = 0; k < ctx->numSOCones; k++) {
+      double &head = v[ctx->coneStart[k]];
+      head = sqrt(head * head + margin * margin);
+    }
+  };
   if (mode == 2 || mode == 3) {
     for (int32_t i = 0; i < NL; i++) work[i] = ctx->barLambda[i] + dlambda[i];
     double neg = 0.0;
@@ -702,6 +722,7 @@ void shiftSlacks(OBX_context *ctx, double *trial, const double *step, const doub
       const int32_t r = termRow(t);
       newLambda[r] = std::max(work[r] + margin, ctx->barLambda[r]);
     }
+    if (ctx->numSOCones > 0) shiftCones(newLambda + ctx->barNumEqRows + NS);
   }
   if (mode == 1 || mode == 3) {
     for (int32_t j = 0; j < NX; j++) trial[j] = x[j];
@@ -723,6 +744,10 @@ void shiftSlacks(OBX_context *ctx, double *trial, const double *step, const doub
       trial[c] = keepOld ? x[c] : std::max(trial[c] + margin, x[c]);
       if (ctx->debug == 1 && !(trial[c] > 0.0))
         logPrintf(ctx, "ERROR: non-positive slack: %d, %g\n", c, trial[c]);
+    }
+    if (ctx->numSOCones > 0) {
+      for (int32_t j = NX + NS; j < NX + NS + ctx->coneDimTotal; j++) trial[j] = x[j] + step[j];
+      shiftCones(trial + NX + NS);
     }
   }
 }
@@ -754,6 +779,12 @@ void barrierSolve(OBX_context *ctx) {
         if (ctx->lambdaLength > 0) {
           initMultipliers(ctx);
           memcpy(ctx->barLambda, ctx->barLambdaLS, sizeof(double) * ctx->lambdaLength);
+          if (ctx->numSOCones > 0) {
+            // Cone multipliers start at the inverse of the cone slacks (s o z = e per cone).
+            SOConeInv(ctx, ctx->barX + ctx->barNumVars + ctx->barNumSlacks,
+                      ctx->barLambda + ctx->barNumEqRows + ctx->barNumSlacks);
+            SOConeScalingPoint(ctx);
+          }
         }
         if (ctx->returnCode < 0) ctx->barIterMode = 3;
         ctx->barAction = kTests;

@@ -10,6 +10,7 @@
 
 #include "barrier/barrier_loop_arrays.h"
 #include "barrier/barrier_multipliers.h"
+#include "barrier/cone.h"
 #include "barrier/iterate_measures.h"
 #include "core/best_iterate.h"
 #include "core/feasibility.h"
@@ -117,11 +118,22 @@ Measured measureCandidate(OBX_context *ctx, const double *cand, const double *ob
     if (ctx->penaltyActive)
       for (int32_t i = 0; i < ctx->m + ctx->n; i++) intLambda[i] /= ctx->penaltyObjWeight;
   }
+  // The cone and L2 cone-variable multipliers follow the internal ones (the coupling terms).
+  const int32_t extra = ctx->coneDimTotal + ctx->l2ConeVarTotal;
+  if (extra > 0) {
+    const double *rows = cand ? cand : ctx->barLambda;
+    memcpy(intLambda + ctx->m + ctx->n, rows + ctx->barNumEqRows + ctx->barNumSlacks,
+           sizeof(double) * extra);
+  }
   Measured r{0.0, 0.0, 0.0, intLambda, lagGrad};
   r.err = computeOptError(ctx, 0, ctx->n, ctx->m, ctx->nnzJ, intLambda, ctx->jac,
                           ctx->jacIndexVars, ctx->jacIndexCons, objGrad, ctx->conType,
                           ctx->cLoBnds, ctx->cUpBnds, ctx->varBndType, ctx->xLoBnds,
                           ctx->xUpBnds, ctx->x, ctx->c, lagGrad, &r.stat, &r.comp);
+  if (ctx->numSOCones > 0) {
+    updateSOConeCompErr(ctx, cand ? cand : ctx->barLambda, &r.comp);
+    r.err = std::max(r.err, r.comp);
+  }
   return r;
 }
 
@@ -193,7 +205,11 @@ double barrierCompMeasure(OBX_context *ctx, const double *x, const double *lambd
   const int32_t NX = ctx->barNumVars, NS = ctx->barNumSlacks, NV = ctx->barLength;
   const int32_t NB = ctx->barNumBounds;
   const double a = std::max(infNorm(dualResidual, NX, NX + NS), infNorm(dualResidual, NV - NB, NV));
-  if (mu > 0.001) return a;
+  double measure = a;
+  if (mu > 0.001) {
+    updateSOConeCompDeviation(ctx, lambda, x, mu, &measure);
+    return measure;
+  }
   double c = 0.0;
   auto term = [&](int32_t row, int32_t col) {
     const double l = lambda[row], s = x[col];
@@ -202,7 +218,9 @@ double barrierCompMeasure(OBX_context *ctx, const double *x, const double *lambd
   for (int32_t i = 0; i < NS; i++) term(ctx->barNumEqRows + i, NX + i);
   const int32_t first = ctx->barNumRows + ctx->barNumFixed;
   for (int32_t k = 0; k < NB; k++) term(first + k, NV - NB + k);
-  return std::min(a, c);
+  measure = std::min(a, c);
+  updateSOConeCompDeviation(ctx, lambda, x, mu, &measure);
+  return measure;
 }
 
 void progressFilter(OBX_context *ctx) {
@@ -309,7 +327,8 @@ void barrierBestIterate(OBX_context *ctx, double *resid, double *candA, double *
   if (ctx->barPhase != 3) ctx->minFeasErrOpt = std::min(ctx->minFeasErrOpt, ctx->absFeasError);
   ctx->maxLambdaValue = maxLambda(ctx, ctx->barLambda);
 
-  double *lamA = ctx->checkIntLambda, *lamB = ctx->checkIntLambda + (m + n);
+  const int64_t stride = static_cast<int64_t>(m) + n + ctx->coneDimTotal + ctx->l2ConeVarTotal;
+  double *lamA = ctx->checkIntLambda, *lamB = ctx->checkIntLambda + stride;
   double *gA = ctx->checkWorkN + n, *gB = ctx->checkWorkN + 2 * n;
   if (NL == 0) {
     // 3. Without rows the gradient is the Lagrangian gradient.

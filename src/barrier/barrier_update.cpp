@@ -7,6 +7,8 @@
 
 #include "barrier/barrier_loop_arrays.h"
 #include "core/log.h"
+#include "core/temp_array.h"
+#include "linalg/socone.h"
 #include "linalg/sparse_helpers.h"
 
 namespace {
@@ -87,7 +89,18 @@ int updatefg(OBX_context *ctx, const int32_t *nx, const int32_t *nv, const int32
   }
   *objPartOut = phi;
   for (int32_t j = ctx->barRelaxColStart; j < NX; j++) gradOut[j] = 0.0;
+  const int32_t K = ctx->numSOCones;
+  const int32_t coneFirst = NX + ctx->barNumSlacks;
+  const int32_t coneEnd = coneFirst + (K > 0 ? ctx->coneDimTotal : 0);
+  if (K > 0) {
+    TempArray<double> det(ctx, static_cast<uint64_t>(K));
+    SOConeDet(ctx, x + coneFirst, det.get());
+    SOConeInv(ctx, x + coneFirst, gradOut + coneFirst);
+    for (int32_t j = coneFirst; j < coneEnd; j++) gradOut[j] *= -m;
+    for (int32_t k = 0; k < K; k++) phi -= 0.5 * m * log(det[k]);
+  }
   for (int32_t j = NX; j < NV; j++) {
+    if (j >= coneFirst && j < coneEnd) continue;
     const double s = x[j];
     if (s <= 0.0 && ctx->debug == 1)
       logPrintf(ctx, "ERROR: non-positive slack: %d, %g <updatefg>\n", j, s);

@@ -1,27 +1,16 @@
 // Operations of the barrier steps that other parts of the interior-point code provide: the
-// second-order cone operations on the cone block of a barrier vector (coneDimTotal entries,
-// numSOCones cones of coneSize entries each), the reduced Hessian of the dense QR path and the
-// proximal term of the feasibility phase.
+// second-order cone algebra and step lengths on the cone block of a barrier vector, the reduced
+// Hessian of the dense QR path and the proximal term of the feasibility phase.
 #pragma once
 
 #include "core/context.h"
+#include "linalg/socone.h"
 
-// Cones whose block left the cone are set to zero.
-void SOConeSetInfeasibleToZero(OBX_context *ctx, double *v);
-// Largest step length in [0, 1] keeping v + a dv in the cone (fraction tau of the context).
-double SOConeMaxSteplength(OBX_context *ctx, const double *v, const double *dv);
-// May shorten both step lengths so the combined cone point stays near the centre.
-void SOConeSteplengthCenterCut(OBX_context *ctx, const double *x, const double *dx,
-                               const double *z, const double *dz, double *alphaP,
-                               double *alphaD);
-// Scalings of the Nesterov-Todd point: out = P v, out = P^-1 v, out = P^2 v.
-void SOConeMultiplyToP(OBX_context *ctx, const double *v, double *out);
-void SOConeMultiplyToPInv(OBX_context *ctx, const double *v, double *out);
-void SOConeMultiplyToP2(OBX_context *ctx, const double *v, double *out);
-// Per-cone determinant (one value per cone), Jordan product and inverse.
-void SOConeDet(OBX_context *ctx, const double *v, double *det);
-void SOConeProduct(OBX_context *ctx, const double *a, const double *b, double *out);
-void SOConeInv(OBX_context *ctx, const double *v, double *out);
+// The largest step length a in (0, 1] (fraction tau) that keeps x + a dx inside every cone.
+int SOConeMaxSteplength(OBX_context *ctx, const double *x, const double *dx, double *alpha);
+// Multiplies both cone step lengths by 1, 1/2 or 1/4 so the trial pair stays near the centre.
+int SOConeSteplengthCenterCut(OBX_context *ctx, const double *s, const double *ds, double *alphaP,
+                              const double *z, const double *dz, double *alphaD);
 
 // The reduced Hessian of the dense QR path. Its order nD = max(0, barLength - qrRank).
 int32_t reducedHessianDim(const OBX_context *ctx);

@@ -1025,14 +1025,32 @@ struct OBX_context {
   int32_t coneParallel;    // run the per-cone loops in parallel
   int32_t coneNumThreads;
 
+  // ---- Second-order cones and reformulated L2-norm terms (src/barrier, src/linalg/socone) ----
+  int32_t *coneStart;        // numSOCones + 1: first position of each cone in a cone vector
+  int32_t *coneKind;         // numSOCones: 0 unit quadratic, 1 scaled quadratic, 2 rotated, 3 L2
+  int32_t *coneCon;          // numSOCones: internal constraint of each cone
+  int32_t *coneOfCon;        // m: cone of each internal constraint, -1 when none
+  int32_t *coneBndReplaced;  // n: 1 where a head variable's zero lower bound was lifted
+  double *coneIdentity;      // coneDimTotal: e in every cone
+  double *coneXSqrt;         // coneDimTotal: square root of the cone slacks
+  double *coneW;             // coneDimTotal: scaling point of every cone
+  double *coneWSqrt;         // coneDimTotal
+  double *coneDetW;          // numSOCones
+  double *coneX;             // view: cone slacks inside barX
+  double *coneZ;             // view: cone multipliers inside barLambda
+  int64_t coneKktNnz;
+  int32_t coneMklThreads;
+  int32_t *l2ConeOfCon;      // m: L2-norm term of each internal constraint, -1 when none
+  int32_t *l2ConeUserCon;    // numL2Cones: user constraint of each term
+
   // ---- Interior-point linear systems ----
   // Inputs the barrier supplies (read, never written, by the systems): the constraint block as
   // triplets (Jacobian-type entries first, bound rows' entries last among them, then one slack
   // entry per slack, cone and bound row), entries per primal column, the primal component of
   // each bound row, the rows form 3 eliminates, multipliers, barrier parameter, the barrier term
-  // of each row, the bound rows that take no regularization, the cone scalings and whether
-  // cones sit in the matrix, the Hessian of the Lagrangian in the primal space (upper triangle,
-  // 0-based coordinates), and the feasible-mode flags.
+  // of each row, the bound rows that take no regularization, the Hessian of the Lagrangian in
+  // the primal space (upper triangle, 0-based coordinates) and the feasible-mode flags; the cone
+  // scalings (coneW, coneDetW, coneLowRank) sit with the cone fields.
   int64_t barJacNnz;
   int32_t *barJacRow;
   int32_t *barJacCol;
@@ -1049,9 +1067,6 @@ struct OBX_context {
   int32_t barNegCurvature;        // the projected CG met negative curvature
   int32_t barConvexWrongInertia;  // a model marked convex showed wrong inertia
   int32_t *barBoundExempt;
-  int32_t coneInMatrix;
-  double *coneScaleD;  // one per cone
-  double *coneScaleW;  // one per cone row
   int64_t barHessNnz;
   int32_t *barHessRow;
   int32_t *barHessCol;

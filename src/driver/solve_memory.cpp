@@ -13,6 +13,7 @@
 #include "core/log.h"
 #include "core/memory.h"
 #include "barrier/barrier_init.h"
+#include "barrier/cone.h"
 #include "barrier/barrier_loop_arrays.h"
 #include "eval/quasi_newton.h"
 #include "kkt/aug_system.h"
@@ -93,8 +94,6 @@ void freeBarrierMemory(OBX_context *ctx) {
   freeDoubleArray(&ctx->barRowTerm);
   freeDoubleArray(&ctx->barSlackTerm);
   freeIntArray(&ctx->barBoundExempt);
-  freeDoubleArray(&ctx->coneScaleD);
-  freeDoubleArray(&ctx->coneScaleW);
   freeIntArray(&ctx->barHessRow);
   freeIntArray(&ctx->barHessCol);
   freeDoubleArray(&ctx->barHessVal);
@@ -103,16 +102,11 @@ void freeBarrierMemory(OBX_context *ctx) {
   freeDoubleArray(&ctx->barX);
   freeDoubleArray(&ctx->barDx);
   freeDoubleArray(&ctx->normalCauchy);
-  // The cone and L2-norm maps.
-  freeIntArray(&ctx->coneSize);
-  freeIntArray(&ctx->coneMapCol);
-  freeIntArray(&ctx->coneMapRow);
-  freeDoubleArray(&ctx->coneMapVal);
-  freeIntArray(&ctx->l2MapCol);
+  // The cone and L2-norm data, with the constraint and bound kinds they changed.
+  freeSOConeData(ctx);
+  freeL2NormData(ctx);
   freeBarrierLayout(ctx);
   freeBarrierLoopArrays(ctx);
-  freeIntArray(&ctx->l2MapRow);
-  freeDoubleArray(&ctx->l2MapVal);
 }
 
 void freeActiveSetMemory(OBX_context *ctx) {

@@ -15,6 +15,7 @@
 #include "kkt/kkt_qr_solve.h"
 #include "kkt/linsolver.h"
 #include "kkt/kkt_system.h"
+#include "linalg/socone.h"
 #include "linalg/sparse_products.h"
 
 namespace {
@@ -111,8 +112,6 @@ void barrierKKTsolve(OBX_context *ctx, double *primalStep, double *multStep, dou
   const bool timedRun = ctx->debug == 1 && ctx->timers != nullptr;
   if (timedRun) wallTimerStart(ctx->timers, kWallKktSolve);
   const KktLayout L = kktLayout(ctx);
-  // Cone rows are condensed with the barrier's cone scaling, which this build does not have.
-  if (L.NU > 0) errorExit(ctx, OBX_RC_INTERNAL_ERROR);
   const int32_t NV = ctx->barLength;
   const int32_t N = ctx->kktDim;
   const bool mode1 = ctx->augInKkt == 1;
@@ -122,6 +121,17 @@ void barrierKKTsolve(OBX_context *ctx, double *primalStep, double *multStep, dou
   std::copy(fullRhs, fullRhs + NV + L.M, original.get());
   const double *rc = original.get() + NV;  // constraint part
   TempArray<double> rs(ctx, static_cast<uint64_t>(std::max(NV - L.P, 1)));
+  // The cone slack block is eliminated with its scaling: its rows take P^-2 of its right-hand side.
+  const int32_t coneSlack = L.P + L.NS, coneRow = L.Meq + L.NS;
+  TempArray<double> coneWork(ctx, static_cast<uint64_t>(std::max(L.NU, 1)));
+  // In the augmented mode the cone slacks take the identity scaling, as the matrix does.
+  auto coneScale = [&](const double *y, double *out) {
+    if (mode1)
+      std::copy(y, y + L.NU, out);
+    else
+      SOConeMultiplyToP2Inv(ctx, y, out);
+  };
+  if (L.NU > 0) coneScale(original.get() + coneSlack, coneWork.get());
 
   // Condense.
   std::copy(original.get(), original.get() + L.P, reducedRhs);
@@ -139,6 +149,8 @@ void barrierKKTsolve(OBX_context *ctx, double *primalStep, double *multStep, dou
       if (kind == kRowSlack || kind == kRowBound) {
         const int32_t comp = slackComponentOf(L, r);
         v += ctx->barX[comp] * rs[comp - L.P];
+      } else if (kind == kRowCone) {
+        v += coneWork[r - coneRow];
       }
       if (rowDropped(L, r)) {
         ctx->kktElimRhs[r] = v;
@@ -224,6 +236,10 @@ void barrierKKTsolve(OBX_context *ctx, double *primalStep, double *multStep, dou
       double v = original[comp] + ctx->barX[comp] * dy[r];
       if (!mode1) v /= sigma[comp - L.P];
       full[comp] = v;
+    }
+    if (L.NU > 0) {
+      for (int32_t a = 0; a < L.NU; a++) coneWork[a] = original[coneSlack + a] + dy[coneRow + a];
+      coneScale(coneWork.get(), full + coneSlack);
     }
   }
   if (solves > 1 && bestResidual > kSwitchResidual &&

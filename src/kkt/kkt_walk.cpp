@@ -60,7 +60,7 @@ void forEachCone(const OBX_context *ctx, const KktLayout &L, Body &&body) {
 }  // namespace
 
 KktLayout kktLayout(const OBX_context *ctx) {
-  return systemLayout(ctx, ctx->kktForm, ctx->coneInMatrix != 0);
+  return systemLayout(ctx, ctx->kktForm, ctx->coneLowRank != 0);
 }
 
 KktLayout systemLayout(const OBX_context *ctx, int32_t form, bool conesInMatrix) {
@@ -127,14 +127,16 @@ void kktWalk(const OBX_context *ctx, const KktLayout &L, const KktValueInputs &i
     sink.put(rowPos(L, r), rowPos(L, r), d);
     sink.rowRegularization(r, reg);
   }
+  // The cone rows hold −Q_w (w the scaling point, Q_w = 2wwᵀ − det(w)R); the augmented system
+  // in this storage (mode 1) takes the identity scaling w = e, Q_e = I.
   forEachCone(ctx, L, [&](int32_t c, int32_t first, int32_t offset, int32_t size) {
-    const double dc = values ? ctx->coneScaleD[c] : 0.0;
+    const double dc = values ? (mode1 ? 1.0 : ctx->coneDetW[c]) : 0.0;
     for (int32_t a = 0; a < size; a++) {
       double v = 0.0;
       if (values && L.conesInMatrix) {
         v = -dc - in.delta;
       } else if (values) {
-        const double w = ctx->coneScaleW[offset + a];
+        const double w = mode1 ? (a == 0 ? 1.0 : 0.0) : ctx->coneW[offset + a];
         v = -(2.0 * w * w + dc * (a == 0 ? -1.0 : 1.0) + in.delta);
       }
       sink.put(rowPos(L, first + a), rowPos(L, first + a), v);
@@ -178,17 +180,17 @@ void kktWalk(const OBX_context *ctx, const KktLayout &L, const KktValueInputs &i
   }
 
   forEachCone(ctx, L, [&](int32_t c, int32_t first, int32_t offset, int32_t size) {
-    const double dc = values ? ctx->coneScaleD[c] : 0.0;
-    const double *w = ctx->coneScaleW + offset;
+    const double dc = values ? (mode1 ? 1.0 : ctx->coneDetW[c]) : 0.0;
+    auto w = [&](int32_t a) { return mode1 ? (a == 0 ? 1.0 : 0.0) : ctx->coneW[offset + a]; };
     for (int32_t a = 0; a < size; a++) {
       const int32_t row = rowPos(L, first + a);
       if (L.conesInMatrix) {
         const int32_t e = L.extraBase + 2 * c;
-        sink.put(row, e, values ? -2.0 * w[a] : 0.0);
+        sink.put(row, e, values ? -2.0 * w(a) : 0.0);
         if (a == 0) sink.put(row, e + 1, values ? 2.0 * dc : 0.0);
       } else {
         for (int32_t b = a + 1; b < size; b++)
-          sink.put(row, rowPos(L, first + b), values ? -2.0 * w[a] * w[b] : 0.0);
+          sink.put(row, rowPos(L, first + b), values ? -2.0 * w(a) * w(b) : 0.0);
       }
     }
   });

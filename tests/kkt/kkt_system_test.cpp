@@ -590,11 +590,11 @@ class KktCones : public ContextTest {
     ctx->barColCount[0] = ctx->barColCount[1] = 1;
     allocIntArray(ctx, &ctx->coneSize, 1);
     ctx->coneSize[0] = 2;
-    allocDoubleArray(ctx, &ctx->coneScaleD, 1);
-    ctx->coneScaleD[0] = 0.5;
-    allocDoubleArray(ctx, &ctx->coneScaleW, 2);
-    ctx->coneScaleW[0] = 0.3;
-    ctx->coneScaleW[1] = 0.4;
+    allocDoubleArray(ctx, &ctx->coneDetW, 1);
+    ctx->coneDetW[0] = 0.5;
+    allocDoubleArray(ctx, &ctx->coneW, 2);
+    ctx->coneW[0] = 0.3;
+    ctx->coneW[1] = 0.4;
     ctx->pertH = 1.0;
     ctx->kktRegularizing = 1;
     ctx->absFeasError = 1.0;
@@ -613,7 +613,7 @@ class KktCones : public ContextTest {
 };
 
 TEST_F(KktCones, InTheMatrixWithTwoExtraRows) {
-  ctx->coneInMatrix = 1;
+  ctx->coneLowRank = 1;
   const std::vector<double> d = formed();
   const double delta = ctx->dualRegDelta;
   ASSERT_EQ(ctx->kktDim, 6);
