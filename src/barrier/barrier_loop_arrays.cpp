@@ -98,12 +98,3 @@ void freeBarrierLoopArrays(OBX_context *ctx) {
   }
 }
 
-void barrierSummaryPrintf(OBX_context *ctx, const char *format, ...) {
-  if (ctx->barDebugFiles == nullptr) return;
-  FILE *f = ctx->barDebugFiles->files[kBarDebugSummary];
-  if (f == nullptr) return;
-  va_list args;
-  va_start(args, format);
-  vfprintf(f, format, args);
-  va_end(args);
-}

@@ -27,6 +27,3 @@ void ensurePairGradArrays(OBX_context *ctx);
 // Releases everything above (also the watchdog store).
 void freeBarrierLoopArrays(OBX_context *ctx);
 
-// A line in the barrier summary debug file, when it is open.
-void barrierSummaryPrintf(OBX_context *ctx, const char *format, ...)
-    __attribute__((format(printf, 2, 3)));

@@ -1,6 +1,8 @@
 // Opening and closing the debug files, and the projected-CG trace line.
 #include "core/debug_files.h"
 
+#include <stdarg.h>
+
 #include "core/log.h"
 #include "core/memory.h"
 #include "core/profile_report.h"
@@ -120,4 +122,14 @@ const char *tangentialTypeName(int32_t type) {
     case 8: return "MXTM";
     default: return "UNKN";
   }
+}
+
+void barrierSummaryPrintf(OBX_context *ctx, const char *format, ...) {
+  if (ctx->barDebugFiles == nullptr) return;
+  FILE *f = ctx->barDebugFiles->files[kBarDebugSummary];
+  if (f == nullptr) return;
+  va_list args;
+  va_start(args, format);
+  vfprintf(f, format, args);
+  va_end(args);
 }

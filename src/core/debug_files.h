@@ -199,3 +199,7 @@ void printCgDebugLine(OBX_context *ctx, int32_t cgIter, int32_t firstCall, doubl
 void writeDebugLinePrefix(const OBX_context *ctx, FILE *f, bool accepted);
 bool debugHeadersRepeat(const OBX_context *ctx);
 const char *tangentialTypeName(int32_t type);
+
+// printf into the barrier summary debug file when it is open.
+void barrierSummaryPrintf(OBX_context *ctx, const char *format, ...)
+    __attribute__((format(printf, 2, 3)));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/debug_files.h"
 #include "core/temp_array.h"
 #include "kkt/kkt_layout.h"
 #include "linalg/blas.h"
@@ -54,6 +55,9 @@ void qrKktSolve(OBX_context *ctx, double *primalStep, double *multStep, double *
     int32_t info = 0, nrhs = 1;
     denseCholeskySolve(ctx, kBlasUpper, &nD, &nrhs, ctx->reducedHessFactor, &nD, pz.get(), &nD,
                        &info);
+    // A failed solve is only reported; the step goes on with what the solve produced.
+    if (info != 0 && ctx->debug == 1 && ctx->outlev >= 1)
+      barrierSummaryPrintf(ctx, "*** KKT null space error %d\n", info);
     blasDgemv(ctx, kBlasNoTrans, &NV, &nD, &one, Z, &NV, pz.get(), &inc, &one, dx, &inc);
   }
   // Multipliers: the least-squares solution of Aᵀ z = r1 − W dx.

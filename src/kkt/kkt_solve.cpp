@@ -93,6 +93,13 @@ void barrierKKTsolve(OBX_context *ctx, double *primalStep, double *multStep, dou
                      int32_t noLowRank) {
   if (ctx->linsolverUsed == kLinsolverQr) {
     qrKktSolve(ctx, primalStep, multStep, fullRhs);
+    if (lowRankApplies(ctx, noLowRank)) {
+      // The outputs come from the corrected [p, -multipliers].
+      applyLowRank(ctx, fullRhs);
+      const int32_t NV = ctx->barLength;
+      std::copy(fullRhs, fullRhs + NV, primalStep);
+      for (int32_t i = 0; i < ctx->lambdaLength; i++) multStep[i] = -fullRhs[NV + i];
+    }
     return;
   }
   if (!ctx->kktFactored && ctx->isUnconstrained && ctx->hessoptUsed == kLbfgsHessian &&

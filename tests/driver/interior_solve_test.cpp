@@ -351,6 +351,7 @@ struct SolveCase {
   int algorithm;
   int linsolver = 0;  // 0: the automatic choice
   int switchrule = -1;
+  int hessopt = 0;  // 0: the default
 };
 
 class InteriorSolve : public ::testing::TestWithParam<SolveCase> {};
@@ -365,6 +366,9 @@ TEST_P(InteriorSolve, ReachesTheKnownOptimum) {
   }
   ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", 2), 0);
   ASSERT_EQ(OB_set_int_param_by_name(h, "bar_switchrule", GetParam().switchrule), 0);
+  if (GetParam().hessopt != 0) {
+    ASSERT_EQ(OB_set_int_param_by_name(h, "hessopt", GetParam().hessopt), 0);
+  }
   EXPECT_EQ(OB_solve(h), 0);
   const std::string log = h.takeOutput();
   double obj = NAN;
@@ -381,12 +385,15 @@ INSTANTIATE_TEST_SUITE_P(SmallProblems, InteriorSolve,
                                            SolveCase{hs029, 2}, SolveCase{hs071, 1, 3},
                                            SolveCase{hs035, 1, 3}, SolveCase{hs071, 2, 3},
                                            SolveCase{stuckStart, 1, 0, 3},
-                                           SolveCase{stuckStart, 2, 0, 3}),
+                                           SolveCase{stuckStart, 2, 0, 3},
+                                           SolveCase{hs071, 1, 0, -1, 6},
+                                           SolveCase{hs071, 1, 3, -1, 6}),
                          [](const ::testing::TestParamInfo<SolveCase> &info) {
                            const SolveCase &c = info.param;
                            return std::string(c.problem().name) + "Algorithm" +
                                   std::to_string(c.algorithm) +
-                                  (c.linsolver ? "Linsolver" + std::to_string(c.linsolver) : "");
+                                  (c.linsolver ? "Linsolver" + std::to_string(c.linsolver) : "") +
+                                  (c.hessopt ? "Hessopt" + std::to_string(c.hessopt) : "");
                          });
 
 // An option of a solve; real ones go through the double setter.
