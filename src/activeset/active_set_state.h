@@ -74,6 +74,7 @@ struct ActiveSetState {
   // ---- Working set ----
   int32_t *asConWorkSet;  // per row: 0 or its 1-based position
   int32_t *asBndWorkSet;  // per variable: -1/+1 lower/upper, -2/+2 fixed, 0 none
+  double *asRowNormSq;    // per row: squared norm of its Jacobian row (crossover start)
   int32_t *asLpMarks;     // per variable: +1/-1 column left at its upper/lower box bound, else 0
   double *asLinCon;       // per row: c + J dLP
   int32_t asNumActiveEq;
@@ -167,6 +168,7 @@ struct ActiveSetState {
   int32_t *guessVars;
   double *guessGrad;
   ClpModelHandle *clpModel;
+  ClpModelHandle *clpModel2;  // the LP of the final multipliers
 
   // ---- CPLEX and XPRESS engines: environments and problems (first: LP subproblem, second: the
   // LP of the final multipliers), created by the set-up, and the engines' work arrays ----
