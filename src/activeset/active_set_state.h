@@ -69,6 +69,9 @@ struct ActiveSetState {
   int32_t asSqpStep;      // the iteration solves an SQP QP
   int32_t asEqpOnly;      // no LP subproblem this iteration (crossover)
   int32_t asIterDone;
+  int32_t asSqpQp;        // the run solves SQP QP subproblems (algorithm 4, not an LP)
+  int32_t asFinalLsqAllowed;  // the final multiplier recoveries may still be tried
+  int32_t asFinalLpAllowed;
   int32_t asCrossoverIters;
 
   // ---- Working set ----
@@ -135,6 +138,7 @@ struct ActiveSetState {
 
   // ---- LP subproblem ----
   int32_t asPenaltyMode;
+  int32_t asQpPenalty;      // the LP (or SQP QP) carries elastic columns when the mode allows
   int32_t asNumEqElastic;   // elastic pairs (equality rows)
   int32_t asNumIneqElastic; // elastic singles (inequality rows)
   int32_t asNumLpCols;
