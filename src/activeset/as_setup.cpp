@@ -118,6 +118,7 @@ void activeSetInitScalars(OBX_context *ctx, const double *x0) {
   double sq = 0.0;
   for (int32_t j = 0; j < n; j++) sq += x0[j] * x0[j];
   as->asXNorm = sqrt(sq);
+  as->asSocNorm = 0.0;
   if (!ctx->inCrossover) {
     as->asStepNorm = 0.0;
     ctx->absFeasError = DBL_MAX;

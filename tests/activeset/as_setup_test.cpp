@@ -2,6 +2,7 @@
 // radii of a new run.
 #include "activeset/as_setup.h"
 
+#include <float.h>
 #include <math.h>
 
 #include <string>
@@ -115,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ScalarCase {
   const char *name;
-  int32_t lp, unconstrained, boundOnly, parametric;
+  int32_t lp, unconstrained, boundOnly, parametric, crossover;
   double radius, lpRadius;
   int32_t parametricOn;
 };
@@ -138,10 +139,13 @@ TEST_P(AsSetupScalars, RadiiAndFlags) {
   ctx->act_parametric = c.parametric;
   ctx->delta = 2.0;
   ctx->algorithmUsed = 3;
+  ctx->inCrossover = c.crossover;
+  ctx->absFeasError = 0.5;
   ctx->regularize_aug = 4;
   ctx->augRegularizing = ctx->kktRegularizing = 1;
   as->asAugRegRequest = as->asKktRegRequest = 1;
   as->asLpTrustRadius = -1.0;
+  as->asSocNorm = as->asStepNorm = 1.0;
   as->asNumLpCols = 1;
   as->asNumLpRows = 1;
   allocLpSubproblemArrays(ctx);
@@ -155,6 +159,10 @@ TEST_P(AsSetupScalars, RadiiAndFlags) {
   EXPECT_EQ(as->parametricOn, c.parametricOn);
   EXPECT_EQ(as->lpBasis[0], c.unconstrained ? 3 : 0);
   EXPECT_EQ(as->asXNorm, 2.0);
+  EXPECT_EQ(as->asSocNorm, 0.0);
+  // Crossover keeps the interior-point step measure and errors.
+  EXPECT_EQ(as->asStepNorm, c.crossover ? 1.0 : 0.0);
+  EXPECT_EQ(ctx->absFeasError, c.crossover ? 0.5 : DBL_MAX);
   EXPECT_EQ(as->asPenaltyMax, 1e20);
   EXPECT_EQ(as->asActiveTol, 1e-8);
   EXPECT_EQ(as->asLpRadiusFactor, 0.8);
@@ -172,11 +180,12 @@ TEST_P(AsSetupScalars, RadiiAndFlags) {
 INSTANTIATE_TEST_SUITE_P(
     Setup, AsSetupScalars,
     ::testing::Values(
-        ScalarCase{"NonlinearProblem", 0, 0, 0, 0, 4.0, 0.8 * 4.0 / 2.0, 0},
-        ScalarCase{"LpHasNoTrustRegion", 1, 0, 0, 0, 1e100, 0.8 * 1e100 / 2.0, 0},
-        ScalarCase{"UnconstrainedKeepsNoLpRadius", 0, 1, 0, 1, 4.0, -1.0, 0},
-        ScalarCase{"ParametricForBoundsOnly", 0, 0, 1, 1, 4.0, 0.8 * 4.0 / 2.0, 1},
-        ScalarCase{"ParametricAlways", 0, 0, 0, 2, 4.0, 0.8 * 4.0 / 2.0, 1}),
+        ScalarCase{"NonlinearProblem", 0, 0, 0, 0, 0, 4.0, 0.8 * 4.0 / 2.0, 0},
+        ScalarCase{"LpHasNoTrustRegion", 1, 0, 0, 0, 0, 1e100, 0.8 * 1e100 / 2.0, 0},
+        ScalarCase{"UnconstrainedKeepsNoLpRadius", 0, 1, 0, 1, 0, 4.0, -1.0, 0},
+        ScalarCase{"ParametricForBoundsOnly", 0, 0, 1, 1, 0, 4.0, 0.8 * 4.0 / 2.0, 1},
+        ScalarCase{"ParametricAlways", 0, 0, 0, 2, 0, 4.0, 0.8 * 4.0 / 2.0, 1},
+        ScalarCase{"CrossoverKeepsStepMeasure", 0, 0, 0, 0, 1, 4.0, 0.8 * 4.0 / 2.0, 0}),
     [](const ::testing::TestParamInfo<ScalarCase> &i) { return std::string(i.param.name); });
 
 }  // namespace
