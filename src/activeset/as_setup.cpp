@@ -3,13 +3,17 @@
 
 #include <float.h>
 #include <math.h>
+#include <stdio.h>
 
 #include <algorithm>
 
 #include "activeset/active_set_state.h"
 #include "activeset/as_rows.h"
 #include "activeset/as_systems.h"
+#include "activeset/clp_adapter.h"
+#include "activeset/lp_engines.h"
 #include "activeset/lp_subproblem.h"
+#include "core/debug_files.h"
 
 namespace {
 
@@ -29,7 +33,58 @@ constexpr int32_t kMaxRadiusTrials = 5;
 constexpr double kLpRadiusFactor = 0.8;
 constexpr double kLpTrustRadius = 1e100;
 
+constexpr int32_t kLpSolverCplex = 2;
+constexpr int32_t kLpSolverXpress = 3;
+constexpr int32_t kRcLpEngine = -501;
+constexpr int kEngineMessageLength = 1024;
+
 bool isLp(const OBX_context *ctx) { return ctx->problemClass != 0; }
+
+int32_t lpEngineFailed(OBX_context *ctx) {
+  ctx->returnCode = kRcLpEngine;
+  ctx->status = 5;
+  closeActiveSetDebugFiles(ctx);
+  return 0;
+}
+
+// CPLEX environment k with its problem; false after the failure message.
+bool openCplex(OBX_context *ctx, ActiveSetState *as, int k) {
+  const CplexFunctions *f = ctx->cplexFns;
+  // Objects left from an earlier run of this context are replaced.
+  if (as->cplexEnv[k] && as->cplexLp[k]) f->CPXLfreeprob(as->cplexEnv[k], &as->cplexLp[k]);
+  if (as->cplexEnv[k]) f->CPXLcloseCPLEX(&as->cplexEnv[k]);
+  as->cplexLp[k] = nullptr;
+  int status = 0;
+  as->cplexEnv[k] = f->CPXLopenCPLEX(&status);
+  if (as->cplexEnv[k] == nullptr) {
+    if (ctx->outlev >= 1) {
+      char text[kEngineMessageLength] = "";
+      const char *msg = f->CPXLgeterrorstring(nullptr, status, text);
+      fprintf(stderr, k == 0 ? "\nCould not open CPLEX environment.\n"
+                             : "\nCould not open CPLEX environment2.\n");
+      if (msg != nullptr) fprintf(stderr, "%s", msg);
+    }
+    return false;
+  }
+  as->cplexLp[k] = f->CPXLcreateprob(as->cplexEnv[k], &status, k == 0 ? "cplexlp" : "cplexlp2");
+  if (as->cplexLp[k] == nullptr) {
+    if (ctx->outlev >= 1)
+      fputs(k == 0 ? "Failed to create CPLEX model.\n" : "Failed to create CPLEX model2.\n",
+            stderr);
+    return false;
+  }
+  return true;
+}
+
+bool createXpressProblem(OBX_context *ctx, ActiveSetState *as, int k) {
+  const XpressFunctions *f = ctx->xpressFns;
+  if (f->XPRScreateprob(&as->xpressProb[k]) == 0 && as->xpressProb[k] != nullptr) return true;
+  as->xpressProb[k] = nullptr;
+  if (ctx->outlev > 0)
+    fputs(k == 0 ? "Failed to create XPRESS model.\n" : "Failed to create XPRESS model2.\n",
+          stderr);
+  return false;
+}
 
 
 }  // namespace
@@ -139,5 +194,50 @@ void activeSetInitScalars(OBX_context *ctx, const double *x0) {
     resetLpBasis(ctx, as->asNumLpRows, as->lpBasis, as->lpRowDuals);
     as->asLpTrustRadius =
         kLpRadiusFactor * as->asTrustRadius / sqrt(static_cast<double>(std::max(n, 1)));
+  }
+}
+
+int32_t activeSetCreateLpModels(OBX_context *ctx) {
+  ActiveSetState *as = activeSetState(ctx);
+  if (ctx->isUnconstrained) return 1;
+  const bool reuse = ctx->resolveMode == 2;
+  switch (ctx->act_lpsolver) {
+    case kLpSolverCplex:
+      loadCplexLibrary(ctx);
+      if (!openCplex(ctx, as, 0)) return lpEngineFailed(ctx);
+      if (!openCplex(ctx, as, 1)) return lpEngineFailed(ctx);
+      return 1;
+    case kLpSolverXpress:
+      if (!(reuse && as->xpressProb[0] != nullptr)) {
+        loadXpressLibrary(ctx);
+        const XpressFunctions *f = ctx->xpressFns;
+        if (f->XPRSinit(nullptr) != 0) {
+          if (ctx->outlev > 0) {
+            char text[kEngineMessageLength] = "";
+            f->XPRSgetlicerrmsg(text, kEngineMessageLength);
+            fprintf(stderr, "%s\n", text);
+          }
+          return lpEngineFailed(ctx);
+        }
+        as->xpressStarted = 1;
+        if (!createXpressProblem(ctx, as, 0)) return lpEngineFailed(ctx);
+      }
+      // The engines' index and sense arrays are sized by the LP dispatch before each solve.
+      if (as->xpressProb[1] == nullptr && !createXpressProblem(ctx, as, 1))
+        return lpEngineFailed(ctx);
+      return 1;
+    default: {
+      if (!(reuse && as->clpModel != nullptr)) {
+        clpDeleteModel(as->clpModel);
+        as->clpModel = clpNewModel();
+      }
+      clpDeleteModel(as->clpModel2);
+      as->clpModel2 = as->clpModel != nullptr ? clpNewModel() : nullptr;
+      if (as->clpModel != nullptr && as->clpModel2 != nullptr) return 1;
+      FILE *dbg = asSummaryDebugFile(ctx);
+      if (ctx->debug == 1 && ctx->outlev > 0 && dbg)
+        fprintf(dbg, "\nCould not create CLP model.\n");
+      return lpEngineFailed(ctx);
+    }
   }
 }

@@ -19,3 +19,9 @@ void activeSetSizes(OBX_context *ctx);
 // The scalars of a new run, the linear-solver controls, the parametric LP mode, the SQP flag and
 // the trust radii from the start point x0.
 void activeSetInitScalars(OBX_context *ctx, const double *x0);
+
+// The LP engine's models of the run (not for an unconstrained problem): Clp's first model (kept
+// when a node re-solve already has one) and a fresh second one; or the CPLEX environments and
+// problems "cplexlp" and "cplexlp2"; or the XPRESS problems (kept in a node re-solve). Returns
+// 1, or 0 with return code -501, status 5 and the debug files closed when one cannot be made.
+int32_t activeSetCreateLpModels(OBX_context *ctx);

@@ -10,7 +10,10 @@
 
 #include "active_set_fixture.h"
 #include "activeset/as_rows.h"
+#include "activeset/clp_adapter.h"
 #include "activeset/lp_subproblem.h"
+#include "core/error_exit.h"
+#include "fake_engine_fixture.h"
 
 namespace {
 
@@ -187,5 +190,104 @@ INSTANTIATE_TEST_SUITE_P(
         ScalarCase{"ParametricAlways", 0, 0, 0, 2, 0, 4.0, 0.8 * 4.0 / 2.0, 1},
         ScalarCase{"CrossoverKeepsStepMeasure", 0, 0, 0, 0, 1, 4.0, 0.8 * 4.0 / 2.0, 0}),
     [](const ::testing::TestParamInfo<ScalarCase> &i) { return std::string(i.param.name); });
+
+// ---- LP engine models ----
+
+// A Clp model holding one column and one row.
+ClpModelHandle *loadedModel() {
+  ClpModelHandle *model = clpNewModel();
+  const int starts[2] = {0, 1}, index[1] = {0};
+  const double values[1] = {1}, lo[1] = {0}, up[1] = {1}, obj[1] = {1};
+  clpLoadProblem(model, 1, 1, starts, index, values, lo, up, obj, lo, up);
+  return model;
+}
+
+struct ClpModelCase {
+  const char *name;
+  int32_t resolveMode;
+  int firstRows;  // rows of the first model afterwards
+};
+
+class AsSetupClpModels : public ActiveSetParamFixture<ClpModelCase> {};
+
+TEST_P(AsSetupClpModels, FirstKeptOnlyInANodeResolveSecondAlwaysFresh) {
+  const ClpModelCase &c = GetParam();
+  as = activeSetState(ctx);
+  ctx->act_lpsolver = 1;
+  ctx->resolveMode = c.resolveMode;
+  as->clpModel = loadedModel();
+  as->clpModel2 = loadedModel();
+  ASSERT_EQ(activeSetCreateLpModels(ctx), 1);
+  ASSERT_NE(as->clpModel, nullptr);
+  ASSERT_NE(as->clpModel2, nullptr);
+  EXPECT_EQ(clpGetNumRows(as->clpModel), c.firstRows);
+  EXPECT_EQ(clpGetNumRows(as->clpModel2), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setup, AsSetupClpModels,
+    ::testing::Values(ClpModelCase{"NewRun", 0, 0}, ClpModelCase{"NodeResolve", 2, 1}),
+    [](const ::testing::TestParamInfo<ClpModelCase> &i) { return std::string(i.param.name); });
+
+TEST_F(ActiveSetFixture, UnconstrainedProblemGetsNoLpModel) {
+  ctx->isUnconstrained = 1;
+  ctx->act_lpsolver = 1;
+  ASSERT_EQ(activeSetCreateLpModels(ctx), 1);
+  EXPECT_EQ(activeSetState(ctx)->clpModel, nullptr);
+  EXPECT_EQ(activeSetState(ctx)->clpModel2, nullptr);
+}
+
+using namespace fake_engine_fixture;
+
+struct EngineModelCase {
+  const char *name;
+  int32_t engine;
+  const char *failCall;
+  int32_t result;
+  const char *trace;
+  const char *stderrText;
+};
+
+class AsSetupEngineModels : public FakeEngineParam<EngineModelCase> {};
+
+TEST_P(AsSetupEngineModels, CreatedOrReportedWith501) {
+  const EngineModelCase &c = GetParam();
+  ctx->act_lpsolver = c.engine;
+  ctx->outlev = 1;
+  setOwnedString(ctx, c.engine == kCplex ? &ctx->cplexlibname : &ctx->xpresslibname,
+                 OMBRIX_FAKE_LP_ENGINE);
+  snprintf(fake->failCall, sizeof fake->failCall, "%s", c.failCall);
+  as = activeSetState(ctx);
+  ::testing::internal::CaptureStderr();
+  const int32_t result = guardedCall(ctx, [&] { return activeSetCreateLpModels(ctx); });
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.stderrText);
+  EXPECT_EQ(result, c.result);
+  EXPECT_EQ(ctx->returnCode, c.result ? 0 : -501);
+  EXPECT_EQ(ctx->status, c.result ? 0 : 5);
+  EXPECT_EQ(trace(), c.trace);
+  if (c.result) {
+    if (c.engine == kCplex) {
+      EXPECT_TRUE(as->cplexEnv[0] && as->cplexEnv[1] && as->cplexLp[0] && as->cplexLp[1]);
+    } else {
+      EXPECT_TRUE(as->xpressProb[0] && as->xpressProb[1]);
+      EXPECT_EQ(as->xpressStarted, 1);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setup, AsSetupEngineModels,
+    ::testing::Values(
+        EngineModelCase{"CplexBothEnvironments", kCplex, "", 1,
+                        "CPXLcreateprob cplexlp\nCPXLcreateprob cplexlp2\n", ""},
+        EngineModelCase{"CplexNoEnvironment", kCplex, "CPXLopenCPLEX", 0, "",
+                        "\nCould not open CPLEX environment.\nfake error"},
+        EngineModelCase{"CplexNoSecondModel", kCplex, "cplexlp2", 0,
+                        "CPXLcreateprob cplexlp\nCPXLcreateprob cplexlp2\n",
+                        "Failed to create CPLEX model2.\n"},
+        EngineModelCase{"XpressBothProblems", kXpress, "", 1, "XPRSinit\n", ""},
+        EngineModelCase{"XpressNotStarted", kXpress, "XPRSinit", 0, "XPRSinit\n",
+                        "fake licence text\n"}),
+    [](const ::testing::TestParamInfo<EngineModelCase> &i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -45,8 +45,8 @@ FakeLpEngine *fakeLpEngine(void) { return &state; }
 
 // ---- CPLEX ----
 void *CPXLopenCPLEX(int *status) {
-  *status = 0;
-  return &envToken;
+  *status = answer("CPXLopenCPLEX");
+  return *status ? nullptr : &envToken;
 }
 int CPXLcloseCPLEX(void **env) {
   state.envsClosed++;
@@ -55,8 +55,8 @@ int CPXLcloseCPLEX(void **env) {
 }
 void *CPXLcreateprob(void *, int *status, const char *name) {
   record("CPXLcreateprob %s\n", name);
-  *status = 0;
-  return &probToken;
+  *status = answer("CPXLcreateprob") | answer(name);
+  return *status ? nullptr : &probToken;
 }
 int CPXLfreeprob(void *, void **lp) {
   state.probsFreed++;
