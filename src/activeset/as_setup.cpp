@@ -1,4 +1,4 @@
-// Active-set set-up: solver choice, dimensions and the scalars of a new run.
+// Active-set set-up: solver choice, dimensions, the LP engine models and the scalars of a new run.
 #include "activeset/as_setup.h"
 
 #include <float.h>
