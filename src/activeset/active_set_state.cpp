@@ -15,9 +15,11 @@ void freeActiveSetState(OBX_context *ctx) {
   ActiveSetState *as = ctx->activeSet;
   if (as == nullptr) return;
   clpDeleteModel(as->clpModel);
+  clpDeleteModel(as->clpModel2);
   releaseLpEngineObjects(ctx);
   freeIntArray(&as->asRowCon);
   freeDoubleArray(&as->asCon);
+  freeDoubleArray(&as->asRowNormSq);
   freeDoubleArray(&as->asX);
   freeDoubleArray(&as->asGrad);
   freeDoubleArray(&as->asLambda);

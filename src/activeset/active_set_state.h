@@ -69,11 +69,15 @@ struct ActiveSetState {
   int32_t asSqpStep;      // the iteration solves an SQP QP
   int32_t asEqpOnly;      // no LP subproblem this iteration (crossover)
   int32_t asIterDone;
+  int32_t asSqpQp;        // the run solves SQP QP subproblems (algorithm 4, not an LP)
+  int32_t asFinalLsqAllowed;  // the final multiplier recoveries may still be tried
+  int32_t asFinalLpAllowed;
   int32_t asCrossoverIters;
 
   // ---- Working set ----
   int32_t *asConWorkSet;  // per row: 0 or its 1-based position
   int32_t *asBndWorkSet;  // per variable: -1/+1 lower/upper, -2/+2 fixed, 0 none
+  double *asRowNormSq;    // per row: squared norm of its Jacobian row (crossover start)
   int32_t *asLpMarks;     // per variable: +1/-1 column left at its upper/lower box bound, else 0
   double *asLinCon;       // per row: c + J dLP
   int32_t asNumActiveEq;
@@ -134,6 +138,7 @@ struct ActiveSetState {
 
   // ---- LP subproblem ----
   int32_t asPenaltyMode;
+  int32_t asQpPenalty;      // the LP (or SQP QP) carries elastic columns when the mode allows
   int32_t asNumEqElastic;   // elastic pairs (equality rows)
   int32_t asNumIneqElastic; // elastic singles (inequality rows)
   int32_t asNumLpCols;
@@ -167,6 +172,7 @@ struct ActiveSetState {
   int32_t *guessVars;
   double *guessGrad;
   ClpModelHandle *clpModel;
+  ClpModelHandle *clpModel2;  // the LP of the final multipliers
 
   // ---- CPLEX and XPRESS engines: environments and problems (first: LP subproblem, second: the
   // LP of the final multipliers), created by the set-up, and the engines' work arrays ----

@@ -102,12 +102,11 @@ bool lpRowPenalised(const OBX_context *ctx, int32_t row) {
   return !linear;
 }
 
-void allocLpSubproblemArrays(OBX_context *ctx) {
+void growLpArrays(OBX_context *ctx, int64_t cols, int64_t rows, int64_t nnz) {
   ActiveSetState *as = activeSetState(ctx);
-  const int64_t rows = as->asNumRows;
-  const int64_t cols = static_cast<int64_t>(ctx->n) + rows + ctx->numEqCons;
-  const int64_t nnz = as->asJacNnzAlloc + rows + ctx->numEqCons;
   if (cols > as->lpColCapacity || rows > as->lpRowCapacity) {
+    cols = std::max(cols, as->lpColCapacity);
+    rows = std::max(rows, as->lpRowCapacity);
     const uint64_t c = static_cast<uint64_t>(cols);
     const uint64_t r = static_cast<uint64_t>(rows);
     allocIntArray(ctx, &as->lpColCounts, c);
@@ -133,6 +132,13 @@ void allocLpSubproblemArrays(OBX_context *ctx) {
     allocDoubleArray(ctx, &as->lpValues, f);
     as->lpNnzCapacity = nnz;
   }
+}
+
+void allocLpSubproblemArrays(OBX_context *ctx) {
+  ActiveSetState *as = activeSetState(ctx);
+  const int64_t rows = as->asNumRows;
+  growLpArrays(ctx, static_cast<int64_t>(ctx->n) + rows + ctx->numEqCons, rows,
+               as->asJacNnzAlloc + rows + ctx->numEqCons);
 }
 
 void setupLpSubproblem(OBX_context *ctx, int32_t mode) {

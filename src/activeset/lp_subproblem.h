@@ -17,6 +17,9 @@ double lpInfinity(const OBX_context *ctx);
 // Sizes the LP arrays for the largest LP (mode 1); nothing when they are large enough.
 void allocLpSubproblemArrays(OBX_context *ctx);
 
+// Grows the LP arrays to at least cols columns, rows rows and nnz elements, keeping contents.
+void growLpArrays(OBX_context *ctx, int64_t cols, int64_t rows, int64_t nnz);
+
 // Builds the whole LP for penalty mode (0 none, 1 all rows, 2 nonlinear rows only) and resets
 // the LP-phase state.
 void setupLpSubproblem(OBX_context *ctx, int32_t mode);

@@ -23,7 +23,7 @@ int answer(const char *name) { return strcmp(state.failCall, name) == 0 ? 7 : 0;
 
 void fillSolution(double *x, double *slack, double *dual, double *dj) {
   for (int j = 0; j < state.numCols; j++) {
-    if (x) x[j] = j + 1;
+    if (x) x[j] = state.useColValues && j < 64 ? state.colValues[j] : j + 1;
     if (dj) dj[j] = -0.5 * j;
   }
   for (int i = 0; i < state.numRows; i++) {
@@ -45,8 +45,8 @@ FakeLpEngine *fakeLpEngine(void) { return &state; }
 
 // ---- CPLEX ----
 void *CPXLopenCPLEX(int *status) {
-  *status = 0;
-  return &envToken;
+  *status = answer("CPXLopenCPLEX");
+  return *status ? nullptr : &envToken;
 }
 int CPXLcloseCPLEX(void **env) {
   state.envsClosed++;
@@ -55,8 +55,8 @@ int CPXLcloseCPLEX(void **env) {
 }
 void *CPXLcreateprob(void *, int *status, const char *name) {
   record("CPXLcreateprob %s\n", name);
-  *status = 0;
-  return &probToken;
+  *status = answer("CPXLcreateprob") | answer(name);
+  return *status ? nullptr : &probToken;
 }
 int CPXLfreeprob(void *, void **lp) {
   state.probsFreed++;
@@ -119,7 +119,8 @@ int CPXLgetbase(void *, void *, int *colStat, int *rowStat) {
   return 0;
 }
 int CPXLgetx(void *, void *, double *x, int begin, int end) {
-  for (int j = begin; j <= end; j++) x[j - begin] = j + 1;
+  for (int j = begin; j <= end; j++)
+    x[j - begin] = state.useColValues && j < 64 ? state.colValues[j] : j + 1;
   return 0;
 }
 int CPXLgetstat(void *, void *) {

@@ -12,7 +12,9 @@ struct FakeLpEngine {
   int rowStat[16];
   int64_t iterations;
   double objValue;
-  char failCall[32];      // entry point that fails with 7, "" for none
+  char failCall[32];      // entry point (or problem name to create) that fails with 7, "" for none
+  int useColValues;       // column values answered are colValues, else 1, 2, 3, ...
+  double colValues[64];
   // Recorded.
   char trace[16384];      // one line per call
   int numCols, numRows;   // of the loaded problem
