@@ -87,6 +87,15 @@ struct Maps {
   int64_t *termStart = nullptr;    // m + 1: the non-zero terms of each internal constraint
   int64_t *terms = nullptr;        // their positions in the linear term store
   explicit Maps(OBX_context *c) : ctx(c) {
+    // A failed allocation leaves by an exception before the destructor would run.
+    try {
+      build();
+    } catch (...) {
+      release();
+      throw;
+    }
+  }
+  void build() {
     const uint64_t rows = static_cast<uint64_t>(std::max(ctx->m, 1));
     allocIntArray(ctx, &userOfCon, rows);
     allocIntArray(ctx, &linearTerms, rows);
@@ -116,7 +125,8 @@ struct Maps {
       terms[next[c]++] = t;
     }
   }
-  ~Maps() {
+  ~Maps() { release(); }
+  void release() {
     freeIntArray(&userOfCon);
     freeIntArray(&linearTerms);
     freeLongArray(&termStart);
