@@ -447,6 +447,17 @@ int coneStep(OBX_context *ctx, bool fresh) {
   return reformulateL2Terms(ctx);
 }
 
+// The internal gradient and Jacobian (and the pair gradient) as the previous values of the
+// quasi-Newton update.
+void saveGradientsForUpdate(OBX_context *ctx) {
+  if (ctx->prevObjGrad && ctx->objGrad)
+    std::copy(ctx->objGrad, ctx->objGrad + ctx->n, ctx->prevObjGrad);
+  if (ctx->prevJac && ctx->jac && ctx->nnzJ > 0)
+    std::copy(ctx->jac, ctx->jac + ctx->nnzJ, ctx->prevJac);
+  if (ctx->hasCompPairs && ctx->compPenaltyGrad && ctx->compPenaltyGradPrev)
+    std::copy(ctx->compPenaltyGrad, ctx->compPenaltyGrad + ctx->n, ctx->compPenaltyGradPrev);
+}
+
 }  // namespace
 
 int barrierInit(OBX_context *ctx) {
@@ -491,7 +502,10 @@ int barrierInit(OBX_context *ctx) {
   buildBarrierJacobianStructure(ctx);
   if (ctx->augForm == 3 || ctx->kktForm == 3) buildEliminatedRows(ctx);
   // Where each pair term sits among the Hessian values, before the first Hessian evaluation.
-  if (ctx->numCompPairs > 0) compHessianPositions(ctx);
+  if (ctx->numCompPairs > 0) {
+    ctx->hessExtraBase = ctx->l2ConeVarTotal;  // appended pair entries follow the cone diagonal
+    compHessianPositions(ctx);
+  }
   if (directAlgorithm(ctx)) {
     buildHessianColumnCounts(ctx);
     buildBarrierHessianPattern(ctx);
@@ -574,6 +588,8 @@ int barrierInit(OBX_context *ctx) {
     return -1;
   }
   ctx->gradNormInfStart = ctx->gradNormInf;
+  // The quasi-Newton update of the first step compares against the gradients at the start.
+  if (ctx->quasiNewtonOn) saveGradientsForUpdate(ctx);
   if (ctx->linsolverUsed == kLinsolverQr && factorBarrierJacobianQR(ctx, ctx->barJacVal) != 0) {
     fail(ctx, OBX_RC_INTERNAL_ERROR);
     if (!ctx->barRerun) closeBarrierDebugFiles(ctx);
