@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "barrier/barrier_cg.h"
 #include "barrier/barrier_derivs.h"
 #include "barrier/barrier_forms.h"
 #include "barrier/barrier_layout.h"
@@ -415,6 +416,9 @@ void initialSlacks(OBX_context *ctx) {
     const double x = ctx->barX[ctx->barBoundVar[b]], v = ctx->barBoundValue[b];
     ctx->barX[first + b] = std::max(p, ctx->barBoundIsLower[b] ? x - v : v - x);
   }
+  // A run after a phase switch starts from the point kept at the switch.
+  if (ctx->barRerun && ctx->barPhase == 4) feasRunStartPoint(ctx);
+  if (ctx->barRerun && ctx->barPhase == 5) optRunStartPoint(ctx);
 }
 
 }  // namespace
