@@ -87,6 +87,22 @@ struct Maps {
   int64_t *termStart = nullptr;    // m + 1: the non-zero terms of each internal constraint
   int64_t *terms = nullptr;        // their positions in the linear term store
   explicit Maps(OBX_context *c) : ctx(c) {
+    // A failed allocation leaves the constructor without the destructor: release here.
+    try {
+      build();
+    } catch (...) {
+      release();
+      throw;
+    }
+  }
+  ~Maps() { release(); }
+  void release() {
+    freeIntArray(&userOfCon);
+    freeIntArray(&linearTerms);
+    freeLongArray(&termStart);
+    freeLongArray(&terms);
+  }
+  void build() {
     const uint64_t rows = static_cast<uint64_t>(std::max(ctx->m, 1));
     allocIntArray(ctx, &userOfCon, rows);
     allocIntArray(ctx, &linearTerms, rows);
@@ -115,12 +131,6 @@ struct Maps {
       if (c < 0 || c >= ctx->m || store->conCoefs[t] == 0.0) continue;
       terms[next[c]++] = t;
     }
-  }
-  ~Maps() {
-    freeIntArray(&userOfCon);
-    freeIntArray(&linearTerms);
-    freeLongArray(&termStart);
-    freeLongArray(&terms);
   }
   Maps(const Maps &) = delete;
   Maps &operator=(const Maps &) = delete;
