@@ -51,6 +51,10 @@ void updateElasticPenalty(OBX_context *ctx, const double *x, double *P, double *
 int feasSwitchTest(OBX_context *ctx);
 void enterFeasPhase(OBX_context *ctx);
 void leaveFeasPhase(OBX_context *ctx);
+// barX of the first run in the feasibility phase (from proxCenter) and of the optimality run
+// after it (from feasSavedPoint), over the start values barrier initialization has set.
+void feasRunStartPoint(OBX_context *ctx);
+void optRunStartPoint(OBX_context *ctx);
 int feasExitTest(OBX_context *ctx);
 void origConsResidual(OBX_context *ctx);
 void linOrigResidual(OBX_context *ctx);

@@ -97,10 +97,10 @@ void copyToBarrierHessian(OBX_context *ctx) {
   if (ctx->barHessVal == nullptr || ctx->hess == nullptr) return;
   const int32_t h = ctx->hessoptUsed;
   if (h == kFinDiff || h == kProduct || h == kLbfgs) return;
-  const int32_t Q = ctx->l2ConeVarTotal;
-  const int64_t internal = ctx->barHessNnz - Q;
-  const int64_t count = h == kBfgs || h == kSr1 ? internal : std::min(internal, ctx->nnzH);
-  std::copy(ctx->hess, ctx->hess + count, ctx->barHessVal);
+  // The internal pattern comes first, then the cone diagonal, then appended pair entries.
+  const int64_t n = ctx->n;
+  const int64_t internal = h == kBfgs || h == kSr1 ? n * (n + 1) / 2 : ctx->nnzH;
+  std::copy(ctx->hess, ctx->hess + internal, ctx->barHessVal);
   if (ctx->numCompPairs > 0) compHessianValues(ctx);
   // The quadratic form ‖y‖² − y0² of each reformulated L2-norm term, times its row multiplier.
   for (int32_t t = 0; t < ctx->numL2Cones; t++) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "barrier/barrier_cg.h"
 #include "barrier/barrier_derivs.h"
 #include "barrier/barrier_forms.h"
 #include "barrier/barrier_layout.h"
@@ -415,6 +416,9 @@ void initialSlacks(OBX_context *ctx) {
     const double x = ctx->barX[ctx->barBoundVar[b]], v = ctx->barBoundValue[b];
     ctx->barX[first + b] = std::max(p, ctx->barBoundIsLower[b] ? x - v : v - x);
   }
+  // A run after a phase switch starts from the point kept at the switch.
+  if (ctx->barRerun && ctx->barPhase == 4) feasRunStartPoint(ctx);
+  if (ctx->barRerun && ctx->barPhase == 5) optRunStartPoint(ctx);
 }
 
 }  // namespace
@@ -445,6 +449,17 @@ int coneStep(OBX_context *ctx, bool fresh) {
   ctx->numSOCones = ctx->coneDimTotal = 0;
   ctx->coneNnz = ctx->coneKktNnz = 0;
   return reformulateL2Terms(ctx);
+}
+
+// The internal gradient and Jacobian (and the pair gradient) as the previous values of the
+// quasi-Newton update.
+void saveGradientsForUpdate(OBX_context *ctx) {
+  if (ctx->prevObjGrad && ctx->objGrad)
+    std::copy(ctx->objGrad, ctx->objGrad + ctx->n, ctx->prevObjGrad);
+  if (ctx->prevJac && ctx->jac && ctx->nnzJ > 0)
+    std::copy(ctx->jac, ctx->jac + ctx->nnzJ, ctx->prevJac);
+  if (ctx->hasCompPairs && ctx->compPenaltyGrad && ctx->compPenaltyGradPrev)
+    std::copy(ctx->compPenaltyGrad, ctx->compPenaltyGrad + ctx->n, ctx->compPenaltyGradPrev);
 }
 
 }  // namespace
@@ -491,7 +506,10 @@ int barrierInit(OBX_context *ctx) {
   buildBarrierJacobianStructure(ctx);
   if (ctx->augForm == 3 || ctx->kktForm == 3) buildEliminatedRows(ctx);
   // Where each pair term sits among the Hessian values, before the first Hessian evaluation.
-  if (ctx->numCompPairs > 0) compHessianPositions(ctx);
+  if (ctx->numCompPairs > 0) {
+    ctx->hessExtraBase = ctx->l2ConeVarTotal;  // appended pair entries follow the cone diagonal
+    compHessianPositions(ctx);
+  }
   if (directAlgorithm(ctx)) {
     buildHessianColumnCounts(ctx);
     buildBarrierHessianPattern(ctx);
@@ -574,6 +592,8 @@ int barrierInit(OBX_context *ctx) {
     return -1;
   }
   ctx->gradNormInfStart = ctx->gradNormInf;
+  // The quasi-Newton update of the first step compares against the gradients at the start.
+  if (ctx->quasiNewtonOn) saveGradientsForUpdate(ctx);
   if (ctx->linsolverUsed == kLinsolverQr && factorBarrierJacobianQR(ctx, ctx->barJacVal) != 0) {
     fail(ctx, OBX_RC_INTERNAL_ERROR);
     if (!ctx->barRerun) closeBarrierDebugFiles(ctx);

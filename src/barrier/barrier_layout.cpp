@@ -304,10 +304,23 @@ void buildHessianColumnCounts(OBX_context *ctx) {
   if (missing && ctx->hessMissingDiag)
     for (int32_t j = 0; j < NX; j++)
       if (ctx->hessMissingDiag[j]) ctx->barHessColCount[j]++;
+  // A pair whose product term has no Hessian nonzero gets an entry of its own.
+  if ((h == 1 || h == 6 || h == 7) && ctx->compPairHessPos)
+    for (int32_t i = 0; i < ctx->numCompPairs; i++)
+      if (const int64_t pos = ctx->compPairHessPos[i];
+          pos >= 0 && (pos >= ctx->nnzH || ctx->hessPosCompPair[pos] != i))
+        ctx->barHessColCount[std::min(ctx->compVars1[i], ctx->compVars2[i])]++;
   for (int32_t j = NX; j < NV; j++) ctx->barHessColCount[j] = 1;
   ctx->barHessColStart[0] = 0;
   for (int32_t j = 0; j < NV; j++)
     ctx->barHessColStart[j + 1] = ctx->barHessColStart[j] + ctx->barHessColCount[j];
+}
+
+// Pair entries appended after the internal Hessian pattern (exact and Gauss-Newton Hessians).
+static int64_t appendedPairEntries(const OBX_context *ctx) {
+  const int32_t h = ctx->hessoptUsed;
+  if (ctx->numCompPairs <= 0 || ctx->compPairHessPos == nullptr || !(h == 1 || h == 7)) return 0;
+  return ctx->compHessExtra;
 }
 
 void buildBarrierHessianPattern(OBX_context *ctx) {
@@ -317,9 +330,12 @@ void buildBarrierHessianPattern(OBX_context *ctx) {
   // The auxiliary cone variables of reformulated L2-norm terms follow with their diagonal
   // (the Hessian of the quadratic form of each term).
   const int32_t Q = ctx->l2ConeVarTotal;
-  allocIntArray(ctx, &ctx->barHessRow, room(nnz + Q));
-  allocIntArray(ctx, &ctx->barHessCol, room(nnz + Q));
-  allocDoubleArray(ctx, &ctx->barHessVal, room(nnz + Q));
+  // Pair terms without a nonzero of their own follow the cone diagonal, in the positions
+  // nnzH + hessExtraBase + k that compHessianPositions gave them.
+  const int64_t P = appendedPairEntries(ctx);
+  allocIntArray(ctx, &ctx->barHessRow, room(nnz + Q + P));
+  allocIntArray(ctx, &ctx->barHessCol, room(nnz + Q + P));
+  allocDoubleArray(ctx, &ctx->barHessVal, room(nnz + Q + P));
   int64_t e = 0;
   if (dense) {
     for (int32_t k = 0; k < n; k++)
@@ -339,7 +355,14 @@ void buildBarrierHessianPattern(OBX_context *ctx) {
     ctx->barHessRow[e] = ctx->barHessCol[e] = ctx->barNumVars - Q + a;
     ctx->barHessVal[e] = 0.0;
   }
-  ctx->barHessNnz = nnz + Q;
+  for (int32_t i = 0; i < ctx->numCompPairs && P > 0; i++) {
+    const int64_t pos = ctx->compPairHessPos[i];
+    if (pos < nnz + Q || pos >= nnz + Q + P) continue;
+    ctx->barHessRow[pos] = std::min(ctx->compVars1[i], ctx->compVars2[i]);
+    ctx->barHessCol[pos] = std::max(ctx->compVars1[i], ctx->compVars2[i]);
+    ctx->barHessVal[pos] = 0.0;
+  }
+  ctx->barHessNnz = nnz + Q + P;
 }
 
 void buildEliminatedRows(OBX_context *ctx) {

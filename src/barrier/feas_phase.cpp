@@ -38,6 +38,14 @@ double norm2(const double *v, int32_t n) {
   return sqrt(s);
 }
 
+// Copies barX (at least its first n entries) into *dst, with the sizes of the current layout.
+void keepPoint(OBX_context *ctx, double **dst, BarrierPointLayout *layout) {
+  const int32_t len = std::max(ctx->barLength, ctx->n);
+  allocDoubleArray(ctx, dst, static_cast<uint64_t>(std::max(len, 1)));
+  std::copy(ctx->barX, ctx->barX + len, *dst);
+  *layout = {ctx->barNumVars, ctx->barNumSlacks, ctx->coneDimTotal, len};
+}
+
 bool infeasiblePoint(const OBX_context *ctx) {
   return (!ctx->barFeasible && ctx->absFeasError > 1e-8) || ctx->absFeasError > 1e-4;
 }
@@ -81,10 +89,10 @@ int feasSwitchTest(OBX_context *ctx) {
 void enterFeasPhase(OBX_context *ctx) {
   const int32_t n = ctx->n;
   const uint64_t room = static_cast<uint64_t>(std::max(n, 1));
-  if (ctx->proxCenter == nullptr) allocDoubleArray(ctx, &ctx->proxCenter, room);
+  // The whole iterate is kept: the feasibility run starts from its slacks.
+  keepPoint(ctx, &ctx->proxCenter, &ctx->proxCenterLayout);
   if (ctx->bar_switchobj == 2 && ctx->proxDiag == nullptr)
     allocDoubleArray(ctx, &ctx->proxDiag, room);
-  std::copy(ctx->barX, ctx->barX + n, ctx->proxCenter);
   ctx->savedAugForm = ctx->augForm;
   ctx->savedKktForm = ctx->kktForm;
   ctx->savedBarFeasibleUsed = ctx->barFeasibleUsed;
@@ -142,6 +150,7 @@ int feasExitTest(OBX_context *ctx) {
 }
 
 void leaveFeasPhase(OBX_context *ctx) {
+  keepPoint(ctx, &ctx->feasSavedPoint, &ctx->feasSavedLayout);
   ctx->feasExitMu = ctx->mu;
   ctx->barRerun = 1;
   ctx->barPhase = 5;

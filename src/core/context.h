@@ -31,6 +31,14 @@ struct PrecondProjection;
 
 constexpr int32_t kContextMagic = 0x4aec329a;
 
+// Sizes of the barrier layout that a saved barrier point was written in.
+struct BarrierPointLayout {
+  int32_t numVars;    // barNumVars
+  int32_t numSlacks;  // barNumSlacks
+  int32_t coneDim;    // coneDimTotal
+  int32_t length;     // barLength
+};
+
 // Owner kinds of internal contexts (one header flag each).
 enum OwnerKind : int32_t {
   kOwnerMipNode = 1,
@@ -1254,6 +1262,11 @@ struct OBX_context {
   double scaledStepNorm;
   double dualStepNorm;
   double *qnStep;  // n: the accepted primal step kept for the quasi-Newton update
+  // Points kept across a phase switch, each with the layout of the run it came from: the
+  // optimality-run point (proxCenter) and the end of the feasibility run (feasSavedPoint).
+  BarrierPointLayout proxCenterLayout;
+  BarrierPointLayout feasSavedLayout;
+  double *feasSavedPoint;
   // Termination measures and counters.
   int32_t multChoice;
   int32_t prevFeasible;

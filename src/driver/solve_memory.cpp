@@ -57,6 +57,7 @@ void freeSolveMemory(OBX_context *ctx) {
   freeBarrierMemory(ctx);
   // The proximal centre of the feasibility phase outlives the runs of one solve.
   freeDoubleArray(&ctx->proxCenter);
+  freeDoubleArray(&ctx->feasSavedPoint);
   freeDoubleArray(&ctx->proxDiag);
   freeActiveSetMemory(ctx);
   releaseDebugFiles(ctx);

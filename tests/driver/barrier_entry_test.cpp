@@ -166,4 +166,26 @@ TEST_F(DriverTest, DenseQrPathFactorsTheBarrierJacobian) {
   EXPECT_EQ(ctx->qrRankTol, std::min(1e-8, 1e-8 * std::min(err, ctx->mu)));
 }
 
+// The quasi-Newton update of the first step compares with the derivatives at the start point.
+class QuasiNewtonEntry : public DriverTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(QuasiNewtonEntry, KeepsTheStartDerivativesForTheUpdate) {
+  define(kStart);
+  setInt("hessopt", GetParam());
+  stopAfterBarrierEntry();
+  ASSERT_EQ(solve(), -600);
+  ASSERT_NE(ctx->prevObjGrad, nullptr);
+  ASSERT_NE(ctx->prevJac, nullptr);
+  for (int32_t j = 0; j < ctx->n; j++) EXPECT_EQ(ctx->prevObjGrad[j], ctx->objGrad[j]) << j;
+  for (int64_t k = 0; k < ctx->nnzJ; k++) EXPECT_EQ(ctx->prevJac[k], ctx->jac[k]) << k;
+  EXPECT_NE(ctx->prevObjGrad[0], 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Updates, QuasiNewtonEntry, ::testing::Values(2, 3, 6),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                           return std::string(info.param == 2   ? "Bfgs"
+                                              : info.param == 3 ? "Sr1"
+                                                                : "Lbfgs");
+                         });
+
 }  // namespace

@@ -1,0 +1,93 @@
+// Complementarity pairs in the interior-point method: a pair whose product has no entry in the
+// Hessian pattern gets an entry of its own in the barrier Hessian, which carries the pair weight,
+// and the solve reaches the known solution.
+#include <gtest/gtest.h>
+
+#include <math.h>
+
+#include <string>
+
+#include "barrier/barrier_init.h"
+#include "barrier/barrier_step.h"
+#include "core/test_hooks.h"
+#include "support/model_support.h"
+
+namespace {
+
+// min (x0 − 1)² + (x1 − 2)² over x ≥ 0 with x0 ⟂ x1: the diagonal Hessian has no (0, 1) entry.
+// The better of the two local solutions is (0, 2) with objective 1.
+void definePairProblem(OB_context *h) {
+  const double lo[2] = {0.0, 0.0}, up[2] = {1e20, 1e20}, x0[2] = {0.2, 1.5};
+  ASSERT_EQ(OB_add_vars(h, 2, nullptr), 0);
+  ASSERT_EQ(OB_set_var_lobnds_all(h, lo), 0);
+  ASSERT_EQ(OB_set_var_upbnds_all(h, up), 0);
+  ASSERT_EQ(OB_set_var_primal_init_values_all(h, x0), 0);
+  const int vars[2] = {0, 1};
+  const double lin[2] = {-2.0, -4.0}, quad[2] = {1.0, 1.0};
+  ASSERT_EQ(OB_add_obj_linear_struct(h, 2, vars, lin), 0);
+  ASSERT_EQ(OB_add_obj_quadratic_struct(h, 2, vars, vars, quad), 0);
+  ASSERT_EQ(OB_add_obj_constant(h, 5.0), 0);
+  const int types[1] = {OB_CCTYPE_VAR}, first[1] = {0}, second[1] = {1};
+  ASSERT_EQ(OB_set_compcons(h, 1, types, first, second), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 1), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "presolve", 0), 0);
+}
+
+// What the barrier Hessian holds for the pair after the entry and one Hessian evaluation.
+struct PairEntry {
+  int64_t nnzH = -1, barHessNnz = -1, pos = -1, extra = -1;
+  int32_t row = -1, col = -1, colCount0 = -1;
+  double value = NAN, weight = NAN;
+};
+PairEntry seen;
+
+void recordPairEntry(OBX_context *c, int activeSet) {
+  if (activeSet || barrierInit(c) != 0) return;
+  seen.nnzH = c->nnzH;
+  seen.barHessNnz = c->barHessNnz;
+  seen.extra = c->compHessExtra;
+  seen.pos = c->compPairHessPos[0];
+  seen.colCount0 = c->barHessColCount[0];
+  if (seen.pos >= 0 && seen.pos < c->barHessNnz) {
+    seen.row = c->barHessRow[seen.pos];
+    seen.col = c->barHessCol[seen.pos];
+    const double sigma = 1.0;
+    if (barrierEvalHessian(c, 3, c->barX, c->lambda, &sigma) == 0)
+      seen.value = c->barHessVal[seen.pos];
+  }
+  seen.weight = c->compPenalty;
+  c->status = 5;
+  c->returnCode = OBX_RC_INTERNAL_ERROR;
+}
+
+TEST(CompPairBarrier, PairWithoutHessianEntryGetsOneCarryingItsWeight) {
+  ModelContext h;
+  definePairProblem(h);
+  seen = PairEntry{};
+  testHooks.continuousAlgorithm = recordPairEntry;
+  OB_solve(h);
+  testHooks.continuousAlgorithm = nullptr;
+  EXPECT_EQ(seen.nnzH, 2);
+  EXPECT_EQ(seen.extra, 1);
+  EXPECT_EQ(seen.pos, seen.nnzH);
+  EXPECT_EQ(seen.barHessNnz, seen.nnzH + 1);
+  EXPECT_EQ(seen.row, 0);
+  EXPECT_EQ(seen.col, 1);
+  EXPECT_EQ(seen.colCount0, 2);  // its diagonal and the pair
+  EXPECT_GT(seen.weight, 0.0);
+  EXPECT_EQ(seen.value, seen.weight);
+}
+
+TEST(CompPairBarrier, DirectSolveReachesTheKnownSolution) {
+  ModelContext h;
+  definePairProblem(h);
+  EXPECT_EQ(OB_solve(h), 0) << h.takeOutput();
+  double obj = NAN, x[2] = {NAN, NAN};
+  ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
+  ASSERT_EQ(OB_get_var_primal_values_all(h, x), 0);
+  EXPECT_NEAR(obj, 1.0, 1e-6);
+  EXPECT_NEAR(x[0], 0.0, 1e-6);
+  EXPECT_NEAR(x[1], 2.0, 1e-6);
+}
+
+}  // namespace
