@@ -181,6 +181,13 @@ void printDebugIter(OBX_context *ctx) {
   row.barrierObjective = ctx->barPhi;
   row.barrierFeasError = ctx->resInfNorm;
   row.piCon = ctx->meritPenalty;
+  row.nuLow = ctx->meritPenaltyLow;
+  row.actualRed = ctx->actualRed;
+  row.actualCRed = ctx->actualRedCons;
+  row.predRed = ctx->predRed;
+  row.predCRed = ctx->cred;
+  row.alphaS = ctx->alphaPD;
+  row.theta = ctx->lbfgsGamma;
   printBarrierDebugIter(ctx, ctx->barDebugFiles, &row);
 }
 

@@ -726,6 +726,31 @@ INSTANTIATE_TEST_SUITE_P(Rules, SecondSystems,
                                            SecondSystemCase{"QualityWithOneCorrector", 5, 1, 1, 1}),
                          caseName<SecondSystemCase>);
 
+// The barrier-subproblem debug table carries the merit reductions of each accepted step: the
+// actual and predicted reductions are positive on every accepted row of a converging run.
+TEST(BarrierDebugTable, AcceptedRowsShowTheMeritReductions) {
+  TempDir dir;
+  // The rows come with the iteration lines, every iteration from outlev 3.
+  const Outcome o = solveWith(hs071(), {{"outlev", 3}, {"debug", 1}}, dir.path());
+  ASSERT_EQ(o.code, 0);
+  const std::string file = readFile(dir.file("odbg_barrierIP.log"));
+  int accepted = 0;
+  for (const std::string &line : linesStartingWith(file.substr(file.find("\n---")), " ")) {
+    std::istringstream in(line);
+    std::string iteration, result;
+    in >> iteration >> result;
+    if (result != "Acc") continue;
+    std::vector<double> v;
+    for (double x; in >> x;) v.push_back(x);
+    // objective, feasibility, dual, comp, pi_obj, pi_con, nu_low, nu, a_red, a_cred, p_red, ...
+    ASSERT_GE(v.size(), 11u) << line;
+    EXPECT_GT(v[8], 0.0) << line;
+    EXPECT_GT(v[10], 0.0) << line;
+    accepted++;
+  }
+  EXPECT_EQ(accepted, o.iterations) << file;
+}
+
 // restarts_maxit restarts after that many iterations without one, at most `restarts` times over
 // the whole solve; a restarted run goes on from the current point and keeps the debug files.
 struct RestartCase {
