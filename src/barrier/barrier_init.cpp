@@ -578,6 +578,8 @@ int barrierInit(OBX_context *ctx) {
   }
   if (ctx->barPenaltyruleUsed == 2)
     ctx->refResidual = std::min(1e8, std::max(ctx->refResidual, 100.0 * sqrt(sq)));
+  // A feasibility-phase run starts its barrier parameter from the residuals at its start point.
+  if (ctx->barRerun && ctx->barPhase == 4) feasPhaseInitialMu(ctx);
   if (ctx->outlev > 1 && ctx->debug == 1 && fresh && ctx->barDebugFiles)
     printBarrierDebugHeaders(ctx, ctx->barDebugFiles, ctx->lambdaLength, 0, ctx->barCons,
                              ctx->obj, ctx->resInfNorm, ctx->mu, ctx->trustRadius,
