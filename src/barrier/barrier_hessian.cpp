@@ -169,6 +169,13 @@ int finiteDifferenceProduct(OBX_context *ctx, const double *x, const double *lam
     else
       feasibilityGradient(ctx, ctx->x, g);
   }
+  // The pair penalty gradient stored at the current point, as barGrad holds it.
+  if (ctx->hasCompPairs && ctx->compPenaltyGrad != nullptr)
+    for (int32_t k = 0; k < ctx->numCompPairs; k++) {
+      const int32_t a = ctx->compVars1[k], b = ctx->compVars2[k];
+      g[a] += ctx->compPenaltyGrad[a];
+      g[b] += ctx->compPenaltyGrad[b];
+    }
   bool undefined = false;
   for (int32_t j = 0; j < n && !undefined; j++) {
     if (!isfinite(g[j])) {

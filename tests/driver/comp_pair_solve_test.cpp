@@ -90,4 +90,16 @@ TEST(CompPairBarrier, DirectSolveReachesTheKnownSolution) {
   EXPECT_NEAR(x[1], 2.0, 1e-6);
 }
 
+// Products by gradient differences carry the pair penalty gradient at the perturbed point too.
+TEST(CompPairBarrier, FiniteDifferenceProductsReachTheKnownSolution) {
+  ModelContext h;
+  definePairProblem(h);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 2), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "hessopt", 4), 0);
+  EXPECT_EQ(OB_solve(h), 0) << h.takeOutput();
+  double obj = NAN;
+  ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
+  EXPECT_NEAR(obj, 1.0, 1e-6);
+}
+
 }  // namespace
