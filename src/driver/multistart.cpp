@@ -154,6 +154,8 @@ void openRunLog(OBX_context *master, Worker &w, int number) {
   w.link->runLogFile = openOutputFile(master, name, 1, 0);
   if (w.link->runLogFile == nullptr) {
     logPrintf(master, "*** Could not open 'ombrix_ms.log' for output.\n");
+    // Other workers copy the master's options meanwhile: the change waits for their copy.
+#pragma omp critical(msMasterOptions)
     writeRunFlag(master->ms_outsub, 0);
     return;
   }
@@ -175,6 +177,7 @@ void closeRunLog(Worker &w) {
 
 void setupSubOptions(OBX_context *master, OBX_context *sub) {
   OBX_reset_params_to_defaults(sub);
+#pragma omp critical(msMasterOptions)
   copyUserOptions(master, sub);
   sub->linsolver_numthreads = master->linsolver_numthreads;
   if (master->newApi) sub->concurrent_evals = master->concurrent_evals;
