@@ -11,6 +11,7 @@
 #include "activeset/as_rows.h"
 #include "activeset/as_systems.h"
 #include "activeset/clp_adapter.h"
+#include "activeset/lp_engine_codes.h"
 #include "activeset/lp_engines.h"
 #include "activeset/lp_subproblem.h"
 #include "core/debug_files.h"
@@ -33,8 +34,6 @@ constexpr int32_t kMaxRadiusTrials = 5;
 constexpr double kLpRadiusFactor = 0.8;
 constexpr double kLpTrustRadius = 1e100;
 
-constexpr int32_t kLpSolverCplex = 2;
-constexpr int32_t kLpSolverXpress = 3;
 constexpr int32_t kRcLpEngine = -501;
 constexpr int kEngineMessageLength = 1024;
 

@@ -5,26 +5,19 @@
 #include <algorithm>
 
 #include "activeset/active_set_state.h"
+#include "activeset/lp_engine_codes.h"
 #include "activeset/lp_engines.h"
 #include "activeset/lp_solve.h"
 
 namespace {
 
 // CPLEX parameter numbers.
-constexpr int kCpxParamDataCheck = 1056;
 constexpr int kCpxParamPresolve = 1030;
-constexpr int kCpxParamItLimit = 1020;
-constexpr int kCpxParamFeasTol = 1016;
-constexpr int kCpxParamOptTol = 1014;
-constexpr int kCpxParamLpMethod = 1062;
 
 // LP methods.
-constexpr int kCpxPrimal = 1;
-constexpr int kCpxDual = 2;
 constexpr int kCpxBarrier = 4;
 
 // Solution statuses.
-constexpr int kCpxOptimal = 1;
 constexpr int kCpxUnbounded = 2;
 constexpr int kCpxInfeasible = 3;
 constexpr int kCpxInfOrUnbounded = 4;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "activeset/active_set_state.h"
+#include "activeset/lp_engine_codes.h"
 #include "activeset/lp_engines.h"
 #include "activeset/lp_solve.h"
 #include "core/log.h"
@@ -14,22 +15,14 @@
 namespace {
 
 // XPRESS control numbers.
-constexpr int kXprsOutputLog = 8035;
 constexpr int kXprsPresolve = 8011;
-constexpr int kXprsDefaultAlg = 8023;
-constexpr int kXprsLpIterLimit = 8007;
 constexpr int kXprsMaxTime = 8020;
-constexpr int kXprsFeasTol = 7003;
-constexpr int kXprsOptTol = 7006;
 // Attribute numbers.
-constexpr int kXprsLpStatus = 1010;
 constexpr int kXprsSimplexIter = 1009;
 constexpr int kXprsLpObjVal = 2001;
 
-constexpr int kXprsDualAlg = 2;
 
 // LP statuses.
-constexpr int64_t kXprsOptimal = 1;
 constexpr int64_t kXprsInfeasible = 2;
 constexpr int64_t kXprsUnfinished = 4;
 constexpr int64_t kXprsUnbounded = 5;

@@ -8,13 +8,13 @@
 #include <algorithm>
 
 #include "activeset/active_set_state.h"
+#include "activeset/lp_engine_codes.h"
 #include "activeset/lp_subproblem.h"
 #include "core/memory.h"
 #include "core/temp_array.h"
 
 namespace {
 
-constexpr int32_t kLpSolverCplex = 2;
 constexpr int32_t kRcLpEngine = -501;
 
 int32_t engineFailure(OBX_context *ctx) {

@@ -9,6 +9,7 @@
 
 #include "activeset/active_set_state.h"
 #include "activeset/clp_adapter.h"
+#include "activeset/lp_engine_codes.h"
 #include "activeset/lp_engines.h"
 #include "activeset/lp_mps_dump.h"
 #include "activeset/lp_subproblem.h"
@@ -20,9 +21,6 @@
 
 namespace {
 
-constexpr int32_t kLpSolverClp = 1;
-constexpr int32_t kLpSolverCplex = 2;
-constexpr int32_t kLpSolverXpress = 3;
 constexpr int32_t kLpAlgPrimal = 1;
 constexpr int32_t kRcOutOfMemory = -503;
 constexpr int32_t kRcLpEngine = -501;

@@ -9,13 +9,13 @@
 
 #include "activeset/active_set_state.h"
 #include "activeset/clp_adapter.h"
+#include "activeset/lp_engine_codes.h"
 #include "activeset/lp_engines.h"
 #include "activeset/working_set.h"
 #include "core/memory.h"
 
 namespace {
 
-constexpr int32_t kLpSolverClp = 1;
 constexpr int32_t kLinearFunction = 1;  // constraint function type of a linear constraint
 constexpr int32_t kRcLpEngine = -501;
 constexpr double kNoInfeasReduction = 1e20;

@@ -9,6 +9,7 @@
 
 #include "activeset/active_set_state.h"
 #include "activeset/clp_adapter.h"
+#include "activeset/lp_engine_codes.h"
 #include "activeset/lp_engines.h"
 #include "activeset/lp_solve.h"
 #include "activeset/lp_subproblem.h"
@@ -20,31 +21,13 @@
 
 namespace {
 
-constexpr int32_t kLpSolverCplex = 2;
-constexpr int32_t kLpSolverXpress = 3;
 constexpr int32_t kLpAlgPrimal = 1;
 constexpr int64_t kLargestClpStart = 2147483647;
 constexpr int32_t kMinIterations = 100;
 constexpr double kClpTol = 1e-10;
 constexpr double kMinSeconds = 0.01;
-// CPLEX parameters and values.
-constexpr int kCpxParamDataCheck = 1056;
-constexpr int kCpxParamLpMethod = 1062;
-constexpr int kCpxParamItLimit = 1020;
-constexpr int kCpxParamFeasTol = 1016;
-constexpr int kCpxParamOptTol = 1014;
-constexpr int kCpxDual = 2;
-constexpr int kCpxOptimal = 1;
+// Engine tolerances.
 constexpr double kCpxTol = 1e-9;
-// XPRESS controls, attribute and values.
-constexpr int kXprsOutputLog = 8035;
-constexpr int kXprsDefaultAlg = 8023;
-constexpr int kXprsLpIterLimit = 8007;
-constexpr int kXprsFeasTol = 7003;
-constexpr int kXprsOptTol = 7006;
-constexpr int kXprsLpStatus = 1010;
-constexpr int kXprsDualAlg = 2;
-constexpr int64_t kXprsOptimal = 1;
 constexpr double kXprsTol = 1e-10;
 
 // Bound kinds of the internal variables.
