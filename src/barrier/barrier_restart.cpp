@@ -104,8 +104,8 @@ void directCorrection(OBX_context *ctx, SocWork &w) {
 // Least-norm correction removing the trial residual after a CG step (negated).
 void cgCorrection(OBX_context *ctx, SocWork &w) {
   const int32_t NV = ctx->barLength, NL = ctx->lambdaLength;
-  if (ctx->directStepForCG && ctx->singleSysStorage && ctx->kktForCG == 0) {
-    ctx->kktForCG = 1;
+  if (ctx->directStepForCG && ctx->singleSysStorage && ctx->augInKkt == 0) {
+    ctx->augInKkt = 1;
     barrierKKTvalues(ctx, 1);
     barrierKKTfactor(ctx, static_cast<int64_t>(ctx->kktDim) + 1);
     ctx->sysFactored = 1;

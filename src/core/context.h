@@ -978,7 +978,6 @@ struct OBX_context {
   int32_t directStepOk;
   int32_t directCorrections;
   int32_t directStepForCG;
-  int32_t kktForCG;
   int32_t sysFactored;
   int32_t subproblemPasses;
   int32_t numConsecCG;
