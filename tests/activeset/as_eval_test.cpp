@@ -1,8 +1,6 @@
 // Evaluations of the active set through the model's callbacks: function values at trial points,
 // Hessian-vector products and the stored Hessian with undefined values.
-#include <math.h>
 
-#include <limits>
 #include <string>
 
 #include "activeset/active_set_state.h"
@@ -10,67 +8,15 @@
 #include "activeset/as_rows.h"
 #include "core/memory.h"
 #include "presolve/presolve_fixture.h"
+#include "support/product_model.h"
 
 namespace {
-
-const double kNan = std::numeric_limits<double>::quiet_NaN();
-
-struct Record {
-  int fcCode = 0;   // code of the function routine away from the start point
-  int fcCalls = 0;
-  int gaCalls = 0;
-  bool undefinedDerivatives = false;  // gradient element 1 and Jacobian element 0 undefined
-  double hessLambda = 0.0;            // the constraint multiplier of the last Hessian request
-};
-
-// f = x0² + x1², c0 = x0 x1 >= 1.
-int functions(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res, void *user) {
-  Record *r = static_cast<Record *>(user);
-  r->fcCalls++;
-  *res->obj = req->x[0] * req->x[0] + req->x[1] * req->x[1];
-  res->c[0] = req->x[0] * req->x[1];
-  return req->x[0] == 1.0 && req->x[1] == 2.0 ? 0 : r->fcCode;
-}
-
-int gradients(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res, void *user) {
-  static_cast<Record *>(user)->gaCalls++;
-  res->objGrad[0] = 2 * req->x[0];
-  res->objGrad[1] = 2 * req->x[1];
-  res->jac[0] = req->x[1];
-  res->jac[1] = req->x[0];
-  if (static_cast<Record *>(user)->undefinedDerivatives) res->objGrad[1] = res->jac[0] = kNan;
-  return 0;
-}
-
-// Products and Hessians with an undefined first component; the routine itself succeeds.
-int hessians(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res, void *user) {
-  static_cast<Record *>(user)->hessLambda = req->lambda[0];
-  if (req->type == EVALHV || req->type == EVALHV_NO_F) {
-    res->hessVec[0] = kNan;
-    res->hessVec[1] = 1.0;
-  } else {
-    res->hess[0] = kNan;
-    res->hess[1] = 2.0;
-  }
-  return 0;
-}
 
 class ActiveSetEval : public PresolveModelTest {
  protected:
   void SetUp() override {
     addVars({-10, -10}, {10, 10}, {1, 2});
-    int i = -1;
-    ASSERT_EQ(OB_add_con(h, &i), 0);
-    ASSERT_EQ(OB_set_con_lobnd(h, 0, 1.0), 0);
-    const int cons[1] = {0};
-    ASSERT_EQ(OB_add_eval_callback(h, 1, 1, cons, functions, &cb), 0);
-    ASSERT_EQ(OB_set_cb_user_params(h, cb, &record), 0);
-    const int gradVars[2] = {0, 1}, jc[2] = {0, 0}, jv[2] = {0, 1};
-    ASSERT_EQ(OB_set_cb_grad(h, cb, 2, gradVars, 2, jc, jv, gradients), 0);
-    const int h1[2] = {0, 1}, h2[2] = {0, 1};
-    ASSERT_EQ(OB_set_cb_hess(h, cb, 2, h1, h2, hessians), 0);
-    ASSERT_EQ(OB_set_int_param_by_name(h, "presolve", 0), 0);
-    ASSERT_EQ(OB_set_int_param_by_name(h, "scale", 0), 0);
+    addProductModel(h, &record, &cb);
   }
   // The active-set rows of the internal problem.
   void setupRows(OBX_context *ctx) {
@@ -86,7 +32,7 @@ class ActiveSetEval : public PresolveModelTest {
     buildRowMaps(ctx, ctx->m, 1, ctx->numEqCons, ctx->conType, as->asConRow, as->asRowCon);
   }
   EvalCallback *cb = nullptr;
-  Record record;
+  ProductModelRecord record;
 };
 
 struct TrialCase {

@@ -1,68 +1,24 @@
 // The barrier Hessian: user Hessians with undefined entries, user and finite-difference
 // products, the stored-Hessian product with the barrier blocks, and the barrier diagonal.
+
 #include <math.h>
 
-#include <limits>
 #include <string>
 #include <vector>
 
 #include "barrier/barrier_step.h"
 #include "core/memory.h"
 #include "presolve/presolve_fixture.h"
+#include "support/product_model.h"
 #include "support/context_fixture.h"
 
 namespace {
-
-const double kNan = std::numeric_limits<double>::quiet_NaN();
-
-struct Record {
-  double gradientX0 = -1.0;  // x0 of the last gradient call
-};
-
-// f = x0² + x1², c0 = x0 x1 >= 1.
-int functions(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res, void *) {
-  *res->obj = req->x[0] * req->x[0] + req->x[1] * req->x[1];
-  res->c[0] = req->x[0] * req->x[1];
-  return 0;
-}
-
-int gradients(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res, void *user) {
-  static_cast<Record *>(user)->gradientX0 = req->x[0];
-  res->objGrad[0] = 2 * req->x[0];
-  res->objGrad[1] = 2 * req->x[1];
-  res->jac[0] = req->x[1];
-  res->jac[1] = req->x[0];
-  return 0;
-}
-
-// Products and Hessians with an undefined first component; the routine itself succeeds.
-int hessians(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res, void *) {
-  if (req->type == EVALHV || req->type == EVALHV_NO_F) {
-    res->hessVec[0] = kNan;
-    res->hessVec[1] = 1.0;
-  } else {
-    res->hess[0] = kNan;
-    res->hess[1] = 2.0;
-  }
-  return 0;
-}
 
 class BarrierHessian : public PresolveModelTest {
  protected:
   void SetUp() override {
     addVars({-10, -10}, {10, 10}, {0, 0});
-    int i = -1;
-    ASSERT_EQ(OB_add_con(h, &i), 0);
-    ASSERT_EQ(OB_set_con_lobnd(h, 0, 1.0), 0);
-    const int cons[1] = {0};
-    ASSERT_EQ(OB_add_eval_callback(h, 1, 1, cons, functions, &cb), 0);
-    ASSERT_EQ(OB_set_cb_user_params(h, cb, &record), 0);
-    const int gradVars[2] = {0, 1}, jc[2] = {0, 0}, jv[2] = {0, 1};
-    ASSERT_EQ(OB_set_cb_grad(h, cb, 2, gradVars, 2, jc, jv, gradients), 0);
-    const int h1[2] = {0, 1}, h2[2] = {0, 1};
-    ASSERT_EQ(OB_set_cb_hess(h, cb, 2, h1, h2, hessians), 0);
-    ASSERT_EQ(OB_set_int_param_by_name(h, "presolve", 0), 0);
-    ASSERT_EQ(OB_set_int_param_by_name(h, "scale", 0), 0);
+    addProductModel(h, &record, &cb);
   }
   // Internal problem and a barrier layout [x0 x1 | s0] with one slack row.
   void setup(OBX_context *ctx) {
@@ -94,7 +50,7 @@ class BarrierHessian : public PresolveModelTest {
     std::copy(v.begin(), v.end(), *p);
   }
   EvalCallback *cb = nullptr;
-  Record record;
+  ProductModelRecord record;
 };
 
 struct HessWarnCase {
