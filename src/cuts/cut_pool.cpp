@@ -99,25 +99,27 @@ void initSlot(CUTSpool *pool, int32_t i) {
   pool->violated[i] = 0;
 }
 
-// Takes cut out of the chain of key (the chain stays compact: a head left empty takes over its
-// next entry).
-void unchain(CUTSpool *pool, uint64_t key, int32_t cut) {
-  CUTSbucket *head = bucketOf(pool, key);
-  if (head->cut == cut) {
-    if (CUTSbucket *next = head->next) {
-      *head = *next;
-      freeMemory(&next);
-    } else {
-      head->cut = -1;
+// Takes cut out of whichever chain holds it (its key may have changed since it was chained);
+// a head left empty takes over its next entry, so chains stay compact.
+void unchain(CUTSpool *pool, int32_t cut) {
+  for (int32_t b = 0; b < pool->hashSize; b++) {
+    CUTSbucket *head = &pool->buckets[b];
+    if (head->cut == cut) {
+      if (CUTSbucket *next = head->next) {
+        *head = *next;
+        freeMemory(&next);
+      } else {
+        head->cut = -1;
+      }
+      return;
     }
-    return;
-  }
-  for (CUTSbucket *prev = head; prev->next; prev = prev->next) {
-    if (prev->next->cut != cut) continue;
-    CUTSbucket *gone = prev->next;
-    prev->next = gone->next;
-    freeMemory(&gone);
-    return;
+    for (CUTSbucket *prev = head; prev->next; prev = prev->next) {
+      if (prev->next->cut != cut) continue;
+      CUTSbucket *gone = prev->next;
+      prev->next = gone->next;
+      freeMemory(&gone);
+      return;
+    }
   }
 }
 
@@ -301,7 +303,7 @@ void poolDropLastCut(CUTSpool *pool) {
     pool->nnzStored = pool->nnzNext;
   }
   pool->starts[last] = pool->nnzNext;
-  unchain(pool, pool->hashKey[last], last);
+  unchain(pool, last);
   pool->numCuts = last;
 }
 
