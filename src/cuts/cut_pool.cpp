@@ -92,7 +92,10 @@ void initSlot(CUTSpool *pool, int32_t i) {
   pool->score[i] = DBL_MAX;
   pool->order[i] = i;
   pool->position[i] = i;
-  pool->starts[i] = -1;
+  // An empty range until its coefficients are stored: the end of the cut before stays intact
+  // and nnzNext = starts[numCuts] holds while a slot is reserved.
+  pool->starts[i] = pool->nnzNext;
+  pool->starts[i + 1] = pool->nnzNext;
   pool->family[i] = kCutFamilyNone;
   pool->scope[i] = kCutScopeUnset;
   pool->status[i] = kStatusReserved;
@@ -296,13 +299,9 @@ void poolSetUpBnd(CUTSpool *pool, int32_t index, double up) { pool->upBnds[index
 void poolDropLastCut(CUTSpool *pool) {
   if (!pool || pool->numCuts <= 0) return;
   const int32_t last = pool->numCuts - 1;
-  // Its coefficients (when stored) and its chain entry go with it; starts[last] is again the end
-  // of the cut before.
-  if (pool->starts[last] >= 0) {
-    pool->nnzNext = pool->starts[last];
-    pool->nnzStored = pool->nnzNext;
-  }
-  pool->starts[last] = pool->nnzNext;
+  // Its coefficients (when stored) and its chain entry go with it.
+  pool->nnzNext = pool->starts[last];
+  pool->nnzStored = pool->nnzNext;
   unchain(pool, last);
   pool->numCuts = last;
 }

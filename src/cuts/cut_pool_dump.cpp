@@ -15,7 +15,7 @@ void poolDump(const CUTSpool *pool) {
               static_cast<unsigned long>(key % static_cast<uint64_t>(pool->hashSize)));
     logPrintf(ctx, "Lower bound %1.6f, upper bound %1.6f\n", pool->loBnds[i], pool->upBnds[i]);
     const int64_t first = pool->starts[i];
-    const int64_t end = first >= 0 ? pool->starts[i + 1] : first;
+    const int64_t end = pool->starts[i + 1];
     logPrintf(ctx, "Variable indices :\n");
     for (int64_t k = first; k < end; k++)
       logPrintf(ctx, k + 1 < end ? "%d " : "%d\n", pool->colIndices[k]);

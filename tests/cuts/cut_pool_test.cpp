@@ -130,7 +130,8 @@ TEST_F(PoolTest, ReservedSlotIsInitialised) {
   EXPECT_EQ(poolGetUpBnd(pool, 0), DBL_MAX);
   EXPECT_EQ(poolGetScore(pool, 0), DBL_MAX);
   EXPECT_EQ(poolGetViolated(pool, 0), 0);
-  EXPECT_EQ(poolGetStarts(pool)[0], -1);
+  EXPECT_EQ(poolGetStarts(pool)[0], 0);  // an empty range until it is stored
+  EXPECT_EQ(poolGetStarts(pool)[1], 0);
   EXPECT_EQ(poolGetFamily(pool, 0), 0);
   EXPECT_EQ(poolGetScope(pool, 0), 0);
   EXPECT_EQ(poolGetStatuses(pool)[0], 2);
@@ -252,6 +253,25 @@ TEST_F(PoolTest, DroppingTheLastCutLeavesNoTrace) {
   EXPECT_EQ(again, 1);
   EXPECT_EQ(poolGetStarts(pool)[1], 1);
   EXPECT_EQ(poolGetIndices(pool)[1], 5);
+}
+
+// A reserved slot whose coefficients are not stored yet is an empty cut: the cut before it keeps
+// its coefficients, and sorting and listing read nothing beyond the stored ones.
+TEST_F(PoolTest, ReservedSlotIsAnEmptyCutUntilStored) {
+  const int32_t first = add({3, 4}, {1.0, 2.0}, -DBL_MAX, 1.0);
+  int32_t open = -1;
+  poolNewCut(pool, &open);
+  EXPECT_EQ(poolGetStarts(pool)[pool->numCuts], poolNumNonzeros(pool));
+  double copy[2] = {0, 0};
+  poolCopyCutValues(pool, first, 0, copy);
+  EXPECT_EQ(copy[1], 2.0);
+  const double x[kVars] = {0, 0, 0, 1, 1, 0, 0, 0};
+  poolSortCutsByActivity(pool, x, kInf);
+  EXPECT_EQ(order(), (std::vector<int32_t>{0, 1}));  // 0 is violated; 1 scores infinity
+  EXPECT_EQ(poolGetViolated(pool, open), 1);
+  out.text.clear();
+  poolDump(pool);
+  EXPECT_NE(out.text.find("CUT 1, SCOPE 0, HASHKEY 18446744073709551615"), std::string::npos);
 }
 
 TEST_F(PoolTest, ScopesAreCountedAndAnUnknownOneIsReported) {
