@@ -44,6 +44,7 @@ int32_t CUTScliqueRootCount(const OBX_context *master, int32_t *counts, int64_t 
   int32_t selected = 0;
   for (int32_t j = 0; j < m && selected < kCliqueMaxRootRows; ++j) {
     if (counts[j] <= 0) continue;
+    if (*nnz + counts[j] > INT32_MAX) break;  // the generator input holds int positions
     ++selected;
     *nnz += counts[j];
   }

@@ -24,7 +24,8 @@ bool CUTSmipTimeReached(const OBX_context *master);
 // goes: counts[j] (m entries) = the integer or binary entries of linear constraint j, -1 when it
 // has a continuous entry, 0 when j is not linear. Returns -1 when the master has no constraints or a
 // time limit stopped the pass, else the number of rows selected (the constraints with a counted
-// entry, in index order, at most kCliqueMaxRootRows), with their coefficient total in *nnz.
+// entry, in index order, at most kCliqueMaxRootRows and no more than an int32 coefficient total
+// holds), with their coefficient total in *nnz.
 int32_t CUTScliqueRootCount(const OBX_context *master, int32_t *counts, int64_t *nnz);
 
 // Second pass: lays the selected constraints out as generator input of numRows rows (the count

@@ -6,8 +6,6 @@
 #include <stdint.h>
 #include <stdlib.h>
 
-#include <cmath>
-#include <new>
 #include <vector>
 
 #include <Cgl012cut.hpp>
@@ -177,30 +175,31 @@ int bridgeRowCuts(const OsiCuts &cuts, double infinity, int *cutCount, int *nnzT
     *cutCount = 0;
     return 0;
   }
-  int kept = 0;
-  int64_t nnz = 0;
-  std::vector<char> keep(generated, 0);
-  for (int k = 0; k < generated; ++k) {
-    const OsiRowCut &cut = cuts.rowCut(k);
+  auto kept = [infinity](const OsiRowCut &cut) {
     double sign;
     const double side = cutSide(cut, infinity, &sign);
-    if (side > -infinity && side < infinity && cut.row().getNumElements() > 0) {
-      keep[k] = 1;
-      ++kept;
-      nnz += cut.row().getNumElements();
-    }
+    return side > -infinity && side < infinity && cut.row().getNumElements() > 0;
+  };
+  int count = 0;
+  int64_t nnz = 0;
+  for (int k = 0; k < generated; ++k) {
+    const OsiRowCut &cut = cuts.rowCut(k);
+    if (!kept(cut)) continue;
+    ++count;
+    nnz += cut.row().getNumElements();
   }
-  int *b = systemArray<int>(kept), *len = systemArray<int>(kept), *idx = systemArray<int>(nnz);
-  double *val = systemArray<double>(nnz), *side = systemArray<double>(kept);
-  char *sen = systemArray<char>(kept);
+  if (nnz > INT32_MAX) return 0;  // the cut set does not fit the int arrays of the contract
+  int *b = systemArray<int>(count), *len = systemArray<int>(count), *idx = systemArray<int>(nnz);
+  double *val = systemArray<double>(nnz), *side = systemArray<double>(count);
+  char *sen = systemArray<char>(count);
   if (!b || !len || !idx || !val || !side || !sen) {
     free(b), free(len), free(idx), free(val), free(side), free(sen);
     return 0;
   }
   int c = 0, at = 0;
   for (int k = 0; k < generated; ++k) {
-    if (!keep[k]) continue;
     const OsiRowCut &cut = cuts.rowCut(k);
+    if (!kept(cut)) continue;
     double sign;
     side[c] = cutSide(cut, infinity, &sign);
     sen[c] = 'L';
@@ -213,7 +212,7 @@ int bridgeRowCuts(const OsiCuts &cuts, double infinity, int *cutCount, int *nnzT
     at += len[c];
     ++c;
   }
-  *cutCount = kept;
+  *cutCount = count;
   *nnzTotal = static_cast<int>(nnz);
   *begin = b, *length = len, *index = idx, *value = val, *cutRhs = side, *cutSense = sen;
   return 1;

@@ -63,7 +63,8 @@ int64_t CUTSgeneratorInputNnz(int32_t count, const int32_t *lengths, const doubl
 
 // Lays the marked rows out in row order as generator input: each row's coefficients that differ
 // from 0 in row order, rhs its upper bound, sense "L", starts the running sums of the lengths.
-// The output arrays hold the marked rows and CUTSgeneratorInputNnz coefficients.
+// The output arrays hold the marked rows and CUTSgeneratorInputNnz coefficients (which the caller
+// has checked to fit an int32 position).
 void CUTSfillGeneratorInput(int32_t count, const int32_t *lengths,
                             const int32_t *const *colIndices, const double *const *values,
                             const double *upBnds, const int32_t *marks, int32_t *starts,
