@@ -27,6 +27,11 @@ target_link_libraries(mumps_seq INTERFACE ${DMUMPS_SEQ_LIBRARY})
 # Its pkg-config line carries the 32-bit -llapack -lblas, so it must follow the archives below.
 pkg_check_modules(COIN_CLP REQUIRED IMPORTED_TARGET clp)
 
+# COIN-OR Cgl with Osi: the clique, MIR and zero-half cut generators, reached only through
+# src/cuts (the cut-generator bridge and its Osi view). Its pkg-config line also carries the
+# 32-bit -llapack -lblas, so it too must follow the archives below.
+pkg_check_modules(COIN_CGL REQUIRED IMPORTED_TARGET cgl osi)
+
 # cJSON for the JSON solve summary (imported target cjson; included as <cjson/cJSON.h>).
 find_package(cJSON 1.7 REQUIRED)
 
@@ -36,4 +41,4 @@ target_include_directories(ombrix_deps SYSTEM INTERFACE ${OPENBLAS64_INCLUDE_DIR
 # The archives come first on the link line so our own BLAS calls bind to them.
 target_link_libraries(ombrix_deps INTERFACE
   ${OPENBLAS64_STATIC} ${BLIS64_STATIC} gfortran Threads::Threads OpenMP::OpenMP_CXX
-  mumps_seq PkgConfig::COIN_CLP cjson m dl)
+  mumps_seq PkgConfig::COIN_CLP PkgConfig::COIN_CGL cjson m dl)
