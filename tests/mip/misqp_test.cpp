@@ -235,17 +235,18 @@ class OlderMipTest : public ContextTest {
     const double cLo[1] = {1.0}, cUp[1] = {1e20};
     const int jacVars[2] = {0, 1}, jacCons[2] = {0, 0};
     const double x0[2] = {1.0, 1.0};
+    ASSERT_EQ(OBX_set_int_param_by_name(ctx, "hessopt", 2), 0);  // read by the definition
     ASSERT_EQ(OBX_init_problem(ctx, 2, 0, 0, lo, up, 1, cType, cLo, cUp, 2, jacVars, jacCons, 0,
                                nullptr, nullptr, x0, nullptr),
               0);
-    ASSERT_EQ(OBX_set_int_param_by_name(ctx, "hessopt", 2), 0);
     ctx->app_varType[0] = OBX_VARTYPE_INTEGER;
     ctx->mipHasIntVars = 1;
     ctx->isMip = 1;
   }
   int solve() {
+    // Under the older interface the solve's user pointer is also the output routine's.
     return OBX_mip_solve(ctx, x, lambda, 0, &obj, nullptr, nullptr, nullptr, nullptr, nullptr,
-                         nullptr);
+                         &out);
   }
   double x[2] = {0.0, 0.0};
   double lambda[3] = {0.0, 0.0, 0.0};
