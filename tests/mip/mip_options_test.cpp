@@ -33,6 +33,11 @@ class ResolveTest : public ::testing::Test {
     h->outlev = 1;
     h.takeOutput();
   }
+  // The model is released as a model of the current interface.
+  void TearDown() override {
+    h->newApi = 1;
+    h->app_numCompCons = 0;
+  }
   std::string resolve(int32_t isLinear = 1, int32_t isConvex = 1) {
     resolveOptions(h, isLinear, isConvex);
     return h.takeOutput();
@@ -68,6 +73,12 @@ TEST_P(AutoRuleTest, Resolves) {
     EXPECT_THAT(out, Not(HasSubstr(std::string("Ombrix changing ") + p.option + " from")));
 }
 
+// Under the older interface the output routine receives the solve's user pointer.
+void olderInterface(OBX_context *c) {
+  c->newApi = 0;
+  c->userParams = c->putsUserParams;
+}
+
 void nonlinear(OBX_context *c) { c->problemClass = 0; }
 void linear(OBX_context *c) { c->problemClass = 1; }
 
@@ -92,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                  1, 1, "mip_branchrule", &OBX_context::mip_branchrule, 1, true},
         AutoCase{"Selectrule", nullptr, 1, 1, "mip_selectrule", &OBX_context::mip_selectrule, 2,
                  true},
-        AutoCase{"MirOlderInterface", [](OBX_context *c) { c->newApi = 0; }, 0, 1, "mip_mir",
+        AutoCase{"MirOlderInterface", olderInterface, 0, 1, "mip_mir",
                  &OBX_context::mip_mir, 0, true},
         AutoCase{"MirBranchAndBound", [](OBX_context *c) { c->mip_method = 4; }, 0, 1, "mip_mir",
                  &OBX_context::mip_mir, 0, true},
@@ -159,7 +170,6 @@ TEST_F(ResolveTest, ComplementarityMovesHqgToTheTreeSearch) {
                                        "         complementarity constraints.\n"
                                        "         Switching to branch and bound method.\n"));
   EXPECT_EQ(h->mip_method, 1);
-  h->app_numCompCons = 0;
 }
 
 TEST_F(ResolveTest, NonconvexHqgIsOnlyWarned) {
@@ -184,14 +194,13 @@ TEST_F(ResolveTest, NewpointOnlyWithMisqp) {
 }
 
 TEST_F(ResolveTest, OlderInterfaceKnapsackFallsBack) {
-  h->newApi = 0;
+  olderInterface(h);
   h->mip_knapsack = 3;
   EXPECT_THAT(resolve(),
               HasSubstr("WARNING: Option mip_knapsack=3 is currently only valid when\n"
                         "         using the new Ombrix API introduced with Ombrix 11.0.\n"
                         "         Switching to mip_knapsack=1.\n"));
   EXPECT_EQ(h->mip_knapsack, 1);
-  h->newApi = 1;
 }
 
 TEST_F(ResolveTest, OutputIntervalByMethod) {
@@ -379,6 +388,7 @@ TEST_P(WarnNonConvexTest, Lines) {
   h.takeOutput();
   MINLPwarnNonConvex(h);
   EXPECT_EQ(h.takeOutput(), p.warning ? std::string(p.warning) + kHeuristicNote : "");
+  h->newApi = 1;
   h->app_numCompCons = 0;
 }
 
@@ -403,7 +413,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "QCQP appears to be non-convex.\n"},
         NonConvexCase{"OlderInterfaceQcqpNotChecked",
                       [](OBX_context *c) {
-                        c->newApi = 0;
+                        olderInterface(c);
                         c->isQCQP = 1;
                         c->isConvex = -1;
                       },
