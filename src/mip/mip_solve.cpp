@@ -140,8 +140,8 @@ int runTuner(OBX_context *ctx, const MipArgs &a) {
 
 void copyResultsBack(OBX_context *ctx, const MipArgs &a) {
   storeObjective(ctx, a.obj);
-  if (a.x != ctx->app_x) copyPointOut(ctx, a.x);
-  if (a.lambda != ctx->app_lambda) copyMultipliersOut(ctx, a.lambda);
+  copyPointOut(ctx, a.x);
+  copyMultipliersOut(ctx, a.lambda);
   const bool noHessianRoutine = ctx->hessCallback == nullptr && ctx->hessCallback64 == nullptr;
   if (ctx->newApi == 0 && noHessianRoutine && ctx->hessoptUsed == kHessoptProduct && a.hessVector &&
       ctx->app_hessVector && ctx->app_n > 0)

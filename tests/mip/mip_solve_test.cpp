@@ -114,6 +114,7 @@ TEST_F(MilpSolveTest, ClassifiesAndResolvesAutoOptionsAtOutlevOne) {
                              "Ombrix changing mip_heuristic_diving from AUTO to 0.\n"
                              "Ombrix changing mip_heuristic_lns from AUTO to 0.\n"
                              "Ombrix changing mip_pseudoinit from AUTO to 1.\n"));
+  EXPECT_THAT(out, HasSubstr("No start point provided -- Ombrix computing one.\n\n"));
   EXPECT_THAT(out, Not(HasSubstr("no integer variables")));
   // The tree search ran on the record after the start point's derivatives (state 2).
   EXPECT_EQ(standIns.treeCalls, 1);
@@ -138,6 +139,17 @@ TEST_F(MilpSolveTest, SilentSolveKeepsTheHessianOption) {
   EXPECT_EQ(h.takeOutput(), "");
   EXPECT_EQ(h->hessoptUsed, 2);
   EXPECT_EQ(h->mip_method, 1);
+}
+
+TEST_F(MilpSolveTest, IntegerVariablesAreNeverScaled) {
+  MipStandIns standIns;
+  ASSERT_EQ(OB_set_var_scaling(h, 0, 4.0, 2.0), 0);
+  ASSERT_EQ(OB_set_var_scaling(h, 1, 3.0, 1.0), 0);
+  EXPECT_EQ(OB_solve(h), 0);
+  EXPECT_EQ(h->app_xScaleFactors[0], 1.0);
+  EXPECT_EQ(h->app_xScaleCenters[0], 0.0);
+  EXPECT_EQ(h->app_xScaleFactors[1], 3.0);
+  EXPECT_EQ(h->app_xScaleCenters[1], 1.0);
 }
 
 TEST_F(MilpSolveTest, TreeSearchIsNotPartOfTheBuild) {

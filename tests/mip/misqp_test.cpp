@@ -34,6 +34,7 @@ struct NestedSettings {
   int quietSetup = -1;
   double maxtimeCpu = 0.0;
   double maxtimeReal = 0.0;
+  double x0 = -1.0;
 };
 
 class MisqpTest : public ::testing::Test {
@@ -55,6 +56,7 @@ class MisqpTest : public ::testing::Test {
       seen.quietSetup = c->quietSetup;
       seen.maxtimeCpu = c->maxtime_cpu;
       seen.maxtimeReal = c->maxtime_real;
+      seen.x0 = c->app_x[0];
     };
   }
   void setInt(const char *name, int value) {
@@ -73,6 +75,8 @@ class MisqpTest : public ::testing::Test {
 
 TEST_F(MisqpTest, NonRelaxableIntegersSwitchToMisqp) {
   setInt("outlev", 1);
+  const double start[2] = {2.5, 0.5};
+  ASSERT_EQ(OB_set_var_primal_init_values_all(h, start), 0);
   OB_solve(h);
   const std::string out = h.takeOutput();
   EXPECT_THAT(out, HasSubstr("WARNING: Option mip_method=1 not valid for problems with\n"
@@ -90,6 +94,7 @@ TEST_F(MisqpTest, NonRelaxableIntegersSwitchToMisqp) {
   EXPECT_EQ(seen.quietSetup, 1);
   EXPECT_EQ(seen.maxtimeCpu, 123.0);
   EXPECT_EQ(seen.maxtimeReal, 456.0);
+  EXPECT_EQ(seen.x0, 2.0);  // the integer start value rounded
   expectUserSettingsBack();
   EXPECT_EQ(h->maxtime_cpu, 123.0);
   EXPECT_EQ(h->maxtime_real, 456.0);
