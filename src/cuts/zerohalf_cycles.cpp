@@ -501,8 +501,14 @@ void ZHoddCycles(OBX_context *ctx, int32_t a, const ZHsepGraph *g, ZHauxGraph *a
       if (duplicate) continue;
 
       if (list->count == list->capacity) {
+        // A new block, so that a refused request leaves the listed cycles to be released.
         const int32_t cap = std::max(2 * list->capacity, 8);
-        allocTyped(ctx, &list->cycles, static_cast<uint64_t>(cap), sizeof(ZHcycle *));
+        ZHcycle **grown = nullptr;
+        allocTyped(ctx, &grown, static_cast<uint64_t>(cap), sizeof(ZHcycle *));
+        if (list->count > 0)
+          memcpy(grown, list->cycles, sizeof(ZHcycle *) * static_cast<size_t>(list->count));
+        freeMemory(&list->cycles);
+        list->cycles = grown;
         list->capacity = cap;
       }
       ZHcycle *cycle = nullptr;
