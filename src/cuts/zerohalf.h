@@ -225,8 +225,10 @@ int32_t ZHfindEdge(const ZHsepGraph *graph, int32_t a, int32_t b, int odd);
 void ZHbuildAuxGraph(OBX_context *ctx, const ZHsepGraph *graph, ZHauxGraph *aux);
 void ZHfreeAuxGraph(ZHauxGraph *aux);
 // Labels the nodes with dist and parent from source (two-level bucket Dijkstra); nodes left
-// labelled by the previous run are reset first.
-void ZHshortestPaths(OBX_context *ctx, ZHauxGraph *aux, int32_t source, int64_t maxArcLength);
+// labelled by the previous run are reset first. Nodes farther than maxDist are not scanned:
+// every label up to maxDist is final, farther ones may be provisional.
+void ZHshortestPaths(OBX_context *ctx, ZHauxGraph *aux, int32_t source, int64_t maxArcLength,
+                     int64_t maxDist);
 void ZHoddCycles(OBX_context *ctx, int32_t a, const ZHsepGraph *graph, ZHauxGraph *aux,
                  ZHcycleList *list);
 void ZHfreeCycleList(ZHcycleList *list);

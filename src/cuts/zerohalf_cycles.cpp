@@ -18,6 +18,13 @@ constexpr int64_t kArcScale = 10000;         // weights become integer arc lengt
 constexpr int64_t kNoDist = 1073741823;      // 2^30 - 1: not labelled
 constexpr int64_t kUnreachedDist = 1000000000;
 constexpr double kMaxCycleWeight = 1.0001;
+constexpr int64_t kCycleReach = 10001;
+// Work one call may spend: node labels of the shortest-path runs plus one unit per column for
+// each cut built from a cycle (the combination is dense). Each source reaches every node within
+// weight 1, which near a hub (the root joins every column close to a bound) is the whole graph,
+// so the runs alone cost the square of the node count; past this budget (about a second) the
+// search ends as it does at the cut limit, and the entry goes on with what it has.
+constexpr int64_t kWorkBudget = 10000000;
 constexpr double kMinViolation = 0.0011;
 constexpr double kPredictionTol = 1e-4;
 // Pairs whose cheapest weakening is bounded below by more than this give no edge (a margin
@@ -329,7 +336,8 @@ struct BucketSet {
 
 }  // namespace
 
-void ZHshortestPaths(OBX_context *ctx, ZHauxGraph *aux, int32_t source, int64_t maxArcLength) {
+void ZHshortestPaths(OBX_context *ctx, ZHauxGraph *aux, int32_t source, int64_t maxArcLength,
+                     int64_t maxDist) {
   ZHauxNode *nodes = aux->nodes;
   for (int32_t t = 0; t < aux->touchedCount; t++) {
     ZHauxNode &nd = nodes[aux->touched[t]];
@@ -371,8 +379,10 @@ void ZHshortestPaths(OBX_context *ctx, ZHauxGraph *aux, int32_t source, int64_t 
         continue;
       }
       const int32_t u = head[cur];
-      buckets.remove(u);
       const int64_t du = nodes[u].dist;
+      // Nodes leave the buckets in order of distance: all that is left lies farther.
+      if (du > maxDist) return;
+      buckets.remove(u);
       for (int64_t a = nodes[u].firstArc; a < nodes[u + 1].firstArc; a++) {
         const int32_t h = aux->arcs[a].head;
         const int64_t E = du + aux->arcs[a].length;
@@ -437,7 +447,8 @@ bool sameCycle(const ZHcycle *c, const int32_t *edges, int32_t count) {
 void ZHoddCycles(OBX_context *ctx, int32_t a, const ZHsepGraph *g, ZHauxGraph *aux,
                  ZHcycleList *list) {
   const int32_t src = 2 * a;
-  ZHshortestPaths(ctx, aux, src, kArcScale);
+  // A cycle of weight below kMaxCycleWeight uses only paths of at most kCycleReach.
+  ZHshortestPaths(ctx, aux, src, kArcScale, kCycleReach);
   const ZHauxNode *nodes = aux->nodes;
   // The tree from 2a + 1 is the mirror of the tree from 2a: n's twin has n's distance and the
   // twin of n's parent.
@@ -558,13 +569,17 @@ ZHcutList *ZHbasicSeparation(OBX_context *ctx, const ZHparity *parity, const ZHi
   ZHbuildAuxGraph(ctx, &graph, &aux);
   ZHcutListOwner list(ZHnewCutList(ctx));
 
-  for (int32_t a = 0; a < graph.nodeCount && list.get()->count < kZHmaxCuts; a++) {
+  int64_t work = 0;
+  for (int32_t a = 0;
+       a < graph.nodeCount && list.get()->count < kZHmaxCuts && work <= kWorkBudget; a++) {
     ZHauxNode *nodes = aux.nodes;
     // Without an edge at a there is no cycle through it.
     if (nodes[2 * a].firstArc == nodes[2 * a + 1].firstArc) continue;
     ZHfreeCycleList(&cycles);
     ZHoddCycles(ctx, a, &graph, &aux, &cycles);
+    work += aux.touchedCount;
     for (int32_t c = 0; c < cycles.count && list.get()->count < kZHmaxCuts; c++) {
+      work += input->numCols;
       ZHcut *cut = ZHcutFromCycle(ctx, cycles.cycles[c], &graph, parity, input);
       if (!cut) continue;
       if (cut->violation > kMinViolation)

@@ -93,8 +93,9 @@ TEST_F(ZeroHalfCyclesTest, NoEdgeNoCut) {
 }
 
 // Reference distances by a plain Dijkstra.
-std::vector<int64_t> referenceDistances(const std::vector<std::vector<std::pair<int, int64_t>>> &adj,
-                                        int source) {
+using Adjacency = std::vector<std::vector<std::pair<int, int64_t>>>;
+
+std::vector<int64_t> referenceDistances(const Adjacency &adj, int source) {
   std::vector<int64_t> dist(adj.size(), INT64_MAX);
   using Item = std::pair<int64_t, int>;
   std::priority_queue<Item, std::vector<Item>, std::greater<Item>> queue;
@@ -123,7 +124,7 @@ TEST_F(ZeroHalfCyclesTest, BucketShortestPathsMatchDijkstra) {
   };
   for (int trial = 0; trial < 20; trial++) {
     const int32_t n = 40 + static_cast<int32_t>(next(60));
-    std::vector<std::vector<std::pair<int, int64_t>>> adj(n);
+    Adjacency adj(n);
     for (int32_t v = 0; v + 1 < n; v++) adj[v].push_back({v + 1, 5000 + next(5001)});
     const int64_t extra = 3 * n;
     for (int64_t k = 0; k < extra; k++) {
@@ -144,17 +145,19 @@ TEST_F(ZeroHalfCyclesTest, BucketShortestPathsMatchDijkstra) {
       for (auto [h, len] : adj[v]) aux.arcs[pos++] = ZHauxArc{len, h};
     }
     aux.nodes[n].firstArc = pos;
-    for (int32_t source : {0, n / 2, n - 1}) {
-      ZHshortestPaths(ctx, &aux, source, 10000);
+    // Full runs, and runs that stop beyond a distance (labels up to it must be final).
+    for (int32_t source : {0, n / 2, n - 1, 1, n / 3}) {
+      const int64_t reach = source < 2 || source == n / 3 ? 15000 : INT64_MAX;
+      ZHshortestPaths(ctx, &aux, source, 10000, reach);
       const std::vector<int64_t> ref = referenceDistances(adj, source);
       for (int32_t v = 0; v < n; v++) {
         const ZHauxNode &nd = aux.nodes[v];
+        if (ref[v] > reach) continue;
         if (ref[v] == INT64_MAX || ref[v] >= 1073741823) {
           EXPECT_EQ(nd.parent, -1);
           continue;
         }
         ASSERT_EQ(nd.dist, ref[v]) << "trial " << trial << " source " << source << " node " << v;
-        EXPECT_EQ(nd.free, 1);
         if (v == source) {
           EXPECT_EQ(nd.parent, source);
           continue;

@@ -66,7 +66,8 @@ struct SeparatorResult {
   std::vector<SeparatedCut> cuts;
 };
 
-inline SeparatorResult runSeparator(OBX_context *ctx, IntSystem &sys, const std::vector<double> &x) {
+inline SeparatorResult runSeparator(OBX_context *ctx, IntSystem &sys,
+                                    const std::vector<double> &x) {
   ZHinput in = sys.input(x);
   SeparatorResult res;
   int count = -7, total = -7;
