@@ -140,6 +140,27 @@ TEST_F(ZeroHalfSeparatorTest, CutsOfRandomSystemsAreValidAndViolated) {
   EXPECT_GT(tabuCuts, 20);
 }
 
+// Coefficients near the int range: sums of several rows exceed 32 bits inside the search (the
+// sanitizer build would report an overflow), and every cut handed back is still valid.
+TEST_F(ZeroHalfSeparatorTest, LargeCoefficientsStayExact) {
+  srand(4242);
+  for (unsigned seed = 1; seed <= 100; seed++) {
+    std::vector<double> x;
+    IntSystem sys = randomSystem(seed, &x);
+    for (IntRow &r : sys.rows) {
+      if (r.cols.empty()) continue;
+      r.vals[0] *= 134217727;  // 2^27 - 1: the right-hand side still fits
+      double act = 0.0;
+      for (size_t k = 0; k < r.cols.size(); k++) act += double(r.vals[k]) * x[r.cols[k]];
+      r.rhs = static_cast<int32_t>(r.sense == 'G' ? std::floor(act) : std::ceil(act));
+    }
+    SeparatorResult res = runSeparator(ctx, sys, x);
+    ASSERT_NE(res.code, -1) << "seed " << seed;
+    for (const SeparatedCut &c : res.cuts)
+      EXPECT_TRUE(cutIsValid(sys, c.cols, c.vals, c.rhs)) << "seed " << seed;
+  }
+}
+
 // An allocation failure anywhere ends the call by the out-of-memory exit with nothing left
 // allocated (the sanitizer build checks the leaks) and the out-parameters untouched.
 TEST_F(ZeroHalfSeparatorTest, OutOfMemoryAnywhereLeavesNothingBehind) {
