@@ -242,5 +242,5 @@ ZHcutList *ZHtabuSearch(OBX_context *ctx, const ZHparity *parity, const ZHinput 
 int32_t ZHlengthenProhibition(int32_t prohibition, int32_t numRows);
 int32_t ZHshortenProhibition(int32_t prohibition);
 
-// Number of cuts the tabu search may run for and the iterations it makes.
+// Iterations of one tabu search.
 constexpr int kZHtabuIterations = 100;

@@ -490,7 +490,12 @@ void ZHoddCycles(OBX_context *ctx, int32_t a, const ZHsepGraph *g, ZHauxGraph *a
             broken = true;
             break;
           }
-          path[len++] = ZHfindEdge(g, u / 2, v / 2, (u & 1) != (v & 1));
+          const int32_t e = ZHfindEdge(g, u / 2, v / 2, (u & 1) != (v & 1));
+          if (e < 0) {
+            broken = true;
+            break;
+          }
+          path[len++] = e;
           u = v;
         }
       }

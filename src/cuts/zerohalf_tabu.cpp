@@ -89,7 +89,7 @@ struct StateOwner {
   ~StateOwner() { releaseState(st); }
 };
 
-void evaluateState(ZHtabuState *st) {
+void ZHevaluateState(ZHtabuState *st) {
   const int32_t n = st->input->numCols;
   const ZHparity *p = st->parity;
   memcpy(st->coef, st->rawCoef, sizeof(int64_t) * static_cast<size_t>(n));
@@ -107,7 +107,7 @@ void evaluateState(ZHtabuState *st) {
   st->norm = norm;
 }
 
-void applyMove(ZHtabuState *st, int32_t r, bool add, int32_t it) {
+void ZHapplyMove(ZHtabuState *st, int32_t r, bool add, int32_t it) {
   const ZHinput *in = st->input;
   const int32_t g = st->parity->gcd[r];
   st->inComb[r] = add ? 1 : 0;
@@ -119,10 +119,10 @@ void applyMove(ZHtabuState *st, int32_t r, bool add, int32_t it) {
   st->rawRhs += sign * (in->rhs[r] / g);
   const double s = st->parity->slack[r] / g;
   st->slackSum += add ? s : -s;
-  evaluateState(st);
+  ZHevaluateState(st);
 }
 
-double moveScore(const ZHtabuState *st, int32_t r, bool add, double best) {
+double ZHmoveScore(const ZHtabuState *st, int32_t r, bool add, double best) {
   const ZHinput *in = st->input;
   const ZHparity *p = st->parity;
   const int32_t g = p->gcd[r];
@@ -179,10 +179,10 @@ void restart(ZHtabuState *st, int32_t it) {
   }
   const int32_t draw = rand();
   const int32_t row = count > 0 ? candidates[draw % count] : draw % m;
-  applyMove(st, row, true, it);
+  ZHapplyMove(st, row, true, it);
 }
 
-void reactiveUpdate(ZHtabuState *st, int32_t it) {
+void ZHreactiveUpdate(ZHtabuState *st, int32_t it) {
   const int32_t m = st->input->numRows;
   int64_t key = 0;
   for (int32_t i = 0; i < m; i++)
@@ -219,7 +219,7 @@ void reactiveUpdate(ZHtabuState *st, int32_t it) {
 }
 
 // One move; true when no row may move.
-bool tabuMove(ZHtabuState *st, int32_t it) {
+bool ZHtabuMove(ZHtabuState *st, int32_t it) {
   const int32_t m = st->input->numRows;
   double best = kNoScore;
   int32_t chosen = -1;
@@ -228,14 +228,14 @@ bool tabuMove(ZHtabuState *st, int32_t it) {
     if (st->lastMoved[r] >= it - st->prohibition) continue;
     const bool in = st->inComb[r] != 0;
     if (in ? st->rowCount < 2 : st->rowCount >= m - 1) continue;
-    const double score = moveScore(st, r, !in, best);
+    const double score = ZHmoveScore(st, r, !in, best);
     if (score > best) {
       best = score;
       chosen = r;
     }
   }
   if (chosen < 0) return true;
-  applyMove(st, chosen, st->inComb[chosen] == 0, it);
+  ZHapplyMove(st, chosen, st->inComb[chosen] == 0, it);
   if (st->ok == 1 && st->violation > kMinViolation) {
     ZHcut *cut = ZHmakeCut(st->ctx, st->input->numCols, st->coef, st->rhs, st->violation);
     if (cut) {
@@ -244,6 +244,27 @@ bool tabuMove(ZHtabuState *st, int32_t it) {
     }
   }
   return false;
+}
+
+// Allocates the state and the search control with their start values, then picks and adds
+// the start row as a restart at iteration 0 does.
+void ZHtabuInit(OBX_context *ctx, const ZHparity *parity, const ZHinput *input, ZHcutList *list,
+                ZHtabuState *st) {
+  const int32_t m = input->numRows, n = input->numCols;
+  st->ctx = ctx;
+  st->parity = parity;
+  st->input = input;
+  st->list = list;
+  allocTyped(ctx, &st->inComb, static_cast<uint64_t>(m), sizeof(int16_t));
+  allocTyped(ctx, &st->rawCoef, static_cast<uint64_t>(std::max(n, 1)), sizeof(int64_t));
+  allocTyped(ctx, &st->coef, static_cast<uint64_t>(std::max(n, 1)), sizeof(int64_t));
+  allocIntArray(ctx, &st->lastMoved, static_cast<uint64_t>(m));
+  allocTyped(ctx, &st->visited, kVisitedBuckets, sizeof(ZHvisited *));
+  for (int32_t r = 0; r < m; r++) st->lastMoved[r] = kNeverMoved;
+  st->restartGap = m;
+  st->calmGap = 10 * m;
+  st->iteration = 0;
+  restart(st, 0);
 }
 
 }  // namespace
@@ -261,28 +282,14 @@ int32_t ZHshortenProhibition(int32_t prohibition) {
 }
 
 ZHcutList *ZHtabuSearch(OBX_context *ctx, const ZHparity *parity, const ZHinput *input) {
-  const int32_t m = input->numRows, n = input->numCols;
   ZHcutListOwner list(ZHnewCutList(ctx));
-  if (m < 1) return list.release();
+  if (input->numRows < 1) return list.release();
   ZHtabuState st{};
   StateOwner owner{&st};
-  st.ctx = ctx;
-  st.parity = parity;
-  st.input = input;
-  st.list = list.get();
-  allocTyped(ctx, &st.inComb, static_cast<uint64_t>(m), sizeof(int16_t));
-  allocTyped(ctx, &st.rawCoef, static_cast<uint64_t>(std::max(n, 1)), sizeof(int64_t));
-  allocTyped(ctx, &st.coef, static_cast<uint64_t>(std::max(n, 1)), sizeof(int64_t));
-  allocIntArray(ctx, &st.lastMoved, static_cast<uint64_t>(m));
-  allocTyped(ctx, &st.visited, kVisitedBuckets, sizeof(ZHvisited *));
-  for (int32_t r = 0; r < m; r++) st.lastMoved[r] = kNeverMoved;
-  st.restartGap = m;
-  st.calmGap = 10 * m;
-  st.iteration = 0;
-  restart(&st, 0);
+  ZHtabuInit(ctx, parity, input, list.get(), &st);
   do {
-    reactiveUpdate(&st, st.iteration);
-    const bool noMove = tabuMove(&st, st.iteration);
+    ZHreactiveUpdate(&st, st.iteration);
+    const bool noMove = ZHtabuMove(&st, st.iteration);
     st.iteration++;
     const int32_t it = st.iteration;
     if (noMove || (it - st.lastCut > st.restartGap && it - st.lastRestart > st.restartGap))
