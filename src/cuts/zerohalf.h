@@ -7,7 +7,10 @@
 
 #include <stdint.h>
 
+#include <algorithm>
+
 #include "core/context.h"
+#include "core/memory.h"
 
 // The separator's entry. Input: numRows integer rows in compressed row form (rowStarts,
 // rowLengths, colIndices, values), integer column bounds, right-hand sides and senses ('L',
@@ -23,7 +26,20 @@ int separateZeroHalfCuts(OBX_context *ctx, int numRows, int numCols, int nnz,
                          int *cutCount, int *nnzTotal, int **begin, int **length, int **index,
                          int **value, int **cutRhs, char **cutSense);
 
-// ---- Records shared by the stages ------------------------------------------------------------
+// ---- Records and helpers shared by the stages ------------------------------------------------
+
+// A combination (or a row) with more slack than this cannot give a violated cut.
+constexpr double kZHmaxSlack = 0.9999;
+// Cuts violated by no more than this are not kept.
+constexpr double kZHminViolation = 0.0011;
+
+inline bool ZHisOdd(int64_t v) { return v % 2 != 0; }
+
+// A zero-filled work array of at least one element from the context's helpers.
+template <class T>
+inline void ZHallocArray(OBX_context *ctx, T **p, int64_t count) {
+  allocTyped(ctx, p, static_cast<uint64_t>(std::max<int64_t>(count, 1)), sizeof(T));
+}
 
 // The caller's arguments; the arrays stay the caller's and are only read.
 struct ZHinput {

@@ -12,11 +12,8 @@
 
 namespace {
 
-constexpr double kMaxSlack = 0.9999;
 constexpr double kUnreached = 1e9;             // total of a state not reached (yet)
 constexpr double kReachable = 999999999.9999;  // a total at most this was reached at all
-
-inline bool isOdd(int64_t v) { return v % 2 != 0; }
 
 ZHweakening *buildChoice(OBX_context *ctx, int32_t count, const int32_t *cols, int state,
                          const int8_t *bound[2], const int8_t *switched[2]) {
@@ -46,7 +43,7 @@ int ZHcombineRows(int32_t rowCount, const int32_t *rows, int64_t *coef, int64_t 
     double sum = 0.0;
     for (int32_t k = 0; k < rowCount; k++) {
       sum += parity->slack[rows[k]];
-      if (sum > kMaxSlack) return 0;
+      if (sum > kZHmaxSlack) return 0;
     }
   }
   memset(coef, 0, sizeof(int64_t) * static_cast<size_t>(input->numCols));
@@ -122,7 +119,7 @@ int ZHbestWeakening(OBX_context *ctx, int32_t count, const int32_t *cols, int rh
     if (stopped) break;
     even = newEven;
     odd = newOdd;
-    if (limited && even > kMaxSlack && odd > kMaxSlack) {
+    if (limited && even > kZHmaxSlack && odd > kZHmaxSlack) {
       stopped = true;
       break;
     }
@@ -131,7 +128,7 @@ int ZHbestWeakening(OBX_context *ctx, int32_t count, const int32_t *cols, int rh
   *oddTotal = odd;
   if (stopped) return -1;
 
-  const double usable = limited ? kMaxSlack : kReachable;
+  const double usable = limited ? kZHmaxSlack : kReachable;
   const bool evenOk = !oddOnly && even <= usable;
   const bool oddOk = odd <= usable;
   const int8_t *bound[2] = {evenBound.get(), oddBound.get()};
@@ -172,14 +169,14 @@ int ZHweakenAndHalve(OBX_context *ctx, int64_t *coef, int64_t *rhs, double *viol
   double s = static_cast<double>(*rhs);
   for (int32_t j = 0; j < n; j++) {
     if (coef[j] == 0) continue;
-    if (isOdd(coef[j])) oddCols[count++] = j;
+    if (ZHisOdd(coef[j])) oddCols[count++] = j;
     s -= static_cast<double>(coef[j]) * parity->x[j];
   }
-  if (s > kMaxSlack) return failed;
+  if (s > kZHmaxSlack) return failed;
 
   double evenTotal, oddTotal;
   WeakeningOwner odd;
-  if (ZHbestWeakening(ctx, count, oddCols.get(), isOdd(*rhs) ? 1 : 0, &evenTotal, &oddTotal, s,
+  if (ZHbestWeakening(ctx, count, oddCols.get(), ZHisOdd(*rhs) ? 1 : 0, &evenTotal, &oddTotal, s,
                       nullptr, &odd.w, 1, limited, parity) != 1)
     return failed;
   *violation = (1.0 - oddTotal) / 2.0;
@@ -195,13 +192,13 @@ int ZHweakenAndHalve(OBX_context *ctx, int64_t *coef, int64_t *rhs, double *viol
     }
   }
   for (int32_t j = 0; j < n; j++) {
-    if (isOdd(coef[j])) {
+    if (ZHisOdd(coef[j])) {
       *error = 1;
       return -1;
     }
     coef[j] /= 2;
   }
-  if (!isOdd(*rhs)) {
+  if (!ZHisOdd(*rhs)) {
     *error = 1;
     return -1;
   }

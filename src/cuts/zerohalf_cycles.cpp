@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr double kMaxSlack = 0.9999;
 constexpr int64_t kArcScale = 10000;         // weights become integer arc lengths
 constexpr int64_t kNoDist = 1073741823;      // 2^30 - 1: not labelled
 constexpr int64_t kUnreachedDist = 1000000000;
@@ -25,16 +24,10 @@ constexpr int64_t kCycleReach = 10001;
 // so the runs alone cost the square of the node count; past this budget (about a second) the
 // search ends as it does at the cut limit, and the entry goes on with what it has.
 constexpr int64_t kWorkBudget = 10000000;
-constexpr double kMinViolation = 0.0011;
 constexpr double kPredictionTol = 1e-4;
 // Pairs whose cheapest weakening is bounded below by more than this give no edge (a margin
-// over kMaxSlack that sums taken in another order cannot cross).
-constexpr double kPruneSlack = kMaxSlack + 1e-9;
-
-template <class T>
-void allocArray(OBX_context *ctx, T **p, int64_t count) {
-  allocTyped(ctx, p, static_cast<uint64_t>(std::max<int64_t>(count, 1)), sizeof(T));
-}
+// over kZHmaxSlack that sums taken in another order cannot cross).
+constexpr double kPruneSlack = kZHmaxSlack + 1e-9;
 
 uint64_t mixKey(uint64_t k) {
   k ^= k >> 33;
@@ -60,9 +53,9 @@ int64_t findSlot(const ZHsepGraph *g, int64_t key) {
 void rehash(OBX_context *ctx, ZHsepGraph *g, int64_t slots) {
   int64_t *keys = nullptr;
   int32_t *slotEdges = nullptr;
-  allocArray(ctx, &keys, slots);
+  ZHallocArray(ctx, &keys, slots);
   try {
-    allocArray(ctx, &slotEdges, slots);
+    ZHallocArray(ctx, &slotEdges, slots);
   } catch (...) {
     freeMemory(&keys);
     throw;
@@ -145,9 +138,9 @@ void addRowPairEdges(OBX_context *ctx, ZHsepGraph *g, const ZHparity *p, int32_t
       const int res = ZHbestWeakening(ctx, count, others.get(), p->rhsOdd[row], &evenTotal,
                                       &oddTotal, s, nullptr, nullptr, 0, 1, p);
       const int32_t a = g->colNode[cols[q]], b = g->colNode[cols[r]];
-      if ((res == 0 || res == 2) && evenTotal < kMaxSlack)
+      if ((res == 0 || res == 2) && evenTotal < kZHmaxSlack)
         addEdge(ctx, g, a, b, 0, evenTotal, row);
-      if ((res == 1 || res == 2) && oddTotal < kMaxSlack) addEdge(ctx, g, a, b, 1, oddTotal, row);
+      if ((res == 1 || res == 2) && oddTotal < kZHmaxSlack) addEdge(ctx, g, a, b, 1, oddTotal, row);
     }
   }
 }
@@ -173,8 +166,8 @@ void ZHbuildSepGraph(OBX_context *ctx, const ZHparity *p, const ZHinput *in, ZHs
     if (!p->colDeleted[j]) freeCols++;
   g->nodeCount = freeCols + 1;
   g->edgeCount = 0;
-  allocArray(ctx, &g->nodeCols, g->nodeCount);
-  allocArray(ctx, &g->colNode, static_cast<int64_t>(n) + 1);
+  ZHallocArray(ctx, &g->nodeCols, g->nodeCount);
+  ZHallocArray(ctx, &g->colNode, static_cast<int64_t>(n) + 1);
   int32_t node = 0;
   for (int32_t j = 0; j < n; j++) {
     g->colNode[j] = -1;
@@ -186,7 +179,7 @@ void ZHbuildSepGraph(OBX_context *ctx, const ZHparity *p, const ZHinput *in, ZHs
   g->nodeCols[root] = n;
   g->colNode[n] = root;
   g->edgeCapacity = 16;
-  allocArray(ctx, &g->edges, g->edgeCapacity);
+  ZHallocArray(ctx, &g->edges, g->edgeCapacity);
   rehash(ctx, g, 64);
 
   for (int32_t i = 0; i < p->numRows; i++) {
@@ -195,9 +188,9 @@ void ZHbuildSepGraph(OBX_context *ctx, const ZHparity *p, const ZHinput *in, ZHs
     const int32_t *cols = p->colIndices + p->rowStarts[i];
     const int odd = p->rhsOdd[i];
     if (p->rowLengths[i] == 1) {
-      if (s < kMaxSlack) addEdge(ctx, g, g->colNode[cols[0]], root, odd, s, i);
+      if (s < kZHmaxSlack) addEdge(ctx, g, g->colNode[cols[0]], root, odd, s, i);
     } else if (p->rowLengths[i] == 2) {
-      if (s < kMaxSlack) addEdge(ctx, g, g->colNode[cols[0]], g->colNode[cols[1]], odd, s, i);
+      if (s < kZHmaxSlack) addEdge(ctx, g, g->colNode[cols[0]], g->colNode[cols[1]], odd, s, i);
     } else {
       addRowPairEdges(ctx, g, p, i);
     }
@@ -205,9 +198,9 @@ void ZHbuildSepGraph(OBX_context *ctx, const ZHparity *p, const ZHinput *in, ZHs
   for (int32_t j = 0; j < n; j++) {
     if (p->colDeleted[j]) continue;
     const double lo = p->x[j] - in->colLower[j];
-    if (lo < kMaxSlack) addEdge(ctx, g, g->colNode[j], root, in->colLower[j] % 2 != 0, lo, -1);
+    if (lo < kZHmaxSlack) addEdge(ctx, g, g->colNode[j], root, in->colLower[j] % 2 != 0, lo, -1);
     const double up = in->colUpper[j] - p->x[j];
-    if (up < kMaxSlack) addEdge(ctx, g, g->colNode[j], root, in->colUpper[j] % 2 != 0, up, -1);
+    if (up < kZHmaxSlack) addEdge(ctx, g, g->colNode[j], root, in->colUpper[j] % 2 != 0, up, -1);
   }
 }
 
@@ -231,12 +224,12 @@ void ZHbuildAuxGraph(OBX_context *ctx, const ZHsepGraph *g, ZHauxGraph *aux) {
   const int32_t sepNodes = g->nodeCount;
   aux->nodeCount = 2 * sepNodes;
   aux->arcCount = 4 * static_cast<int64_t>(g->edgeCount);
-  allocArray(ctx, &aux->nodes, static_cast<int64_t>(aux->nodeCount) + 1);
-  allocArray(ctx, &aux->arcs, aux->arcCount + 1);
-  allocArray(ctx, &aux->arcEdges, aux->arcCount);
-  allocArray(ctx, &aux->touched, aux->nodeCount);
-  allocArray(ctx, &aux->pathEdges, 2 * static_cast<int64_t>(aux->nodeCount));
-  allocArray(ctx, &aux->endCount, sepNodes);
+  ZHallocArray(ctx, &aux->nodes, static_cast<int64_t>(aux->nodeCount) + 1);
+  ZHallocArray(ctx, &aux->arcs, aux->arcCount + 1);
+  ZHallocArray(ctx, &aux->arcEdges, aux->arcCount);
+  ZHallocArray(ctx, &aux->touched, aux->nodeCount);
+  ZHallocArray(ctx, &aux->pathEdges, 2 * static_cast<int64_t>(aux->nodeCount));
+  ZHallocArray(ctx, &aux->endCount, sepNodes);
   aux->touchedCount = 0;
 
   // Neighbours of each separation node, by neighbour and then even before odd.
@@ -587,7 +580,7 @@ ZHcutList *ZHbasicSeparation(OBX_context *ctx, const ZHparity *parity, const ZHi
       work += input->numCols;
       ZHcut *cut = ZHcutFromCycle(ctx, cycles.cycles[c], &graph, parity, input);
       if (!cut) continue;
-      if (cut->violation > kMinViolation)
+      if (cut->violation > kZHminViolation)
         ZHaddCut(list.get(), cut);
       else
         ZHfreeCut(&cut);

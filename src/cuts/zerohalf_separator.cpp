@@ -16,14 +16,6 @@ namespace {
 
 constexpr double kFixTol = 1e-6;        // a column this close to a bound sits at it
 constexpr double kViolationTol = 1e-6;  // row slack below -tol (or an equation above tol)
-constexpr double kMaxSlack = 0.9999;    // rows with more slack cannot give a violated cut
-
-inline bool isOdd(int64_t v) { return v % 2 != 0; }
-
-template <class T>
-void allocArray(OBX_context *ctx, T **p, int64_t count) {
-  allocTyped(ctx, p, static_cast<uint64_t>(std::max<int64_t>(count, 1)), sizeof(T));
-}
 
 int64_t gcdAbs(int64_t a, int64_t b) {
   a = a < 0 ? -a : a;
@@ -42,7 +34,7 @@ void classifyColumn(ZHparity *p, int32_t j, int32_t l, int32_t u, double xj) {
     const int32_t b = atUpper ? u : l;
     p->colDeleted[j] = 1;
     p->minWeakLoss[j] = 0.0;
-    if (!isOdd(b)) {
+    if (!ZHisOdd(b)) {
       p->weakKind[j] = 0;
       p->evenWeakBound[j] = atUpper ? 1 : 0;
       p->evenWeakLoss[j] = 0.0;
@@ -60,7 +52,7 @@ void classifyColumn(ZHparity *p, int32_t j, int32_t l, int32_t u, double xj) {
   auto useBound = [&](int upper) {
     const int32_t b = upper ? u : l;
     const double loss = upper ? du : dl;
-    if (!isOdd(b)) {
+    if (!ZHisOdd(b)) {
       p->weakKind[j] = 0;
       p->evenWeakBound[j] = static_cast<int16_t>(upper);
       p->evenWeakLoss[j] = loss;
@@ -76,9 +68,9 @@ void classifyColumn(ZHparity *p, int32_t j, int32_t l, int32_t u, double xj) {
     useBound(0);
   } else if (dl > 1.0) {
     useBound(1);
-  } else if (isOdd(l) != isOdd(u)) {
+  } else if (ZHisOdd(l) != ZHisOdd(u)) {
     p->weakKind[j] = 2;
-    const int upperEven = isOdd(l) ? 1 : 0;
+    const int upperEven = ZHisOdd(l) ? 1 : 0;
     p->evenWeakBound[j] = static_cast<int16_t>(upperEven);
     p->evenWeakLoss[j] = upperEven ? du : dl;
     p->oddWeakBound[j] = static_cast<int16_t>(1 - upperEven);
@@ -162,21 +154,21 @@ int ZHbuildParity(OBX_context *ctx, const ZHinput *in, ZHparity *p) {
   p->numRows = m;
   p->numCols = n;
   p->nnz = 0;
-  allocArray(ctx, &p->rowStarts, m);
-  allocArray(ctx, &p->rowLengths, m);
-  allocArray(ctx, &p->colIndices, in->nnz);
-  allocArray(ctx, &p->rhsOdd, m);
-  allocArray(ctx, &p->x, n);
-  allocArray(ctx, &p->slack, m);
-  allocArray(ctx, &p->rowDeleted, m);
-  allocArray(ctx, &p->colDeleted, n);
-  allocArray(ctx, &p->gcd, m);
-  allocArray(ctx, &p->weakKind, n);
-  allocArray(ctx, &p->evenWeakBound, n);
-  allocArray(ctx, &p->oddWeakBound, n);
-  allocArray(ctx, &p->evenWeakLoss, n);
-  allocArray(ctx, &p->oddWeakLoss, n);
-  allocArray(ctx, &p->minWeakLoss, n);
+  ZHallocArray(ctx, &p->rowStarts, m);
+  ZHallocArray(ctx, &p->rowLengths, m);
+  ZHallocArray(ctx, &p->colIndices, in->nnz);
+  ZHallocArray(ctx, &p->rhsOdd, m);
+  ZHallocArray(ctx, &p->x, n);
+  ZHallocArray(ctx, &p->slack, m);
+  ZHallocArray(ctx, &p->rowDeleted, m);
+  ZHallocArray(ctx, &p->colDeleted, n);
+  ZHallocArray(ctx, &p->gcd, m);
+  ZHallocArray(ctx, &p->weakKind, n);
+  ZHallocArray(ctx, &p->evenWeakBound, n);
+  ZHallocArray(ctx, &p->oddWeakBound, n);
+  ZHallocArray(ctx, &p->evenWeakLoss, n);
+  ZHallocArray(ctx, &p->oddWeakLoss, n);
+  ZHallocArray(ctx, &p->minWeakLoss, n);
 
   for (int32_t j = 0; j < n; j++) {
     p->x[j] = in->x[j];
@@ -195,7 +187,7 @@ int ZHbuildParity(OBX_context *ctx, const ZHinput *in, ZHparity *p) {
     if (in->sense[i] == 'G') s = -s;
     if (s < -kViolationTol || (in->sense[i] == 'E' && s > kViolationTol)) return 1;
     p->slack[i] = s;
-    p->rowDeleted[i] = s > kMaxSlack ? 1 : 0;
+    p->rowDeleted[i] = s > kZHmaxSlack ? 1 : 0;
     p->rowStarts[i] = k;
     if (g == 0) {
       // A row of zeros (right-hand side included) says nothing: it keeps no entry and takes no
@@ -209,9 +201,9 @@ int ZHbuildParity(OBX_context *ctx, const ZHinput *in, ZHparity *p) {
     // Only entries of -2^31 alone give 2^31, which an int cannot hold; half of it divides too.
     if (g > INT32_MAX) g /= 2;
     p->gcd[i] = static_cast<int32_t>(g);
-    p->rhsOdd[i] = isOdd(in->rhs[i] / g) ? 1 : 0;
+    p->rhsOdd[i] = ZHisOdd(in->rhs[i] / g) ? 1 : 0;
     for (int32_t q = start; q < start + len; q++) {
-      if (!isOdd(in->values[q] / g)) continue;
+      if (!ZHisOdd(in->values[q] / g)) continue;
       const int32_t c = in->colIndices[q];
       if (!p->colDeleted[c])
         p->colIndices[k++] = c;

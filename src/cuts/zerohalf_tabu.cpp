@@ -18,11 +18,8 @@ namespace {
 constexpr int32_t kStartProhibition = 3;
 constexpr int32_t kNeverMoved = -1000000000;
 constexpr int32_t kVisitedBuckets = 10000;
-constexpr double kMinViolation = 0.0011;
 constexpr double kEqualSlack = 1e-6;  // start-row slacks below this count as equal
 constexpr double kNoScore = -1e9;
-
-inline bool isOdd(int64_t v) { return v % 2 != 0; }
 
 struct ZHvisited {
   int32_t count;
@@ -96,7 +93,7 @@ void ZHevaluateState(ZHtabuState *st) {
   st->rhs = st->rawRhs;
   st->weakLoss = 0.0;
   for (int32_t j = 0; j < n; j++)
-    if (isOdd(st->rawCoef[j])) st->weakLoss += p->minWeakLoss[j];
+    if (ZHisOdd(st->rawCoef[j])) st->weakLoss += p->minWeakLoss[j];
   // Totals above 1 stay usable (limited clear): the cut may then be valid but not violated.
   int error = 0;
   st->ok = ZHweakenAndHalve(st->ctx, st->coef, &st->rhs, &st->violation, 0, &error, p,
@@ -141,8 +138,8 @@ double ZHmoveScore(const ZHtabuState *st, int32_t r, bool add, double best) {
     const int64_t raw = st->rawCoef[c];
     const int64_t m = raw + sign * (in->values[q] / g);
     h = h - std::llabs(st->coef[c]) + std::llabs(m / 2);
-    if (isOdd(raw) && !isOdd(m)) w -= p->minWeakLoss[c];
-    if (!isOdd(raw) && isOdd(m)) w += p->minWeakLoss[c];
+    if (ZHisOdd(raw) && !ZHisOdd(m)) w -= p->minWeakLoss[c];
+    if (!ZHisOdd(raw) && ZHisOdd(m)) w += p->minWeakLoss[c];
   }
   const double v = (e - w) / 2.0;
   const double nrm = h == 0 ? 1.0 : static_cast<double>(h);
@@ -236,7 +233,7 @@ bool ZHtabuMove(ZHtabuState *st, int32_t it) {
   }
   if (chosen < 0) return true;
   ZHapplyMove(st, chosen, st->inComb[chosen] == 0, it);
-  if (st->ok == 1 && st->violation > kMinViolation) {
+  if (st->ok == 1 && st->violation > kZHminViolation) {
     ZHcut *cut = ZHmakeCut(st->ctx, st->input->numCols, st->coef, st->rhs, st->violation);
     if (cut) {
       ZHaddCut(st->list, cut);
