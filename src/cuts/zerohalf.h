@@ -114,11 +114,20 @@ void ZHfreeParity(ZHparity *parity);
 
 // ---- Cut construction ------------------------------------------------------------------------
 
+// Columns, increasing, outside which a coefficient vector is known to be zero: the operations
+// below then touch only these entries of their numCols-long vectors. Null means every column.
+struct ZHsupport {
+  int32_t count;
+  const int32_t *cols;
+};
+
 // Combination of the listed rows, each divided by its divisor and negated when 'G', into
 // coef (numCols entries) and *rhs. With checkSlack set the raw row slacks are added first and a
-// sum above 0.9999 rejects the rows (0, nothing written); else 1.
+// sum above 0.9999 rejects the rows (0, nothing written); else 1. A support must hold every
+// column of the rows.
 int ZHcombineRows(int32_t rowCount, const int32_t *rows, int64_t *coef, int64_t *rhs,
-                  int checkSlack, const ZHparity *parity, const ZHinput *input);
+                  int checkSlack, const ZHparity *parity, const ZHinput *input,
+                  const ZHsupport *support = nullptr);
 
 // The cheapest weakening of the odd columns cols[0..count-1] so that the right-hand side ends
 // even or odd; -1 none usable, 0 only the even one, 1 only the odd one, 2 both. A choice is
@@ -131,12 +140,13 @@ void ZHfreeWeakening(ZHweakening **weakening);
 // Weakens the combination coef/rhs to an odd right-hand side and halves it: 1 cut formed,
 // 0 no cut (coef and rhs unchanged), -1 error flag set.
 int ZHweakenAndHalve(OBX_context *ctx, int64_t *coef, int64_t *rhs, double *violation,
-                     int limited, int *error, const ZHparity *parity, const ZHinput *input);
+                     int limited, int *error, const ZHparity *parity, const ZHinput *input,
+                     const ZHsupport *support = nullptr);
 
 // A cut from a dense coefficient vector of numCols entries; null when a coefficient or the
 // right-hand side does not fit in 32 bits (such a cut cannot be handed back).
 ZHcut *ZHmakeCut(OBX_context *ctx, int32_t numCols, const int64_t *coef, int64_t rhs,
-                 double violation);
+                 double violation, const ZHsupport *support = nullptr);
 int ZHsameCut(const ZHcut *a, const ZHcut *b);
 // Appends cut unless an equal one is listed, in which case cut is released.
 void ZHaddCut(ZHcutList *list, ZHcut *cut);
@@ -248,8 +258,15 @@ void ZHshortestPaths(OBX_context *ctx, ZHauxGraph *aux, int32_t source, int64_t 
 void ZHoddCycles(OBX_context *ctx, int32_t a, const ZHsepGraph *graph, ZHauxGraph *aux,
                  ZHcycleList *list);
 void ZHfreeCycleList(ZHcycleList *list);
+// Column work arrays of the cuts built from cycles (numCols entries each, zero on entry and
+// left so): the combination, a mark per column and the support of the combined rows.
+struct ZHcycleWork {
+  int64_t *coef;
+  int8_t *mark;
+  int32_t *support;
+};
 ZHcut *ZHcutFromCycle(OBX_context *ctx, const ZHcycle *cycle, const ZHsepGraph *graph,
-                      const ZHparity *parity, const ZHinput *input);
+                      const ZHparity *parity, const ZHinput *input, ZHcycleWork *work);
 
 // ---- Reactive tabu search --------------------------------------------------------------------
 

@@ -2,7 +2,6 @@
 // cheapest weakening of the odd coefficients by column bounds (a two-state dynamic programme
 // over the parity of the right-hand side), halve, and collect distinct cuts in a list.
 #include <limits.h>
-#include <string.h>
 
 #include <algorithm>
 
@@ -35,10 +34,21 @@ ZHweakening *buildChoice(OBX_context *ctx, int32_t count, const int32_t *cols, i
   return w;
 }
 
+// Calls f(j) for the columns of the support, or for every column.
+template <class F>
+void forEachColumn(const ZHsupport *support, int32_t numCols, F &&f) {
+  if (support) {
+    for (int32_t k = 0; k < support->count; k++) f(support->cols[k]);
+  } else {
+    for (int32_t j = 0; j < numCols; j++) f(j);
+  }
+}
+
 }  // namespace
 
 int ZHcombineRows(int32_t rowCount, const int32_t *rows, int64_t *coef, int64_t *rhs,
-                  int checkSlack, const ZHparity *parity, const ZHinput *input) {
+                  int checkSlack, const ZHparity *parity, const ZHinput *input,
+                  const ZHsupport *support) {
   if (checkSlack) {
     double sum = 0.0;
     for (int32_t k = 0; k < rowCount; k++) {
@@ -46,7 +56,7 @@ int ZHcombineRows(int32_t rowCount, const int32_t *rows, int64_t *coef, int64_t 
       if (sum > kZHmaxSlack) return 0;
     }
   }
-  memset(coef, 0, sizeof(int64_t) * static_cast<size_t>(input->numCols));
+  forEachColumn(support, input->numCols, [&](int32_t j) { coef[j] = 0; });
   *rhs = 0;
   for (int32_t k = 0; k < rowCount; k++) {
     const int32_t r = rows[k], g = parity->gcd[r];
@@ -161,17 +171,19 @@ struct WeakeningOwner {
 }  // namespace
 
 int ZHweakenAndHalve(OBX_context *ctx, int64_t *coef, int64_t *rhs, double *violation,
-                     int limited, int *error, const ZHparity *parity, const ZHinput *input) {
+                     int limited, int *error, const ZHparity *parity, const ZHinput *input,
+                     const ZHsupport *support) {
   const int32_t n = input->numCols;
   const int failed = *error ? -1 : 0;
-  TempArray<int32_t> oddCols(ctx, static_cast<uint64_t>(std::max(n, 1)));
+  const int32_t columns = support ? support->count : n;
+  TempArray<int32_t> oddCols(ctx, static_cast<uint64_t>(std::max(columns, 1)));
   int32_t count = 0;
   double s = static_cast<double>(*rhs);
-  for (int32_t j = 0; j < n; j++) {
-    if (coef[j] == 0) continue;
+  forEachColumn(support, n, [&](int32_t j) {
+    if (coef[j] == 0) return;
     if (ZHisOdd(coef[j])) oddCols[count++] = j;
     s -= static_cast<double>(coef[j]) * parity->x[j];
-  }
+  });
   if (s > kZHmaxSlack) return failed;
 
   double evenTotal, oddTotal;
@@ -191,13 +203,13 @@ int ZHweakenAndHalve(OBX_context *ctx, int64_t *coef, int64_t *rhs, double *viol
       *rhs -= input->colLower[j];
     }
   }
-  for (int32_t j = 0; j < n; j++) {
-    if (ZHisOdd(coef[j])) {
-      *error = 1;
-      return -1;
-    }
-    coef[j] /= 2;
+  bool allEven = true;
+  forEachColumn(support, n, [&](int32_t j) { allEven = allEven && !ZHisOdd(coef[j]); });
+  if (!allEven) {
+    *error = 1;
+    return -1;
   }
+  forEachColumn(support, n, [&](int32_t j) { coef[j] /= 2; });
   if (!ZHisOdd(*rhs)) {
     *error = 1;
     return -1;
@@ -207,14 +219,16 @@ int ZHweakenAndHalve(OBX_context *ctx, int64_t *coef, int64_t *rhs, double *viol
 }
 
 ZHcut *ZHmakeCut(OBX_context *ctx, int32_t numCols, const int64_t *coef, int64_t rhs,
-                 double violation) {
+                 double violation, const ZHsupport *support) {
   if (rhs < INT32_MIN || rhs > INT32_MAX) return nullptr;
   int32_t length = 0;
-  for (int32_t j = 0; j < numCols; j++) {
-    if (coef[j] == 0) continue;
-    if (coef[j] < INT32_MIN || coef[j] > INT32_MAX) return nullptr;
+  bool fits = true;
+  forEachColumn(support, numCols, [&](int32_t j) {
+    if (coef[j] == 0) return;
+    fits = fits && coef[j] >= INT32_MIN && coef[j] <= INT32_MAX;
     length++;
-  }
+  });
+  if (!fits) return nullptr;
   ZHcut *cut = nullptr;
   allocMemory(ctx, &cut, sizeof(ZHcut));
   try {
@@ -226,11 +240,11 @@ ZHcut *ZHmakeCut(OBX_context *ctx, int32_t numCols, const int64_t *coef, int64_t
   }
   cut->length = length;
   int32_t k = 0;
-  for (int32_t j = 0; j < numCols; j++) {
-    if (coef[j] == 0) continue;
+  forEachColumn(support, numCols, [&](int32_t j) {
+    if (coef[j] == 0) return;
     cut->cols[k] = j;
     cut->coefs[k++] = static_cast<int32_t>(coef[j]);
-  }
+  });
   cut->rhs = static_cast<int32_t>(rhs);
   cut->sense = 'L';
   cut->violation = violation;

@@ -18,12 +18,12 @@ constexpr int64_t kNoDist = 1073741823;      // 2^30 - 1: not labelled
 constexpr int64_t kUnreachedDist = 1000000000;
 constexpr double kMaxCycleWeight = 1.0001;
 constexpr int64_t kCycleReach = 10001;
-// Work one call may spend: node labels of the shortest-path runs plus one unit per column for
-// each cut built from a cycle (the combination is dense). Each source reaches every node within
-// weight 1, which near a hub (the root joins every column close to a bound) is the whole graph,
-// so the runs alone cost the square of the node count; past this budget (about a second) the
-// search ends as it does at the cut limit, and the entry goes on with what it has.
-constexpr int64_t kWorkBudget = 10000000;
+// Work one call may spend: node labels of the shortest-path runs plus the edges of the cycles
+// turned into cuts. Each source reaches every node within weight 1, which near a hub (the root
+// joins every column close to a bound) is the whole graph, so the runs cost the square of the
+// node count; past this budget the search ends as it does at the cut limit, and the entry goes
+// on with what it has.
+constexpr int64_t kWorkBudget = 3000000;
 constexpr double kPredictionTol = 1e-4;
 // Pairs whose cheapest weakening is bounded below by more than this give no edge (a margin
 // over kZHmaxSlack that sums taken in another order cannot cross).
@@ -150,7 +150,11 @@ struct SeparationOwner {
   ZHsepGraph *graph;
   ZHauxGraph *aux;
   ZHcycleList *cycles;
+  ZHcycleWork *work;
   ~SeparationOwner() {
+    freeMemory(&work->coef);
+    freeMemory(&work->mark);
+    freeMemory(&work->support);
     ZHfreeCycleList(cycles);
     ZHfreeAuxGraph(aux);
     ZHfreeSepGraph(graph);
@@ -532,7 +536,7 @@ void ZHoddCycles(OBX_context *ctx, int32_t a, const ZHsepGraph *g, ZHauxGraph *a
 }
 
 ZHcut *ZHcutFromCycle(OBX_context *ctx, const ZHcycle *cycle, const ZHsepGraph *g,
-                      const ZHparity *parity, const ZHinput *input) {
+                      const ZHparity *parity, const ZHinput *input, ZHcycleWork *work) {
   TempArray<int32_t> rows(ctx, static_cast<uint64_t>(std::max(cycle->edgeCount, 1)));
   int32_t rowCount = 0;
   for (int32_t k = 0; k < cycle->edgeCount; k++) {
@@ -542,18 +546,36 @@ ZHcut *ZHcutFromCycle(OBX_context *ctx, const ZHcycle *cycle, const ZHsepGraph *
     for (int32_t q = 0; q < rowCount && !seen; q++) seen = rows[q] == r;
     if (!seen) rows[rowCount++] = r;
   }
-  const int32_t n = input->numCols;
-  TempArray<int64_t> coef(ctx, static_cast<uint64_t>(std::max(n, 1)));
+  // The combination lives on the columns of its rows.
+  int32_t count = 0;
+  for (int32_t k = 0; k < rowCount; k++) {
+    const int32_t r = rows[k];
+    for (int32_t q = input->rowStarts[r]; q < input->rowStarts[r] + input->rowLengths[r]; q++) {
+      const int32_t c = input->colIndices[q];
+      if (!work->mark[c]) {
+        work->mark[c] = 1;
+        work->support[count++] = c;
+      }
+    }
+  }
+  for (int32_t k = 0; k < count; k++) work->mark[work->support[k]] = 0;
+  std::sort(work->support, work->support + count);
+  const ZHsupport support{count, work->support};
+  int64_t *coef = work->coef;
   int64_t rhs = 0;
-  if (!ZHcombineRows(rowCount, rows.get(), coef.get(), &rhs, 1, parity, input)) return nullptr;
+  if (!ZHcombineRows(rowCount, rows.get(), coef, &rhs, 1, parity, input, &support))
+    return nullptr;
   double predicted = 0.0;
   int error = 0;
-  if (ZHweakenAndHalve(ctx, coef.get(), &rhs, &predicted, 1, &error, parity, input) != 1)
+  if (ZHweakenAndHalve(ctx, coef, &rhs, &predicted, 1, &error, parity, input, &support) != 1)
     return nullptr;
   double activity = 0.0;
-  for (int32_t j = 0; j < n; j++)
+  for (int32_t k = 0; k < count; k++) {
+    const int32_t j = support.cols[k];
     if (coef[j] != 0) activity += static_cast<double>(coef[j]) * input->x[j];
-  ZHcut *cut = ZHmakeCut(ctx, n, coef.get(), rhs, activity - static_cast<double>(rhs));
+  }
+  ZHcut *cut = ZHmakeCut(ctx, input->numCols, coef, rhs, activity - static_cast<double>(rhs),
+                         &support);
   if (cut && fabs(cut->violation - predicted) > kPredictionTol) ZHfreeCut(&cut);
   return cut;
 }
@@ -562,23 +584,27 @@ ZHcutList *ZHbasicSeparation(OBX_context *ctx, const ZHparity *parity, const ZHi
   ZHsepGraph graph{};
   ZHauxGraph aux{};
   ZHcycleList cycles{};
-  SeparationOwner owner{&graph, &aux, &cycles};
+  ZHcycleWork work{};
+  SeparationOwner owner{&graph, &aux, &cycles, &work};
   ZHbuildSepGraph(ctx, parity, input, &graph);
   ZHbuildAuxGraph(ctx, &graph, &aux);
+  ZHallocArray(ctx, &work.coef, input->numCols);
+  ZHallocArray(ctx, &work.mark, input->numCols);
+  ZHallocArray(ctx, &work.support, input->numCols);
   ZHcutListOwner list(ZHnewCutList(ctx));
 
-  int64_t work = 0;
+  int64_t spent = 0;
   for (int32_t a = 0;
-       a < graph.nodeCount && list.get()->count < kZHmaxCuts && work <= kWorkBudget; a++) {
+       a < graph.nodeCount && list.get()->count < kZHmaxCuts && spent <= kWorkBudget; a++) {
     ZHauxNode *nodes = aux.nodes;
     // Without an edge at a there is no cycle through it.
     if (nodes[2 * a].firstArc == nodes[2 * a + 1].firstArc) continue;
     ZHfreeCycleList(&cycles);
     ZHoddCycles(ctx, a, &graph, &aux, &cycles);
-    work += aux.touchedCount;
+    spent += aux.touchedCount;
     for (int32_t c = 0; c < cycles.count && list.get()->count < kZHmaxCuts; c++) {
-      work += input->numCols;
-      ZHcut *cut = ZHcutFromCycle(ctx, cycles.cycles[c], &graph, parity, input);
+      spent += cycles.cycles[c]->edgeCount;
+      ZHcut *cut = ZHcutFromCycle(ctx, cycles.cycles[c], &graph, parity, input, &work);
       if (!cut) continue;
       if (cut->violation > kZHminViolation)
         ZHaddCut(list.get(), cut);
