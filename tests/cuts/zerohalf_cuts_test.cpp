@@ -176,6 +176,18 @@ TEST_F(ZeroHalfRootTest, NothingWithoutConstraintsOrQualifyingRows) {
   EXPECT_EQ(examined, 0);
 }
 
+TEST_F(ZeroHalfRootTest, AtMostTenThousandConstraints) {
+  std::vector<Con> cons(10001, Con{{0}, {2}, -1e20, 1});  // 2 x0 <= 1 gives x0 <= 0
+  define({1}, cons);
+  std::vector<Cut> cuts;
+  int32_t examined = -1;
+  ASSERT_EQ(CUTSzeroHalfRootDerive(ctx, jac.data(), &examined, collect, &cuts), 0);
+  EXPECT_EQ(examined, 10000);
+  ASSERT_EQ(cuts.size(), 10000u);
+  EXPECT_DOUBLE_EQ(cuts[0].rhs, 0);
+  EXPECT_EQ(cuts[0].vals, std::vector<double>{1});
+}
+
 TEST_F(ZeroHalfRootTest, TimeLimitStops) {
   define({1, 1}, {{{0, 1}, {2, 4}, -1e20, 5}});
   ctx->mip_maxtime_real = 0.0;
