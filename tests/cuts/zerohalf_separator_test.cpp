@@ -161,45 +161,72 @@ TEST_F(ZeroHalfSeparatorTest, LargeCoefficientsStayExact) {
   }
 }
 
-// An allocation failure anywhere ends the call by the out-of-memory exit with nothing left
-// allocated (the sanitizer build checks the leaks) and the out-parameters untouched.
-TEST_F(ZeroHalfSeparatorTest, OutOfMemoryAnywhereLeavesNothingBehind) {
-  IntSystem sys = triangleSystem();
-  sys.rows.push_back({{0, 1, 2}, {1, 1, 1}, 'L', 2});
-  const std::vector<double> x = {0.5, 0.5, 0.5};
-  ZHinput in = sys.input(x);
-  int failures = 0;
-  for (long failAt = 0;; failAt++) {
-    int count = -7, total = -7;
-    int *begin = nullptr, *length = nullptr, *index = nullptr, *value = nullptr,
-        *cutRhs = nullptr;
-    char *cutSense = nullptr;
-    int code;
-    {
-      AllocationFailure fail(failAt);
-      code = guardedCall(ctx, [&] {
-        return separateZeroHalfCuts(ctx, in.numRows, in.numCols, in.nnz, in.rowStarts,
-                                    in.rowLengths, in.colIndices, in.values, in.colLower,
-                                    in.colUpper, in.rhs, in.sense, in.x, 0, &count, &total,
-                                    &begin, &length, &index, &value, &cutRhs, &cutSense);
-      });
+// A system on which the odd cycles find nothing and the entry goes on to the tabu search.
+IntSystem fallbackSystem(OBX_context *ctx, std::vector<double> *x) {
+  for (unsigned seed = 1;; seed++) {
+    IntSystem sys = randomSystem(seed, x);
+    ZHinput in = sys.input(*x);
+    ZHparity p{};
+    const bool built = ZHbuildParity(ctx, &in, &p) == 0 && p.nnz > 0;
+    int basicCuts = 1;
+    if (built) {
+      ZHcutListOwner basic(ZHbasicSeparation(ctx, &p, &in));
+      basicCuts = basic.get()->count;
     }
-    if (code == -503) {
-      failures++;
-      EXPECT_EQ(count, -7);
-      EXPECT_TRUE(!begin && !length && !index && !value && !cutRhs && !cutSense);
-      continue;
-    }
-    ASSERT_EQ(code, 1);
-    freeIntArray(&begin);
-    freeIntArray(&length);
-    freeIntArray(&index);
-    freeIntArray(&value);
-    freeIntArray(&cutRhs);
-    freeCharArray(&cutSense);
-    break;
+    ZHfreeParity(&p);
+    if (basicCuts == 0 && runSeparator(ctx, sys, *x).code == 1) return sys;
   }
-  EXPECT_GT(failures, 20);
+}
+
+// An allocation failure anywhere, in either stage, ends the call by the out-of-memory exit
+// with nothing left allocated (the sanitizer build checks the leaks) and the out-parameters
+// untouched.
+TEST_F(ZeroHalfSeparatorTest, OutOfMemoryAnywhereLeavesNothingBehind) {
+  srand(99);
+  IntSystem cycles = triangleSystem();
+  cycles.rows.push_back({{0, 1, 2}, {1, 1, 1}, 'L', 2});
+  std::vector<double> tabuX;
+  IntSystem tabu = fallbackSystem(ctx, &tabuX);
+  const std::vector<double> cyclesX = {0.5, 0.5, 0.5};
+  for (int stage = 0; stage < 2; stage++) {
+    IntSystem &sys = stage == 0 ? cycles : tabu;
+    ZHinput in = sys.input(stage == 0 ? cyclesX : tabuX);
+    int failures = 0;
+    for (long failAt = 0;; failAt++) {
+      int count = -7, total = -7;
+      int *begin = nullptr, *length = nullptr, *index = nullptr, *value = nullptr,
+          *cutRhs = nullptr;
+      char *cutSense = nullptr;
+      int code;
+      {
+        AllocationFailure fail(failAt);
+        code = guardedCall(ctx, [&] {
+          return separateZeroHalfCuts(ctx, in.numRows, in.numCols, in.nnz, in.rowStarts,
+                                      in.rowLengths, in.colIndices, in.values, in.colLower,
+                                      in.colUpper, in.rhs, in.sense, in.x, 0, &count, &total,
+                                      &begin, &length, &index, &value, &cutRhs, &cutSense);
+        });
+      }
+      if (code == -503) {
+        failures++;
+        EXPECT_EQ(count, -7);
+        EXPECT_TRUE(!begin && !length && !index && !value && !cutRhs && !cutSense);
+        continue;
+      }
+      // The search's draws differ from run to run, so a run may end without a cut.
+      ASSERT_TRUE(code == 1 || (stage == 1 && code == 0)) << code;
+      if (code == 1) {
+        freeIntArray(&begin);
+        freeIntArray(&length);
+        freeIntArray(&index);
+        freeIntArray(&value);
+        freeIntArray(&cutRhs);
+        freeCharArray(&cutSense);
+      }
+      break;
+    }
+    EXPECT_GT(failures, 20) << "stage " << stage;
+  }
 }
 
 }  // namespace
