@@ -2,7 +2,6 @@
 // are all integer or binary, read from its Jacobian pattern in two passes.
 #include "cuts/clique_cuts.h"
 
-#include "core/timers.h"
 #include "cuts/generator_rows.h"
 #include "ombrix.h"
 
@@ -19,11 +18,6 @@ bool timeReachedAt(const OBX_context *master, int64_t entry) {
 }
 
 }  // namespace
-
-bool CUTSmipTimeReached(const OBX_context *master) {
-  return cpuTimerElapsed(master->timers, kCpuMipSolve) >= master->mip_maxtime_cpu ||
-         wallTimerElapsed(master->timers, kWallMipSolve) >= master->mip_maxtime_real;
-}
 
 int32_t CUTScliqueRootCount(const OBX_context *master, int32_t *counts, int64_t *nnz) {
   *nnz = 0;

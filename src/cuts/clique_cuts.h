@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "core/context.h"
+#include "cuts/cut_time.h"
 
 // Minimum violation handed to the bridge: every clique found at the root, at nodes only cliques
 // with a sum of x of at least 1.001.
@@ -15,10 +16,6 @@ constexpr double kCliqueNodeMinViolation = 0.001;
 constexpr int32_t kCliqueMaxNodeCuts = 10;
 // The root derivation examines at most this many constraints.
 constexpr int32_t kCliqueMaxRootRows = 10000;
-
-// True when the mixed-integer CPU or wall-clock time has reached mip_maxtime_cpu or
-// mip_maxtime_real.
-bool CUTSmipTimeReached(const OBX_context *master);
 
 // First pass over the master's Jacobian entries (pattern order), the time limits checked as it
 // goes: counts[j] (m entries) = the integer or binary entries of linear constraint j, -1 when it

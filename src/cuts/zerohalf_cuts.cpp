@@ -9,8 +9,8 @@
 
 #include "core/memory.h"
 #include "core/temp_array.h"
-#include "core/timers.h"
 #include "core/vector.h"
+#include "cuts/cut_time.h"
 
 namespace {
 
@@ -19,7 +19,6 @@ constexpr double kIntegralTol = 1e-15;
 constexpr double kIntInfinity = 1e9;  // bounds of this magnitude are infinite for the engines
 constexpr int32_t kIntInfBound = 1000000000;
 constexpr int32_t kMaxRootRows = 10000;
-constexpr int32_t kCutWindow = 2000;  // cut rows of a node round looked at, counted from the end
 // The pattern passes look at the clock once per this many entries: one query per entry would
 // cost more than the pass.
 constexpr int64_t kClockStride = 1024;
@@ -31,11 +30,6 @@ double euclid(double a, double b) {
     b = t;
   }
   return a;
-}
-
-bool timeLimitReached(OBX_context *master) {
-  return cpuTimerElapsed(master->timers, kCpuMipSolve) >= master->mip_maxtime_cpu ||
-         wallTimerElapsed(master->timers, kWallMipSolve) >= master->mip_maxtime_real;
 }
 
 bool isIntegerVar(const OBX_context *master, int32_t v) {
@@ -98,7 +92,7 @@ int CUTSzeroHalfRootDerive(OBX_context *master, const double *jacValues, int32_t
   TempArray<int32_t> counted(master, static_cast<uint64_t>(m));
   for (int32_t j = 0; j < m; j++) counted[j] = master->app_cType[j] == 1 ? 0 : -1;
   for (int64_t e = 0; e < nnzJ; e++) {
-    if (e % kClockStride == 0 && timeLimitReached(master)) return -1;
+    if (e % kClockStride == 0 && CUTSmipTimeReached(master)) return -1;
     const int32_t j = cons[e];
     if (counted[j] < 0) continue;
     int32_t k;
@@ -125,7 +119,7 @@ int CUTSzeroHalfRootDerive(OBX_context *master, const double *jacValues, int32_t
   TempArray<int64_t> fill(master, static_cast<uint64_t>(selected));
   for (int32_t r = 0; r < selected; r++) fill[r] = starts[r];
   for (int64_t e = 0; e < nnzJ; e++) {
-    if (e % kClockStride == 0 && timeLimitReached(master)) return -1;
+    if (e % kClockStride == 0 && CUTSmipTimeReached(master)) return -1;
     const int32_t r = rowOf[cons[e]];
     if (r < 0) continue;
     rowCols[fill[r]] = vars[e];
@@ -140,7 +134,7 @@ int CUTSzeroHalfRootDerive(OBX_context *master, const double *jacValues, int32_t
   for (int32_t j = 0; j < m; j++) {
     const int32_t r = rowOf[j];
     if (r < 0) continue;
-    if (timeLimitReached(master)) return -1;
+    if (CUTSmipTimeReached(master)) return -1;
     const int32_t nnz = static_cast<int32_t>(starts[r + 1] - starts[r]);
     const int32_t *cols = rowCols.get() + starts[r];
     const double *vals = rowVals.get() + starts[r];
@@ -176,10 +170,6 @@ int32_t CUTSzeroHalfRowMark(OBX_context *master, int32_t len, const int32_t *col
     mark++;
   }
   return mark;
-}
-
-int CUTSzeroHalfRowInWindow(int32_t m, int32_t count, int32_t r) {
-  return !(count - m > kCutWindow && m <= r && r < count - kCutWindow);
 }
 
 int CUTSzeroHalfRowFits(OBX_context *master, int32_t len, const int32_t *cols,

@@ -40,9 +40,6 @@ int CUTSzeroHalfRootDerive(OBX_context *master, const double *jacValues, int32_t
 // that is used representable as an int), else 0.
 int32_t CUTSzeroHalfRowMark(OBX_context *master, int32_t len, const int32_t *cols,
                             const double *vals, double lo, double up);
-// 0 when row r is one of the cut rows before the last 2000 of a relaxation with more than
-// 2000 cut rows after the m constraint rows of the master; else 1.
-int CUTSzeroHalfRowInWindow(int32_t m, int32_t count, int32_t r);
 // 1 when no variable of the row has both master bounds of magnitude above 1e9 and x satisfies
 // the row with its integer coefficients within 2^-52; else 0.
 int CUTSzeroHalfRowFits(OBX_context *master, int32_t len, const int32_t *cols,

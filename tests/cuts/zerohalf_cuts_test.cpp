@@ -287,13 +287,6 @@ TEST_F(ZeroHalfNodeRowTest, ColumnBoundsAndCutRows) {
   EXPECT_EQ(rhs, 3.0);
 }
 
-TEST_F(ZeroHalfNodeRowTest, WindowKeepsTheLastCutRows) {
-  EXPECT_EQ(CUTSzeroHalfRowInWindow(10, 2010, 9), 1);     // constraint rows stay
-  EXPECT_EQ(CUTSzeroHalfRowInWindow(10, 2011, 10), 0);    // an old cut row goes
-  EXPECT_EQ(CUTSzeroHalfRowInWindow(10, 2011, 11), 1);    // the last 2000 stay
-  EXPECT_EQ(CUTSzeroHalfRowInWindow(10, 2010, 10), 1);    // not more than 2000 cut rows
-}
-
 // The node steps chained on the triangle over x0, x1, x3 at 0.5: marked rows become an integer
 // system, the engine finds x0 + x1 + x3 <= 1, and it comes back as a row.
 TEST_F(ZeroHalfNodeRowTest, ChainFromRowsToCutRows) {
