@@ -5,6 +5,7 @@
 #pragma once
 
 #include <stddef.h>
+#include <stdint.h>
 #include <sys/time.h>
 
 struct OBX_context;
@@ -27,6 +28,11 @@ struct TestHooks {
   // Stands in for the continuous algorithms run by the algorithm loop (activeSet 0 the
   // interior-point entry, 1 the active-set/SQP entry).
   void (*continuousAlgorithm)(OBX_context *ctx, int activeSet);
+  // Told the internal error of the exact knapsack solver before it ends the call with -600.
+  void (*knapsackError)(const char *message);
+  // May shrink the knapsack solver's interval-stack slots and state-array size (tests of its
+  // limits); called once per core solve.
+  void (*knapsackLimits)(int32_t *intervalSlots, int64_t *stateSlots);
 };
 
 extern TestHooks testHooks;
