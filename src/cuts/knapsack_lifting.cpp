@@ -5,7 +5,9 @@
 #include <math.h>
 
 #include "core/temp_array.h"
+#include "core/vector.h"
 #include "cuts/knapsack_solver.h"
+#include "linalg/blas.h"
 
 namespace {
 
@@ -88,9 +90,9 @@ int32_t CUTSliftCoverUp(OBX_context *ctx, int32_t itemCount, const int32_t *item
   TempArray<int32_t> active(ctx, slots);
   TempArray<double> coef(ctx, slots);
 
-  for (int32_t k = 0; k < cutNnz; k++) {
-    outVars[k] = cutVars[k];
-    outCoefs[k] = cutCoefs[k];
+  if (cutNnz > 0) {
+    copyIntVector(ctx, cutNnz, cutVars, 1, outVars, 1);
+    blasDcopy(ctx, cutNnz, cutCoefs, 1, outCoefs, 1);
   }
   *outNnz = cutNnz;
   *outRhs = cutRhs;

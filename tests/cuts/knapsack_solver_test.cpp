@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <math.h>
+#include <string.h>
 
 #include <algorithm>
 #include <random>
@@ -15,6 +16,7 @@
 
 #include "core/error_exit.h"
 #include "core/test_hooks.h"
+#include "cuts/knapsack_core.h"
 #include "support/context_fixture.h"
 
 namespace {
@@ -322,6 +324,33 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LimitCase{"intervalStackFull", 3, 1500000, "interval stack full"},
                       LimitCase{"stateArrayFull", 200, 64, "multiply, no space"}),
     [](const ::testing::TestParamInfo<LimitCase> &info) { return info.param.name; });
+
+// A best solution whose remainder lies outside the window but with no item between the
+// recorded borders cannot be completed.
+TEST(KnapsackDefineSolution, NoItemBetweenBordersIsWrongBacktrack) {
+  OBX_context *c = OBX_new_puts(nullptr, nullptr);
+  std::vector<KNAPitem> items = makeItems({3, 2, 1}, {3, 2, 1});
+  KNAPcoreData a;
+  memset(&a, 0, sizeof a);
+  a.items = items.data();
+  a.n = 3;
+  a.b = 1;
+  a.z = 5.0;
+  a.zweight = 5.0;
+  a.zs = 0;
+  a.zt = 1;
+  for (int64_t &slot : a.bestItems) slot = -1;
+  lastKnapsackError.clear();
+  testHooks.knapsackError = [](const char *message) { lastKnapsackError = message; };
+  EXPECT_EQ(guardedCall(c, [&]() {
+              KNAPdefineSolution(c, &a);
+              return 0;
+            }),
+            -600);
+  testHooks.knapsackError = nullptr;
+  EXPECT_EQ(lastKnapsackError, "wrong backtrack");
+  OBX_free(&c);
+}
 
 // The same instance within the limits of the hook solves normally: 198 intervals fit in 200
 // slots, so the limits above are what fails.
