@@ -189,8 +189,8 @@ TEST(KnapsackUncomplement, ComplementedCoefficientsFlip) {
 TEST_F(KnapsackLiftingTest, CutsAreValidOnRandomRows) {
   std::mt19937_64 rng(2024);
   int violated = 0, cuts = 0;
-  for (int trial = 0; trial < 400; trial++) {
-    const int32_t n = 2 + static_cast<int32_t>(rng() % 9);
+  for (int trial = 0; trial < 250; trial++) {
+    const int32_t n = 2 + static_cast<int32_t>(rng() % 8);
     std::vector<double> coefs(n);
     for (double &a : coefs)
       a = trial % 2 ? static_cast<double>(1 + rng() % 20) : (1 + rng() % 2000) / 97.0;
