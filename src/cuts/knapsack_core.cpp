@@ -143,7 +143,6 @@ void KNAPpartition(OBX_context *ctx, KNAPcoreData *a, int64_t f, int64_t l, int3
     if (l - f + 1 < 4) {
       a->fpart = f;
       a->lpart = l;
-      a->wfpart = ws;
       return;
     }
     double wi;
@@ -319,7 +318,6 @@ void KNAPmultiply(OBX_context *ctx, KNAPcoreData *a, int64_t item, int32_t side)
   }
   a->fset = 0;
   a->size = k + 1;
-  a->merges++;
   knapRaise(&maxstates, a->size);
   if (a->mainSolve) knapCount(&coresize, 1);
 }

@@ -45,12 +45,10 @@ struct KNAPcoreData {
   int64_t n;
   int64_t s, t;     // next item to enter the core on the left and on the right
   int64_t b;        // break item
-  int64_t fpart, lpart;
-  double wfpart;    // weight of the items before the final partition interval
+  int64_t fpart, lpart;  // final partition interval, sorted, holding b
   int64_t fsort, lsort;
   double c;
   double z, zweight;
-  double lowerBound;
   int32_t saved;     // 1: the whole solution of z is in itemCopy
   int64_t zs, zt;    // s and t when z was last improved
   KNAPitem *itemCopy;
@@ -69,7 +67,6 @@ struct KNAPcoreData {
   KNAPinterval *stack;
   int32_t leftTop, rightTop, leftBottom, rightBottom;
   int32_t relaxFlag, mainSolve;
-  int64_t merges;
 };
 
 // Stops the solve with an internal error (-600, status 5); the message is not written.

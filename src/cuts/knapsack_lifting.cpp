@@ -15,7 +15,7 @@ constexpr double kProfitScale = 1000000.0;        // cover profits: (1 - xbar) i
 constexpr double kNoUpperBound = 10000000000.0;   // upper bound handed to every solve
 constexpr double kRowValueLimit = 1e9;            // rhs and coefficient sums beyond: no cut
 
-uint64_t countOf(int32_t n) { return n > 0 ? static_cast<uint64_t>(n) : 1; }
+uint64_t countOf(int64_t n) { return n > 0 ? static_cast<uint64_t>(n) : 1; }
 
 double knapsackOptimum(OBX_context *ctx, int32_t cutNnz, const double *cutWeights,
                        const double *cutCoefs, double capacity) {
@@ -84,7 +84,7 @@ int32_t CUTSliftCoverUp(OBX_context *ctx, int32_t itemCount, const int32_t *item
                         const double *itemWeights, int32_t cutNnz, double b, double cutRhs,
                         const int32_t *cutVars, const double *cutCoefs, const double *x,
                         double *outRhs, int32_t *outNnz, int32_t *outVars, double *outCoefs) {
-  const uint64_t slots = countOf(itemCount + cutNnz);
+  const uint64_t slots = countOf(static_cast<int64_t>(itemCount) + cutNnz);
   TempArray<double> outWeights(ctx, slots);
   TempArray<int32_t> candidate(ctx, slots);
   TempArray<int32_t> active(ctx, slots);
@@ -144,7 +144,7 @@ int32_t CUTSliftCoverDown(OBX_context *ctx, int32_t itemCount, const int32_t *it
                           double *gamma) {
   *gamma = 0.0;
   if (cutNnz <= 0) return -1;
-  const uint64_t slots = countOf(itemCount + cutNnz);
+  const uint64_t slots = countOf(static_cast<int64_t>(itemCount) + cutNnz);
   TempArray<double> weights(ctx, slots);
   weightsOf(itemCount, itemVars, itemWeights, cutNnz, cutVars, weights.get());
   int32_t g = 0;

@@ -118,7 +118,6 @@ double KNAPcore(OBX_context *ctx, KNAPitem *items, int64_t n, int32_t defineFlag
   a.n = n;
   a.c = capacity;
   a.z = lowerBound;
-  a.lowerBound = lowerBound;
   a.relaxFlag = relaxFlag;
   a.mainSolve = defineFlag == 1 && relaxFlag == 0;
 
