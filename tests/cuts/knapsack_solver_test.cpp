@@ -235,6 +235,28 @@ TEST_F(KnapsackCounterTest, SurrogateOnlyWithRelaxationFlagZero) {
   EXPECT_GT(maxstates, 10000);
 }
 
+// The exact surrogate solve shifts every weight by the multiplier and back; a solution it saves
+// carries the items' own weights back to the caller, not the shifted and unshifted ones.
+TEST_F(KnapsackCounterTest, SurrogateSolutionKeepsItemData) {
+  std::mt19937_64 rng(0);
+  std::uniform_int_distribution<int> unit(1, 3000);
+  std::vector<double> p, w;
+  double total = 0.0;
+  for (int i = 0; i < 150; i++) {
+    p.push_back(unit(rng));
+    w.push_back((p.back() + 300) / 7.0);
+    total += w.back();
+  }
+  std::vector<KNAPitem> items = makeItems(p, w);
+  const int64_t before = relfeasible;
+  EXPECT_GT(KNAPsolve(ctx, items.data(), 150, 1, 0, total / 2 + 1.0 / 29.0, -1.0, 1e10), 0);
+  EXPECT_EQ(relfeasible, before + 1);
+  for (const KNAPitem &it : items) {
+    EXPECT_EQ(it.weight, w[it.identity]);
+    EXPECT_EQ(it.profit, p[it.identity]);
+  }
+}
+
 // Solves on separate contexts from several threads: every increment of the shared counters
 // arrives.
 TEST(KnapsackCounterThreads, IncrementsAreAtomic) {
