@@ -5,6 +5,7 @@
 #pragma once
 
 #include <stddef.h>
+#include <stdint.h>
 #include <sys/time.h>
 
 struct OBX_context;
@@ -30,6 +31,11 @@ struct TestHooks {
   // Stands in for the parallel tree search of a mixed-integer solve (mip_method 1): told the
   // context; returns the search's code.
   int (*mipTreeSearch)(OBX_context *ctx);
+  // Told the internal error of the exact knapsack solver before it ends the call with -600.
+  void (*knapsackError)(const char *message);
+  // May shrink the knapsack solver's interval-stack slots and state-array size (tests of its
+  // limits); called once per core solve.
+  void (*knapsackLimits)(int32_t *intervalSlots, int64_t *stateSlots);
 };
 
 extern TestHooks testHooks;
