@@ -76,6 +76,9 @@ void allocRunArrays(OBX_context *ctx, ActiveSetState *as) {
   as->asKktCapacity = jac + ctx->nnzH + as->asNumNoHessDiag + 2 * int64_t{n};
   allocActiveSetWork(ctx, n, m);
   allocDoubleArray(ctx, &as->asLambdaCur, atLeastOne(int64_t{m} + n));
+  // No LP duals or working-set multipliers exist before the first pass.
+  std::fill(as->asPlainMult, as->asPlainMult + m + n, 0.0);
+  std::fill(as->asLpDualMult, as->asLpDualMult + m + n, 0.0);
   if (ctx->asMisqp) {
     allocDoubleArray(ctx, &as->asBestUserX, atLeastOne(ctx->app_n));
     allocDoubleArray(ctx, &as->asBestUserC, atLeastOne(ctx->app_m));
