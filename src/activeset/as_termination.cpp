@@ -116,11 +116,16 @@ void measureOptimality(OBX_context *ctx, ActiveSetState *as) {
   std::copy(ctx->lambda, ctx->lambda + len, as->asLambdaCur);
 }
 
-// Step 2: the feasibility errors of the iterate, with x and the constraint values in user space.
-void measureFeasibility(OBX_context *ctx, ActiveSetState *as) {
+// x, the constraint values and the objective of the iterate in user space (after a rejected step
+// the user arrays hold the trial point).
+void mapUserPoint(OBX_context *ctx, ActiveSetState *as) {
   toUserVarVector(ctx, as->asX, ctx->app_x);
   if (ctx->app_m > 0 && ctx->app_c) toUserConVector(ctx, as->asConsCur, ctx->app_c);
   ctx->app_obj = toUserObjective(ctx, as->asObj);
+}
+
+// Step 2: the feasibility errors of the iterate (user point mapped).
+void measureFeasibility(OBX_context *ctx, ActiveSetState *as) {
   if (ctx->isUnconstrained) {
     ctx->absFeasError = as->asFeasErrorInternal = 0.0;
     return;
@@ -370,6 +375,7 @@ void activeSetTerminationTest(OBX_context *ctx, int32_t attempt) {
 
   // 1-3. Errors.
   const double f = toUserObjective(ctx, as->asObj);
+  mapUserPoint(ctx, as);
   if (accepted) measureFeasibility(ctx, as);
   if (ctx->isUnconstrained) {
     double g = 0.0;
@@ -460,7 +466,6 @@ void activeSetTerminationTest(OBX_context *ctx, int32_t attempt) {
     } else if ((as->asFeasErrorInternal <= feasTol || !ctx->presolveData) &&
                ctx->absOptError < optTol) {
       as->terminate = 1;
-      if (!accepted) measureFeasibility(ctx, as);
     }
   }
 

@@ -109,6 +109,7 @@ void resetTerminationState(ActiveSetState *as) {
 bool startPointDefined(OBX_context *ctx, ActiveSetState *as) {
   const int32_t n = ctx->n, m = ctx->m;
   std::copy(ctx->x, ctx->x + n, as->asX);
+  std::copy(ctx->x, ctx->x + n, as->asEqpRefX);
   if (m > 0) {
     std::copy(ctx->c, ctx->c + m, as->asConsCur);
     std::copy(ctx->lambda, ctx->lambda + m + n, as->asLambdaCur);

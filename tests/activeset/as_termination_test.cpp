@@ -268,4 +268,54 @@ INSTANTIATE_TEST_SUITE_P(
                       RecoveryCase{"CrossoverAfterTwoIterations", 1, 2, true, -101}),
     [](const ::testing::TestParamInfo<RecoveryCase> &i) { return std::string(i.param.name); });
 
+// ---- MISQP ----
+
+struct MisqpCase {
+  const char *name;
+  bool feasible;  // else the stop is -202, reported as -102 with the incumbent
+};
+
+class MisqpStops : public Termination, public ::testing::WithParamInterface<MisqpCase> {};
+
+// Integer variables that cannot be relaxed, an incumbent with objective 1 and a point that is worse (objective 5, or infeasible) and stops
+// on the radius: five restarts from the incumbent, one continuation (a second one needs a gain
+// of 1% on the incumbent), then the incumbent is restored with the code of a feasible point.
+TEST_P(MisqpStops, RestartsContinuationThenTheIncumbent) {
+  const MisqpCase &c = GetParam();
+  run(c.feasible ? kFeasibleStart : kInfeasibleStart, [&](OBX_context *ctx) {
+    ActiveSetState *as = ctx->activeSet;
+    ctx->asMisqp = 1;
+    ctx->quasiNewtonOn = 0;
+    ctx->mip_relaxable = 0;  // integer variables cannot be relaxed: the incumbent counts
+    ctx->mipHaveIncumbent = 1;
+    as->asBestUserObj = 1.0;
+    const std::string before = h.takeOutput();
+    for (int k = 0; k < 7; k++) {
+      pass(ctx, 1.0, true);
+      as->asTrustRadius = 1e-20;
+      ctx->status = 4;
+      activeSetTerminationTest(ctx, 1);
+      const bool restart = k < 5, continuation = k == 5;
+      EXPECT_EQ(ctx->returnCode, restart || continuation ? 0 : -102) << "test " << k;
+      EXPECT_EQ(ctx->status, restart ? 1 : 4) << "test " << k;
+      EXPECT_EQ(as->asRestarted, restart ? 1 : 0) << "test " << k;
+      EXPECT_EQ(as->asMisqpContinues, k >= 5 ? 1 : 0) << "test " << k;
+      const std::string text = h.takeOutput();
+      EXPECT_EQ(text.find("MISQP restoring best incumbent point.\n") != std::string::npos,
+                k == 6)
+          << "test " << k;
+    }
+    EXPECT_EQ(as->asRestartCount, 5);
+    EXPECT_EQ(as->asMisqpContinueCount, 1);
+    EXPECT_EQ(as->isFeasible, 1);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Termination, MisqpStops,
+                         ::testing::Values(MisqpCase{"WorsePoint", true},
+                                           MisqpCase{"InfeasiblePoint", false}),
+                         [](const ::testing::TestParamInfo<MisqpCase> &i) {
+                           return std::string(i.param.name);
+                         });
+
 }  // namespace
