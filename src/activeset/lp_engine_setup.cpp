@@ -14,7 +14,6 @@
 #include "activeset/crossover_start.h"
 #include "activeset/lp_engine_codes.h"
 #include "activeset/lp_subproblem.h"
-#include "core/best_iterate.h"
 #include "core/debug_files.h"
 #include "core/feasibility.h"
 #include "core/iter_log.h"
@@ -22,7 +21,6 @@
 #include "core/memory.h"
 #include "core/sparse_measures.h"
 #include "eval/undefined_values.h"
-#include "presolve/space_mapping.h"
 
 namespace {
 
@@ -181,10 +179,7 @@ void recordMisqpStart(OBX_context *ctx, ActiveSetState *as) {
 // Crossover: the interior-point point is the best point so far; the working set and Delta_LP
 // come from it. Node sub-solves of an infeasible interior-point run keep solving LPs.
 void crossoverStart(OBX_context *ctx, ActiveSetState *as) {
-  toUserSpace(ctx, ctx->presolveData);
-  toInternalSpace(ctx, ctx->presolveData);
-  saveBestIterate(ctx, ctx->app_x, ctx->app_lambda, ctx->app_c, ctx->app_objGrad, ctx->app_jac,
-                  ctx->absFeasError, ctx->absOptError, ctx->app_obj);
+  asSaveBestIterate(ctx);
   activeSetInitWorkingSet(ctx);
   const double r = activeSetInitialRadius(ctx);
   if ((ctx->isMipNodeSub && ctx->barrierReturnCode <= -200) || ctx->mipSecondSubSolve) {

@@ -156,6 +156,7 @@ TEST_P(CrossoverSetup, WorkingSetAndRadii) {
     EXPECT_DOUBLE_EQ(as->asLpTrustRadius, c.lpRadius);
     EXPECT_DOUBLE_EQ(as->asTrustRadius, sqrt(2.0) * c.lpRadius / 0.8);
     EXPECT_EQ(as->asWorkSetSize, 0);
+    EXPECT_DOUBLE_EQ(ctx->bestObj, 5.0);  // the interior-point point is the best so far
   });
 }
 
