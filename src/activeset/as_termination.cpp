@@ -83,7 +83,7 @@ double optError(OBX_context *ctx, ActiveSetState *as, double *lam, double *work,
   return err;
 }
 
-// Step 3 of the test: the internal multipliers, then the LP duals and the working-set
+// The optimality error of the internal multipliers, then the LP duals and the working-set
 // multipliers of the last pass where they do better.
 void measureOptimality(OBX_context *ctx, ActiveSetState *as) {
   const int32_t n = ctx->n, m = ctx->m;
@@ -124,7 +124,7 @@ void mapUserPoint(OBX_context *ctx, ActiveSetState *as) {
   ctx->app_obj = toUserObjective(ctx, as->asObj);
 }
 
-// Step 2: the feasibility errors of the iterate (user point mapped).
+// The feasibility errors of the iterate (user point mapped).
 void measureFeasibility(OBX_context *ctx, ActiveSetState *as) {
   if (ctx->isUnconstrained) {
     ctx->absFeasError = as->asFeasErrorInternal = 0.0;
@@ -146,7 +146,7 @@ void measureFeasibility(OBX_context *ctx, ActiveSetState *as) {
   }
 }
 
-// Step 4: the objective history of the accepted iterations.
+// The objective history of the accepted iterations.
 void shiftHistory(OBX_context *ctx, ActiveSetState *as) {
   double *h = as->asObjHistory;
   if (ctx->numIters > kObjHistoryLength) {
@@ -161,7 +161,7 @@ void shiftHistory(OBX_context *ctx, ActiveSetState *as) {
   h[0] = as->asObj;
 }
 
-// Step 8: the infeasible iterate is a local minimiser of the infeasibility.
+// The infeasible iterate is a local minimiser of the infeasibility.
 bool locallyInfeasible(OBX_context *ctx, ActiveSetState *as) {
   if (as->locallyInfeasible) return true;
   const double zero = as->lpInfeasZero;
@@ -201,7 +201,7 @@ bool objectiveUnbounded(const OBX_context *ctx, double f) {
   return maximizing(ctx) ? f > ctx->objrange : f < -ctx->objrange;
 }
 
-// Step 13: the stops of a nonlinear run that did not reach optimality.
+// The stops of a nonlinear run that did not reach optimality.
 int32_t generalCode(OBX_context *ctx, ActiveSetState *as, bool feasible, bool locInf,
                     double f) {
   if (ctx->numMinorIters <= 0) return limitCode(ctx, as, feasible, true);
@@ -221,7 +221,7 @@ int32_t generalCode(OBX_context *ctx, ActiveSetState *as, bool feasible, bool lo
   return 0;
 }
 
-// Step 14: the stops of an LP run.
+// The stops of an LP run.
 int32_t lpCode(OBX_context *ctx, ActiveSetState *as, bool feasible, double f) {
   if (ctx->numMinorIters <= 0) return limitCode(ctx, as, feasible, true);
   if (ctx->isMipNodeSub && as->lpStatus == kLpLimit) return feasible ? -400 : -410;
@@ -250,20 +250,21 @@ int32_t mapMisqpCode(int32_t code) {
   }
 }
 
-// Step 18: restarts from the incumbent and continuations after a failure; else the incumbent.
-int32_t misqpDecision(OBX_context *ctx, ActiveSetState *as, int32_t code, bool worse, double f) {
+// MISQP, for a stop in -300..-1 or a decided stop: a restart from the incumbent or a
+// continuation after a failure; true when the run goes on (code 0).
+bool misqpGoesOn(OBX_context *ctx, ActiveSetState *as, int32_t code, bool worse, double f) {
   if (worse && as->asRestartCount < kMisqpMaxRestarts) {
     as->terminate = 0;
     ctx->status = kStatusRestart;
     as->asRestarted = 1;
     as->asRestartCount++;
-    return 0;
+    return true;
   }
   if (ctx->quasiNewtonOn && !as->asMisqpQnScaled) {
     as->asMisqpQnScaled = 1;
     if (ctx->hess && scaleQuasiNewtonMatrix(ctx, ctx->n, ctx->hess, as->asGradMax)) {
       as->terminate = 0;
-      return 0;
+      return true;
     }
   }
   if (code < 0 && as->asMisqpContinueCount < kMisqpMaxContinues &&
@@ -276,8 +277,16 @@ int32_t misqpDecision(OBX_context *ctx, ActiveSetState *as, int32_t code, bool w
     as->terminate = 0;
     as->asMisqpContinues = 1;
     resetTrustRadii(ctx);
-    return 0;
+    return true;
   }
+  return false;
+}
+
+// MISQP: the run goes on from the incumbent or after a failure; otherwise a failed run at a
+// point that does not match the incumbent ends on the incumbent.
+int32_t misqpDecision(OBX_context *ctx, ActiveSetState *as, int32_t code, bool worse, double f) {
+  const bool stop = (code <= -1 && code >= -300) || as->terminate;
+  if (stop && misqpGoesOn(ctx, as, code, worse, f)) return 0;
   if (ctx->mipHaveIncumbent && code < 0 &&
       !(as->isFeasible && !worseThan(ctx, f, as->asBestUserObj, kMisqpWorseShare))) {
     logPrintf(ctx, "MISQP restoring best incumbent point.\n");
@@ -491,8 +500,7 @@ void activeSetTerminationTest(OBX_context *ctx, int32_t attempt) {
   if ((code == -101 || code == -102) && ctx->absOptError < 100.0 * optTol) code = -100;
 
   // 18. MISQP restarts and continuations.
-  if (misqp && ((code <= -1 && code >= -300) || as->terminate))
-    code = misqpDecision(ctx, as, code, worse, f);
+  if (misqp) code = misqpDecision(ctx, as, code, worse, f);
   ctx->returnCode = code;
 }
 

@@ -318,4 +318,20 @@ INSTANTIATE_TEST_SUITE_P(Termination, MisqpStops,
                            return std::string(i.param.name);
                          });
 
+// A limit is not a failure that MISQP continues after: the incumbent is restored and the limit
+// is reported for a feasible point.
+TEST_F(Termination, MisqpLimitAtAnInfeasiblePointEndsOnTheIncumbent) {
+  run(kInfeasibleStart, [&](OBX_context *ctx) {
+    ctx->asMisqp = 1;
+    ctx->mipHaveIncumbent = 1;
+    ctx->activeSet->asBestUserObj = 1.0;
+    ctx->maxitUsed = 1;
+    h.takeOutput();
+    pass(ctx, 1.0, true);
+    activeSetTerminationTest(ctx, 1);
+    EXPECT_EQ(ctx->returnCode, -400);
+    EXPECT_NE(h.takeOutput().find("MISQP restoring best incumbent point.\n"), std::string::npos);
+  });
+}
+
 }  // namespace
