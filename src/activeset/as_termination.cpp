@@ -396,7 +396,7 @@ void activeSetTerminationTest(OBX_context *ctx, int32_t attempt) {
   }
 
   // 4. History of the accepted iterations.
-  if (accepted && firstTest && ctx->numIters >= 1) shiftHistory(ctx, as);
+  if (accepted && firstTest) shiftHistory(ctx, as);
 
   // 5. Feasibility.
   const double feasScale = ctx->feasScale > 0.0 ? ctx->feasScale : 1.0;

@@ -180,6 +180,8 @@ void recordMisqpStart(OBX_context *ctx, ActiveSetState *as) {
 // come from it. Node sub-solves of an infeasible interior-point run keep solving LPs.
 void crossoverStart(OBX_context *ctx, ActiveSetState *as) {
   asSaveBestIterate(ctx);
+  // No start-point test: the history starts with the interior-point objective.
+  as->asObjHistory[0] = as->asObj;
   activeSetInitWorkingSet(ctx);
   const double r = activeSetInitialRadius(ctx);
   if ((ctx->isMipNodeSub && ctx->barrierReturnCode <= -200) || ctx->mipSecondSubSolve) {

@@ -90,6 +90,19 @@ INSTANTIATE_TEST_SUITE_P(Termination, XtolCount,
                            return std::string(i.param.name);
                          });
 
+// The objective does not change from the start point on: -103 after ftol_iters (5) accepted
+// steps at feasible points.
+TEST_F(Termination, UnchangedObjectiveStopsAfterFtolItersSteps) {
+  run(kFeasibleStart, [&](OBX_context *ctx) {
+    ctx->ftol = 1e-15;
+    for (int k = 0; k < 5; k++) {
+      pass(ctx, 1.0, true);
+      activeSetTerminationTest(ctx, 1);
+      EXPECT_EQ(ctx->returnCode, k < 4 ? 0 : -103) << "pass " << k;
+    }
+  });
+}
+
 // ---- Near-optimal stops ----
 
 struct NearCase {
