@@ -290,9 +290,10 @@ struct MisqpCase {
 
 class MisqpStops : public Termination, public ::testing::WithParamInterface<MisqpCase> {};
 
-// Integer variables that cannot be relaxed, an incumbent with objective 1 and a point that is worse (objective 5, or infeasible) and stops
-// on the radius: five restarts from the incumbent, one continuation (a second one needs a gain
-// of 1% on the incumbent), then the incumbent is restored with the code of a feasible point.
+// Integer variables that cannot be relaxed, an incumbent with objective 1 and a point that is
+// worse (objective 5, or infeasible) and stops on the radius: five restarts from the incumbent,
+// one continuation (a second one needs a gain of 1% on the incumbent), then the incumbent is
+// restored with the code of a feasible point.
 TEST_P(MisqpStops, RestartsContinuationThenTheIncumbent) {
   const MisqpCase &c = GetParam();
   run(c.feasible ? kFeasibleStart : kInfeasibleStart, [&](OBX_context *ctx) {

@@ -2,10 +2,12 @@
 // start point, the LP radius of an LP and the crossover start.
 #include "activeset/lp_engine_setup.h"
 
+#include <float.h>
 #include <math.h>
 
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "activeset/active_set_state.h"
 #include "run_fixture.h"
@@ -167,5 +169,80 @@ INSTANTIATE_TEST_SUITE_P(
                       CrossoverCase{"InfeasibleNodeKeepsLps", 1, -200, 1e-7, 0, 0.18},
                       CrossoverCase{"FeasibleNodeEqpOnly", 1, -100, 0.0, 1, 0.18}),
     [](const ::testing::TestParamInfo<CrossoverCase> &i) { return std::string(i.param.name); });
+
+// ---- SQP and MISQP ----
+
+struct SqpCase {
+  const char *name;
+  int32_t hessopt;
+  std::vector<int32_t> rows, cols;  // internal Hessian pattern
+  int32_t marked;
+  int64_t kktCapacity;
+};
+
+class SqpSetup : public ActiveSetRunFixture, public ::testing::WithParamInterface<SqpCase> {};
+
+// With an exact Hessian the variables whose diagonal entry is missing from the pattern are
+// marked, and the KKT system makes room for them: 2 Jacobian entries + pattern + marked + 2n.
+TEST_P(SqpSetup, VariablesWithoutDiagonalHessianEntry) {
+  const SqpCase &c = GetParam();
+  build(false);
+  solve([&](OBX_context *ctx) {
+    internalProblem(ctx);
+    ctx->algorithmUsed = 4;
+    ctx->hessoptUsed = c.hessopt;
+    ASSERT_GE(ctx->nnzH, static_cast<int64_t>(c.rows.size()));
+    ctx->nnzH = static_cast<int64_t>(c.rows.size());
+    for (size_t k = 0; k < c.rows.size(); k++) {
+      ctx->hessIndexRows[k] = c.rows[k];
+      ctx->hessIndexCols[k] = c.cols[k];
+    }
+    EXPECT_EQ(setup(ctx), 1);
+    ActiveSetState *as = ctx->activeSet;
+    EXPECT_EQ(as->asNumNoHessDiag, c.marked);
+    EXPECT_EQ(as->asNoHessDiag != nullptr, c.hessopt == 1);
+    EXPECT_EQ(as->asKktCapacity, c.kktCapacity);
+    EXPECT_EQ(as->asSqpQp, 1);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setup, SqpSetup,
+    ::testing::Values(SqpCase{"ExactMissingBoth", 1, {0}, {1}, 2, 9},
+                      SqpCase{"ExactMissingOne", 1, {0, 0}, {0, 1}, 1, 9},
+                      SqpCase{"BfgsMarksNone", 2, {0}, {1}, 0, 7}),
+    [](const ::testing::TestParamInfo<SqpCase> &i) { return std::string(i.param.name); });
+
+class MisqpStart : public ActiveSetRunFixture, public ::testing::WithParamInterface<bool> {};
+
+// A feasible start point is the first incumbent; either way it is kept as the best point.
+TEST_P(MisqpStart, FeasibleStartIsTheIncumbent) {
+  const bool feasible = GetParam();
+  const std::vector<double> x0 =
+      feasible ? std::vector<double>{1, 2} : std::vector<double>{0.5, 0.5};
+  build(false, x0);
+  h.takeOutput();
+  solve([&](OBX_context *ctx) {
+    internalProblem(ctx);
+    ctx->isMip = 1;
+    ctx->algorithmUsed = 4;
+    ctx->outlev = 2;
+    EXPECT_EQ(setup(ctx), 1);
+    ActiveSetState *as = ctx->activeSet;
+    EXPECT_EQ(ctx->asMisqp, 1);
+    EXPECT_EQ(ctx->mipHaveIncumbent, feasible ? 1 : 0);
+    EXPECT_EQ(as->asBestUserObj, feasible ? 5.0 : DBL_MAX);
+    EXPECT_EQ(as->asBestUserX[0], x0[0]);
+    EXPECT_EQ(as->asBestUserX[1], x0[1]);
+    EXPECT_EQ(as->asBestUserC[0], x0[0] * x0[1]);
+  });
+  // No iteration header in MISQP mode.
+  EXPECT_EQ(h.takeOutput().find("Objective"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Setup, MisqpStart, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &i) {
+                           return std::string(i.param ? "Feasible" : "Infeasible");
+                         });
 
 }  // namespace
