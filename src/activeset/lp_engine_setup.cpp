@@ -77,10 +77,6 @@ void allocRunArrays(OBX_context *ctx, ActiveSetState *as) {
   // No LP duals or working-set multipliers exist before the first pass.
   std::fill(as->asPlainMult, as->asPlainMult + m + n, 0.0);
   std::fill(as->asLpDualMult, as->asLpDualMult + m + n, 0.0);
-  if (ctx->asMisqp) {
-    allocDoubleArray(ctx, &as->asBestUserX, atLeastOne(ctx->app_n));
-    allocDoubleArray(ctx, &as->asBestUserC, atLeastOne(ctx->app_m));
-  }
 }
 
 // The counters and flags of the termination tests for a new run.
@@ -163,6 +159,8 @@ int32_t startPointDerivatives(OBX_context *ctx, ActiveSetState *as) {
 
 // MISQP: a feasible start point is the first incumbent; it is kept as the best point either way.
 void recordMisqpStart(OBX_context *ctx, ActiveSetState *as) {
+  allocDoubleArray(ctx, &as->asBestUserX, atLeastOne(ctx->app_n));
+  allocDoubleArray(ctx, &as->asBestUserC, atLeastOne(ctx->app_m));
   const bool maximize = ctx->app_objGoal == 1;
   if (ctx->absFeasError <= ctx->feastol) {
     as->asBestUserObj = ctx->app_obj;

@@ -245,4 +245,40 @@ INSTANTIATE_TEST_SUITE_P(Setup, MisqpStart, ::testing::Values(true, false),
                            return std::string(i.param ? "Feasible" : "Infeasible");
                          });
 
+// ---- Node re-solves ----
+
+class NodeResolve : public ActiveSetRunFixture, public ::testing::WithParamInterface<bool> {};
+
+// A re-solve of the serial branch and bound keeps the run's model and its basis; without an
+// earlier run the first LP is loaded whole.
+TEST_P(NodeResolve, KeepsTheModelOfTheLastRun) {
+  const bool earlierRun = GetParam();
+  build(false);
+  solve([&](OBX_context *ctx) {
+    internalProblem(ctx);
+    ClpModelHandle *model = nullptr;
+    if (earlierRun) {
+      ASSERT_EQ(setup(ctx), 1);
+      model = ctx->activeSet->clpModel;
+    }
+    ctx->resolveMode = 2;
+    ctx->mip_method = 4;
+    activeSetState(ctx)->lpReloadModel = 0;
+    EXPECT_EQ(setup(ctx), 1);
+    ActiveSetState *as = ctx->activeSet;
+    EXPECT_EQ(ctx->resolveMode, earlierRun ? 2 : 1);
+    EXPECT_EQ(as->lpReloadModel, earlierRun ? 0 : 1);
+    if (earlierRun) {
+      EXPECT_EQ(as->clpModel, model);
+    }
+    EXPECT_NE(as->clpModel, nullptr);
+    EXPECT_DOUBLE_EQ(as->asCon[0], 1.0);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Setup, NodeResolve, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &i) {
+                           return std::string(i.param ? "AfterARun" : "FirstRun");
+                         });
+
 }  // namespace
