@@ -235,7 +235,7 @@ TEST_F(Termination, LeastSquaresRecoveryTurnsTheStopOptimal) {
 
 struct RecoveryCase {
   const char *name;
-  int32_t crossover, crossoverIters;
+  int32_t crossover, crossoverIters, nodeSub, barrierCode;
   bool lpTried;
   int32_t code;
 };
@@ -252,7 +252,8 @@ TEST_P(Recoveries, LeastSquaresThenTheFinalLp) {
     ActiveSetState *as = ctx->activeSet;
     ctx->inCrossover = c.crossover;
     ctx->bar_maxcrossit = 100;
-    ctx->barrierReturnCode = -101;
+    ctx->barrierReturnCode = c.barrierCode;
+    ctx->isMipNodeSub = c.nodeSub;
     pass(ctx, 1e-8, true);
     as->asCrossoverIters = c.crossoverIters;
     as->asTrustRadius = 1e-20;
@@ -276,9 +277,12 @@ TEST_P(Recoveries, LeastSquaresThenTheFinalLp) {
 
 INSTANTIATE_TEST_SUITE_P(
     Termination, Recoveries,
-    ::testing::Values(RecoveryCase{"Run", 0, 0, true, -102},
-                      RecoveryCase{"CrossoverAfterOneIteration", 1, 1, false, -101},
-                      RecoveryCase{"CrossoverAfterTwoIterations", 1, 2, true, -101}),
+    ::testing::Values(RecoveryCase{"Run", 0, 0, 0, 0, true, -102},
+                      RecoveryCase{"CrossoverAfterOneIteration", 1, 1, 0, -101, false, -101},
+                      RecoveryCase{"CrossoverAfterTwoIterations", 1, 2, 0, -101, true, -101},
+                      // A node sub-solve tries no final LP; crossover of an infeasible
+                      // interior-point run keeps its feasible point.
+                      RecoveryCase{"NodeCrossoverOfInfeasibleRun", 1, 2, 1, -200, false, -102}),
     [](const ::testing::TestParamInfo<RecoveryCase> &i) { return std::string(i.param.name); });
 
 // ---- MISQP ----
