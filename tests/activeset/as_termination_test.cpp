@@ -352,4 +352,24 @@ TEST_F(Termination, MisqpLimitAtAnInfeasiblePointEndsOnTheIncumbent) {
   });
 }
 
+// A complementarity pair (x0, x1) at (1, 2): its violation min(1, 2) joins the feasibility error
+// and its multiplier estimate (clipped at 0 here) the optimality error; the pair multiplier is
+// kept after the m + n internal ones.
+TEST_F(Termination, ComplementarityPairJoinsBothErrors) {
+  run(kFeasibleStart, [&](OBX_context *ctx) {
+    ctx->numCompPairs = 1;
+    allocIntArray(ctx, &ctx->compVars1, 1);
+    allocIntArray(ctx, &ctx->compVars2, 1);
+    ctx->compVars1[0] = 0;
+    ctx->compVars2[0] = 1;
+    pass(ctx, 1.0, true);
+    activeSetTerminationTest(ctx, 1);
+    EXPECT_DOUBLE_EQ(ctx->absFeasError, 1.0);
+    EXPECT_EQ(ctx->activeSet->isFeasible, 0);
+    EXPECT_DOUBLE_EQ(ctx->absOptError, 4.0);
+    EXPECT_EQ(ctx->numMultipliers, ctx->m + ctx->n + 1);
+    ctx->numCompPairs = 0;
+  });
+}
+
 }  // namespace
