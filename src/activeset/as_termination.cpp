@@ -399,8 +399,8 @@ void activeSetTerminationTest(OBX_context *ctx, int32_t attempt) {
   if (accepted && firstTest) shiftHistory(ctx, as);
 
   // 5. Feasibility.
-  const double feasScale = ctx->feasScale > 0.0 ? ctx->feasScale : 1.0;
-  const double feasTol = std::min(feasScale * ctx->feastol, ctx->feastol_abs);
+  ctx->absFeasErrorScale = ctx->feasScale > 0.0 ? ctx->feasScale : 1.0;
+  const double feasTol = std::min(ctx->absFeasErrorScale * ctx->feastol, ctx->feastol_abs);
   if (accepted && firstTest) {
     as->prevFeasible = as->isFeasible;
     as->isFeasible = ctx->isUnconstrained
@@ -462,10 +462,10 @@ void activeSetTerminationTest(OBX_context *ctx, int32_t attempt) {
   }
 
   // 11-12. Stops at a feasible point.
-  ctx->optScale = ctx->isUnconstrained
-                      ? std::max(1.0, std::min(fabs(as->asObj), as->asGradMaxStart))
-                      : std::max(1.0, as->asGradMax);
-  const double optTol = std::min(ctx->optScale * ctx->opttol, ctx->opttol_abs);
+  ctx->absOptErrorScale = ctx->isUnconstrained
+                              ? std::max(1.0, std::min(fabs(as->asObj), as->asGradMaxStart))
+                              : std::max(1.0, as->asGradMax);
+  const double optTol = std::min(ctx->absOptErrorScale * ctx->opttol, ctx->opttol_abs);
   int32_t code = 0;
   if (feasible) {
     if (fabs(ctx->fstopval) < ctx->objrange &&

@@ -130,6 +130,7 @@ TEST_P(NearOptimal, ErrorBelowHundredTimesTheToleranceGives100) {
     activeSetTerminationTest(ctx, 1);
     EXPECT_EQ(ctx->returnCode, c.code);
     EXPECT_EQ(as->terminate, c.code == 0 ? 1 : 0);
+    EXPECT_EQ(ctx->absOptErrorScale, 1.0);
   });
 }
 

@@ -109,7 +109,8 @@ TEST_F(LpEngineSetup, OrdinaryStartPreparesTheRun) {
     EXPECT_NE(as->clpModel2, nullptr);
     EXPECT_DOUBLE_EQ(ctx->absFeasError, 0.0);
     EXPECT_DOUBLE_EQ(ctx->feasScale, 1.0);
-    EXPECT_GT(ctx->absOptError, 1.0);
+    EXPECT_DOUBLE_EQ(ctx->absOptError, 4.0);
+    EXPECT_DOUBLE_EQ(ctx->absOptErrorScale, 4.0);  // the largest gradient magnitude
   });
   EXPECT_EQ(h.takeOutput().find(kStationaryWarning), std::string::npos);
 }
