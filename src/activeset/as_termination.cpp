@@ -269,7 +269,7 @@ bool misqpGoesOn(OBX_context *ctx, ActiveSetState *as, int32_t code, bool worse,
   }
   if (code < 0 && as->asMisqpContinueCount < kMisqpMaxContinues &&
       (as->asMisqpContinueCount == 0 ||
-       (as->isFeasible && improvedOn(ctx, f, as->asMisqpContinueObj, kMisqpGainShare)))) {
+       (ctx->solutionFeasible && improvedOn(ctx, f, as->asMisqpContinueObj, kMisqpGainShare)))) {
     as->asMisqpContinueCount++;
     as->asMisqpContinueObj = as->asBestUserObj;
     if (ctx->quasiNewtonOn && ctx->hess)
@@ -288,10 +288,10 @@ int32_t misqpDecision(OBX_context *ctx, ActiveSetState *as, int32_t code, bool w
   const bool stop = (code <= -1 && code >= -300) || as->terminate;
   if (stop && misqpGoesOn(ctx, as, code, worse, f)) return 0;
   if (ctx->mipHaveIncumbent && code < 0 &&
-      !(as->isFeasible && !worseThan(ctx, f, as->asBestUserObj, kMisqpWorseShare))) {
+      !(ctx->solutionFeasible && !worseThan(ctx, f, as->asBestUserObj, kMisqpWorseShare))) {
     logPrintf(ctx, "MISQP restoring best incumbent point.\n");
     asRestoreBestIterate(ctx);
-    as->isFeasible = 1;
+    ctx->solutionFeasible = 1;
     return mapMisqpCode(code);
   }
   return code;
@@ -400,10 +400,11 @@ void activeSetTerminationTest(OBX_context *ctx, int32_t attempt) {
 
   // 5. Feasibility.
   ctx->absFeasErrorScale = ctx->feasScale > 0.0 ? ctx->feasScale : 1.0;
-  const double feasTol = std::min(ctx->absFeasErrorScale * ctx->feastol, ctx->feastol_abs);
+  ctx->feasTarget = std::min(ctx->absFeasErrorScale * ctx->feastol, ctx->feastol_abs);
+  const double feasTol = ctx->feasTarget;
   if (accepted && firstTest) {
-    as->prevFeasible = as->isFeasible;
-    as->isFeasible = ctx->isUnconstrained
+    as->asPrevFeasible = ctx->solutionFeasible;
+    ctx->solutionFeasible = ctx->isUnconstrained
                          ? 1
                          : isFeasiblePoint(ctx, ctx->app_n, ctx->app_m, ctx->app_x,
                                            ctx->app_xLoBnds, ctx->app_xUpBnds,
@@ -412,8 +413,8 @@ void activeSetTerminationTest(OBX_context *ctx, int32_t attempt) {
   }
   if (ctx->isMipNodeSub && ctx->problemClass != 0 && as->lpStatus == kLpOptimal &&
       ctx->absFeasError < 1e-4)
-    as->isFeasible = 1;
-  const bool feasible = as->isFeasible != 0;
+    ctx->solutionFeasible = 1;
+  const bool feasible = ctx->solutionFeasible != 0;
   if (firstTest) as->asFeasibleCount = feasible ? as->asFeasibleCount + 1 : 0;
 
   // 6. A problem without objective is solved by any feasible point.
@@ -452,7 +453,7 @@ void activeSetTerminationTest(OBX_context *ctx, int32_t attempt) {
     }
     as->asXtolCount = small ? as->asXtolCount + 1 : 0;
     const double df = fabs(f - toUserObjective(ctx, as->asObjPrev));
-    const bool bothFeasible = feasible && as->prevFeasible;
+    const bool bothFeasible = feasible && as->asPrevFeasible;
     as->asFtolCount = bothFeasible && df < (fabs(f) + 1.0) * ctx->ftol ? as->asFtolCount + 1 : 0;
     if (fdCounters) {
       ctx->xtolStallCount = fdSmall ? ctx->xtolStallCount + 1 : 0;

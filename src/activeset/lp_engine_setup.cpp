@@ -84,8 +84,7 @@ void resetTerminationState(ActiveSetState *as) {
   as->asXtolCount = 0;
   as->asFtolCount = 0;
   as->asFeasibleCount = 0;
-  as->isFeasible = 0;
-  as->prevFeasible = 0;
+  as->asPrevFeasible = 0;
   as->terminate = 0;
   as->asMultSource = 0;
   as->asRestarted = 0;

@@ -326,7 +326,7 @@ TEST_P(MisqpStops, RestartsContinuationThenTheIncumbent) {
     }
     EXPECT_EQ(as->asRestartCount, 5);
     EXPECT_EQ(as->asMisqpContinueCount, 1);
-    EXPECT_EQ(as->isFeasible, 1);
+    EXPECT_EQ(ctx->solutionFeasible, 1);
   });
 }
 
@@ -366,7 +366,7 @@ TEST_F(Termination, ComplementarityPairJoinsBothErrors) {
     pass(ctx, 1.0, true);
     activeSetTerminationTest(ctx, 1);
     EXPECT_DOUBLE_EQ(ctx->absFeasError, 1.0);
-    EXPECT_EQ(ctx->activeSet->isFeasible, 0);
+    EXPECT_EQ(ctx->solutionFeasible, 0);
     EXPECT_DOUBLE_EQ(ctx->absOptError, 4.0);
     EXPECT_EQ(ctx->numMultipliers, ctx->m + ctx->n + 1);
     ctx->numCompPairs = 0;
