@@ -1,0 +1,285 @@
+// The set-up of an active-set run on a model: start-point checks, the optimality test of the
+// start point, the LP radius of an LP and the crossover start.
+#include "activeset/lp_engine_setup.h"
+
+#include <float.h>
+#include <math.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "activeset/active_set_state.h"
+#include "run_fixture.h"
+
+namespace {
+
+const double kNan = std::numeric_limits<double>::quiet_NaN();
+
+using LpEngineSetup = ActiveSetRunFixture;
+
+// ---- Start point ----
+
+struct UndefinedCase {
+  const char *name;
+  bool objective, constraint, named;
+  const char *text;
+};
+
+class UndefinedStart : public ActiveSetRunFixture,
+                       public ::testing::WithParamInterface<UndefinedCase> {};
+
+TEST_P(UndefinedStart, EndsWith502AndTheMessages) {
+  const UndefinedCase &c = GetParam();
+  build(c.named);
+  h.takeOutput();
+  solve([&](OBX_context *ctx) {
+    internalProblem(ctx);
+    if (c.objective) ctx->obj = kNan;
+    if (c.constraint) ctx->c[0] = kNan;
+    EXPECT_EQ(setup(ctx), 0);
+    EXPECT_EQ(ctx->returnCode, -502);
+    EXPECT_EQ(ctx->status, 5);
+    EXPECT_EQ(ctx->evalDefined, 0);
+  });
+  EXPECT_NE(h.takeOutput().find(c.text), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setup, UndefinedStart,
+    ::testing::Values(
+        UndefinedCase{"Objective", true, false, false,
+                      "ERROR: Objective function undefined at the initial point.\n"
+                      "       Please choose an initial point where the objective is defined.\n"},
+        UndefinedCase{"Constraint", false, true, false,
+                      "\nERROR: Constraint c[0] is undefined at the initial point.\n"
+                      "       Please choose an initial point where all functions are defined.\n"},
+        UndefinedCase{"NamedConstraint", false, true, true,
+                      "\nERROR: Constraint product is undefined at the initial point.\n"},
+        UndefinedCase{"Both", true, true, false,
+                      "       Please choose an initial point where the objective is defined.\n"
+                      "\nERROR: Constraint c[0] is undefined at the initial point.\n"}),
+    [](const ::testing::TestParamInfo<UndefinedCase> &i) { return std::string(i.param.name); });
+
+constexpr const char *kStationaryWarning =
+    "\nWARNING: The initial point is a stationary point and only the first order\n"
+    "         optimality conditions have been verified.\n";
+
+TEST_F(LpEngineSetup, StationaryStartFinishesAtOnceWithTheWarning) {
+  center = {1.0, 2.0};
+  build(false);
+  h.takeOutput();
+  solve([&](OBX_context *ctx) {
+    internalProblem(ctx);
+    EXPECT_EQ(setup(ctx), 1);
+    EXPECT_EQ(ctx->status, 5);
+    EXPECT_EQ(ctx->returnCode, 0);
+    EXPECT_EQ(ctx->activeSet->asMultSource, 1);
+    EXPECT_EQ(ctx->activeSet->terminate, 1);
+  });
+  EXPECT_NE(h.takeOutput().find(kStationaryWarning), std::string::npos);
+}
+
+TEST_F(LpEngineSetup, OrdinaryStartPreparesTheRun) {
+  build(false);
+  h.takeOutput();
+  solve([&](OBX_context *ctx) {
+    internalProblem(ctx);
+    ctx->delta = 2.0;
+    EXPECT_EQ(setup(ctx), 1);
+    EXPECT_EQ(ctx->status, 4);
+    EXPECT_EQ(ctx->returnCode, 0);
+    ActiveSetState *as = ctx->activeSet;
+    EXPECT_EQ(as->terminate, 0);
+    // Rows, values and the row Jacobian at (1, 2): c0 - 1 = 1 with gradient (2, 1).
+    ASSERT_EQ(as->asNumRows, 1);
+    EXPECT_DOUBLE_EQ(as->asCon[0], 1.0);
+    EXPECT_DOUBLE_EQ(as->asJacVals[0], 2.0);
+    EXPECT_DOUBLE_EQ(as->asJacVals[1], 1.0);
+    EXPECT_DOUBLE_EQ(as->asGrad[1], 4.0);
+    EXPECT_DOUBLE_EQ(as->asGradMaxStart, 4.0);
+    EXPECT_DOUBLE_EQ(as->asObj, 5.0);
+    // Elastic column of the one inequality row, radii from delta, the first LP loaded whole.
+    EXPECT_EQ(as->asNumLpCols, 3);
+    EXPECT_DOUBLE_EQ(as->asTrustRadius, sqrt(2.0) * 2.0);
+    EXPECT_DOUBLE_EQ(as->asLpTrustRadius, 0.8 * 2.0);
+    EXPECT_EQ(as->lpReloadModel, 1);
+    EXPECT_EQ(ctx->resolveMode, 1);
+    EXPECT_NE(as->clpModel, nullptr);
+    EXPECT_NE(as->clpModel2, nullptr);
+    EXPECT_DOUBLE_EQ(ctx->absFeasError, 0.0);
+    EXPECT_DOUBLE_EQ(ctx->feasScale, 1.0);
+    EXPECT_DOUBLE_EQ(ctx->absOptError, 4.0);
+    EXPECT_DOUBLE_EQ(ctx->absOptErrorScale, 4.0);  // the largest gradient magnitude
+  });
+  EXPECT_EQ(h.takeOutput().find(kStationaryWarning), std::string::npos);
+}
+
+TEST_F(LpEngineSetup, IterationLimitZeroStopsWithoutTheWarning) {
+  build(false);
+  h.takeOutput();
+  solve([&](OBX_context *ctx) {
+    internalProblem(ctx);
+    ctx->maxitUsed = 0;
+    EXPECT_EQ(setup(ctx), 1);
+    EXPECT_EQ(ctx->status, 5);
+    EXPECT_EQ(ctx->returnCode, -400);
+  });
+  EXPECT_EQ(h.takeOutput().find(kStationaryWarning), std::string::npos);
+}
+
+// ---- Crossover start ----
+
+struct CrossoverCase {
+  const char *name;
+  int32_t nodeSub, barrierCode;
+  double stepMeasure;
+  int32_t eqpOnly;
+  double lpRadius;
+};
+
+class CrossoverSetup : public ActiveSetRunFixture,
+                       public ::testing::WithParamInterface<CrossoverCase> {};
+
+// At (1, 2) the row is inactive (value 1, squared norm 5): r = 0.9 / 5 = 0.18; the bounds are
+// 9 away.
+TEST_P(CrossoverSetup, WorkingSetAndRadii) {
+  const CrossoverCase &c = GetParam();
+  build(false);
+  solve([&](OBX_context *ctx) {
+    internalProblem(ctx);
+    ctx->inCrossover = 1;
+    ctx->isMipNodeSub = c.nodeSub;
+    ctx->barrierReturnCode = c.barrierCode;
+    ctx->crossoverStepSize = c.stepMeasure;
+    EXPECT_EQ(setup(ctx), 1);
+    EXPECT_EQ(ctx->status, 4);
+    ActiveSetState *as = ctx->activeSet;
+    EXPECT_EQ(as->asEqpOnly, c.eqpOnly);
+    EXPECT_DOUBLE_EQ(as->asLpTrustRadius, c.lpRadius);
+    EXPECT_DOUBLE_EQ(as->asTrustRadius, sqrt(2.0) * c.lpRadius / 0.8);
+    EXPECT_EQ(as->asWorkSetSize, 0);
+    EXPECT_DOUBLE_EQ(ctx->bestObj, 5.0);  // the interior-point point is the best so far
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setup, CrossoverSetup,
+    ::testing::Values(CrossoverCase{"EqpOnly", 0, 0, 0.0, 1, 0.18},
+                      CrossoverCase{"StepMeasureFloor", 0, 0, 1.0, 1, 1.2},
+                      CrossoverCase{"InfeasibleNodeKeepsLps", 1, -200, 1e-7, 0, 0.18},
+                      CrossoverCase{"FeasibleNodeEqpOnly", 1, -100, 0.0, 1, 0.18}),
+    [](const ::testing::TestParamInfo<CrossoverCase> &i) { return std::string(i.param.name); });
+
+// ---- SQP and MISQP ----
+
+struct SqpCase {
+  const char *name;
+  int32_t hessopt;
+  std::vector<int32_t> rows, cols;  // internal Hessian pattern
+  int32_t marked;
+  int64_t kktCapacity;
+};
+
+class SqpSetup : public ActiveSetRunFixture, public ::testing::WithParamInterface<SqpCase> {};
+
+// With an exact Hessian the variables whose diagonal entry is missing from the pattern are
+// marked, and the KKT system makes room for them: 2 Jacobian entries + pattern + marked + 2n.
+TEST_P(SqpSetup, VariablesWithoutDiagonalHessianEntry) {
+  const SqpCase &c = GetParam();
+  build(false);
+  solve([&](OBX_context *ctx) {
+    internalProblem(ctx);
+    ctx->algorithmUsed = 4;
+    ctx->hessoptUsed = c.hessopt;
+    ASSERT_GE(ctx->nnzH, static_cast<int64_t>(c.rows.size()));
+    ctx->nnzH = static_cast<int64_t>(c.rows.size());
+    for (size_t k = 0; k < c.rows.size(); k++) {
+      ctx->hessIndexRows[k] = c.rows[k];
+      ctx->hessIndexCols[k] = c.cols[k];
+    }
+    EXPECT_EQ(setup(ctx), 1);
+    ActiveSetState *as = ctx->activeSet;
+    EXPECT_EQ(as->asNumNoHessDiag, c.marked);
+    EXPECT_EQ(as->asNoHessDiag != nullptr, c.hessopt == 1);
+    EXPECT_EQ(as->asKktCapacity, c.kktCapacity);
+    EXPECT_EQ(as->asSqpQp, 1);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setup, SqpSetup,
+    ::testing::Values(SqpCase{"ExactMissingBoth", 1, {0}, {1}, 2, 9},
+                      SqpCase{"ExactMissingOne", 1, {0, 0}, {0, 1}, 1, 9},
+                      SqpCase{"BfgsMarksNone", 2, {0}, {1}, 0, 7}),
+    [](const ::testing::TestParamInfo<SqpCase> &i) { return std::string(i.param.name); });
+
+class MisqpStart : public ActiveSetRunFixture, public ::testing::WithParamInterface<bool> {};
+
+// A feasible start point is the first incumbent; either way it is kept as the best point.
+TEST_P(MisqpStart, FeasibleStartIsTheIncumbent) {
+  const bool feasible = GetParam();
+  const std::vector<double> x0 =
+      feasible ? std::vector<double>{1, 2} : std::vector<double>{0.5, 0.5};
+  build(false, x0);
+  h.takeOutput();
+  solve([&](OBX_context *ctx) {
+    internalProblem(ctx);
+    ctx->isMip = 1;
+    ctx->algorithmUsed = 4;
+    ctx->outlev = 2;
+    EXPECT_EQ(setup(ctx), 1);
+    ActiveSetState *as = ctx->activeSet;
+    EXPECT_EQ(ctx->asMisqp, 1);
+    EXPECT_EQ(ctx->mipHaveIncumbent, feasible ? 1 : 0);
+    EXPECT_EQ(as->asBestUserObj, feasible ? 5.0 : DBL_MAX);
+    EXPECT_EQ(as->asBestUserX[0], x0[0]);
+    EXPECT_EQ(as->asBestUserX[1], x0[1]);
+    EXPECT_EQ(as->asBestUserC[0], x0[0] * x0[1]);
+  });
+  // No iteration header in MISQP mode.
+  EXPECT_EQ(h.takeOutput().find("Objective"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Setup, MisqpStart, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &i) {
+                           return std::string(i.param ? "Feasible" : "Infeasible");
+                         });
+
+// ---- Node re-solves ----
+
+class NodeResolve : public ActiveSetRunFixture, public ::testing::WithParamInterface<bool> {};
+
+// A re-solve of the serial branch and bound keeps the run's model and its basis; without an
+// earlier run the first LP is loaded whole.
+TEST_P(NodeResolve, KeepsTheModelOfTheLastRun) {
+  const bool earlierRun = GetParam();
+  build(false);
+  solve([&](OBX_context *ctx) {
+    internalProblem(ctx);
+    ClpModelHandle *model = nullptr;
+    if (earlierRun) {
+      ASSERT_EQ(setup(ctx), 1);
+      model = ctx->activeSet->clpModel;
+    }
+    ctx->resolveMode = 2;
+    ctx->mip_method = 4;
+    activeSetState(ctx)->lpReloadModel = 0;
+    EXPECT_EQ(setup(ctx), 1);
+    ActiveSetState *as = ctx->activeSet;
+    EXPECT_EQ(ctx->resolveMode, earlierRun ? 2 : 1);
+    EXPECT_EQ(as->lpReloadModel, earlierRun ? 0 : 1);
+    if (earlierRun) {
+      EXPECT_EQ(as->clpModel, model);
+    }
+    EXPECT_NE(as->clpModel, nullptr);
+    EXPECT_DOUBLE_EQ(as->asCon[0], 1.0);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Setup, NodeResolve, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &i) {
+                           return std::string(i.param ? "AfterARun" : "FirstRun");
+                         });
+
+}  // namespace
