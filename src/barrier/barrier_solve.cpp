@@ -325,6 +325,7 @@ bool cgSetupAction(OBX_context *ctx) {
   if (ctx->lambdaLength < 1) {
     for (int32_t j = 0; j < ctx->barLength; j++) ctx->cgNormalStep[j] = 0.0;
     ctx->normalStepNormSq = 0.0;
+    if (ctx->hasCompPairs) ctx->compViolRef = ctx->compViolNew = fabs(ctx->compValue);
   } else {
     const double limit = 0.8 * ctx->trustRadius;
     const double sq = norm2(ctx->cgNormalStep, ctx->barLength);
@@ -336,6 +337,10 @@ bool cgSetupAction(OBX_context *ctx) {
       result = barrierNormalStepAlt(ctx);
     else
       result = barrierNormalStep(ctx, 0);
+    // The complementarity pairs as one more row, for the tests of the feasibility phase.
+    if (result == 0 && !reuse && !ctx->altNormalStep && ctx->hasCompPairs &&
+        ctx->switchEnabled && !ctx->feasPhaseActive)
+      result = barrierNormalStep(ctx, 1);
   }
   if (timed) wallTimerStop(ctx->timers, kWallNormalStep);
   if (result < 0) {
@@ -379,6 +384,7 @@ void combineAction(OBX_context *ctx) {
       if (ctx->debug == 1) logPrintf(ctx, "WARNING: d[%d] undefined\n", j);
     }
   }
+  zeroHonouredFixedSteps(ctx, ctx->barDx);
   if (slackShiftActive(ctx)) {
     ctx->trustRadius = ctx->prevTrustRadius;
     ctx->barAction = kSlackShift;
@@ -484,7 +490,7 @@ bool afterStepAction(OBX_context *ctx) {
     if (ctx->barPhase == 3) {
       ctx->feasPhaseIters++;
       ctx->numRestorationIters++;
-    } else if (ctx->barPhase == 2 && ctx->numPhaseSwitches > 0) {
+    } else if (ctx->barPhase == 2) {
       ctx->optPhaseIters++;
     }
   }
@@ -623,7 +629,10 @@ void startRun(OBX_context *ctx) {
   ensureMultiplierArrays(ctx);
   ensureCheckArrays(ctx);
   ctx->hasCompPairs = ctx->numCompPairs > 0 ? 1 : 0;
-  if (ctx->hasCompPairs) ensurePairGradArrays(ctx);
+  if (ctx->hasCompPairs) {
+    ensurePairGradArrays(ctx);
+    pairViolationAt(ctx, ctx->barX);
+  }
   ctx->barDone = 0;
   ctx->directStepOk = ctx->directRetry = ctx->directCorrections = ctx->prevDirectCorrections = 0;
   ctx->normalStepReused = ctx->stepRejected = ctx->numConsecRejects = 0;

@@ -1356,6 +1356,15 @@ struct OBX_context {
   int32_t savedHonorbndsUsed;
   int32_t savedMuruleUsed;
   double savedSwitchPenaltyParam;
+  // Complementarity pairs as one more row of the linearized violation (switching enabled): the
+  // pair-product sum at the current point (its gradient is compGrad), the combined violation
+  // norms before and after the complementarity-mode normal step, and the pair measure with its
+  // linearization that the exit test of the feasibility phase adds to the row residuals.
+  double compValue;
+  double compViolRef;
+  double compViolNew;
+  double origCompRes;
+  double linOrigCompRes;
 
   int32_t checksum;
 };
