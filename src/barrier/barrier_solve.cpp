@@ -215,7 +215,9 @@ void testsAction(OBX_context *ctx) {
       updateElasticPenalty(ctx, ctx->barX, &ctx->penaltyWeight, &ctx->penaltyObjWeight);
     callUpdatefg(ctx);
     if (ctx->switchEnabled && ctx->feasPhaseActive && ctx->barIterMode == 1) {
-      if (feasExitTest(ctx) == 1) ctx->feasExitDecided = 1;
+      // Only after a step of this run: at its start the residuals of the exit test are not
+      // formed yet.
+      if (ctx->feasPhaseIters > 0 && feasExitTest(ctx) == 1) ctx->feasExitDecided = 1;
       origConsResidual(ctx);
     }
   }

@@ -55,6 +55,32 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{"MipNodeAtIteration100", 1, 0, 0, 100, 0, 3, 1, 1, 0, 0.5, 1, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Complementarity pairs count as one more row: rows whose linearization reduces well do not
+// prevent a switch when the pair-product sum stays (the combined norms of the normal step).
+TEST_F(ContextTest, StalledPairSumSwitchesThoughTheRowsReduce) {
+  double partner[2] = {0.0, 0.0};
+  ctx->barPhase = 2;
+  ctx->m = 1;
+  ctx->switchEnabled = 1;
+  ctx->numIters = 10;
+  ctx->barSwitchruleUsed = 3;
+  ctx->switchCountLimit = 1;
+  ctx->absFeasError = 1.0;
+  ctx->barIterMode = 1;
+  ctx->optPhaseIters = 3;
+  ctx->barConsNorm = 1.0;
+  ctx->linConsResNorm = 0.5;
+  ctx->consNormTrial = 1.0;
+  EXPECT_EQ(feasSwitchTest(ctx), 0);
+  ctx->hasCompPairs = 1;
+  ctx->compGrad = partner;
+  ctx->compViolRef = 2.0;
+  ctx->compViolNew = 1.95;
+  ctx->compProductValue = 1.9;
+  EXPECT_EQ(feasSwitchTest(ctx), 1);
+  ctx->compGrad = nullptr;
+}
+
 TEST_F(ContextTest, EntryKeepsTheSettingsAndScalesTheProximalTerm) {
   double x[3] = {50.0, -3.0, 7.0};
   ctx->n = 2;

@@ -102,4 +102,32 @@ TEST(CompPairBarrier, FiniteDifferenceProductsReachTheKnownSolution) {
   EXPECT_NEAR(obj, 1.0, 1e-6);
 }
 
+// With switching enabled the CG steps also measure the pair-product sum as one more row of the
+// linearized violation (the complementarity-mode normal step on the augmented system).
+struct SwitchingCase {
+  const char *name;
+  int algorithm;
+  int switchrule;
+};
+
+class CompPairSwitching : public ::testing::TestWithParam<SwitchingCase> {};
+
+TEST_P(CompPairSwitching, ReachesTheKnownSolution) {
+  ModelContext h;
+  definePairProblem(h);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", GetParam().algorithm), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "bar_switchrule", GetParam().switchrule), 0);
+  EXPECT_EQ(OB_solve(h), 0) << h.takeOutput();
+  EXPECT_EQ(h->switchEnabled, 1);
+  double obj = NAN;
+  ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
+  EXPECT_NEAR(obj, 1.0, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, CompPairSwitching,
+                         ::testing::Values(SwitchingCase{"CgModerate", 2, 2},
+                                           SwitchingCase{"CgAggressive", 2, 3},
+                                           SwitchingCase{"DirectAggressive", 1, 3}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 }  // namespace
