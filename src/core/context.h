@@ -1198,12 +1198,11 @@ struct OBX_context {
   int32_t *lbfgsPivots;
   double *lbfgsWork;
   // Kept by the algorithms for the update: objective gradient and Jacobian of the previous
-  // iterate, the interior-point phase (1, 2 or 3) with the iterations done in phases 2 and 3,
-  // (barPhase) and the objective weight with its two flags (weight in force, objective switched off).
+  // iterate and the objective weight with its two flags (weight in force, objective switched
+  // off); the update also reads the interior-point phase (barPhase) with the accepted iterations
+  // of its run (optPhaseIters, feasPhaseIters).
   double *prevObjGrad;
   double *prevJac;
-  int32_t barPhase2Iters;
-  int32_t barPhase3Iters;
   double barObjWeight;
   int32_t barObjWeightOn;
   int32_t barObjOff;
