@@ -1,7 +1,8 @@
 // The normal step of the CG step: a dogleg between the Cauchy step and the minimum-norm Newton
 // step of the linearized constraints inside 0.8 of the trust radius, with the scaled-slack
 // safeguard v_j >= -tau/2 (standard rule) or without it (alternative rule, whose combined step is
-// cut afterwards).
+// cut afterwards). The complementarity mode runs the standard rule with the pair-product sum as
+// one more row, bordering the minimum-norm solves with the projection of its gradient.
 #include <float.h>
 #include <math.h>
 
@@ -240,7 +241,8 @@ int normalStep(OBX_context *ctx, NormalOut &o, int32_t mode) {
     b = sumSquares(s, S.NL);
     if (comp.on) {
       // w_b = Aᵀc + comp gc, the gradient of the combined violation; g keeps A g of the
-      // restricted form and takes gcᵀg = gcᵀw_b.
+      // restricted form and takes gcᵀg = gcᵀw_b, so that -g is a descent direction for the
+      // pair row too (which the predicted values assume).
       for (int32_t j = 0; j < S.NV; j++) W.w[j] += comp.value * comp.grad[j];
       double u = 0.0;
       for (int32_t j = 0; j < S.NV; j++) u += comp.grad[j] * W.w[j];
