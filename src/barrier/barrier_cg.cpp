@@ -169,7 +169,19 @@ bool regularizedStepReduces(OBX_context *ctx, const CgStepVectors &W) {
   cooMatVec(ctx, 0, NV, NL, ctx->barJacNnz, ctx->barJacVal, ctx->barJacRow, ctx->barJacCol, d,
             W.resid);
   for (int32_t i = 0; i < NL; i++) W.resid[i] += ctx->barCons[i];
-  ctx->cred = sqrt(sumSquares(ctx->barCons, NL)) - sqrt(sumSquares(W.resid, NL));
+  const double rr = sumSquares(W.resid, NL);
+  if (ctx->hasCompPairs && ctx->switchEnabled && !ctx->feasPhaseActive && ctx->compGrad) {
+    // The linearized pair-product sum is one more row, against the combined violation that the
+    // complementarity-mode normal step measured.
+    double lin = ctx->compValue;
+    for (int32_t k = 0; k < ctx->numCompPairs; k++) {
+      const int32_t a = ctx->compVars1[k], b = ctx->compVars2[k];
+      lin += d[a] * ctx->compGrad[a] + d[b] * ctx->compGrad[b];
+    }
+    ctx->cred = ctx->compViolRef - sqrt(rr + lin * lin);
+  } else {
+    ctx->cred = sqrt(sumSquares(ctx->barCons, NL)) - sqrt(rr);
+  }
   return ctx->cred >= 0.0;
 }
 

@@ -30,9 +30,11 @@ int64_t cgStepWorkSize(const OBX_context *ctx);
 // the bounds of the elastic variables).
 void normalStepRowProduct(OBX_context *ctx, const double *r, double *w, double *v, int32_t maskRows);
 
-// The normal step into cgNormalStep with normalStepNormSq, cred, linConsResNorm and
-// normalStepKind; mode 0 only (the complementarity mode is not part of this build). 0, or -1
-// when a solve failed (returnCode set).
+// Mode 0: the normal step into cgNormalStep with normalStepNormSq, cred, linConsResNorm and
+// normalStepKind. Mode 1 (complementarity pairs with switching enabled): the same rule with the
+// pair-product sum (compValue, gradient compGrad) as one more row, into scratch vectors; only
+// compViolRef and compViolNew, the combined violation before and after its step, are kept.
+// 0, or -1 when a solve failed (returnCode set).
 int barrierNormalStep(OBX_context *ctx, int32_t mode);
 // The normal step of the alternative rule (no slack safeguard).
 int barrierNormalStepAlt(OBX_context *ctx);

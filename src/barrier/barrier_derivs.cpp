@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "barrier/barrier_layout.h"
+#include "barrier/barrier_update.h"
 #include "core/log.h"
 #include "core/sparse_measures.h"
 #include "eval/eval_wrappers.h"
@@ -79,6 +80,7 @@ int formBarrierDerivs(OBX_context *ctx, const double *x, const double *internalG
       gradOut[b] += w * x[a];
     }
   }
+  pairViolationAt(ctx, x);
 
   int64_t eqPos = 0, pos = ctx->barEqJacNnz;
   for (int64_t p = 0; p < ctx->nnzJ; p++) {

@@ -72,17 +72,8 @@ double trialPerturbation(const OBX_context *ctx, int32_t k, double previous) {
   return p;
 }
 
-// Zeroes the step of fixed variables that must keep their bounds.
-void zeroFixedHonoured(OBX_context *ctx) {
-  if (ctx->varHonorBnds == nullptr || ctx->barFixedVar == nullptr) return;
-  for (int32_t k = 0; k < ctx->barNumFixed; k++) {
-    const int32_t j = ctx->barFixedVar[k];
-    if (j >= 0 && j < ctx->n && ctx->varHonorBnds[j] == 1) ctx->barDx[j] = 0.0;
-  }
-}
-
 void cutStep(OBX_context *ctx) {
-  zeroFixedHonoured(ctx);
+  zeroHonouredFixedSteps(ctx, ctx->barDx);
   fractionToBoundary(ctx, ctx->barX, ctx->barDx, ctx->barLambda, ctx->barDlambda, &ctx->alphaPD,
                      ctx->tau, &ctx->alphaP, &ctx->alphaD, ctx->barSlackAlpha, nullptr);
 }
@@ -430,7 +421,7 @@ void barrierDirectStep(OBX_context *ctx, int reuse) {
     if (usable) {
       if (ctx->alphaP < 1.0)
         for (int32_t i = 0; i < NV; i++) ctx->barDx[i] *= ctx->alphaP;
-      zeroFixedHonoured(ctx);
+      zeroHonouredFixedSteps(ctx, ctx->barDx);
       if (ctx->alphaD < 1.0)
         for (int32_t r = 0; r < NL; r++) ctx->barDlambda[r] *= ctx->alphaD;
     }
@@ -452,4 +443,12 @@ void barrierDirectStep(OBX_context *ctx, int reuse) {
   }
   ctx->directCorrections = c;
   if (dbg) fflush(dbg);
+}
+
+void zeroHonouredFixedSteps(OBX_context *ctx, double *dx) {
+  if (ctx->varHonorBnds == nullptr || ctx->barFixedVar == nullptr) return;
+  for (int32_t k = 0; k < ctx->barNumFixed; k++) {
+    const int32_t j = ctx->barFixedVar[k];
+    if (j >= 0 && j < ctx->n && ctx->varHonorBnds[j] == 1) dx[j] = 0.0;
+  }
 }

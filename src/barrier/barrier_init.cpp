@@ -20,6 +20,7 @@
 #include "core/timers.h"
 #include "core/utilities.h"
 #include "eval/complementarity.h"
+#include "eval/quasi_newton.h"
 #include "eval/undefined_values.h"
 #include "kkt/aug_system.h"
 #include "kkt/kkt_system.h"
@@ -208,6 +209,8 @@ void allocateRunArrays(OBX_context *ctx) {
   allocIntArray(ctx, &ctx->barBoundExempt, room(ctx->barNumBounds));
   allocDoubleArray(ctx, &ctx->barJacVal, room(ctx->barJacNnz));
   allocDoubleArray(ctx, &ctx->kktRhs, room(static_cast<int64_t>(ctx->barLength) + ctx->lambdaLength));
+  // The low-rank terms of the L-BFGS matrix in the solves of the direct step.
+  if (directAlgorithm(ctx) && ctx->hessoptUsed == kQnLbfgs) lbfgsWoodburyAlloc(ctx, ctx->lbfgsRows);
   if (ctx->linsolverUsed == kLinsolverQr) {
     // Dense factor set of the transposed barrier Jacobian.
     const int64_t k = std::max(ctx->lambdaLength, ctx->barLength);

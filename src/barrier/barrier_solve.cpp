@@ -215,7 +215,9 @@ void testsAction(OBX_context *ctx) {
       updateElasticPenalty(ctx, ctx->barX, &ctx->penaltyWeight, &ctx->penaltyObjWeight);
     callUpdatefg(ctx);
     if (ctx->switchEnabled && ctx->feasPhaseActive && ctx->barIterMode == 1) {
-      if (feasExitTest(ctx) == 1) ctx->feasExitDecided = 1;
+      // Only after a step of this run: at its start the residuals of the exit test are not
+      // formed yet.
+      if (ctx->feasPhaseIters > 0 && feasExitTest(ctx) == 1) ctx->feasExitDecided = 1;
       origConsResidual(ctx);
     }
   }
@@ -325,6 +327,7 @@ bool cgSetupAction(OBX_context *ctx) {
   if (ctx->lambdaLength < 1) {
     for (int32_t j = 0; j < ctx->barLength; j++) ctx->cgNormalStep[j] = 0.0;
     ctx->normalStepNormSq = 0.0;
+    if (ctx->hasCompPairs) ctx->compViolRef = ctx->compViolNew = fabs(ctx->compValue);
   } else {
     const double limit = 0.8 * ctx->trustRadius;
     const double sq = norm2(ctx->cgNormalStep, ctx->barLength);
@@ -336,6 +339,10 @@ bool cgSetupAction(OBX_context *ctx) {
       result = barrierNormalStepAlt(ctx);
     else
       result = barrierNormalStep(ctx, 0);
+    // The complementarity pairs as one more row, for the tests of the feasibility phase.
+    if (result == 0 && !reuse && !ctx->altNormalStep && ctx->hasCompPairs &&
+        ctx->switchEnabled && !ctx->feasPhaseActive)
+      result = barrierNormalStep(ctx, 1);
   }
   if (timed) wallTimerStop(ctx->timers, kWallNormalStep);
   if (result < 0) {
@@ -379,6 +386,7 @@ void combineAction(OBX_context *ctx) {
       if (ctx->debug == 1) logPrintf(ctx, "WARNING: d[%d] undefined\n", j);
     }
   }
+  zeroHonouredFixedSteps(ctx, ctx->barDx);
   if (slackShiftActive(ctx)) {
     ctx->trustRadius = ctx->prevTrustRadius;
     ctx->barAction = kSlackShift;
@@ -484,7 +492,7 @@ bool afterStepAction(OBX_context *ctx) {
     if (ctx->barPhase == 3) {
       ctx->feasPhaseIters++;
       ctx->numRestorationIters++;
-    } else if (ctx->barPhase == 2 && ctx->numPhaseSwitches > 0) {
+    } else if (ctx->barPhase == 2) {
       ctx->optPhaseIters++;
     }
   }
@@ -623,7 +631,10 @@ void startRun(OBX_context *ctx) {
   ensureMultiplierArrays(ctx);
   ensureCheckArrays(ctx);
   ctx->hasCompPairs = ctx->numCompPairs > 0 ? 1 : 0;
-  if (ctx->hasCompPairs) ensurePairGradArrays(ctx);
+  if (ctx->hasCompPairs) {
+    ensurePairGradArrays(ctx);
+    pairViolationAt(ctx, ctx->barX);
+  }
   ctx->barDone = 0;
   ctx->directStepOk = ctx->directRetry = ctx->directCorrections = ctx->prevDirectCorrections = 0;
   ctx->normalStepReused = ctx->stepRejected = ctx->numConsecRejects = 0;

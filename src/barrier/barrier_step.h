@@ -23,6 +23,8 @@ void barrierDirectStep(OBX_context *ctx, int reuse);
 void fractionToBoundary(OBX_context *ctx, const double *x, const double *dx, const double *lambda,
                         const double *dlambda, double *alphaOut, double tau, double *alphaPOut,
                         double *alphaDOut, double *termAlphaP, double *termAlphaD);
+// Sets to 0 the step entries of the fixed variables that are marked to honour their bounds.
+void zeroHonouredFixedSteps(OBX_context *ctx, double *dx);
 // r := a diag(d) v + b r over n entries.
 void diagMatVec(OBX_context *ctx, int32_t n, const double *d, const double *v, double *r, double a,
                 double b);

@@ -22,6 +22,18 @@ void copy(double *dst, const double *src, int32_t count) {
 
 }  // namespace
 
+void pairViolationAt(OBX_context *ctx, const double *x) {
+  if (!ctx->switchEnabled || !ctx->hasCompPairs || ctx->compGrad == nullptr) return;
+  double sum = 0.0;
+  for (int32_t k = 0; k < ctx->numCompPairs; k++) {
+    const int32_t a = ctx->compVars1[k], b = ctx->compVars2[k];
+    ctx->compGrad[a] = x[b];
+    ctx->compGrad[b] = x[a];
+    sum += x[a] * x[b];
+  }
+  ctx->compValue = sum;
+}
+
 int updatefg(OBX_context *ctx, const int32_t *nx, const int32_t *nv, const int32_t * /*nl*/,
              const int32_t * /*numTerms*/, const double *mu, const double *objective,
              double *objPartOut, double *phiOut, double *gradOut, const double *x) {
@@ -81,11 +93,8 @@ int updatefg(OBX_context *ctx, const int32_t *nx, const int32_t *nv, const int32
         ctx->compPenaltyGradPrev[a] = ctx->compPenaltyGrad[a];
         ctx->compPenaltyGradPrev[b] = ctx->compPenaltyGrad[b];
       }
-      if (ctx->switchEnabled) {
-        ctx->compGrad[a] = x[b];
-        ctx->compGrad[b] = x[a];
-      }
     }
+    pairViolationAt(ctx, x);
   }
   *objPartOut = phi;
   for (int32_t j = ctx->barRelaxColStart; j < NX; j++) gradOut[j] = 0.0;

@@ -5,6 +5,7 @@
 
 #include "barrier/step_externals.h"
 #include "core/memory.h"
+#include "eval/quasi_newton.h"
 #include "kkt/kkt_layout.h"
 #include "linalg/blas.h"
 #include "linalg/dense_solvers.h"
@@ -73,7 +74,14 @@ void denseAddDiagonal(OBX_context *, int32_t n, double *A, double value) {
 
 int denseReducedFactor(OBX_context *ctx, int32_t n, double *A) {
   int32_t info = 0;
-  if (n <= 0) return 0;
-  denseCholesky(ctx, kBlasUpper, &n, A, &n, &info);
+  if (n > 0) denseCholesky(ctx, kBlasUpper, &n, A, &n, &info);
+  // The low-rank part of the L-BFGS matrix is set up against the new factors (also without a
+  // null space, where it still moves the multipliers), so that no solve uses terms formed with
+  // the factors of an earlier point.
+  if (info == 0 && ctx->hessoptUsed == kLbfgsHessian && ctx->lbfgsZ != nullptr)
+    lbfgsWoodburySetup(ctx, ctx->n, ctx->lmsize, 2 * ctx->lmsize, ctx->lbfgsLd, ctx->lbfgsRows,
+                       ctx->lbfgsS, ctx->lbfgsY, ctx->lbfgsW, ctx->lbfgsCap, ctx->lbfgsZ,
+                       ctx->lbfgsX, ctx->lbfgsWork, ctx->lbfgsGamma, ctx->lbfgsNumPairs,
+                       ctx->lbfgsFirst);
   return info;
 }

@@ -46,6 +46,16 @@ void keepPoint(OBX_context *ctx, double **dst, BarrierPointLayout *layout) {
   *layout = {ctx->barNumVars, ctx->barNumSlacks, ctx->coneDimTotal, len};
 }
 
+// gcᵀd over the pair variables (compGrad holds the partner values).
+double pairSlope(const OBX_context *ctx, const double *d) {
+  double s = 0.0;
+  for (int32_t k = 0; k < ctx->numCompPairs; k++) {
+    const int32_t a = ctx->compVars1[k], b = ctx->compVars2[k];
+    s += d[a] * ctx->compGrad[a] + d[b] * ctx->compGrad[b];
+  }
+  return s;
+}
+
 bool infeasiblePoint(const OBX_context *ctx) {
   return (!ctx->barFeasible && ctx->absFeasError > 1e-8) || ctx->absFeasError > 1e-4;
 }
@@ -54,8 +64,9 @@ bool infeasiblePoint(const OBX_context *ctx) {
 
 int feasSwitchTest(OBX_context *ctx) {
   if (ctx->barPhase == 3 || ctx->numPhaseSwitches >= kMaxSwitches || ctx->numIters <= 3) return 0;
-  const double A = ctx->barConsNorm, C = ctx->consNormTrial;
+  double A = ctx->barConsNorm, C = ctx->consNormTrial;
   double B = ctx->linConsResNorm;
+  const bool pairs = ctx->hasCompPairs && ctx->compGrad != nullptr;
   if (ctx->directStepOk) {
     if (ctx->barSwitchruleUsed == 2) {
       if (ctx->barIterMode == 1) ctx->feasSwitchCount = 0;
@@ -66,6 +77,17 @@ int feasSwitchTest(OBX_context *ctx) {
               ctx->barJacCol, ctx->barDx, ctx->barTrialLambda);
     for (int32_t i = 0; i < NL; i++) ctx->barTrialLambda[i] += ctx->barCons[i];
     B = ctx->linConsResNorm = norm2(ctx->barTrialLambda, NL);
+    if (pairs) {
+      // The pair-product sum and its linearization along the step as one more row.
+      const double lin = ctx->compValue + pairSlope(ctx, ctx->barDx);
+      ctx->compViolNew = sqrt(lin * lin + B * B);
+      ctx->compViolRef = sqrt(A * A + ctx->compValue * ctx->compValue);
+    }
+  }
+  if (pairs) {
+    A = ctx->compViolRef;
+    B = ctx->compViolNew;
+    C = sqrt(C * C + ctx->compProductValue * ctx->compProductValue);
   }
   if (!ctx->switchEnabled || ctx->m == 0 || ctx->penaltyActive) {
     ctx->feasSwitchCount = 0;
@@ -128,8 +150,12 @@ void enterFeasPhase(OBX_context *ctx) {
 int feasExitTest(OBX_context *ctx) {
   if (ctx->barPhase != 3) return 0;
   ensureResidualArrays(ctx);
-  const double r = norm2(ctx->origConsRes, ctx->origConsResLength);
-  const double v = ctx->linOrigResNorm;
+  double r = norm2(ctx->origConsRes, ctx->origConsResLength);
+  double v = ctx->linOrigResNorm;
+  if (ctx->hasCompPairs) {
+    r = sqrt(r * r + ctx->origCompRes * ctx->origCompRes);
+    v = sqrt(v * v + ctx->linOrigCompRes * ctx->linOrigCompRes);
+  }
   ctx->origResNorm = r;
   const double E = ctx->absFeasError;
   int result = 0;
@@ -192,6 +218,7 @@ void origConsResidual(OBX_context *ctx) {
         break;
     }
   }
+  if (ctx->hasCompPairs) ctx->origCompRes = ctx->compValue;
 }
 
 void linOrigResidual(OBX_context *ctx) {
@@ -214,6 +241,8 @@ void linOrigResidual(OBX_context *ctx) {
   }
   for (int32_t i = 0; i < ctx->origConsResLength; i++) w[i] += ctx->origConsRes[i];
   ctx->linOrigResNorm = norm2(w, ctx->origConsResLength);
+  if (ctx->hasCompPairs && ctx->compGrad != nullptr)
+    ctx->linOrigCompRes = ctx->compValue + pairSlope(ctx, ctx->barDx);
 }
 
 void addProximalHessVec(OBX_context *ctx, const double *v, double *hv) {

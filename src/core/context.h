@@ -1229,12 +1229,11 @@ struct OBX_context {
   int32_t *lbfgsPivots;
   double *lbfgsWork;
   // Kept by the algorithms for the update: objective gradient and Jacobian of the previous
-  // iterate, the interior-point phase (1, 2 or 3) with the iterations done in phases 2 and 3,
-  // (barPhase) and the objective weight with its two flags (weight in force, objective switched off).
+  // iterate and the objective weight with its two flags (weight in force, objective switched
+  // off); the update also reads the interior-point phase (barPhase) with the accepted iterations
+  // of its run (optPhaseIters, feasPhaseIters).
   double *prevObjGrad;
   double *prevJac;
-  int32_t barPhase2Iters;
-  int32_t barPhase3Iters;
   double barObjWeight;
   int32_t barObjWeightOn;
   int32_t barObjOff;
@@ -1387,6 +1386,15 @@ struct OBX_context {
   int32_t savedHonorbndsUsed;
   int32_t savedMuruleUsed;
   double savedSwitchPenaltyParam;
+  // Complementarity pairs as one more row of the linearized violation (switching enabled): the
+  // pair-product sum at the current point (its gradient is compGrad), the combined violation
+  // norms before and after the complementarity-mode normal step, and the pair measure with its
+  // linearization that the exit test of the feasibility phase adds to the row residuals.
+  double compValue;
+  double compViolRef;
+  double compViolNew;
+  double origCompRes;
+  double linOrigCompRes;
 
   int32_t checksum;
 };

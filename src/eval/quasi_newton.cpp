@@ -107,9 +107,11 @@ const double *weightedObjective(OBX_context *ctx, const double *g, double *out, 
   return out;
 }
 
+// The first update of an optimality or feasibility run of the interior-point method, whose
+// accepted iterations the barrier loop counts.
 bool phaseStart(const OBX_context *ctx) {
-  return (ctx->barPhase == 2 && ctx->barPhase2Iters == 0) ||
-         (ctx->barPhase == 3 && ctx->barPhase3Iters == 0);
+  return (ctx->barPhase == 2 && ctx->optPhaseIters == 0) ||
+         (ctx->barPhase == 3 && ctx->feasPhaseIters == 0);
 }
 
 }  // namespace

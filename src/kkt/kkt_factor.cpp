@@ -90,9 +90,11 @@ void lowRankSetup(OBX_context *ctx) {
 bool kktProblemUnconstrained(const OBX_context *ctx) { return ctx->m == 0; }
 
 void barrierKKTfactor(OBX_context *ctx, int64_t expectedNegEig) {
-  // The L-BFGS Hessian of an unconstrained problem needs no factorization at all.
-  if (kktProblemUnconstrained(ctx) && ctx->hessoptUsed == kLbfgsHessian) {
-    if (ctx->isUnconstrained) lowRankSetup(ctx);
+  // The L-BFGS Hessian of an unconstrained problem needs no factorization at all; bounds (or
+  // complementarity pairs) still give the system rows and terms to factor.
+  if (kktProblemUnconstrained(ctx) && ctx->isUnconstrained &&
+      ctx->hessoptUsed == kLbfgsHessian) {
+    lowRankSetup(ctx);
     return;
   }
   if (ctx->kktLinsolverId == kLinsolverQr || ctx->kktRowStart == nullptr) return;

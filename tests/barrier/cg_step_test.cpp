@@ -1,5 +1,6 @@
 // The normal and tangential steps of the interior-point CG step on small crafted layouts whose
-// minimum-norm solves go through the dense QR factors.
+// minimum-norm solves go through the dense QR factors, and the KKT solve of that dense path with
+// the limited-memory BFGS matrix in the Hessian block.
 #include <gtest/gtest.h>
 #include <math.h>
 
@@ -9,7 +10,10 @@
 
 #include "barrier/barrier_cg.h"
 #include "barrier/barrier_loop_arrays.h"
+#include "barrier/step_externals.h"
 #include "core/memory.h"
+#include "eval/quasi_newton.h"
+#include "kkt/kkt_system.h"
 #include "kkt/linsolver.h"
 #include "linalg/jacobian_qr.h"
 #include "support/context_fixture.h"
@@ -228,6 +232,109 @@ TEST_F(TangentialStep, StepInsideTheRadiusIsTheModelMinimizer) {
   ASSERT_EQ(barrierCGStep(ctx), 0);
   EXPECT_DOUBLE_EQ(ctx->cgTangentialStep[0], 4.0);
   EXPECT_EQ(ctx->cgTangentialStep[1], 0.0);
+}
+
+// x0, x1 paired (x0 ⟂ x1) at (0.5, 0.4), and x2 with the row x2 = c: the complementarity mode
+// treats the pair-product sum 0.2 (gradient (0.4, 0.5, 0)) as one more row.
+class ComplementarityMode : public CgLayout<::testing::Test> {
+ protected:
+  void loadPair(double c, double radius) {
+    load(Layout{3, 3, 1, {0}, {2}, {1.0}, {c}}, radius);
+    ctx->hasCompPairs = 1;
+    ctx->numCompPairs = 1;
+    ctx->compVars1 = &first;
+    ctx->compVars2 = &second;
+    ctx->compGrad = grad;
+    ctx->compValue = 0.2;
+    ctx->cgNormalStep[0] = 7.0;  // the ordinary step, which the mode must leave alone
+    ctx->normalStepKind = kNormalDogleg;
+    ctx->cred = 3.0;
+  }
+  void TearDown() override {
+    ctx->compVars1 = ctx->compVars2 = nullptr;
+    ctx->compGrad = nullptr;
+    CgLayout<::testing::Test>::TearDown();
+  }
+  void expectOrdinaryStepKept() {
+    EXPECT_EQ(ctx->cgNormalStep[0], 7.0);
+    EXPECT_EQ(ctx->normalStepKind, kNormalDogleg);
+    EXPECT_EQ(ctx->cred, 3.0);
+  }
+  int32_t first = 0, second = 1;
+  double grad[2] = {0.4, 0.5};
+};
+
+// A wide region takes the bordered Newton step, which removes both the row and the pair sum.
+TEST_F(ComplementarityMode, BorderedNewtonStepClearsRowAndPairSum) {
+  loadPair(0.3, 10.0);
+  ASSERT_EQ(barrierNormalStep(ctx, 1), 0);
+  EXPECT_NEAR(ctx->compViolRef, sqrt(0.09 + 0.04), 1e-15);
+  EXPECT_NEAR(ctx->compViolNew, 0.0, 1e-12);
+  expectOrdinaryStepKept();
+}
+
+// The row is met (c = 0): a small region gives a step along the gradient of the pair sum, which
+// must lower the combined violation.
+TEST_F(ComplementarityMode, StepInASmallRegionLowersThePairSum) {
+  loadPair(0.0, 0.05);
+  ASSERT_EQ(barrierNormalStep(ctx, 1), 0);
+  EXPECT_NEAR(ctx->compViolRef, 0.2, 1e-15);
+  // 0.04 along the unit gradient (0.4, 0.5)/|.| lowers the sum by 0.04·|(0.4, 0.5)|.
+  EXPECT_NEAR(ctx->compViolNew, 0.2 - 0.04 * sqrt(0.41), 1e-12);
+  expectOrdinaryStepKept();
+}
+
+// x0, x1 and one slack; the row x0 + x1 + s = 1; B the L-BFGS matrix of two pairs on (x0, x1).
+class DenseLimitedMemory : public CgLayout<::testing::Test> {
+ protected:
+  void SetUp() override {
+    CgLayout<::testing::Test>::SetUp();
+    load(Layout{3, 2, 1, {0, 0, 0}, {0, 1, 2}, {1.0, 1.0, 1.0}, {0.0}}, 1.0);
+    ctx->hessoptUsed = 6;
+    ctx->lmsize = 3;
+    ctx->barSigma = sigma;
+    quasiNewtonAlloc(ctx);
+    const double steps[2][2] = {{1.0, 0.5}, {-0.3, 1.0}};
+    for (int k = 0; k < 2; k++) {
+      const double *st = steps[k];
+      const double y[2] = {4.0 * st[0] + st[1], st[0] + 3.0 * st[1]};
+      const double sTy = st[0] * y[0] + st[1] * y[1], yTy = y[0] * y[0] + y[1] * y[1];
+      const double sTs = st[0] * st[0] + st[1] * st[1];
+      ctx->numIters = k + 1;
+      ASSERT_EQ(lbfgsCompactFactor(ctx, 2, 3, 6, st, sTy, yTy, sTs, y, ctx->lbfgsS, ctx->lbfgsY,
+                                   ctx->lbfgsW, &ctx->lbfgsGamma, &ctx->lbfgsNumUpdates,
+                                   ctx->lbfgsD, ctx->lbfgsSS, ctx->lbfgsL),
+                0);
+    }
+    lbfgsWoodburyAlloc(ctx, ctx->barLength + ctx->lambdaLength);
+  }
+  void TearDown() override {
+    ctx->barSigma = nullptr;
+    freeDoubleArray(&ctx->reducedHess);
+    freeDoubleArray(&ctx->reducedHessFactor);
+    CgLayout<::testing::Test>::TearDown();
+  }
+  double sigma[1] = {2.0};
+};
+
+TEST_F(DenseLimitedMemory, KktSolveCarriesTheLowRankPart) {
+  const int32_t nD = reducedHessianDim(ctx);
+  ASSERT_EQ(nD, 2);
+  denseReducedHessian(ctx, ctx->qrQ + static_cast<int64_t>(ctx->barLength) * ctx->qrRank);
+  std::copy(ctx->reducedHess, ctx->reducedHess + nD * nD, ctx->reducedHessFactor);
+  ASSERT_EQ(denseReducedFactor(ctx, nD, ctx->reducedHessFactor), 0);
+  double rhs[4] = {1.0, -2.0, 0.5, 0.25}, dx[3], dl[1], w1[4], w2[4], w3[4];
+  const double r[4] = {1.0, -2.0, 0.5, 0.25};
+  barrierKKTsolve(ctx, dx, dl, rhs, w1, w2, w3, 0, 0);
+  // [B 0 1; 0 sigma 1; 1ᵀ 0] (dx, -dl) = r, with B the full limited-memory matrix.
+  double Bdx[2];
+  lbfgsHessVec(ctx, 2, 3, 6, dx, ctx->lbfgsS, ctx->lbfgsY, ctx->lbfgsW, Bdx, ctx->lbfgsGamma,
+               ctx->lbfgsNumPairs, ctx->lbfgsFirst);
+  const double z = -dl[0];
+  EXPECT_NEAR(Bdx[0] + z, r[0], 1e-10);
+  EXPECT_NEAR(Bdx[1] + z, r[1], 1e-10);
+  EXPECT_NEAR(sigma[0] * dx[2] + z, r[2], 1e-10);
+  EXPECT_NEAR(dx[0] + dx[1] + dx[2], r[3], 1e-10);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // data and saved settings, the exit test and the return.
 #include <gtest/gtest.h>
 
+#include <math.h>
+
 #include <string>
 
 #include "barrier/barrier_cg.h"
@@ -54,6 +56,32 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{"ModerateAfterDirectStep", 1, 0, 0, 10, 1, 2, 0, 1, 1, 1.0, 0, 0},
                       SwitchCase{"MipNodeAtIteration100", 1, 0, 0, 100, 0, 3, 1, 1, 0, 0.5, 1, 0}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Complementarity pairs count as one more row: rows whose linearization reduces well do not
+// prevent a switch when the pair-product sum stays (the combined norms of the normal step).
+TEST_F(ContextTest, StalledPairSumSwitchesThoughTheRowsReduce) {
+  double partner[2] = {0.0, 0.0};
+  ctx->barPhase = 2;
+  ctx->m = 1;
+  ctx->switchEnabled = 1;
+  ctx->numIters = 10;
+  ctx->barSwitchruleUsed = 3;
+  ctx->switchCountLimit = 1;
+  ctx->absFeasError = 1.0;
+  ctx->barIterMode = 1;
+  ctx->optPhaseIters = 3;
+  ctx->barConsNorm = 1.0;
+  ctx->linConsResNorm = 0.5;
+  ctx->consNormTrial = 1.0;
+  EXPECT_EQ(feasSwitchTest(ctx), 0);
+  ctx->hasCompPairs = 1;
+  ctx->compGrad = partner;
+  ctx->compViolRef = 2.0;
+  ctx->compViolNew = 1.95;
+  ctx->compProductValue = 1.9;
+  EXPECT_EQ(feasSwitchTest(ctx), 1);
+  ctx->compGrad = nullptr;
+}
 
 TEST_F(ContextTest, EntryKeepsTheSettingsAndScalesTheProximalTerm) {
   double x[3] = {50.0, -3.0, 7.0};
@@ -149,5 +177,31 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"StallAsksForSmallerMu", 0, 5, 4, 0.5, 0.5, 0.5, 0, 5, 1},
                       ExitCase{"FirstIteration", 0, 1, 4, 0.5, 0.5, 0.5, 0, 4, 0}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The pair-product sum counts as one more row: rows improved tenfold do not end the phase
+// while the sum and its linearization stay.
+TEST_F(ContextTest, StalledPairSumKeepsTheFeasibilityPhase) {
+  double cons[1] = {0.5}, x[1] = {0.0};
+  ctx->barPhase = 3;
+  ctx->barNumRows = ctx->lambdaLength = 1;
+  ctx->barCons = cons;
+  ctx->barX = x;
+  ctx->hasCompPairs = 1;
+  ctx->compValue = 1.0;
+  origConsResidual(ctx);
+  ctx->linOrigCompRes = 1.0;
+  ctx->feasPhaseIters = 5;
+  ctx->linOrigResNorm = 0.05;
+  ctx->absFeasError = ctx->prevFeasErr = 0.1;
+  ctx->feasErrAtSwitch = 1.0;
+  EXPECT_EQ(feasExitTest(ctx), 0);
+  EXPECT_DOUBLE_EQ(ctx->origResNorm, sqrt(1.25));
+  // Once the sum is gone too the rows decide.
+  ctx->compValue = 0.0;
+  origConsResidual(ctx);
+  ctx->linOrigCompRes = 0.0;
+  EXPECT_EQ(feasExitTest(ctx), 1);
+  ctx->barCons = ctx->barX = nullptr;
+}
 
 }  // namespace

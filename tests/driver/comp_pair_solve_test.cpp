@@ -102,4 +102,67 @@ TEST(CompPairBarrier, FiniteDifferenceProductsReachTheKnownSolution) {
   EXPECT_NEAR(obj, 1.0, 1e-6);
 }
 
+// With switching enabled the CG steps also measure the pair-product sum as one more row of the
+// linearized violation (the complementarity-mode normal step on the augmented system).
+struct SwitchingCase {
+  const char *name;
+  int algorithm;
+  int switchrule;
+};
+
+class CompPairSwitching : public ::testing::TestWithParam<SwitchingCase> {};
+
+TEST_P(CompPairSwitching, ReachesTheKnownSolution) {
+  ModelContext h;
+  definePairProblem(h);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", GetParam().algorithm), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "bar_switchrule", GetParam().switchrule), 0);
+  EXPECT_EQ(OB_solve(h), 0) << h.takeOutput();
+  EXPECT_EQ(h->switchEnabled, 1);
+  double obj = NAN;
+  ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
+  EXPECT_NEAR(obj, 1.0, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, CompPairSwitching,
+                         ::testing::Values(SwitchingCase{"CgModerate", 2, 2},
+                                           SwitchingCase{"CgAggressive", 2, 3},
+                                           SwitchingCase{"DirectAggressive", 1, 3}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Quasi-Newton Hessians keep their updates through a run (the CG steps stall on the initial
+// matrix otherwise), and a problem with bounds but no general constraints is factored with them.
+struct QuasiNewtonCase {
+  const char *name;
+  int algorithm, hessopt, linsolver;
+};
+
+class CompPairQuasiNewton : public ::testing::TestWithParam<QuasiNewtonCase> {};
+
+TEST_P(CompPairQuasiNewton, ReachesTheKnownSolutionQuickly) {
+  const QuasiNewtonCase &c = GetParam();
+  ModelContext h;
+  definePairProblem(h);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", c.algorithm), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "hessopt", c.hessopt), 0);
+  if (c.linsolver != 0) {
+    ASSERT_EQ(OB_set_int_param_by_name(h, "linsolver", c.linsolver), 0);
+  }
+  ASSERT_EQ(OB_set_int_param_by_name(h, "maxit", 100), 0);
+  EXPECT_EQ(OB_solve(h), 0) << h.takeOutput();
+  double obj = NAN;
+  int iters = -1;
+  ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
+  ASSERT_EQ(OB_get_number_iters(h, &iters), 0);
+  EXPECT_NEAR(obj, 1.0, 1e-6);
+  EXPECT_LE(iters, 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, CompPairQuasiNewton,
+                         ::testing::Values(QuasiNewtonCase{"DirectLbfgs", 1, 6, 0},
+                                           QuasiNewtonCase{"DirectLbfgsQr", 1, 6, 3},
+                                           QuasiNewtonCase{"CgLbfgs", 2, 6, 0},
+                                           QuasiNewtonCase{"CgBfgs", 2, 2, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 }  // namespace

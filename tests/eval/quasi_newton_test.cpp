@@ -232,7 +232,7 @@ TEST_F(QuasiNewtonTest, PhaseStartResets) {
   updateWithStep(0, {0, 0, 0}, {0, 0, 0});
   updateWithStep(2, {1.0, 0.5, -0.25}, {0.3, 0.2, 0.1});
   ctx->barPhase = 3;
-  ctx->barPhase3Iters = 0;
+  ctx->feasPhaseIters = 0;
   updateWithStep(5, {1.0, 0.5, -0.25}, {0.3, 0.2, 0.1});
   const Matrix B = dense();
   for (int i = 0; i < n; i++)

@@ -405,10 +405,21 @@ TEST_F(RankDeficient, ZeroPivotToleranceIsRaisedBeforeTheRetry) {
 
 TEST_F(RankDeficient, UnconstrainedLbfgsCallsNoEngine) {
   ctx->m = 0;
+  ctx->isUnconstrained = 1;
   ctx->hessoptUsed = 6;
   ASSERT_EQ(run(kLinsolverMa57), 0);
   EXPECT_EQ(ctx->numKktFactors, 0);
   EXPECT_EQ(ctx->numKktAnalyses, 0);
+}
+
+// Without general constraints but with rows of bounds the system still has to be factored.
+TEST_F(RankDeficient, BoundRowsWithLbfgsAreFactored) {
+  ctx->m = 0;
+  ctx->isUnconstrained = 0;
+  ctx->hessoptUsed = 6;
+  ASSERT_EQ(run(kLinsolverMa57), 0);
+  EXPECT_GE(ctx->numKktFactors, 1);
+  EXPECT_EQ(ctx->kktFactored, 1);
 }
 
 TEST_F(RankDeficient, LinearProgramSwitchesPivotingOn) {
