@@ -161,18 +161,18 @@ TEST(BranchingDecisionVariableTest, FailedLowerBoundCallThrows) {
   EXPECT_EQ(d.h->app_xLoBnds[1], 0);
 }
 
-// An undefined upper bound passes the checks and is refused by the upper-bound call, after the
-// lower bound was set.
-TEST(BranchingDecisionVariableTest, FailedUpperBoundCallKeepsTheLowerBound) {
+// Both bounds are set even when one does not change: an unchanged infinite upper bound passes
+// the checks and is refused by the upper-bound call, after the lower bound was set.
+TEST(BranchingDecisionVariableTest, SetsTheUnchangedBoundToo) {
   DecisionContext d(false);
+  d.h->app_xUpBnds[1] = INFINITY;
   try {
-    decision(1, 1, NAN).apply(d.h);
+    decision(1, 1, INFINITY).apply(d.h);
     ADD_FAILURE() << "nothing thrown";
   } catch (const std::runtime_error &e) {
     EXPECT_STREQ(e.what(), "Failed to apply variable branching decision (OB_set_var_upbnd)");
   }
   EXPECT_EQ(d.h->app_xLoBnds[1], 1);
-  EXPECT_EQ(d.h->app_xUpBnds[1], 5);
 }
 
 TEST(BranchingDecisionVariablesTest, AppliesInOrderAndStopsAtTheFirstFailure) {
