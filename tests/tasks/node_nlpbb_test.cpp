@@ -1,0 +1,185 @@
+// Branch-and-bound nodes: names, child creation from decisions, value propagation up to the
+// subtree's first node, and release of the kept context.
+#include "tasks/node_nlpbb.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ombrix.h"
+
+namespace {
+
+using ombrix::BranchingDecisions;
+using ombrix::BranchingDecisionVariable;
+using ombrix::NodeNLPBB;
+
+constexpr double kInf = INFINITY;
+constexpr int32_t kMinimise = 0;
+constexpr int32_t kMaximise = 1;
+
+std::unique_ptr<BranchingDecisionVariable> decision(int64_t j, double lo, double up) {
+  auto d = std::make_unique<BranchingDecisionVariable>();
+  d->variable_ = j;
+  d->lower_bound_ = lo;
+  d->upper_bound_ = up;
+  return d;
+}
+
+BranchingDecisions twoDecisions() {
+  BranchingDecisions list;
+  list.push_back(decision(3, 0, 1));
+  list.push_back(decision(3, 2, 5));
+  return list;
+}
+
+std::shared_ptr<NodeNLPBB> firstNode(double value) {
+  auto node = std::make_shared<NodeNLPBB>();
+  node->value_ = value;
+  return node;
+}
+
+NodeNLPBB &asNode(const std::shared_ptr<treesearch::AbstractNode> &node) {
+  return static_cast<NodeNLPBB &>(*node);
+}
+
+TEST(NodeNLPBBTest, NamesFollowTheDecisionsFromTheFirstNode) {
+  auto root = firstNode(0);
+  int64_t next = 1;
+  BranchingDecisions first;
+  first.push_back(decision(3, 0, 1));
+  auto child = make_child_nodes(root, std::move(first), root.get(), kMinimise, next);
+  BranchingDecisions second;
+  second.push_back(decision(5, 1, 1));
+  auto grandchild = make_child_nodes(std::static_pointer_cast<NodeNLPBB>(child[0]),
+                                     std::move(second), root.get(), kMinimise, next);
+  EXPECT_EQ(root->get_name(), "root");
+  EXPECT_EQ(child[0]->get_name(), "(3,0,1)");
+  EXPECT_EQ(grandchild[0]->get_name(), "(3,0,1)_(5,1,1)");
+}
+
+TEST(NodeNLPBBTest, ChildrenTakeTheFathersValueInDecisionOrder) {
+  auto father = firstNode(10);
+  father->depth = 2;
+  int64_t next = 7;
+  const auto children = make_child_nodes(father, twoDecisions(), father.get(), kMinimise, next);
+  ASSERT_EQ(children.size(), 2u);
+  EXPECT_EQ(next, 9);
+  for (int64_t i = 0; i < 2; i++) {
+    const NodeNLPBB &child = asNode(children[i]);
+    EXPECT_EQ(child.father, father);
+    EXPECT_EQ(child.depth, 3);
+    EXPECT_EQ(child.id, 7 + i);
+    EXPECT_EQ(child.child_index, i);
+    EXPECT_EQ(child.younger_siblings, 1 - i);
+    EXPECT_EQ(child.value_, 10);
+    EXPECT_EQ(child.get_bound(), 10);
+    EXPECT_TRUE(child.children_values_.empty());
+  }
+  EXPECT_EQ(children[1]->get_name(), "(3,2,5)");
+  EXPECT_EQ(father->children_values_, (std::vector<double>{10, 10}));
+  EXPECT_EQ(father->value_, 10);
+}
+
+// A known child objective becomes the child's value; its bound is in the minimisation sense.
+TEST(NodeNLPBBTest, ChildObjectiveAndBoundWhenMaximising) {
+  auto father = firstNode(10);
+  BranchingDecisions list = twoDecisions();
+  auto *known = static_cast<BranchingDecisionVariable *>(list[1].get());
+  known->has_child_objective_ = true;
+  known->child_objective_ = 8;
+  int64_t next = 1;
+  const auto children = make_child_nodes(father, std::move(list), father.get(), kMaximise, next);
+  EXPECT_EQ(asNode(children[0]).value_, 10);
+  EXPECT_EQ(children[0]->get_bound(), -10);
+  EXPECT_EQ(asNode(children[1]).value_, 8);
+  EXPECT_EQ(children[1]->get_bound(), -8);
+  EXPECT_EQ(father->children_values_, (std::vector<double>{10, 8}));
+}
+
+struct PropagationCase {
+  const char *name;
+  int32_t goal;
+  double father;
+  std::vector<double> children;     // values after the children's solves, set one after the other
+  std::vector<double> fatherAfter;  // the father's value after each change
+};
+
+class PropagationTest : public ::testing::TestWithParam<PropagationCase> {};
+
+TEST_P(PropagationTest, FatherTakesTheBestChildWhileThatTightensIt) {
+  const PropagationCase &c = GetParam();
+  auto father = firstNode(c.father);
+  int64_t next = 1;
+  const auto children = make_child_nodes(father, twoDecisions(), father.get(), c.goal, next);
+  for (size_t k = 0; k < c.children.size(); k++) {
+    NodeNLPBB &child = asNode(children[k % 2]);
+    child.value_ = c.children[k];
+    propagate_node_value(child, father.get(), c.goal);
+    EXPECT_EQ(father->value_, c.fatherAfter[k]) << "after change " << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PropagationTest,
+    ::testing::Values(
+        PropagationCase{"MinimiseBestChild", kMinimise, 10, {12, kInf, kInf}, {10, 12, kInf}},
+        PropagationCase{"MaximiseBestChild", kMaximise, 10, {8, -kInf, -kInf}, {10, 8, -kInf}},
+        // Propagation inside a task only raises (minimising) the father's value.
+        PropagationCase{"MinimiseNeverLowers", kMinimise, 10, {12, 9}, {10, 10}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Inside a task, values stop at the first node of the subtree: its father keeps its value.
+TEST(NodeNLPBBTest, PropagationStopsAtTheSubtreesFirstNode) {
+  auto root = firstNode(1);
+  int64_t next = 1;
+  BranchingDecisions one;
+  one.push_back(decision(0, 0, 0));
+  const auto level1 = make_child_nodes(root, std::move(one), root.get(), kMinimise, next);
+  auto subtreeRoot = std::static_pointer_cast<NodeNLPBB>(level1[0]);
+  const auto level2 =
+      make_child_nodes(subtreeRoot, twoDecisions(), subtreeRoot.get(), kMinimise, next);
+  asNode(level2[0]).value_ = 5;
+  asNode(level2[1]).value_ = 6;
+  propagate_node_value(asNode(level2[0]), subtreeRoot.get(), kMinimise);
+  propagate_node_value(asNode(level2[1]), subtreeRoot.get(), kMinimise);
+  EXPECT_EQ(subtreeRoot->value_, 5);
+  EXPECT_EQ(root->children_values_, (std::vector<double>{1}));
+  EXPECT_EQ(root->value_, 1);
+  // Without a stop inside the tree, the change climbs to the node without father.
+  propagate_node_value(*subtreeRoot, nullptr, kMinimise);
+  EXPECT_EQ(root->value_, 5);
+}
+
+// make_child_nodes propagates each child as it is made: a known child objective above the
+// father's value raises it before the next sibling exists.
+TEST(NodeNLPBBTest, EachChildIsPropagatedWhenMade) {
+  auto father = firstNode(10);
+  BranchingDecisions list;
+  list.push_back(decision(3, 0, 1));
+  static_cast<BranchingDecisionVariable *>(list[0].get())->has_child_objective_ = true;
+  static_cast<BranchingDecisionVariable *>(list[0].get())->child_objective_ = 12;
+  list.push_back(decision(3, 2, 5));
+  int64_t next = 1;
+  auto grandfather = firstNode(0);
+  father->father = grandfather;
+  grandfather->children_values_ = {10};
+  make_child_nodes(father, std::move(list), grandfather.get(), kMinimise, next);
+  EXPECT_EQ(father->children_values_, (std::vector<double>{12, 12}));
+  EXPECT_EQ(father->value_, 12);
+  EXPECT_EQ(grandfather->value_, 12);
+}
+
+// The kept copy of the solved context is freed with the node (leak checks see it otherwise).
+TEST(NodeNLPBBTest, ReleasesItsContext) {
+  auto node = firstNode(0);
+  ASSERT_EQ(OB_new(&node->context_), 0);
+  ASSERT_NE(node->context_, nullptr);
+  node.reset();
+}
+
+}  // namespace
