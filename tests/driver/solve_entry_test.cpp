@@ -13,6 +13,7 @@
 #include "driver/solve_memory.h"
 #include "driver_fixture.h"
 #include "support/model_support.h"
+#include "support/product_model.h"
 
 namespace {
 using ::testing::HasSubstr;
@@ -391,24 +392,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// The derivative check of a model of the current interface: f = x0^2 + x1^2, c0 = x0 x1, with
-// the gradient's first entry off by the amount in the user pointer.
-int modelFunc(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res, void *) {
-  const double *x = req->x;
-  *res->obj = x[0] * x[0] + x[1] * x[1];
-  res->c[0] = x[0] * x[1];
-  return 0;
-}
-
-int modelGrad(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res, void *user) {
-  const double *x = req->x;
-  res->objGrad[0] = 2.0 * x[0] + *static_cast<double *>(user);
-  res->objGrad[1] = 2.0 * x[1];
-  res->jac[0] = x[1];
-  res->jac[1] = x[0];
-  return 0;
-}
-
 struct ModelCheckCase {
   const char *name;
   double gradientError;
@@ -423,12 +406,7 @@ TEST_P(ModelDerivativeCheckTest, Outcome) {
   ModelContext h;
   double error = p.gradientError;
   ASSERT_EQ(OB_add_vars(h, 2, nullptr), 0);
-  ASSERT_EQ(OB_add_cons(h, 1, nullptr), 0);
-  const int con[1] = {0};
-  EvalCallback *cb = nullptr;
-  ASSERT_EQ(OB_add_eval_callback(h, 1, 1, con, modelFunc, &cb), 0);
-  ASSERT_EQ(OB_set_cb_grad(h, cb, -1, nullptr, -2, nullptr, nullptr, modelGrad), 0);
-  ASSERT_EQ(OB_set_cb_user_params(h, cb, &error), 0);
+  addOffsetGradientModel(h, &error);
   const double start[2] = {1.0, 2.0};
   ASSERT_EQ(OB_set_var_primal_init_values_all(h, start), 0);
   ASSERT_EQ(OB_set_int_param_by_name(h, "derivcheck", 1), 0);

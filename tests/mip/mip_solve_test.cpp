@@ -13,6 +13,7 @@
 
 #include "core/error_exit.h"
 #include "mip_test_model.h"
+#include "support/product_model.h"
 #include "support/test_support.h"
 
 namespace {
@@ -204,24 +205,6 @@ TEST_F(MilpSolveTest, FailingStartEvaluationEndsTheSolve) {
   EXPECT_TRUE(mutexFree(h));
 }
 
-// f = x0^2 + x1^2, c0 = x0 x1 with the gradient's first entry off by the user pointer's amount.
-int squaresFunc(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res, void *) {
-  const double *x = req->x;
-  *res->obj = x[0] * x[0] + x[1] * x[1];
-  res->c[0] = x[0] * x[1];
-  return 0;
-}
-
-int squaresGrad(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res,
-                void *user) {
-  const double *x = req->x;
-  res->objGrad[0] = 2.0 * x[0] + *static_cast<double *>(user);
-  res->objGrad[1] = 2.0 * x[1];
-  res->jac[0] = x[1];
-  res->jac[1] = x[0];
-  return 0;
-}
-
 struct DerivCheckCase {
   const char *name;
   double gradientError;
@@ -238,12 +221,7 @@ TEST_P(MipDerivativeCheckTest, EndsTheSolve) {
   double error = p.gradientError;
   ASSERT_EQ(OB_add_vars(h, 2, nullptr), 0);
   ASSERT_EQ(OB_set_var_type(h, 0, OBX_VARTYPE_INTEGER), 0);
-  ASSERT_EQ(OB_add_cons(h, 1, nullptr), 0);
-  const int con[1] = {0};
-  EvalCallback *cb = nullptr;
-  ASSERT_EQ(OB_add_eval_callback(h, 1, 1, con, squaresFunc, &cb), 0);
-  ASSERT_EQ(OB_set_cb_grad(h, cb, -1, nullptr, -2, nullptr, nullptr, squaresGrad), 0);
-  ASSERT_EQ(OB_set_cb_user_params(h, cb, &error), 0);
+  addOffsetGradientModel(h, &error);
   const double start[2] = {1.0, 2.0};
   ASSERT_EQ(OB_set_var_primal_init_values_all(h, start), 0);
   ASSERT_EQ(OB_set_int_param_by_name(h, "derivcheck", 1), 0);

@@ -38,6 +38,22 @@ int hessians(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *r
   return 0;
 }
 
+int plainFunctions(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res, void *) {
+  *res->obj = req->x[0] * req->x[0] + req->x[1] * req->x[1];
+  res->c[0] = req->x[0] * req->x[1];
+  return 0;
+}
+
+int offsetGradients(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res,
+                    void *user) {
+  const double *x = req->x;
+  res->objGrad[0] = 2.0 * x[0] + *static_cast<double *>(user);
+  res->objGrad[1] = 2.0 * x[1];
+  res->jac[0] = x[1];
+  res->jac[1] = x[0];
+  return 0;
+}
+
 }  // namespace
 
 void addProductModel(OB_context *h, ProductModelRecord *record, EvalCallback **cb) {
@@ -53,4 +69,13 @@ void addProductModel(OB_context *h, ProductModelRecord *record, EvalCallback **c
   ASSERT_EQ(OB_set_cb_hess(h, *cb, 2, h1, h2, hessians), 0);
   ASSERT_EQ(OB_set_int_param_by_name(h, "presolve", 0), 0);
   ASSERT_EQ(OB_set_int_param_by_name(h, "scale", 0), 0);
+}
+
+void addOffsetGradientModel(OB_context *h, double *gradientError) {
+  ASSERT_EQ(OB_add_cons(h, 1, nullptr), 0);
+  const int con[1] = {0};
+  EvalCallback *cb = nullptr;
+  ASSERT_EQ(OB_add_eval_callback(h, 1, 1, con, plainFunctions, &cb), 0);
+  ASSERT_EQ(OB_set_cb_grad(h, cb, -1, nullptr, -2, nullptr, nullptr, offsetGradients), 0);
+  ASSERT_EQ(OB_set_cb_user_params(h, cb, gradientError), 0);
 }

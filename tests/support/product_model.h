@@ -19,3 +19,8 @@ struct ProductModelRecord {
 // Adds the constraint and the callback to a model whose two variables exist, turns presolve
 // and scaling off, and stores the callback in *cb.
 void addProductModel(OB_context *h, ProductModelRecord *record, EvalCallback **cb);
+
+// The same functions with dense derivative patterns and no Hessian, the gradient's first entry off
+// by *gradientError (a derivative-check fixture): adds the constraint and the callback to a model
+// whose two variables exist.
+void addOffsetGradientModel(OB_context *h, double *gradientError);
