@@ -23,6 +23,9 @@ void freeActiveSetState(OBX_context *ctx) {
   freeDoubleArray(&as->asX);
   freeDoubleArray(&as->asGrad);
   freeDoubleArray(&as->asLambda);
+  freeDoubleArray(&as->asLambdaCur);
+  freeDoubleArray(&as->asBestUserX);
+  freeDoubleArray(&as->asBestUserC);
   freeIntArray(&as->asJacRows);
   freeIntArray(&as->asJacCols);
   freeDoubleArray(&as->asJacVals);

@@ -73,6 +73,33 @@ struct ActiveSetState {
   int32_t asFinalLpAllowed;
   int32_t asCrossoverIters;
 
+  // ---- Start point and termination tests ----
+  double *asLambdaCur;        // m + n: internal multipliers of the iterate
+  double *asBestUserX;        // MISQP best point in user space: x, constraint values, objective
+  double *asBestUserC;
+  double asBestUserObj;       // DBL_MAX (minimise) or -DBL_MAX (maximise) while there is none
+  double asMisqpContinueObj;  // objective a later MISQP continuation must improve on
+  double asGradMaxStart;      // largest gradient magnitude at the start point
+  double asFeasErrorInternal; // feasibility error of the internal problem
+  double asStationarityError; // the two parts of the optimality error
+  double asComplError;
+  double asObjHistory[100];   // internal objective of the last accepted iterations, newest first
+  double asObjHistMaxAbs;     // largest magnitude in the full history, -DBL_MAX before
+  double asObjPrev;           // history entry before the newest one
+  int32_t asMultSource;       // 0 current, 1 start point, 3 LP duals, 4 working set, 5 zeroed
+  int32_t isFeasible;         // the iterate passes the feasibility test
+  int32_t prevFeasible;
+  int32_t asFeasibleCount;    // consecutive feasible tests
+  int32_t asXtolCount;        // consecutive accepted steps passing the xtol and ftol tests
+  int32_t asFtolCount;
+  int32_t terminate;          // the test decided to stop
+  int32_t asRestarted;        // MISQP: restart from the incumbent requested or in progress
+  int32_t asRestartCount;     // MISQP restarts from the incumbent made
+  int32_t asMisqpQnScaled;    // MISQP: the quasi-Newton matrix was rescaled once
+  int32_t asMisqpContinueCount;
+  int32_t asCrossoverFailed;  // crossover kept the interior-point result
+  int32_t asNumNoHessDiag;    // variables without a diagonal Hessian entry (asNoHessDiag)
+
   // ---- Working set ----
   int32_t *asConWorkSet;  // per row: 0 or its 1-based position
   int32_t *asBndWorkSet;  // per variable: -1/+1 lower/upper, -2/+2 fixed, 0 none

@@ -20,6 +20,7 @@
 #include "core/timers.h"
 #include "core/utilities.h"
 #include "eval/complementarity.h"
+#include "eval/undefined_values.h"
 #include "kkt/aug_system.h"
 #include "kkt/kkt_system.h"
 #include "kkt/linsolver.h"
@@ -335,23 +336,12 @@ int undefinedStart(OBX_context *ctx) {
 
 int checkStartDefined(OBX_context *ctx) {
   if (!isfinite(ctx->obj)) {
-    logPrintf(ctx, "ERROR: Objective function undefined at the initial point.\n");
-    logPrintf(ctx, "       Please choose an initial point where the objective is defined.\n");
+    reportUndefinedStartObjective(ctx);
     return undefinedStart(ctx);
   }
   for (int32_t i = 0; i < ctx->m; i++) {
     if (isfinite(ctx->c[i])) continue;
-    const char *name = nullptr;
-    if (ctx->app_namesGiven && ctx->app_conNames) {
-      // The user constraint behind internal row i (the internal order follows the user's).
-      for (int32_t u = 0; u < ctx->app_m && !name; u++)
-        if (ctx->conMapInternal ? ctx->conMapInternal[u] == i : u == i) name = ctx->app_conNames[u];
-    }
-    if (name)
-      logPrintf(ctx, "\nERROR: Constraint %s is undefined at the initial point.\n", name);
-    else
-      logPrintf(ctx, "\nERROR: Constraint c[%d] is undefined at the initial point.\n", i);
-    logPrintf(ctx, "       Please choose an initial point where all functions are defined.\n");
+    reportUndefinedStartConstraint(ctx, i);
     return undefinedStart(ctx);
   }
   return 0;

@@ -801,6 +801,9 @@ struct OBX_context {
   BarrierDebugFiles *barDebugFiles;
   ActiveSetDebugFiles *asDebugFiles;
   int32_t asMisqp;  // the active set runs in the MISQP mode of the mixed-integer code
+  // Set by the mixed-integer code on the sub-solves it marks as second sub-solves: crossover
+  // then keeps solving LPs and the final LP of the multipliers is not tried (0 otherwise).
+  int32_t mipSecondSubSolve;
   FILE *cgTraceFile;  // projected-CG trace; written only when a handle is set
 
   // ---- Barrier layout, forms and run state (src/barrier) ----

@@ -43,3 +43,22 @@ void warnUndefinedHessianElement(OBX_context *ctx, int64_t k) {
   logPosition(ctx, ctx->app_varNames, ctx->app_hessIndexRows[k], ctx->app_hessIndexCols[k]);
   logPrintf(ctx, "       Setting this Hessian component to 0.\n");
 }
+
+void reportUndefinedStartObjective(OBX_context *ctx) {
+  logPrintf(ctx, "ERROR: Objective function undefined at the initial point.\n");
+  logPrintf(ctx, "       Please choose an initial point where the objective is defined.\n");
+}
+
+void reportUndefinedStartConstraint(OBX_context *ctx, int32_t i) {
+  const char *name = nullptr;
+  if (ctx->app_namesGiven && ctx->app_conNames) {
+    // The user constraint behind internal constraint i (the internal order follows the user's).
+    for (int32_t u = 0; u < ctx->app_m && !name; u++)
+      if (ctx->conMapInternal ? ctx->conMapInternal[u] == i : u == i) name = ctx->app_conNames[u];
+  }
+  if (name)
+    logPrintf(ctx, "\nERROR: Constraint %s is undefined at the initial point.\n", name);
+  else
+    logPrintf(ctx, "\nERROR: Constraint c[%d] is undefined at the initial point.\n", i);
+  logPrintf(ctx, "       Please choose an initial point where all functions are defined.\n");
+}

@@ -12,3 +12,9 @@ void reportUndefinedGradientElement(OBX_context *ctx, int32_t j);
 void reportUndefinedJacobianElement(OBX_context *ctx, int64_t k);
 // "WARNING: Hessian element hess[k] corresponding to ... Setting this Hessian component to 0."
 void warnUndefinedHessianElement(OBX_context *ctx, int64_t k);
+
+// The start-point reports: "ERROR: Objective function undefined at the initial point." and
+// "ERROR: Constraint <name> (or c[i]) is undefined at the initial point.", each with its hint;
+// i is the internal constraint, named by the user constraint behind it when names are given.
+void reportUndefinedStartObjective(OBX_context *ctx);
+void reportUndefinedStartConstraint(OBX_context *ctx, int32_t i);

@@ -1,0 +1,548 @@
+// Termination tests and final multipliers of the active-set and SQP methods.
+#include "activeset/as_termination.h"
+
+#include <float.h>
+#include <math.h>
+#include <stdio.h>
+
+#include <algorithm>
+
+#include "activeset/active_set_state.h"
+#include "activeset/as_merit.h"
+#include "activeset/as_rows.h"
+#include "activeset/as_systems.h"
+#include "activeset/second_lp.h"
+#include "activeset/working_set.h"
+#include "core/best_iterate.h"
+#include "core/feasibility.h"
+#include "core/log.h"
+#include "core/optimality.h"
+#include "core/temp_array.h"
+#include "core/timers.h"
+#include "eval/complementarity.h"
+#include "eval/noise_estimation.h"
+#include "presolve/space_mapping.h"
+
+namespace {
+
+constexpr int32_t kStatusRestart = 1;
+constexpr int32_t kStatusSetup = 4;
+constexpr int32_t kStatusDone = 5;
+constexpr int32_t kNoObjective = -1;
+constexpr double kEps = 2.220446049250313e-16;  // 2^-52
+constexpr double kFdTolFloor = 1e-10;
+constexpr int32_t kMisqpMaxRestarts = 5;
+constexpr int32_t kMisqpMaxContinues = 5;
+constexpr double kMisqpWorseShare = 1e-4;
+constexpr double kMisqpGainShare = 0.01;
+
+enum MultSource : int32_t {
+  kMultCurrent = 0,
+  kMultStart = 1,
+  kMultLpDuals = 3,
+  kMultWorkingSet = 4,
+  kMultZeroed = 5,
+};
+
+uint64_t atLeastOne(int64_t c) { return static_cast<uint64_t>(std::max<int64_t>(c, 1)); }
+
+bool maximizing(const OBX_context *ctx) { return ctx->app_objGoal == 1; }
+
+// f worse than the reference by more than share (|f| + 1), in the direction of the goal.
+bool worseThan(const OBX_context *ctx, double f, double reference, double share) {
+  const double margin = (fabs(f) + 1.0) * share;
+  return maximizing(ctx) ? reference - f > margin : f - reference > margin;
+}
+
+bool innerSqpQp(const OBX_context *ctx) {
+  return ctx->activeSet->isSqpInnerQp != 0 || ctx->isSqpQpSub != 0;
+}
+
+bool misqpIncumbentStored(const OBX_context *ctx, const ActiveSetState *as) {
+  return maximizing(ctx) ? as->asBestUserObj > -DBL_MAX : as->asBestUserObj < DBL_MAX;
+}
+
+// Optimality error of the internal multipliers lam (corrected in place): max of the stationarity
+// and complementarity parts, with the pair terms of complementarity constraints.
+double optError(OBX_context *ctx, ActiveSetState *as, double *lam, double *work, double *pairLam,
+                double *stat, double *comp) {
+  const int32_t n = ctx->n, m = ctx->m;
+  double err = computeOptError(ctx, 0, n, m, ctx->nnzJ, lam, ctx->jac, ctx->jacIndexVars,
+                               ctx->jacIndexCons, ctx->objGrad, ctx->conType, ctx->cLoBnds,
+                               ctx->cUpBnds, ctx->varBndType, ctx->xLoBnds, ctx->xUpBnds, as->asX,
+                               as->asConsCur, work, stat, comp);
+  if (ctx->numCompPairs > 0) {
+    // The pair multipliers follow the m + n internal ones.
+    ctx->numMultipliers = m + n + ctx->numCompPairs;
+    std::copy(lam, lam + m + n, pairLam);
+    std::fill(pairLam + m + n, pairLam + m + n + ctx->numCompPairs, 0.0);
+    *stat = compMultiplierEstimate(ctx, as->asX, pairLam, work);
+    *comp = std::max(*comp, compScaledError(ctx, as->asX, pairLam));
+    err = std::max(*stat, *comp);
+  }
+  return err;
+}
+
+// Step 3 of the test: the internal multipliers, then the LP duals and the working-set
+// multipliers of the last pass where they do better.
+void measureOptimality(OBX_context *ctx, ActiveSetState *as) {
+  const int32_t n = ctx->n, m = ctx->m;
+  const int64_t len = int64_t{m} + n;
+  TempArray<double> work(ctx, atLeastOne(n));
+  TempArray<double> cand(ctx, atLeastOne(len));
+  TempArray<double> pairLam(ctx, atLeastOne(len + ctx->numCompPairs));
+  double stat = 0.0, comp = 0.0;
+  double best = optError(ctx, as, ctx->lambda, work.get(), pairLam.get(), &stat, &comp);
+  as->asMultSource = kMultCurrent;
+  if (ctx->numMinorIters > 0) {
+    const double *alternatives[2] = {as->asLpDualMult, as->asPlainMult};
+    const int32_t sources[2] = {kMultLpDuals, kMultWorkingSet};
+    for (int k = 0; k < 2; k++) {
+      if (alternatives[k] == nullptr) continue;
+      std::copy(alternatives[k], alternatives[k] + len, cand.get());
+      double s = 0.0, c = 0.0;
+      const double e = optError(ctx, as, cand.get(), work.get(), pairLam.get(), &s, &c);
+      if (!(e < best)) continue;
+      best = e;
+      stat = s;
+      comp = c;
+      std::copy(cand.get(), cand.get() + len, ctx->lambda);
+      as->asMultSource = sources[k];
+    }
+  }
+  as->asStationarityError = stat;
+  as->asComplError = comp;
+  ctx->absOptError = best;
+  std::copy(ctx->lambda, ctx->lambda + len, as->asLambdaCur);
+}
+
+// Step 2: the feasibility errors of the iterate, with x and the constraint values in user space.
+void measureFeasibility(OBX_context *ctx, ActiveSetState *as) {
+  toUserVarVector(ctx, as->asX, ctx->app_x);
+  if (ctx->app_m > 0 && ctx->app_c) toUserConVector(ctx, as->asConsCur, ctx->app_c);
+  ctx->app_obj = toUserObjective(ctx, as->asObj);
+  if (ctx->isUnconstrained) {
+    ctx->absFeasError = as->asFeasErrorInternal = 0.0;
+    return;
+  }
+  double varMax = 0.0, conMax = 0.0;
+  ctx->absFeasError = maxBoundViolation(ctx, ctx->app_n, ctx->app_m, ctx->app_x,
+                                        ctx->app_xLoBnds, ctx->app_xUpBnds, ctx->app_c,
+                                        ctx->app_cLoBnds, ctx->app_cUpBnds, &varMax, &conMax);
+  as->asFeasErrorInternal =
+      ctx->presolveData ? maxBoundViolation(ctx, ctx->n, ctx->m, as->asX, ctx->xLoBnds,
+                                            ctx->xUpBnds, as->asConsCur, ctx->cLoBnds,
+                                            ctx->cUpBnds, &varMax, &conMax)
+                        : ctx->absFeasError;
+  if (ctx->numCompPairs > 0) {
+    const double c = compError(ctx, as->asX);
+    ctx->absFeasError = std::max(ctx->absFeasError, c);
+    as->asFeasErrorInternal = std::max(as->asFeasErrorInternal, c);
+  }
+}
+
+// Step 4: the objective history of the accepted iterations.
+void shiftHistory(OBX_context *ctx, ActiveSetState *as) {
+  double *h = as->asObjHistory;
+  if (ctx->numIters > kObjHistoryLength) {
+    double big = 0.0;
+    for (int32_t k = 0; k < kObjHistoryLength; k++) big = std::max(big, fabs(h[k]));
+    as->asObjHistMaxAbs = big;
+  } else {
+    as->asObjHistMaxAbs = -DBL_MAX;
+  }
+  as->asObjPrev = h[0];
+  std::copy_backward(h, h + kObjHistoryLength - 1, h + kObjHistoryLength);
+  h[0] = as->asObj;
+}
+
+// Step 8: the infeasible iterate is a local minimiser of the infeasibility.
+bool locallyInfeasible(OBX_context *ctx, ActiveSetState *as) {
+  if (as->locallyInfeasible) return true;
+  const double zero = as->lpInfeasZero;
+  if (!as->lpLinFeasible && zero >= std::max(1, as->asNumRows) * 1e-8 &&
+      as->lpInfeasReductionMax < std::max(1.0, zero) * ctx->infeastol * as->asLpTrustRadius &&
+      as->lpInfeasReductionMax < 0.01 && as->lpStatus == kLpOptimal)
+    return true;
+  const double scale = as->asXNorm + 1.0;
+  if (as->asStepNorm < 1e-10 * scale && !as->asEqpOnly) {
+    if (ctx->penaltyParam < as->asPenaltyMax) {
+      as->asPenaltyRaise = 1;
+    } else if (as->lpStatus == kLpOptimal && as->asStepNorm < scale * 0.01 * ctx->infeastol &&
+               ctx->absFeasError >= 1e-4) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool timeLimitReached(const OBX_context *ctx) {
+  if (ctx->timers == nullptr) return false;
+  return cpuTimerElapsed(ctx->timers, kCpuSolve) >= ctx->maxtime_cpu ||
+         wallTimerElapsed(ctx->timers, kWallSolve) >= ctx->maxtime_real;
+}
+
+// Limits that apply before the first pass as well: iterations, evaluations, time; 0 if none.
+int32_t limitCode(const OBX_context *ctx, const ActiveSetState *as, bool feasible, bool time) {
+  if (ctx->numIters >= ctx->maxitUsed ||
+      (ctx->inCrossover && as->asCrossoverIters >= ctx->bar_maxcrossit))
+    return feasible ? -400 : -410;
+  if (ctx->maxfevals >= 1 && ctx->numFCEvals >= ctx->maxfevals) return feasible ? -402 : -412;
+  if (time && timeLimitReached(ctx)) return feasible ? -401 : -411;
+  return 0;
+}
+
+bool objectiveUnbounded(const OBX_context *ctx, double f) {
+  return maximizing(ctx) ? f > ctx->objrange : f < -ctx->objrange;
+}
+
+// Step 13: the stops of a nonlinear run that did not reach optimality.
+int32_t generalCode(OBX_context *ctx, ActiveSetState *as, bool feasible, bool locInf,
+                    double f) {
+  if (ctx->numMinorIters <= 0) return limitCode(ctx, as, feasible, true);
+  const bool accepted = as->asIterDone != 0;
+  if (locInf) return -200;
+  if (accepted && feasible && objectiveUnbounded(ctx, f)) return -300;
+  if (const int32_t c = limitCode(ctx, as, feasible, false)) return c;
+  const int32_t xtolIters = ctx->xtol_iters;
+  if (as->asXtolCount >= xtolIters && !as->asPenaltyRaise && !as->asEqpOnly)
+    return feasible ? -101 : -201;
+  if (accepted && ctx->numIters >= 1 && as->asFtolCount >= ctx->ftol_iters) return -103;
+  if ((as->asTrustRadius < kEps || as->asStepNorm < kEps) && !as->asPenaltyRaise)
+    return feasible ? -102 : -202;
+  if (ctx->isMipNodeSub && as->asFeasibleCount > 99 && as->asObj > 0.9999 * as->asObjHistMaxAbs)
+    return -102;
+  if (timeLimitReached(ctx)) return feasible ? -401 : -411;
+  return 0;
+}
+
+// Step 14: the stops of an LP run.
+int32_t lpCode(OBX_context *ctx, ActiveSetState *as, bool feasible, double f) {
+  if (ctx->numMinorIters <= 0) return limitCode(ctx, as, feasible, true);
+  if (ctx->isMipNodeSub && as->lpStatus == kLpLimit) return feasible ? -400 : -410;
+  if (ctx->isMipNodeSub && as->lpStatus == kLpError) return -501;
+  if ((feasible && objectiveUnbounded(ctx, f)) || as->lpStatus == kLpUnbounded) return -300;
+  if (feasible)
+    return (as->lpStatus == kLpDualInfeasible && ctx->absFeasError < 1e-6) || as->lpUnbounded
+               ? -300
+               : -102;
+  return as->lpStatus == kLpDualInfeasible || as->lpStatus == kLpInfeasible ? -200 : -202;
+}
+
+bool improvedOn(const OBX_context *ctx, double f, double reference, double share) {
+  const double margin = (fabs(f) + 1.0) * share;
+  return maximizing(ctx) ? f - reference > margin : reference - f > margin;
+}
+
+int32_t mapMisqpCode(int32_t code) {
+  switch (code) {
+    case -412: return -402;
+    case -411: return -401;
+    case -410: return -400;
+    case -202: return -102;
+    case -201: return -101;
+    default: return code;
+  }
+}
+
+// Step 18: restarts from the incumbent and continuations after a failure; else the incumbent.
+int32_t misqpDecision(OBX_context *ctx, ActiveSetState *as, int32_t code, bool worse, double f) {
+  if (worse && as->asRestartCount < kMisqpMaxRestarts) {
+    as->terminate = 0;
+    ctx->status = kStatusRestart;
+    as->asRestarted = 1;
+    as->asRestartCount++;
+    return 0;
+  }
+  if (ctx->quasiNewtonOn && !as->asMisqpQnScaled) {
+    as->asMisqpQnScaled = 1;
+    if (ctx->hess && scaleQuasiNewtonMatrix(ctx, ctx->n, ctx->hess, as->asGradMax)) {
+      as->terminate = 0;
+      return 0;
+    }
+  }
+  if (code < 0 && as->asMisqpContinueCount < kMisqpMaxContinues &&
+      (as->asMisqpContinueCount == 0 ||
+       (as->isFeasible && improvedOn(ctx, f, as->asMisqpContinueObj, kMisqpGainShare)))) {
+    as->asMisqpContinueCount++;
+    as->asMisqpContinueObj = as->asBestUserObj;
+    if (ctx->quasiNewtonOn && ctx->hess)
+      scaleQuasiNewtonMatrix(ctx, ctx->n, ctx->hess, as->asGradMax);
+    as->terminate = 0;
+    as->asMisqpContinues = 1;
+    resetTrustRadii(ctx);
+    return 0;
+  }
+  if (ctx->mipHaveIncumbent && code < 0 &&
+      !(as->isFeasible && !worseThan(ctx, f, as->asBestUserObj, kMisqpWorseShare))) {
+    logPrintf(ctx, "MISQP restoring best incumbent point.\n");
+    asRestoreBestIterate(ctx);
+    as->isFeasible = 1;
+    return mapMisqpCode(code);
+  }
+  return code;
+}
+
+FILE *recoveryDebugFile(const OBX_context *ctx) {
+  return ctx->debug == 1 && ctx->outlev > 0 ? asSummaryDebugFile(ctx) : nullptr;
+}
+
+// The row multipliers of the record mapped to the internal multipliers.
+void mapRowMultipliers(OBX_context *ctx, ActiveSetState *as) {
+  rowToConstraintMultipliers(ctx, as->asX, 1, ctx->n, as->asNumRows, ctx->m, ctx->penaltyParam,
+                             as->asLambda, as->asConRow, ctx->conType, as->asViolMarks,
+                             as->asBndWorkSet, as->lpRowDuals, as->lpReducedCosts, ctx->lambda,
+                             as->asPlainMult, as->asLpDualMult);
+}
+
+// First recovery: least-squares multipliers of the working set at the iterate.
+void leastSquaresRecovery(OBX_context *ctx, ActiveSetState *as) {
+  const int32_t n = ctx->n;
+  as->asWsJacNnz = buildWorkingSetMatrix(
+      n, as->asNumRows, as->asNumActiveEq, as->asNumActiveIneq, as->asJacNnzAlloc, as->asJacRows,
+      as->asJacCols, as->asJacVals, as->asConWorkSet, as->asBndWorkSet, as->asWsJacRows,
+      as->asWsJacCols, as->asWsJacVals);
+  as->asWorkSetSize = as->asNumActiveEq + as->asNumActiveIneq + as->asNumActiveBnds;
+  int64_t ne = 0;
+  formAugSystem(ctx, 0, n, as->asWorkSetSize, &ne, as->asWsJacNnz, as->asWsJacVals,
+                as->asWsJacRows, as->asWsJacCols);
+  factorAugSystem(ctx, 0);
+  double largest = 0.0;
+  computeLsqMultipliers(ctx, n, n + as->asWorkSetSize, as->asNumRows, ctx->numEqCons,
+                        ctx->opttol, as->asNumIneqRows, as->asGrad, as->asConWorkSet,
+                        as->asBndWorkSet, as->asLambda, &largest);
+  mapRowMultipliers(ctx, as);
+}
+
+// Crossover that stops here keeps the interior-point result (a node sub-solve of an infeasible
+// interior-point run keeps a feasible crossover point as -102).
+void endFailedCrossover(OBX_context *ctx, ActiveSetState *as) {
+  if (ctx->isMipNodeSub && ctx->barrierReturnCode <= -200 && ctx->absFeasError < 1e-6) {
+    ctx->returnCode = -102;
+  } else {
+    asRestoreBestIterate(ctx);
+    ctx->returnCode = ctx->barrierReturnCode;
+  }
+  as->asCrossoverFailed = 1;
+}
+
+}  // namespace
+
+void asSaveBestIterate(OBX_context *ctx) {
+  ActiveSetState *as = activeSetState(ctx);
+  const int32_t status = ctx->status;
+  std::copy(as->asX, as->asX + ctx->n, ctx->x);
+  if (ctx->m > 0) std::copy(as->asConsCur, as->asConsCur + ctx->m, ctx->c);
+  ctx->obj = as->asObj;
+  // A plain point map: values, no derivatives.
+  ctx->status = kStatusDone;
+  toUserSpace(ctx, ctx->presolveData);
+  if (ctx->app_m > 0 && ctx->app_c) toUserConVector(ctx, as->asConsCur, ctx->app_c);
+  ctx->app_obj = toUserObjective(ctx, as->asObj);
+  saveBestIterate(ctx, ctx->app_x, ctx->app_lambda, ctx->app_c, ctx->app_objGrad, ctx->app_jac,
+                  ctx->absFeasError, ctx->absOptError, ctx->app_obj);
+  toInternalSpace(ctx, ctx->presolveData);
+  ctx->status = status;
+}
+
+void asRestoreBestIterate(OBX_context *ctx) {
+  ActiveSetState *as = activeSetState(ctx);
+  const int32_t status = ctx->status;
+  restoreBestIterate(ctx, &ctx->absFeasError, &ctx->absOptError, &ctx->app_obj, ctx->app_x,
+                     ctx->app_lambda, ctx->app_c, ctx->app_objGrad, ctx->app_jac);
+  // Values and first derivatives of the saved point into the internal problem.
+  ctx->status = kStatusSetup;
+  toInternalSpace(ctx, ctx->presolveData);
+  ctx->status = status;
+  std::copy(ctx->x, ctx->x + ctx->n, as->asX);
+  as->asObj = ctx->obj;
+  if (ctx->m > 0) std::copy(ctx->c, ctx->c + ctx->m, as->asConsCur);
+}
+
+void activeSetTerminationTest(OBX_context *ctx, int32_t attempt) {
+  ActiveSetState *as = activeSetState(ctx);
+  const int32_t n = ctx->n;
+  const bool accepted = as->asIterDone != 0;
+  const bool firstTest = attempt == 1;  // recoveries re-test the same point
+  const bool misqp = ctx->asMisqp != 0;
+  as->asPenaltyRaise = 0;
+  as->terminate = 0;
+
+  // 1-3. Errors.
+  const double f = toUserObjective(ctx, as->asObj);
+  if (accepted) measureFeasibility(ctx, as);
+  if (ctx->isUnconstrained) {
+    double g = 0.0;
+    for (int32_t j = 0; j < n; j++) g = std::max(g, fabs(as->asGrad[j]));
+    ctx->absOptError = as->asStationarityError = g;
+    as->asComplError = 0.0;
+  } else {
+    measureOptimality(ctx, as);
+  }
+
+  // 4. History of the accepted iterations.
+  if (accepted && firstTest && ctx->numIters >= 1) shiftHistory(ctx, as);
+
+  // 5. Feasibility.
+  const double feasScale = ctx->feasScale > 0.0 ? ctx->feasScale : 1.0;
+  const double feasTol = std::min(feasScale * ctx->feastol, ctx->feastol_abs);
+  if (accepted && firstTest) {
+    as->prevFeasible = as->isFeasible;
+    as->isFeasible = ctx->isUnconstrained
+                         ? 1
+                         : isFeasiblePoint(ctx, ctx->app_n, ctx->app_m, ctx->app_x,
+                                           ctx->app_xLoBnds, ctx->app_xUpBnds,
+                                           ctx->absFeasError, feasTol, ctx->app_c,
+                                           ctx->app_cLoBnds, ctx->app_cUpBnds);
+  }
+  if (ctx->isMipNodeSub && ctx->problemClass != 0 && as->lpStatus == kLpOptimal &&
+      ctx->absFeasError < 1e-4)
+    as->isFeasible = 1;
+  const bool feasible = as->isFeasible != 0;
+  if (firstTest) as->asFeasibleCount = feasible ? as->asFeasibleCount + 1 : 0;
+
+  // 6. A problem without objective is solved by any feasible point.
+  if (ctx->app_objType == kNoObjective && ctx->objType == kNoObjective && feasible &&
+      !innerSqpQp(ctx) && !ctx->isMipNodeSub) {
+    std::fill(ctx->lambda, ctx->lambda + ctx->m + n, 0.0);
+    std::fill(as->asLambdaCur, as->asLambdaCur + ctx->m + n, 0.0);
+    ctx->absOptError = as->asStationarityError = as->asComplError = 0.0;
+    as->asMultSource = kMultZeroed;
+  }
+
+  // 7. MISQP: after a restart the best point is saved again; worse than the incumbent?
+  bool worse = false;
+  if (misqp) {
+    if (as->asRestarted) {
+      asSaveBestIterate(ctx);
+      as->asRestarted = 0;
+    }
+    if (misqpIncumbentStored(ctx, as) && ctx->mip_relaxable == 0)
+      worse = worseThan(ctx, f, as->asBestUserObj, kMisqpWorseShare) || !feasible;
+  }
+
+  // 8. Local infeasibility.
+  const bool locInf = !feasible && ctx->numMinorIters > 0 && locallyInfeasible(ctx, as);
+
+  // 9-10, 16. Step and objective-change counters of the accepted steps.
+  const bool fdCounters = ctx->gradopt != 1 && ctx->findiffErrEstActive;
+  if (accepted && firstTest && ctx->numIters >= 1) {
+    const double fdXtol = std::max(kFdTolFloor, ctx->xtol);
+    const double fdFtol = std::max(kFdTolFloor, ctx->ftol);
+    bool small = true, fdSmall = true;
+    for (int32_t j = 0; j < n; j++) {
+      const double scale = fabs(as->asX[j]) + 1.0, d = fabs(as->asStep[j]);
+      if (!(d < scale * ctx->xtol)) small = false;
+      if (!(d < scale * fdXtol)) fdSmall = false;
+    }
+    as->asXtolCount = small ? as->asXtolCount + 1 : 0;
+    const double df = fabs(f - toUserObjective(ctx, as->asObjPrev));
+    const bool bothFeasible = feasible && as->prevFeasible;
+    as->asFtolCount = bothFeasible && df < (fabs(f) + 1.0) * ctx->ftol ? as->asFtolCount + 1 : 0;
+    if (fdCounters) {
+      ctx->xtolStallCount = fdSmall ? ctx->xtolStallCount + 1 : 0;
+      ctx->ftolStallCount =
+          bothFeasible && df < (fabs(f) + 1.0) * fdFtol ? ctx->ftolStallCount + 1 : 0;
+    }
+  }
+
+  // 11-12. Stops at a feasible point.
+  ctx->optScale = ctx->isUnconstrained
+                      ? std::max(1.0, std::min(fabs(as->asObj), as->asGradMaxStart))
+                      : std::max(1.0, as->asGradMax);
+  const double optTol = std::min(ctx->optScale * ctx->opttol, ctx->opttol_abs);
+  int32_t code = 0;
+  if (feasible) {
+    if (fabs(ctx->fstopval) < ctx->objrange &&
+        (maximizing(ctx) ? f >= ctx->fstopval : f <= ctx->fstopval)) {
+      as->terminate = 1;
+      ctx->fstopvalReached = 1;
+    } else if ((as->asFeasErrorInternal <= feasTol || !ctx->presolveData) &&
+               ctx->absOptError < optTol) {
+      as->terminate = 1;
+      if (!accepted) measureFeasibility(ctx, as);
+    }
+  }
+
+  // 13-14. The other stops.
+  const bool lpRun = ctx->problemClass != 0 && ctx->numLpSolves > 0;
+  if (!as->terminate)
+    code = lpRun ? lpCode(ctx, as, feasible, f) : generalCode(ctx, as, feasible, locInf, f);
+
+  // 15. Noise of the objective for the finite differences.
+  reestimateNoise(ctx, ctx->app_x);
+
+  // 16. Optimality within the accuracy of the finite-difference gradient.
+  if (ctx->findiff_terminate == 1 && fdCounters && !as->terminate && ctx->numMinorIters > 0 &&
+      feasible) {
+    ctx->findiffErrorStop = terminateOnFDError(ctx, optTol, as->asComplError);
+    if (ctx->findiffErrorStop != 0) {
+      code = 0;
+      as->terminate = 1;
+    }
+  }
+
+  // 17. Close enough to optimal.
+  if ((code == -101 || code == -102) && ctx->absOptError < 100.0 * optTol) code = -100;
+
+  // 18. MISQP restarts and continuations.
+  if (misqp && ((code <= -1 && code >= -300) || as->terminate))
+    code = misqpDecision(ctx, as, code, worse, f);
+  ctx->returnCode = code;
+}
+
+void computeFinalMultipliers(OBX_context *ctx) {
+  ActiveSetState *as = activeSetState(ctx);
+  const bool misqp = ctx->asMisqp != 0;
+  for (int32_t attempt = 1;; attempt++) {
+    activeSetTerminationTest(ctx, attempt);
+    const int32_t code = ctx->returnCode;
+    if (as->terminate) {
+      ctx->status = kStatusDone;
+      if (code < 0) {
+        if (as->asIterDone) return;
+        if (!misqp && !ctx->inCrossover) asRestoreBestIterate(ctx);
+      }
+      if (!as->asIterDone) {
+        // The stop counts as an iteration with a zero step.
+        as->asIterDone = 1;
+        as->asStepNorm = 0.0;
+        if (!misqp) as->asMisqpIntStep = 0.0;
+        ctx->numIters++;
+        if (ctx->inCrossover) as->asCrossoverIters++;
+      }
+      return;
+    }
+    if (code >= 0) {
+      if (ctx->status != kStatusDone || misqp) return;
+    } else {
+      ctx->status = kStatusDone;
+      if (misqp) return;
+      if (!as->asIterDone && !ctx->inCrossover) asRestoreBestIterate(ctx);
+    }
+
+    // Better multipliers for a feasible stop that is not optimal.
+    if ((code == -100 || code == -101 || code == -102) && !ctx->isUnconstrained) {
+      if (as->asFinalLsqAllowed) {
+        as->asFinalLsqAllowed = 0;
+        if (FILE *dbg = recoveryDebugFile(ctx))
+          fprintf(dbg, "Trying updating gradients to get right multipliers...\n");
+        leastSquaresRecovery(ctx, as);
+        continue;
+      }
+      const bool crossoverTooShort = ctx->inCrossover && as->asCrossoverIters <= 1;
+      if (as->asFinalLpAllowed && !ctx->isMipNodeSub && !ctx->mipSecondSubSolve &&
+          !crossoverTooShort) {
+        as->asFinalLpAllowed = 0;
+        if (FILE *dbg = recoveryDebugFile(ctx))
+          fprintf(dbg, "Trying final LP solve to get right multipliers...\n");
+        TempArray<double> work(ctx, atLeastOne(ctx->n));
+        solveSecondLp(ctx, work.get());
+        mapRowMultipliers(ctx, as);
+        continue;
+      }
+    }
+    if (ctx->inCrossover && !as->asCrossoverFailed) endFailedCrossover(ctx, as);
+    return;
+  }
+}
