@@ -71,7 +71,7 @@ double maxIntegerStep(OBX_context *ctx, const double *d) {
 void updateMisqpIncumbent(OBX_context *ctx) {
   ActiveSetState *as = ctx->activeSet;
   const int32_t n = ctx->app_n, m = ctx->app_m;
-  int32_t worstVar = 0, worstCon = 0;
+  double worstVar = 0.0, worstCon = 0.0;
   const double feasError =
       maxBoundViolation(ctx, n, m, ctx->app_x, ctx->app_xLoBnds, ctx->app_xUpBnds, ctx->app_c,
                         ctx->app_cLoBnds, ctx->app_cUpBnds, &worstVar, &worstCon);
