@@ -426,7 +426,17 @@ bool ActiveSetLoop::buildTrialStep() {
     as->asStepKind = 2;
   else
     as->asStepKind = 4;
+  keepQuasiNewtonState();
   return true;
+}
+
+// The gradient and Jacobian at an accepted iterate, kept for the next quasi-Newton update.
+void ActiveSetLoop::keepQuasiNewtonState() {
+  OBX_context *ctx = ctx_;
+  if (!ctx->quasiNewtonOn || !as_->asIterDone) return;
+  if (ctx->prevObjGrad && ctx->objGrad) std::copy(ctx->objGrad, ctx->objGrad + n_, ctx->prevObjGrad);
+  if (ctx->prevJac && ctx->jac && ctx->nnzJ > 0)
+    std::copy(ctx->jac, ctx->jac + ctx->nnzJ, ctx->prevJac);
 }
 
 // 17c-d: the trial point x + d evaluated. False when the evaluation failed.

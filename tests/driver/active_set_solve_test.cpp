@@ -1,0 +1,166 @@
+// Whole active-set (algorithm 3) and SQP (algorithm 4) solves and crossovers through the current
+// interface: known optima, the LP path, the unconstrained path, the iteration lines and the
+// evaluation limit.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <math.h>
+
+#include <string>
+#include <vector>
+
+#include "activeset/active_set_state.h"
+#include "dense_problems.h"
+#include "support/model_support.h"
+#include "support/test_support.h"
+
+namespace {
+using ::testing::HasSubstr;
+using ::testing::Not;
+using namespace dense_problems;
+
+struct AsCase {
+  const char *name;
+  DenseProblem (*problem)();
+  int algorithm;
+  int hessopt = 0;  // 0: the default
+};
+
+class ActiveSetSolve : public ::testing::TestWithParam<AsCase> {};
+
+TEST_P(ActiveSetSolve, ReachesTheKnownOptimum) {
+  const DenseProblem p = GetParam().problem();
+  ModelContext h;
+  define(h, p);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", GetParam().algorithm), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", 2), 0);
+  if (GetParam().hessopt != 0) {
+    ASSERT_EQ(OB_set_int_param_by_name(h, "hessopt", GetParam().hessopt), 0);
+  }
+  EXPECT_EQ(OB_solve(h), 0);
+  const std::string log = h.takeOutput();
+  double obj = NAN;
+  ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
+  EXPECT_NEAR(obj, p.optimum, 1e-6 * fmax(1.0, fabs(p.optimum))) << log;
+  EXPECT_THAT(log, HasSubstr("EXIT: Locally optimal solution found.")) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallProblems, ActiveSetSolve,
+    ::testing::Values(AsCase{"Hs071ActiveSet", hs071, 3}, AsCase{"Hs071Sqp", hs071, 4},
+                      AsCase{"Hs035ActiveSet", hs035, 3}, AsCase{"Hs035Sqp", hs035, 4},
+                      AsCase{"Hs006ActiveSet", hs006, 3}, AsCase{"Hs006Sqp", hs006, 4},
+                      AsCase{"Hs071SqpBfgs", hs071, 4, 2}),
+    [](const ::testing::TestParamInfo<AsCase> &info) { return info.param.name; });
+
+TEST(ActiveSetSolveSingle, UnconstrainedRosenbrockSolvesNoLp) {
+  const DenseProblem p = rosenbrock(2);
+  ModelContext h;
+  define(h, p);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 3), 0);
+  EXPECT_EQ(OB_solve(h), 0);
+  const std::string log = h.takeOutput();
+  double x[2] = {0, 0};
+  int status = 0;
+  double obj = NAN;
+  ASSERT_EQ(OB_get_solution(h, &status, &obj, x, nullptr), 0);
+  EXPECT_NEAR(x[0], 1.0, 1e-4) << log;
+  EXPECT_NEAR(x[1], 1.0, 1e-4) << log;
+  EXPECT_EQ(h->numLpSolves, 0);
+}
+
+TEST(ActiveSetSolveSingle, AfiroAsLpTakesLpSteps) {
+  ModelContext h;
+  ASSERT_EQ(OB_load_mps_file(h, OMBRIX_TEST_DATA_DIR "/afiro.mps"), 0) << h.takeOutput();
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 3), 0);
+  EXPECT_EQ(OB_solve(h), 0);
+  const std::string log = h.takeOutput();
+  double obj = NAN;
+  ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
+  EXPECT_NEAR(obj, -464.7531428571, 1e-6) << log;
+  EXPECT_EQ(h->activeSet->asStepKind, 2);
+  EXPECT_GE(h->numLpSolves, 1);
+}
+
+TEST(ActiveSetSolveSingle, CrossoverAfterInteriorPoint) {
+  const DenseProblem p = hs071();
+  ModelContext h;
+  define(h, p);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 1), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "bar_maxcrossit", 5), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", 2), 0);
+  EXPECT_EQ(OB_solve(h), 0);
+  const std::string log = h.takeOutput();
+  double obj = NAN;
+  ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
+  EXPECT_NEAR(obj, p.optimum, 1e-6 * p.optimum) << log;
+  EXPECT_THAT(log, HasSubstr("Starting crossover mode...")) << log;
+  EXPECT_THAT(log, Not(HasSubstr("Crossover mode unable"))) << log;
+  EXPECT_EQ(h->inCrossover, 1);
+}
+
+// Iteration numbers of the lines of an outlev 2 log (lines that start with an unsigned number
+// right after the column header).
+std::vector<int> printedIterations(const std::string &log) {
+  std::vector<int> iters;
+  const size_t header = log.find("--------  ");
+  if (header == std::string::npos) return iters;
+  size_t pos = log.find('\n', header);
+  while (pos != std::string::npos && pos + 1 < log.size()) {
+    const size_t next = log.find('\n', pos + 1);
+    const std::string line = log.substr(pos + 1, next == std::string::npos ? std::string::npos
+                                                                             : next - pos - 1);
+    int it = -1;
+    char tail = 0;
+    if (sscanf(line.c_str(), "%d %c", &it, &tail) == 2 && line.size() > 8 && line[0] == ' ')
+      iters.push_back(it);
+    else if (!line.empty() && line[0] != ' ')
+      break;
+    pos = next;
+  }
+  return iters;
+}
+
+TEST(ActiveSetSolveSingle, LinesEveryTenIterationsAndTheLast) {
+  const DenseProblem p = rosenbrock(8);
+  ModelContext h;
+  define(h, p);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 3), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", 2), 0);
+  EXPECT_EQ(OB_solve(h), 0);
+  const std::string log = h.takeOutput();
+  int iters = 0;
+  ASSERT_EQ(OB_get_number_iters(h, &iters), 0);
+  std::vector<int> expected;
+  for (int k = 0; k <= iters; k += 10) expected.push_back(k);
+  if (iters % 10 != 0) expected.push_back(iters);
+  EXPECT_EQ(printedIterations(log), expected) << log;
+}
+
+struct EvalLimitCase {
+  const char *name;
+  DenseProblem (*problem)();
+  int code;
+};
+
+class ActiveSetEvalLimit : public ::testing::TestWithParam<EvalLimitCase> {};
+
+TEST_P(ActiveSetEvalLimit, StopsWithTheLimitCode) {
+  const DenseProblem p = GetParam().problem();
+  ModelContext h;
+  define(h, p);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 3), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "maxfevals", 3), 0);
+  EXPECT_EQ(OB_solve(h), GetParam().code) << h.takeOutput();
+  int evals = 0;
+  ASSERT_EQ(OB_get_number_FC_evals(h, &evals), 0);
+  EXPECT_LE(evals, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ActiveSetEvalLimit,
+    ::testing::Values(EvalLimitCase{"FeasibleStart", [] { return rosenbrock(2); }, -402},
+                      EvalLimitCase{"InfeasibleStart", hs006, -412}),
+    [](const ::testing::TestParamInfo<EvalLimitCase> &info) { return info.param.name; });
+
+}  // namespace
