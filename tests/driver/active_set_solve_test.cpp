@@ -11,6 +11,7 @@
 
 #include "activeset/active_set_state.h"
 #include "dense_problems.h"
+#include "driver_fixture.h"
 #include "support/model_support.h"
 #include "support/test_support.h"
 
@@ -162,5 +163,74 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EvalLimitCase{"FeasibleStart", [] { return rosenbrock(2); }, -402},
                       EvalLimitCase{"InfeasibleStart", hs006, -412}),
     [](const ::testing::TestParamInfo<EvalLimitCase> &info) { return info.param.name; });
+
+// HS046 is optimal for the interior-point run, but crossover cannot confirm it: the
+// interior-point point and code stay.
+struct CrossoverFailCase {
+  const char *name;
+  int maxCrossIt;
+  const char *message;
+};
+
+class CrossoverUnableToImprove : public ::testing::TestWithParam<CrossoverFailCase> {};
+
+TEST_P(CrossoverUnableToImprove, KeepsTheInteriorPointResult) {
+  const DenseProblem p = hs046();
+  ModelContext h;
+  define(h, p);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 1), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "bar_maxcrossit", GetParam().maxCrossIt), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", 2), 0);
+  EXPECT_EQ(OB_solve(h), 0);
+  const std::string log = h.takeOutput();
+  EXPECT_EQ(countOf(log, GetParam().message), 1) << log;
+  double obj = NAN;
+  ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
+  EXPECT_NEAR(obj, 0.0, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, CrossoverUnableToImprove,
+    ::testing::Values(CrossoverFailCase{"OneIteration", 1,
+                                        "Crossover mode unable to improve solution within 1 "
+                                        "iteration.\n"},
+                      CrossoverFailCase{"StoppedBeforeTheLimit", 5,
+                                        "Crossover mode unable to improve solution.\n"}),
+    [](const ::testing::TestParamInfo<CrossoverFailCase> &info) { return info.param.name; });
+
+struct RestartCase {
+  const char *name;
+  int outlev;
+  int debug;
+  int messages;
+};
+
+class ActiveSetRestarts : public ::testing::TestWithParam<RestartCase> {};
+
+// An infeasible problem with nonlinear constraints ends each run with -200 and restarts.
+TEST_P(ActiveSetRestarts, MessageOnlyWithDebugOutput) {
+  TempDir dir;
+  const DenseProblem p = infeasibleProduct();
+  ModelContext h;
+  define(h, p);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 3), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "restarts", 2), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", GetParam().outlev), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "debug", GetParam().debug), 0);
+  ASSERT_EQ(OB_set_char_param_by_name(h, "outdir", dir.path().c_str()), 0);
+  EXPECT_EQ(OB_solve(h), -200);
+  const std::string log = h.takeOutput();
+  EXPECT_EQ(countOf(log, "Performing restart "), GetParam().messages) << log;
+  if (GetParam().messages > 0) {
+    EXPECT_THAT(log, HasSubstr("Performing restart 1 of 2...\n"));
+    EXPECT_THAT(log, HasSubstr("Performing restart 2 of 2...\n"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Output, ActiveSetRestarts,
+    ::testing::Values(RestartCase{"DebugAndOutlev2", 2, 1, 2}, RestartCase{"NoDebug", 2, 0, 0},
+                      RestartCase{"Outlev1", 1, 1, 0}),
+    [](const ::testing::TestParamInfo<RestartCase> &info) { return info.param.name; });
 
 }  // namespace
