@@ -32,8 +32,9 @@ bool integral(const OBX_context *ctx, int32_t j) {
 
 bool maximize(const OBX_context *ctx) { return ctx->app_objGoal == 1; }
 
-// The MISQP code of a run that ends with an incumbent.
-int32_t misqpCode(int32_t code) {
+}  // namespace
+
+int32_t misqpFinishCode(int32_t code) {
   switch (code) {
     case -412: return -402;
     case -411: return -401;
@@ -46,8 +47,6 @@ int32_t misqpCode(int32_t code) {
     default: return code <= -200 && code >= -299 ? -403 : code;
   }
 }
-
-}  // namespace
 
 double maxLinearRowViolation(OBX_context *ctx) {
   const ActiveSetState *as = ctx->activeSet;
@@ -157,7 +156,7 @@ void activeSetFinish(OBX_context *ctx) {
     if (!as->isFeasible || gap > (fabs(f) + 1.0) * kWorseTol)
       logPrintf(ctx, "MISQP restoring best incumbent point.\n");
     asRestoreBestIterate(ctx);
-    ctx->returnCode = misqpCode(ctx->returnCode);
+    ctx->returnCode = misqpFinishCode(ctx->returnCode);
   }
   closeActiveSetDebugFiles(ctx);
   ctx->status = 5;

@@ -27,6 +27,11 @@ int32_t activeSetNewPoint(OBX_context *ctx);
 // A restart of nu and the trust radii (counted, message at outlev > 1 with debug 1).
 void activeSetRestart(OBX_context *ctx);
 
+// The code of an MISQP run that ends with an incumbent: limits at an infeasible point become
+// those at a feasible one, stalls -201/-202 become -101/-102, and infeasibility (-200..-299),
+// -413, -415 and -416 become -403.
+int32_t misqpFinishCode(int32_t code);
+
 // End of every run: the MISQP incumbent restored and the code mapped, debug files closed,
 // status 5.
 void activeSetFinish(OBX_context *ctx);
