@@ -153,49 +153,37 @@ void writeDebugIteration(OBX_context *ctx, ActiveSetState *as) {
   printActiveSetDebugIter(ctx, ctx->asDebugFiles, &row);
 }
 
-class ActiveSetLoop {
- public:
-  explicit ActiveSetLoop(OBX_context *ctx)
-      : ctx_(ctx),
-        as_(activeSetState(ctx)),
-        n_(ctx->n),
-        lN_(ctx, rowCount(ctx)),
-        lC_(ctx, rowCount(ctx)),
-        gE_(ctx, static_cast<uint64_t>(std::max(ctx->n, 1))),
-        qpStep_(ctx, static_cast<uint64_t>(std::max(ctx->n, 1))),
-        pointStep_(ctx, static_cast<uint64_t>(std::max(ctx->n, 1))),
-        hd_(ctx, static_cast<uint64_t>(std::max(ctx->n, 1))),
-        jd_(ctx, rowCount(ctx)) {}
+// The state of one run of the loop beside the active-set record: work vectors and the values
+// carried between the steps of a pass.
+struct LoopRecord {
+  LoopRecord(OBX_context *c, int32_t rows)
+      : ctx(c),
+        as(activeSetState(c)),
+        n(c->n),
+        lN(c, static_cast<uint64_t>(std::max(rows, 1))),
+        lC(c, static_cast<uint64_t>(std::max(rows, 1))),
+        gE(c, static_cast<uint64_t>(std::max(c->n, 1))),
+        qpStep(c, static_cast<uint64_t>(std::max(c->n, 1))),
+        pointStep(c, static_cast<uint64_t>(std::max(c->n, 1))),
+        hd(c, static_cast<uint64_t>(std::max(c->n, 1))),
+        jd(c, static_cast<uint64_t>(std::max(rows, 1))) {}
 
-  void run();
-
- private:
-  static uint64_t rowCount(const OBX_context *ctx) {
-    return static_cast<uint64_t>(std::max(ctx->activeSet ? ctx->activeSet->asNumRows : 0, 1));
-  }
-  Pass iterate(bool forceSlqp);
-  bool formulate();
-  bool eqpPhase(bool *radiusTrialAgain);
-  bool buildTrialStep();
-  Pass meritTest(bool lpStep);
-  Pass afterPass();
-  bool evaluateTrial();
-  void keepQuasiNewtonState();
-
-  OBX_context *ctx_;
-  ActiveSetState *as_;
-  int32_t n_;
-  TempArray<double> lN_, lC_, gE_, qpStep_, pointStep_, hd_, jd_;
-  bool prevSqp_ = false;
-  bool eqpStepExists_ = false;
-  double meritSlope_ = 0.0;
-  double prevPhi_ = 0.0, prevAlpha_ = 0.0, firstFactor_ = 0.0;
-  int32_t acceptedThisPass_ = 0;
+  OBX_context *ctx;
+  ActiveSetState *as;
+  int32_t n;
+  TempArray<double> lN, lC, gE, qpStep, pointStep, hd, jd;
+  bool prevSqp = false;
+  bool eqpStepExists = false;
+  double meritSlope = 0.0;
+  double prevPhi = 0.0, prevAlpha = 0.0, firstFactor = 0.0;
+  int32_t acceptedThisPass = 0;
 };
 
-bool ActiveSetLoop::formulate() {
-  OBX_context *ctx = ctx_;
-  ActiveSetState *as = as_;
+Pass afterPass(LoopRecord &L);
+
+bool formulate(LoopRecord &L) {
+  OBX_context *ctx = L.ctx;
+  ActiveSetState *as = L.as;
   int32_t mode = as->asPenaltyMode;
   if (as->asSqpStep) {
     if (as->asIterDone) {
@@ -217,10 +205,10 @@ bool ActiveSetLoop::formulate() {
 
 // Steps 9 to 11: the augmented system, normal step, Cauchy step and EQP step. False when the run
 // ends; *radiusTrialAgain when the LP radius trials ask for another LP.
-bool ActiveSetLoop::eqpPhase(bool *radiusTrialAgain) {
-  OBX_context *ctx = ctx_;
-  ActiveSetState *as = as_;
-  const int32_t n = n_, rows = as->asNumRows;
+bool eqpPhase(LoopRecord &L, bool *radiusTrialAgain) {
+  OBX_context *ctx = L.ctx;
+  ActiveSetState *as = L.as;
+  const int32_t n = L.n, rows = as->asNumRows;
   const double nu = ctx->penaltyParam;
   const bool slqpUnconstrained = ctx->isUnconstrained && !as->asSqpStep;
   *radiusTrialAgain = false;
@@ -245,9 +233,9 @@ bool ActiveSetLoop::eqpPhase(bool *radiusTrialAgain) {
   }
   // b. Rows at the normal step and the violated rows outside the working set.
   if (rows > 0) {
-    asLinearizedRows(ctx, as->asLpStep, lN_.get());
+    asLinearizedRows(ctx, as->asLpStep, L.lN.get());
     markViolatedRows(ctx->numEqCons, as->asNumIneqRows, as->asConWorkSet, as->asViolMarks,
-                     lN_.get(), as->asActiveTol);
+                     L.lN.get(), as->asActiveTol);
   }
   // c. EQP gradient, least-squares multipliers, Hessian.
   penaltyModelGradient(ctx, n, nu, as->asViolMarks, as->asGrad, as->asEqpGrad);
@@ -270,18 +258,18 @@ bool ActiveSetLoop::eqpPhase(bool *radiusTrialAgain) {
   // e. Rows at the Cauchy point.
   if (rows > 0) {
     if (slqpUnconstrained)
-      std::copy(as->asCon, as->asCon + rows, lC_.get());
+      std::copy(as->asCon, as->asCon + rows, L.lC.get());
     else if (as->asAlphaLp >= 1.0)
-      std::copy(as->asLinCon, as->asLinCon + rows, lC_.get());
+      std::copy(as->asLinCon, as->asLinCon + rows, L.lC.get());
     else
-      asLinearizedRows(ctx, as->asCauchyStep, lC_.get());
+      asLinearizedRows(ctx, as->asCauchyStep, L.lC.get());
   }
   // f. EQP gradient again and the model gradient at the normal step.
   if (ctx->isUnconstrained)
     std::copy(as->asGrad, as->asGrad + n, as->asEqpGrad);
   else
     penaltyModelGradient(ctx, n, nu, as->asViolMarks, as->asGrad, as->asEqpGrad);
-  if (modelGradientAtStep(ctx, n, as->asLpStep, as->asEqpGrad, gE_.get()) != 0) return false;
+  if (modelGradientAtStep(ctx, n, as->asLpStep, as->asEqpGrad, L.gE.get()) != 0) return false;
   // g. Radius left for the EQP step.
   if (!as->asEqpDirect) {
     const double dn2 = as->asNormalStepNorm * as->asNormalStepNorm;
@@ -312,27 +300,27 @@ bool ActiveSetLoop::eqpPhase(bool *radiusTrialAgain) {
              fabs(ctx->xUpBnds[j] - xj) <= kEqpActivityTol;
     }
   }
-  eqpStepExists_ = false;
+  L.eqpStepExists = false;
   if (!skip) {
     double norm = 0.0;
-    if (computeEqpStep(ctx, n, as->asTangRadius, gE_.get(), as->asEqpStep, &norm) != 0)
+    if (computeEqpStep(ctx, n, as->asTangRadius, L.gE.get(), as->asEqpStep, &norm) != 0)
       return false;
     zeroNonFinite(n, as->asEqpStep);
-    eqpStepExists_ = true;
+    L.eqpStepExists = true;
   }
   // i. The direct EQP step ends here.
   if (as->asEqpDirect) {
-    if (eqpStepExists_) {
+    if (L.eqpStepExists) {
       double q = 0.0;
-      if (asHessVec(ctx, as->asEqpStep, hd_.get()) != 0) return false;
+      if (asHessVec(ctx, as->asEqpStep, L.hd.get()) != 0) return false;
       for (int32_t j = 0; j < n; j++)
-        q -= as->asEqpStep[j] * (gE_[j] + 0.5 * hd_[j]);
+        q -= as->asEqpStep[j] * (L.gE[j] + 0.5 * L.hd[j]);
       if (as->asKktShiftFailed || q < kEqpMinReduction) {
         std::fill(as->asEqpStep, as->asEqpStep + n, 0.0);
-        eqpStepExists_ = false;
+        L.eqpStepExists = false;
       }
     }
-    as->asEqpComputed = eqpStepExists_ ? 1 : 0;
+    as->asEqpComputed = L.eqpStepExists ? 1 : 0;
     return true;
   }
   // 11. Projected-CG bookkeeping.
@@ -349,20 +337,30 @@ bool ActiveSetLoop::eqpPhase(bool *radiusTrialAgain) {
     ctx->numCGIters += as->asCgIters;
     as->asCgItersIter += as->asCgIters;
   }
-  as->asEqpComputed = eqpStepExists_ ? 1 : 0;
+  as->asEqpComputed = L.eqpStepExists ? 1 : 0;
   return true;
 }
 
+// The gradient and Jacobian at an accepted iterate, kept for the next quasi-Newton update.
+void keepQuasiNewtonState(LoopRecord &L) {
+  OBX_context *ctx = L.ctx;
+  if (!ctx->quasiNewtonOn || !L.as->asIterDone) return;
+  if (ctx->prevObjGrad && ctx->objGrad)
+    std::copy(ctx->objGrad, ctx->objGrad + L.n, ctx->prevObjGrad);
+  if (ctx->prevJac && ctx->jac && ctx->nnzJ > 0)
+    std::copy(ctx->jac, ctx->jac + ctx->nnzJ, ctx->prevJac);
+}
+
 // Steps 12 to 16. False when the run ends.
-bool ActiveSetLoop::buildTrialStep() {
-  OBX_context *ctx = ctx_;
-  ActiveSetState *as = as_;
-  const int32_t n = n_, rows = as->asNumRows;
+bool buildTrialStep(LoopRecord &L) {
+  OBX_context *ctx = L.ctx;
+  ActiveSetState *as = L.as;
+  const int32_t n = L.n, rows = as->asNumRows;
   // 12. Segment.
   if (as->asEqpOnly) {
     std::copy(as->asLpStep, as->asLpStep + n, as->asCauchyStep);
     std::copy(as->asEqpStep, as->asEqpStep + n, as->asSegment);
-  } else if (eqpStepExists_) {
+  } else if (L.eqpStepExists) {
     for (int32_t j = 0; j < n; j++)
       as->asSegment[j] = as->asSqpStep ? as->asEqpStep[j]
                                        : as->asLpStep[j] + as->asEqpStep[j] - as->asCauchyStep[j];
@@ -370,21 +368,21 @@ bool ActiveSetLoop::buildTrialStep() {
     std::fill(as->asSegment, as->asSegment + n, 0.0);
   }
   computeTauEqp(ctx, n, as->asCauchyStep, as->asSegment, as->asX, ctx->xLoBnds, ctx->xUpBnds,
-                &as->asSegMaxAlpha, as->asBlockMarks, eqpStepExists_ ? 1 : 0);
+                &as->asSegMaxAlpha, as->asBlockMarks, L.eqpStepExists ? 1 : 0);
   // 13. EQP point check.
   if (as->asSqpStep && as->asSegMaxAlpha <= 0.0) {
     std::fill(as->asSegment, as->asSegment + n, 0.0);
-    eqpStepExists_ = false;
-  } else if (eqpStepExists_ && rows > 0) {
-    for (int32_t j = 0; j < n; j++) pointStep_[j] = as->asLpStep[j] + as->asEqpStep[j];
+    L.eqpStepExists = false;
+  } else if (L.eqpStepExists && rows > 0) {
+    for (int32_t j = 0; j < n; j++) L.pointStep[j] = as->asLpStep[j] + as->asEqpStep[j];
     double worst = 0.0, limit = 1.0;
     const int32_t count =
-        asEqpPointCheck(ctx, as->asSegment, pointStep_.get(), lC_.get(), as->asRowWork[0],
+        asEqpPointCheck(ctx, as->asSegment, L.pointStep.get(), L.lC.get(), as->asRowWork[0],
                         as->asRowWork[1], &worst, &limit);
     if (count > 0) {
       if (as->asSqpStep) {
         std::fill(as->asSegment, as->asSegment + n, 0.0);
-        eqpStepExists_ = false;
+        L.eqpStepExists = false;
         as->asSegMaxAlpha = 0.0;
       } else {
         as->asSegMaxAlpha = std::min(as->asSegMaxAlpha, limit);
@@ -400,7 +398,7 @@ bool ActiveSetLoop::buildTrialStep() {
   } else {
     length = as->asSegMaxAlpha;
     if (as->asSqpStep && as->asEqpDirect) {
-      as->asAlphaEqp = eqpStepExists_ ? length : 0.0;
+      as->asAlphaEqp = length;
     } else if (eqpLineSearch(ctx, &length) != 0) {
       return false;
     }
@@ -426,24 +424,15 @@ bool ActiveSetLoop::buildTrialStep() {
     as->asStepKind = 2;
   else
     as->asStepKind = 4;
-  keepQuasiNewtonState();
+  keepQuasiNewtonState(L);
   return true;
 }
 
-// The gradient and Jacobian at an accepted iterate, kept for the next quasi-Newton update.
-void ActiveSetLoop::keepQuasiNewtonState() {
-  OBX_context *ctx = ctx_;
-  if (!ctx->quasiNewtonOn || !as_->asIterDone) return;
-  if (ctx->prevObjGrad && ctx->objGrad) std::copy(ctx->objGrad, ctx->objGrad + n_, ctx->prevObjGrad);
-  if (ctx->prevJac && ctx->jac && ctx->nnzJ > 0)
-    std::copy(ctx->jac, ctx->jac + ctx->nnzJ, ctx->prevJac);
-}
-
 // 17c-d: the trial point x + d evaluated. False when the evaluation failed.
-bool ActiveSetLoop::evaluateTrial() {
-  OBX_context *ctx = ctx_;
-  ActiveSetState *as = as_;
-  const int32_t n = n_;
+bool evaluateTrial(LoopRecord &L) {
+  OBX_context *ctx = L.ctx;
+  ActiveSetState *as = L.as;
+  const int32_t n = L.n;
   if (as->asTrialPending) {
     for (int32_t j = 0; j < n; j++) as->asXTrial[j] = as->asX[j] + as->asStep[j];
     if (honorBounds(ctx)) clipToBounds(ctx, as->asXTrial);
@@ -454,22 +443,22 @@ bool ActiveSetLoop::evaluateTrial() {
 }
 
 // Steps 17 and 18: the merit test with its rejection chain and the radius update.
-Pass ActiveSetLoop::meritTest(bool lpStep) {
-  OBX_context *ctx = ctx_;
-  ActiveSetState *as = as_;
-  const int32_t n = n_;
+Pass meritTest(LoopRecord &L, bool lpStep) {
+  OBX_context *ctx = L.ctx;
+  ActiveSetState *as = L.as;
+  const int32_t n = L.n;
   const bool crossoverOnce = ctx->inCrossover && ctx->bar_maxcrossit <= 1;
   bool firstTry = true;
   bool needPrediction = !lpStep;
-  if (as->asSqpStep) std::copy(as->asLpSol, as->asLpSol + n, qpStep_.get());
+  if (as->asSqpStep) std::copy(as->asLpSol, as->asLpSol + n, L.qpStep.get());
   bool accepted = false;
   for (;;) {
     // a-b. Prediction.
     if (needPrediction) {
       int32_t linFeasible = 0;
-      const double *d = as->asSqpStep && firstTry ? qpStep_.get() : as->asStep;
+      const double *d = as->asSqpStep && firstTry ? L.qpStep.get() : as->asStep;
       if (asPredictedReduction(ctx, n, ctx->penaltyParam, d, as->asGrad, as->asCon,
-                               &as->asPred, hd_.get(), jd_.get(), &linFeasible) != 0)
+                               &as->asPred, L.hd.get(), L.jd.get(), &linFeasible) != 0)
         return Pass::kFinish;
       if (as->asSqpStep && as->asPred < kUselessPrediction &&
           !(ctx->inCrossover && ctx->bar_maxcrossit <= 1)) {
@@ -480,7 +469,7 @@ Pass ActiveSetLoop::meritTest(bool lpStep) {
     }
     needPrediction = true;
     // c-d. Evaluation.
-    if (!evaluateTrial()) return Pass::kFinish;
+    if (!evaluateTrial(L)) return Pass::kFinish;
     // e. Merit values and ratio.
     int32_t smallStep = 0;
     double ratio = -1.0;
@@ -491,7 +480,7 @@ Pass ActiveSetLoop::meritTest(bool lpStep) {
       as->asMeritCur = nu * as->asInfeas + as->asObj;
       as->asMeritTrial = nu * as->asInfeasTrial + as->asObjTrial;
       if (as->asBacktracks == 0 && as->asStepKind != 3)
-        meritSlope_ = asMeritSlope(ctx, as->asLpSol, jd_.get(), nu);
+        L.meritSlope = asMeritSlope(ctx, as->asLpSol, L.jd.get(), nu);
       double infeasReduction = 0.0;
       as->asAred = asActualReduction(ctx->numEqCons, as->asNumIneqRows, as->asCon,
                                      as->asConTrial, nu, as->asObj, as->asObjTrial,
@@ -529,12 +518,14 @@ Pass ActiveSetLoop::meritTest(bool lpStep) {
     if (ctx->maxfevals >= 1 && ctx->numFCEvals >= ctx->maxfevals) {
       ctx->returnCode = ctx->solutionFeasible ? -402 : -412;
       writeBackCurrent(ctx, as);
+      if (as->asLambdaCur != nullptr)
+        std::copy(as->asLambdaCur, as->asLambdaCur + ctx->m + n, ctx->lambda);
       return Pass::kFinish;
     }
     // 2. SQP: the QP step alone.
-    if (as->asSqpStep && eqpStepExists_ && twoNorm(n, qpStep_.get()) > kQpStepFloor) {
-      eqpStepExists_ = false;
-      std::copy(qpStep_.get(), qpStep_.get() + n, as->asStep);
+    if (as->asSqpStep && L.eqpStepExists && twoNorm(n, L.qpStep.get()) > kQpStepFloor) {
+      L.eqpStepExists = false;
+      std::copy(L.qpStep.get(), L.qpStep.get() + n, as->asStep);
       as->asStepNorm = twoNorm(n, as->asStep);
       as->asStepMax = maxNorm(n, as->asStep);
       as->asStepKind = 5;
@@ -579,10 +570,10 @@ Pass ActiveSetLoop::meritTest(bool lpStep) {
     }
     // 5. SQP backtracking along the QP step.
     double alpha = as->asBacktracks == 0 ? 1.0 : as->asAlphaLp;
-    reduceMeritStep(ctx->linesearchUsed, 1, as->asTrustRadius, twoNorm(n, qpStep_.get()),
-                    meritSlope_, as->asMeritCur, as->asMeritTrial, &prevPhi_, &prevAlpha_,
-                    &as->asBacktracks, &firstFactor_, &alpha);
-    for (int32_t j = 0; j < n; j++) as->asStep[j] = alpha * qpStep_[j];
+    reduceMeritStep(ctx->linesearchUsed, 1, as->asTrustRadius, twoNorm(n, L.qpStep.get()),
+                    L.meritSlope, as->asMeritCur, as->asMeritTrial, &L.prevPhi, &L.prevAlpha,
+                    &as->asBacktracks, &L.firstFactor, &alpha);
+    for (int32_t j = 0; j < n; j++) as->asStep[j] = alpha * L.qpStep[j];
     as->asAlphaLp = alpha;
     as->asStepNorm = twoNorm(n, as->asStep);
     as->asStepMax = maxNorm(n, as->asStep);
@@ -590,7 +581,7 @@ Pass ActiveSetLoop::meritTest(bool lpStep) {
     as->asTrialPending = 1;
   }
   if (!accepted) as->asIterDone = 0;
-  acceptedThisPass_ = accepted ? 1 : 0;
+  L.acceptedThisPass = accepted ? 1 : 0;
   // 18. Trust radii.
   as->asMisqpRadiusPrev = as->asMisqpRadius;
   updateTrustRadii(ctx, accepted ? 1 : 0);
@@ -598,10 +589,10 @@ Pass ActiveSetLoop::meritTest(bool lpStep) {
 }
 
 // Steps 19 to 28.
-Pass ActiveSetLoop::afterPass() {
-  OBX_context *ctx = ctx_;
-  ActiveSetState *as = as_;
-  const bool accepted = acceptedThisPass_ != 0;
+Pass afterPass(LoopRecord &L) {
+  OBX_context *ctx = L.ctx;
+  ActiveSetState *as = L.as;
+  const bool accepted = L.acceptedThisPass != 0;
   // 19. Counters and multipliers.
   if (accepted) {
     ctx->numIters++;
@@ -612,6 +603,7 @@ Pass ActiveSetLoop::afterPass() {
   mapRowMultipliers(ctx, as);
   // 20. Termination.
   computeFinalMultipliers(ctx);
+  ctx->solutionFeasible = as->isFeasible;
   // 21. Output.
   if (ctx->asMisqp) {
     if (misqpReport(ctx, as, as->asIterDone)) return Pass::kFinish;
@@ -638,7 +630,7 @@ Pass ActiveSetLoop::afterPass() {
       // The new-point routine of an inner QP may have rewritten the objective and gradient.
       as->asObj = ctx->obj;
       toInternalVarVector(ctx, ctx->app_objGrad, as->asGrad);
-      as->asGradMax = maxNorm(n_, as->asGrad);
+      as->asGradMax = maxNorm(L.n, as->asGrad);
     }
     ctx->status = status;
     if (stop) {
@@ -651,19 +643,19 @@ Pass ActiveSetLoop::afterPass() {
     if (ctx->status == kStatusDone) return Pass::kEnd;
     if (as->asRestarted && ctx->mipHaveIncumbent) {
       if (ctx->quasiNewtonOn && ctx->hess != nullptr)
-        scaleQuasiNewtonMatrix(ctx, n_, ctx->hess, as->asGradMax);
+        scaleQuasiNewtonMatrix(ctx, L.n, ctx->hess, as->asGradMax);
       toInternalVarVector(ctx, ctx->mipIncumbentX, as->asXTrial);
-      for (int32_t j = 0; j < n_; j++) as->asStep[j] = as->asXTrial[j] - as->asX[j];
-      as->asStepNorm = twoNorm(n_, as->asStep);
-      as->asStepMax = maxNorm(n_, as->asStep);
+      for (int32_t j = 0; j < L.n; j++) as->asStep[j] = as->asXTrial[j] - as->asX[j];
+      as->asStepNorm = twoNorm(L.n, as->asStep);
+      as->asStepMax = maxNorm(L.n, as->asStep);
       as->asMisqpIntStep = maxIntegerStep(ctx, as->asStep);
       resetTrustRadii(ctx);
       as->asTrialPending = 0;
       // The restart point is taken whatever its merit.
-      const Pass p = meritTest(true);
+      const Pass p = meritTest(L, true);
       as->asRestarted = 0;
       if (p != Pass::kNext) return p;
-      return afterPass();
+      return afterPass(L);
     }
     as->asRestarted = 0;
   } else if (ctx->status == kStatusDone) {
@@ -698,10 +690,10 @@ Pass ActiveSetLoop::afterPass() {
 }
 
 // Steps 3 to 18 of one pass.
-Pass ActiveSetLoop::iterate(bool forceSlqp) {
-  OBX_context *ctx = ctx_;
-  ActiveSetState *as = as_;
-  const int32_t n = n_;
+Pass iterate(LoopRecord &L, bool forceSlqp) {
+  OBX_context *ctx = L.ctx;
+  ActiveSetState *as = L.as;
+  const int32_t n = L.n;
   // 3.
   as->asPrevPenalty = ctx->penaltyParam;
   as->asFinalLpAllowed = 1;
@@ -713,12 +705,12 @@ Pass ActiveSetLoop::iterate(bool forceSlqp) {
     as->asSqpStep = 1;
     as->asEqpDirect = 1;
   } else {
-    if (prevSqp_ && (isLp(ctx) || as->asQpPenalty == 0)) as->asPenaltyMode = kPenaltyAllRows;
+    if (L.prevSqp && (isLp(ctx) || as->asQpPenalty == 0)) as->asPenaltyMode = kPenaltyAllRows;
     as->asSqpStep = 0;
     as->asEqpDirect = 0;
   }
-  as->lpRowsChanged = !sqp && prevSqp_ ? 1 : 0;
-  prevSqp_ = sqp;
+  as->lpRowsChanged = !sqp && L.prevSqp ? 1 : 0;
+  L.prevSqp = sqp;
   const bool slqpUnconstrained = ctx->isUnconstrained && !sqp;
   bool lpStep = false;
 
@@ -739,7 +731,7 @@ Pass ActiveSetLoop::iterate(bool forceSlqp) {
       if (stopPenalizingLinear(ctx) != 0) return Pass::kFinish;
     }
     // 7. LP or QP.
-    if (!formulate()) return Pass::kFinish;
+    if (!formulate(L)) return Pass::kFinish;
     bool again = true;
     while (again) {
       // 8. Subproblem and working set.
@@ -754,12 +746,12 @@ Pass ActiveSetLoop::iterate(bool forceSlqp) {
         lpStep = true;
         break;
       }
-      if (!eqpPhase(&again)) return Pass::kFinish;
+      if (!eqpPhase(L, &again)) return Pass::kFinish;
     }
   }
   if (slqpUnconstrained) {
     bool again = false;
-    if (!eqpPhase(&again)) return Pass::kFinish;
+    if (!eqpPhase(L, &again)) return Pass::kFinish;
   }
   if (lpStep) {
     std::copy(as->asLpSol, as->asLpSol + n, as->asStep);
@@ -772,19 +764,19 @@ Pass ActiveSetLoop::iterate(bool forceSlqp) {
     as->asSocEnabled = 0;
     as->asTrialPending = 1;
     as->asBacktracks = 0;
-    eqpStepExists_ = false;
-  } else if (!buildTrialStep()) {
+    L.eqpStepExists = false;
+  } else if (!buildTrialStep(L)) {
     return Pass::kFinish;
   }
-  return meritTest(lpStep);
+  return meritTest(L, lpStep);
 }
 
-void ActiveSetLoop::run() {
-  OBX_context *ctx = ctx_;
-  ActiveSetState *as = as_;
+void runLoop(LoopRecord &L) {
+  OBX_context *ctx = L.ctx;
+  ActiveSetState *as = L.as;
   bool forceSlqp = false;
   for (;;) {
-    Pass p = iterate(forceSlqp);
+    Pass p = iterate(L, forceSlqp);
     forceSlqp = false;
     if (p == Pass::kSlqpAgain) {
       forceSlqp = true;
@@ -794,7 +786,7 @@ void ActiveSetLoop::run() {
       activeSetFinish(ctx);
       return;
     }
-    p = afterPass();
+    p = afterPass(L);
     if (p == Pass::kFinish) {
       activeSetFinish(ctx);
       return;
@@ -826,6 +818,7 @@ void activeSetSolve(OBX_context *ctx) {
     return;
   }
   ActiveSetState *as = activeSetState(ctx);
+  ctx->solutionFeasible = as->isFeasible;
   if (ctx->asMisqp) {
     projectAndRoundPoint(ctx, 1, ctx->n, ctx->varType, ctx->xLoBnds, ctx->xUpBnds, as->asX);
     if (misqpReport(ctx, as, 1)) {
@@ -833,6 +826,6 @@ void activeSetSolve(OBX_context *ctx) {
       return;
     }
   }
-  ActiveSetLoop loop(ctx);
-  loop.run();
+  LoopRecord loop(ctx, as->asNumRows);
+  runLoop(loop);
 }

@@ -157,7 +157,8 @@ int buildSqpInnerModel(OBX_context *ctx, OBX_context *inner, QpCallbackData *dat
 
   if (ctx->asMisqp && !ctx->activeSet->asMisqpContinues && ctx->varType != nullptr) {
     TempArray<int> types(ctx, static_cast<uint64_t>(std::max(nq, 1)));
-    for (int32_t j = 0; j < nq; j++) types[j] = j < ctx->n ? ctx->varType[j] : OBX_VARTYPE_CONTINUOUS;
+    for (int32_t j = 0; j < nq; j++)
+      types[j] = j < ctx->n ? ctx->varType[j] : OBX_VARTYPE_CONTINUOUS;
     rc = OB_set_var_types_all(inner, types.get());
     if (rc != 0) return rc;
   }

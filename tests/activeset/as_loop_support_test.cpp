@@ -93,7 +93,8 @@ TEST_F(MisqpIncumbent, IterationLine) {
   as->asStepNorm = 0.25;
   as->asMisqpIntStep = 1.0;
   printMisqpIterLine(ctx, 1);
-  EXPECT_EQ(out.text, "       3         5    1.50e+00   0.00e+00               2.5e-01   1.0e+00\n");
+  EXPECT_EQ(out.text,
+            "       3         5    1.50e+00   0.00e+00               2.5e-01   1.0e+00\n");
   out.text.clear();
   ctx->mipHaveIncumbent = 1;
   ctx->mipIncumbentObj = 1.5;

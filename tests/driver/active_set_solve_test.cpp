@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "activeset/active_set_state.h"
-#include "dense_problems.h"
+#include "support/dense_problems.h"
 #include "driver_fixture.h"
 #include "support/model_support.h"
 #include "support/test_support.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "dense_problems.h"
+#include "support/dense_problems.h"
 #include "driver_fixture.h"
 #include "support/model_support.h"
 #include "support/test_support.h"
