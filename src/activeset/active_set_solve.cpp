@@ -90,17 +90,10 @@ void mapRowMultipliers(OBX_context *ctx, ActiveSetState *as) {
                              as->asPlainMult, as->asLpDualMult);
 }
 
-// The current point of the record written into the internal problem.
-void writeBackCurrent(OBX_context *ctx, ActiveSetState *as) {
-  std::copy(as->asX, as->asX + ctx->n, ctx->x);
-  if (ctx->m > 0) std::copy(as->asConsCur, as->asConsCur + ctx->m, ctx->c);
-  ctx->obj = as->asObj;
-}
-
 // One MISQP output step of the current point: user space, incumbent, line; true when
 // mip_terminate stops the run.
 bool misqpReport(OBX_context *ctx, ActiveSetState *as, int32_t accepted) {
-  writeBackCurrent(ctx, as);
+  activeSetWriteBack(ctx);
   const int32_t status = ctx->status;
   ctx->status = kStatusDone;
   toUserSpace(ctx, ctx->presolveData);
@@ -517,7 +510,7 @@ Pass meritTest(LoopRecord &L, bool lpStep) {
     // 1. Evaluation limit.
     if (ctx->maxfevals >= 1 && ctx->numFCEvals >= ctx->maxfevals) {
       ctx->returnCode = ctx->solutionFeasible ? -402 : -412;
-      writeBackCurrent(ctx, as);
+      activeSetWriteBack(ctx);
       if (as->asLambdaCur != nullptr)
         std::copy(as->asLambdaCur, as->asLambdaCur + ctx->m + n, ctx->lambda);
       return Pass::kFinish;
@@ -624,7 +617,7 @@ Pass afterPass(LoopRecord &L) {
       as->asIterDone) {
     const int32_t status = ctx->status;
     ctx->status = kStatusNewPoint;
-    writeBackCurrent(ctx, as);
+    activeSetWriteBack(ctx);
     const int32_t stop = activeSetNewPoint(ctx);
     if (ctx->isSqpQpSub) {
       // The new-point routine of an inner QP may have rewritten the objective and gradient.
@@ -798,9 +791,8 @@ void runLoop(LoopRecord &L) {
       !nearlyEqual(fmod(ctx->numIters, 10.0), 0.0, 1e-15))
     printIterLine(ctx, ctx->outlev, ctx->numIters, ctx->numFCEvals, as->asCgItersIter, 1,
                   as->asObj, 0.0, ctx->absFeasError, ctx->absOptError, as->asStepNorm);
-  if (!as->asCrossoverFailed) {
-    writeBackCurrent(ctx, as);
-  } else if (ctx->outlev > 1) {
+  // The finish writes the final point back (after a failed crossover the interior-point one).
+  if (as->asCrossoverFailed && ctx->outlev > 1) {
     if (as->asCrossoverIters < ctx->bar_maxcrossit)
       logPrintf(ctx, "Crossover mode unable to improve solution.\n");
     else

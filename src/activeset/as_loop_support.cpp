@@ -148,6 +148,17 @@ void activeSetRestart(OBX_context *ctx) {
   as->asBigPenaltyCount = 0;
 }
 
+void activeSetWriteBack(OBX_context *ctx) {
+  const ActiveSetState *as = ctx->activeSet;
+  if (as == nullptr || as->asX == nullptr || ctx->x == nullptr) return;
+  std::copy(as->asX, as->asX + ctx->n, ctx->x);
+  const bool rows = ctx->m > 0 && as->asConsCur != nullptr && ctx->c != nullptr;
+  if (rows) std::copy(as->asConsCur, as->asConsCur + ctx->m, ctx->c);
+  ctx->obj = as->asObj;
+  ctx->app_obj = toUserObjective(ctx, as->asObj);
+  if (rows && ctx->app_m > 0 && ctx->app_c != nullptr) toUserConVector(ctx, ctx->c, ctx->app_c);
+}
+
 void activeSetFinish(OBX_context *ctx) {
   ActiveSetState *as = ctx->activeSet;
   if (ctx->asMisqp && ctx->mipHaveIncumbent && as != nullptr) {
@@ -158,6 +169,7 @@ void activeSetFinish(OBX_context *ctx) {
     asRestoreBestIterate(ctx);
     ctx->returnCode = misqpFinishCode(ctx->returnCode);
   }
+  activeSetWriteBack(ctx);
   closeActiveSetDebugFiles(ctx);
   ctx->status = 5;
 }

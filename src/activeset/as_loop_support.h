@@ -32,6 +32,10 @@ void activeSetRestart(OBX_context *ctx);
 // -413, -415 and -416 become -403.
 int32_t misqpFinishCode(int32_t code);
 
-// End of every run: the MISQP incumbent restored and the code mapped, debug files closed,
-// status 5.
+// The current point of the record (x, constraint values, objective) written into the internal
+// problem, with the user-space objective and constraint values.
+void activeSetWriteBack(OBX_context *ctx);
+
+// End of every run: the MISQP incumbent restored and the code mapped, the final point written
+// back, debug files closed, status 5.
 void activeSetFinish(OBX_context *ctx);

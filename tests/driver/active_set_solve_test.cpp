@@ -156,6 +156,12 @@ TEST_P(ActiveSetEvalLimit, StopsWithTheLimitCode) {
   int evals = 0;
   ASSERT_EQ(OB_get_number_FC_evals(h, &evals), 0);
   EXPECT_LE(evals, 4);
+  // The point written back is one point: its objective belongs to its x.
+  std::vector<double> x(static_cast<size_t>(p.n));
+  int status = 0;
+  double obj = NAN;
+  ASSERT_EQ(OB_get_solution(h, &status, &obj, x.data(), nullptr), 0);
+  EXPECT_NEAR(obj, p.f(x.data()), 1e-12 * fmax(1.0, fabs(obj)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
