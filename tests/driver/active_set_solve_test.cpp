@@ -24,7 +24,8 @@ struct AsCase {
   const char *name;
   DenseProblem (*problem)();
   int algorithm;
-  int hessopt = 0;  // 0: the default
+  int hessopt = 0;    // 0: the default
+  int linsolver = 0;  // 0: the automatic choice
 };
 
 class ActiveSetSolve : public ::testing::TestWithParam<AsCase> {};
@@ -37,6 +38,9 @@ TEST_P(ActiveSetSolve, ReachesTheKnownOptimum) {
   ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", 2), 0);
   if (GetParam().hessopt != 0) {
     ASSERT_EQ(OB_set_int_param_by_name(h, "hessopt", GetParam().hessopt), 0);
+  }
+  if (GetParam().linsolver != 0) {
+    ASSERT_EQ(OB_set_int_param_by_name(h, "linsolver", GetParam().linsolver), 0);
   }
   EXPECT_EQ(OB_solve(h), 0);
   const std::string log = h.takeOutput();
@@ -51,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AsCase{"Hs071ActiveSet", hs071, 3}, AsCase{"Hs071Sqp", hs071, 4},
                       AsCase{"Hs035ActiveSet", hs035, 3}, AsCase{"Hs035Sqp", hs035, 4},
                       AsCase{"Hs006ActiveSet", hs006, 3}, AsCase{"Hs006Sqp", hs006, 4},
-                      AsCase{"Hs071SqpBfgs", hs071, 4, 2}),
+                      AsCase{"Hs071SqpBfgs", hs071, 4, 2}, AsCase{"Hs071SqpMa57", hs071, 4, 0, 5},
+                      AsCase{"Hs071SqpQr", hs071, 4, 0, 3}, AsCase{"Hs071ActiveSetQr", hs071, 3, 0, 3}),
     [](const ::testing::TestParamInfo<AsCase> &info) { return info.param.name; });
 
 TEST(ActiveSetSolveSingle, UnconstrainedRosenbrockSolvesNoLp) {
