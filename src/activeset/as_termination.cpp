@@ -83,7 +83,7 @@ double optError(OBX_context *ctx, ActiveSetState *as, double *lam, double *work,
   return err;
 }
 
-// Step 3 of the test: the internal multipliers, then the LP duals and the working-set
+// The optimality error of the internal multipliers, then the LP duals and the working-set
 // multipliers of the last pass where they do better.
 void measureOptimality(OBX_context *ctx, ActiveSetState *as) {
   const int32_t n = ctx->n, m = ctx->m;
@@ -116,11 +116,16 @@ void measureOptimality(OBX_context *ctx, ActiveSetState *as) {
   std::copy(ctx->lambda, ctx->lambda + len, as->asLambdaCur);
 }
 
-// Step 2: the feasibility errors of the iterate, with x and the constraint values in user space.
-void measureFeasibility(OBX_context *ctx, ActiveSetState *as) {
+// x, the constraint values and the objective of the iterate in user space (after a rejected step
+// the user arrays hold the trial point).
+void mapUserPoint(OBX_context *ctx, ActiveSetState *as) {
   toUserVarVector(ctx, as->asX, ctx->app_x);
   if (ctx->app_m > 0 && ctx->app_c) toUserConVector(ctx, as->asConsCur, ctx->app_c);
   ctx->app_obj = toUserObjective(ctx, as->asObj);
+}
+
+// The feasibility errors of the iterate (user point mapped).
+void measureFeasibility(OBX_context *ctx, ActiveSetState *as) {
   if (ctx->isUnconstrained) {
     ctx->absFeasError = as->asFeasErrorInternal = 0.0;
     return;
@@ -141,7 +146,7 @@ void measureFeasibility(OBX_context *ctx, ActiveSetState *as) {
   }
 }
 
-// Step 4: the objective history of the accepted iterations.
+// The objective history of the accepted iterations.
 void shiftHistory(OBX_context *ctx, ActiveSetState *as) {
   double *h = as->asObjHistory;
   if (ctx->numIters > kObjHistoryLength) {
@@ -156,7 +161,7 @@ void shiftHistory(OBX_context *ctx, ActiveSetState *as) {
   h[0] = as->asObj;
 }
 
-// Step 8: the infeasible iterate is a local minimiser of the infeasibility.
+// The infeasible iterate is a local minimiser of the infeasibility.
 bool locallyInfeasible(OBX_context *ctx, ActiveSetState *as) {
   if (as->locallyInfeasible) return true;
   const double zero = as->lpInfeasZero;
@@ -196,7 +201,7 @@ bool objectiveUnbounded(const OBX_context *ctx, double f) {
   return maximizing(ctx) ? f > ctx->objrange : f < -ctx->objrange;
 }
 
-// Step 13: the stops of a nonlinear run that did not reach optimality.
+// The stops of a nonlinear run that did not reach optimality.
 int32_t generalCode(OBX_context *ctx, ActiveSetState *as, bool feasible, bool locInf,
                     double f) {
   if (ctx->numMinorIters <= 0) return limitCode(ctx, as, feasible, true);
@@ -216,7 +221,7 @@ int32_t generalCode(OBX_context *ctx, ActiveSetState *as, bool feasible, bool lo
   return 0;
 }
 
-// Step 14: the stops of an LP run.
+// The stops of an LP run.
 int32_t lpCode(OBX_context *ctx, ActiveSetState *as, bool feasible, double f) {
   if (ctx->numMinorIters <= 0) return limitCode(ctx, as, feasible, true);
   if (ctx->isMipNodeSub && as->lpStatus == kLpLimit) return feasible ? -400 : -410;
@@ -245,25 +250,26 @@ int32_t mapMisqpCode(int32_t code) {
   }
 }
 
-// Step 18: restarts from the incumbent and continuations after a failure; else the incumbent.
-int32_t misqpDecision(OBX_context *ctx, ActiveSetState *as, int32_t code, bool worse, double f) {
+// MISQP, for a stop in -300..-1 or a decided stop: a restart from the incumbent or a
+// continuation after a failure; true when the run goes on (code 0).
+bool misqpGoesOn(OBX_context *ctx, ActiveSetState *as, int32_t code, bool worse, double f) {
   if (worse && as->asRestartCount < kMisqpMaxRestarts) {
     as->terminate = 0;
     ctx->status = kStatusRestart;
     as->asRestarted = 1;
     as->asRestartCount++;
-    return 0;
+    return true;
   }
   if (ctx->quasiNewtonOn && !as->asMisqpQnScaled) {
     as->asMisqpQnScaled = 1;
     if (ctx->hess && scaleQuasiNewtonMatrix(ctx, ctx->n, ctx->hess, as->asGradMax)) {
       as->terminate = 0;
-      return 0;
+      return true;
     }
   }
   if (code < 0 && as->asMisqpContinueCount < kMisqpMaxContinues &&
       (as->asMisqpContinueCount == 0 ||
-       (as->isFeasible && improvedOn(ctx, f, as->asMisqpContinueObj, kMisqpGainShare)))) {
+       (ctx->solutionFeasible && improvedOn(ctx, f, as->asMisqpContinueObj, kMisqpGainShare)))) {
     as->asMisqpContinueCount++;
     as->asMisqpContinueObj = as->asBestUserObj;
     if (ctx->quasiNewtonOn && ctx->hess)
@@ -271,13 +277,21 @@ int32_t misqpDecision(OBX_context *ctx, ActiveSetState *as, int32_t code, bool w
     as->terminate = 0;
     as->asMisqpContinues = 1;
     resetTrustRadii(ctx);
-    return 0;
+    return true;
   }
+  return false;
+}
+
+// MISQP: the run goes on from the incumbent or after a failure; otherwise a failed run at a
+// point that does not match the incumbent ends on the incumbent.
+int32_t misqpDecision(OBX_context *ctx, ActiveSetState *as, int32_t code, bool worse, double f) {
+  const bool stop = (code <= -1 && code >= -300) || as->terminate;
+  if (stop && misqpGoesOn(ctx, as, code, worse, f)) return 0;
   if (ctx->mipHaveIncumbent && code < 0 &&
-      !(as->isFeasible && !worseThan(ctx, f, as->asBestUserObj, kMisqpWorseShare))) {
+      !(ctx->solutionFeasible && !worseThan(ctx, f, as->asBestUserObj, kMisqpWorseShare))) {
     logPrintf(ctx, "MISQP restoring best incumbent point.\n");
     asRestoreBestIterate(ctx);
-    as->isFeasible = 1;
+    ctx->solutionFeasible = 1;
     return mapMisqpCode(code);
   }
   return code;
@@ -370,6 +384,7 @@ void activeSetTerminationTest(OBX_context *ctx, int32_t attempt) {
 
   // 1-3. Errors.
   const double f = toUserObjective(ctx, as->asObj);
+  mapUserPoint(ctx, as);
   if (accepted) measureFeasibility(ctx, as);
   if (ctx->isUnconstrained) {
     double g = 0.0;
@@ -381,14 +396,15 @@ void activeSetTerminationTest(OBX_context *ctx, int32_t attempt) {
   }
 
   // 4. History of the accepted iterations.
-  if (accepted && firstTest && ctx->numIters >= 1) shiftHistory(ctx, as);
+  if (accepted && firstTest) shiftHistory(ctx, as);
 
   // 5. Feasibility.
-  const double feasScale = ctx->feasScale > 0.0 ? ctx->feasScale : 1.0;
-  const double feasTol = std::min(feasScale * ctx->feastol, ctx->feastol_abs);
+  ctx->absFeasErrorScale = ctx->feasScale > 0.0 ? ctx->feasScale : 1.0;
+  ctx->feasTarget = std::min(ctx->absFeasErrorScale * ctx->feastol, ctx->feastol_abs);
+  const double feasTol = ctx->feasTarget;
   if (accepted && firstTest) {
-    as->prevFeasible = as->isFeasible;
-    as->isFeasible = ctx->isUnconstrained
+    as->asPrevFeasible = ctx->solutionFeasible;
+    ctx->solutionFeasible = ctx->isUnconstrained
                          ? 1
                          : isFeasiblePoint(ctx, ctx->app_n, ctx->app_m, ctx->app_x,
                                            ctx->app_xLoBnds, ctx->app_xUpBnds,
@@ -397,8 +413,8 @@ void activeSetTerminationTest(OBX_context *ctx, int32_t attempt) {
   }
   if (ctx->isMipNodeSub && ctx->problemClass != 0 && as->lpStatus == kLpOptimal &&
       ctx->absFeasError < 1e-4)
-    as->isFeasible = 1;
-  const bool feasible = as->isFeasible != 0;
+    ctx->solutionFeasible = 1;
+  const bool feasible = ctx->solutionFeasible != 0;
   if (firstTest) as->asFeasibleCount = feasible ? as->asFeasibleCount + 1 : 0;
 
   // 6. A problem without objective is solved by any feasible point.
@@ -437,7 +453,7 @@ void activeSetTerminationTest(OBX_context *ctx, int32_t attempt) {
     }
     as->asXtolCount = small ? as->asXtolCount + 1 : 0;
     const double df = fabs(f - toUserObjective(ctx, as->asObjPrev));
-    const bool bothFeasible = feasible && as->prevFeasible;
+    const bool bothFeasible = feasible && as->asPrevFeasible;
     as->asFtolCount = bothFeasible && df < (fabs(f) + 1.0) * ctx->ftol ? as->asFtolCount + 1 : 0;
     if (fdCounters) {
       ctx->xtolStallCount = fdSmall ? ctx->xtolStallCount + 1 : 0;
@@ -447,10 +463,10 @@ void activeSetTerminationTest(OBX_context *ctx, int32_t attempt) {
   }
 
   // 11-12. Stops at a feasible point.
-  ctx->optScale = ctx->isUnconstrained
-                      ? std::max(1.0, std::min(fabs(as->asObj), as->asGradMaxStart))
-                      : std::max(1.0, as->asGradMax);
-  const double optTol = std::min(ctx->optScale * ctx->opttol, ctx->opttol_abs);
+  ctx->absOptErrorScale = ctx->isUnconstrained
+                              ? std::max(1.0, std::min(fabs(as->asObj), as->asGradMaxStart))
+                              : std::max(1.0, as->asGradMax);
+  const double optTol = std::min(ctx->absOptErrorScale * ctx->opttol, ctx->opttol_abs);
   int32_t code = 0;
   if (feasible) {
     if (fabs(ctx->fstopval) < ctx->objrange &&
@@ -460,7 +476,6 @@ void activeSetTerminationTest(OBX_context *ctx, int32_t attempt) {
     } else if ((as->asFeasErrorInternal <= feasTol || !ctx->presolveData) &&
                ctx->absOptError < optTol) {
       as->terminate = 1;
-      if (!accepted) measureFeasibility(ctx, as);
     }
   }
 
@@ -486,8 +501,7 @@ void activeSetTerminationTest(OBX_context *ctx, int32_t attempt) {
   if ((code == -101 || code == -102) && ctx->absOptError < 100.0 * optTol) code = -100;
 
   // 18. MISQP restarts and continuations.
-  if (misqp && ((code <= -1 && code >= -300) || as->terminate))
-    code = misqpDecision(ctx, as, code, worse, f);
+  if (misqp) code = misqpDecision(ctx, as, code, worse, f);
   ctx->returnCode = code;
 }
 

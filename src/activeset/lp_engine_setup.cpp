@@ -14,7 +14,6 @@
 #include "activeset/crossover_start.h"
 #include "activeset/lp_engine_codes.h"
 #include "activeset/lp_subproblem.h"
-#include "core/best_iterate.h"
 #include "core/debug_files.h"
 #include "core/feasibility.h"
 #include "core/iter_log.h"
@@ -22,7 +21,6 @@
 #include "core/memory.h"
 #include "core/sparse_measures.h"
 #include "eval/undefined_values.h"
-#include "presolve/space_mapping.h"
 
 namespace {
 
@@ -76,10 +74,9 @@ void allocRunArrays(OBX_context *ctx, ActiveSetState *as) {
   as->asKktCapacity = jac + ctx->nnzH + as->asNumNoHessDiag + 2 * int64_t{n};
   allocActiveSetWork(ctx, n, m);
   allocDoubleArray(ctx, &as->asLambdaCur, atLeastOne(int64_t{m} + n));
-  if (ctx->asMisqp) {
-    allocDoubleArray(ctx, &as->asBestUserX, atLeastOne(ctx->app_n));
-    allocDoubleArray(ctx, &as->asBestUserC, atLeastOne(ctx->app_m));
-  }
+  // No LP duals or working-set multipliers exist before the first pass.
+  std::fill(as->asPlainMult, as->asPlainMult + m + n, 0.0);
+  std::fill(as->asLpDualMult, as->asLpDualMult + m + n, 0.0);
 }
 
 // The counters and flags of the termination tests for a new run.
@@ -87,8 +84,7 @@ void resetTerminationState(ActiveSetState *as) {
   as->asXtolCount = 0;
   as->asFtolCount = 0;
   as->asFeasibleCount = 0;
-  as->isFeasible = 0;
-  as->prevFeasible = 0;
+  as->asPrevFeasible = 0;
   as->terminate = 0;
   as->asMultSource = 0;
   as->asRestarted = 0;
@@ -106,6 +102,7 @@ void resetTerminationState(ActiveSetState *as) {
 bool startPointDefined(OBX_context *ctx, ActiveSetState *as) {
   const int32_t n = ctx->n, m = ctx->m;
   std::copy(ctx->x, ctx->x + n, as->asX);
+  std::copy(ctx->x, ctx->x + n, as->asEqpRefX);
   if (m > 0) {
     std::copy(ctx->c, ctx->c + m, as->asConsCur);
     std::copy(ctx->lambda, ctx->lambda + m + n, as->asLambdaCur);
@@ -161,6 +158,8 @@ int32_t startPointDerivatives(OBX_context *ctx, ActiveSetState *as) {
 
 // MISQP: a feasible start point is the first incumbent; it is kept as the best point either way.
 void recordMisqpStart(OBX_context *ctx, ActiveSetState *as) {
+  allocDoubleArray(ctx, &as->asBestUserX, atLeastOne(ctx->app_n));
+  allocDoubleArray(ctx, &as->asBestUserC, atLeastOne(ctx->app_m));
   const bool maximize = ctx->app_objGoal == 1;
   if (ctx->absFeasError <= ctx->feastol) {
     as->asBestUserObj = ctx->app_obj;
@@ -177,10 +176,9 @@ void recordMisqpStart(OBX_context *ctx, ActiveSetState *as) {
 // Crossover: the interior-point point is the best point so far; the working set and Delta_LP
 // come from it. Node sub-solves of an infeasible interior-point run keep solving LPs.
 void crossoverStart(OBX_context *ctx, ActiveSetState *as) {
-  toUserSpace(ctx, ctx->presolveData);
-  toInternalSpace(ctx, ctx->presolveData);
-  saveBestIterate(ctx, ctx->app_x, ctx->app_lambda, ctx->app_c, ctx->app_objGrad, ctx->app_jac,
-                  ctx->absFeasError, ctx->absOptError, ctx->app_obj);
+  asSaveBestIterate(ctx);
+  // No start-point test: the history starts with the interior-point objective.
+  as->asObjHistory[0] = as->asObj;
   activeSetInitWorkingSet(ctx);
   const double r = activeSetInitialRadius(ctx);
   if ((ctx->isMipNodeSub && ctx->barrierReturnCode <= -200) || ctx->mipSecondSubSolve) {

@@ -2,80 +2,21 @@
 // start point, the LP radius of an LP and the crossover start.
 #include "activeset/lp_engine_setup.h"
 
+#include <float.h>
 #include <math.h>
 
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "activeset/active_set_state.h"
-#include "core/error_exit.h"
-#include "presolve/presolve_fixture.h"
+#include "run_fixture.h"
 
 namespace {
 
 const double kNan = std::numeric_limits<double>::quiet_NaN();
 
-// f = (x0 - a)² + (x1 - b)², c0 = x0 x1 >= 1.
-struct Center {
-  double a = 0.0, b = 0.0;
-};
-
-int functions(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res, void *user) {
-  const Center *p = static_cast<Center *>(user);
-  const double u = req->x[0] - p->a, v = req->x[1] - p->b;
-  *res->obj = u * u + v * v;
-  res->c[0] = req->x[0] * req->x[1];
-  return 0;
-}
-
-int gradients(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res, void *user) {
-  const Center *p = static_cast<Center *>(user);
-  res->objGrad[0] = 2 * (req->x[0] - p->a);
-  res->objGrad[1] = 2 * (req->x[1] - p->b);
-  res->jac[0] = req->x[1];
-  res->jac[1] = req->x[0];
-  return 0;
-}
-
-class LpEngineSetup : public PresolveModelTest {
- protected:
-  // The model from the start point (1, 2); names for the constraint when named is set.
-  void build(bool named) {
-    addVars({-10, -10}, {10, 10}, {1, 2});
-    int i = -1;
-    ASSERT_EQ(OB_add_con(h, &i), 0);
-    ASSERT_EQ(OB_set_con_lobnd(h, 0, 1.0), 0);
-    if (named) {
-      ASSERT_EQ(OB_set_con_name(h, 0, "product"), 0);
-    }
-    const int cons[1] = {0};
-    EvalCallback *cb = nullptr;
-    ASSERT_EQ(OB_add_eval_callback(h, 1, 1, cons, functions, &cb), 0);
-    ASSERT_EQ(OB_set_cb_user_params(h, cb, &center), 0);
-    const int gradVars[2] = {0, 1}, jc[2] = {0, 0}, jv[2] = {0, 1};
-    ASSERT_EQ(OB_set_cb_grad(h, cb, 2, gradVars, 2, jc, jv, gradients), 0);
-    ASSERT_EQ(OB_set_int_param_by_name(h, "presolve", 0), 0);
-    ASSERT_EQ(OB_set_int_param_by_name(h, "scale", 0), 0);
-    ASSERT_EQ(OB_set_int_param_by_name(h, "hessopt", 2), 0);
-  }
-  // The internal problem with the values in effect that the solve set-up resolves.
-  static void internalProblem(OBX_context *ctx) {
-    ASSERT_EQ(presolveAnalyze(ctx), 1);
-    ctx->status = 4;
-    toInternalSpace(ctx, ctx->presolveData);
-    ctx->algorithmUsed = 3;
-    ctx->linsolverUsed = 2;
-    ctx->hessoptUsed = 2;
-    ctx->maxitUsed = 100;
-    ctx->penaltyParam = ctx->initpenalty;
-    ctx->xtol_iters = 3;
-  }
-  static int32_t setup(OBX_context *ctx) {
-    return guardedCall(ctx, [&] { return lpEngineSetup(ctx); });
-  }
-
-  Center center;
-};
+using LpEngineSetup = ActiveSetRunFixture;
 
 // ---- Start point ----
 
@@ -85,7 +26,7 @@ struct UndefinedCase {
   const char *text;
 };
 
-class UndefinedStart : public LpEngineSetup,
+class UndefinedStart : public ActiveSetRunFixture,
                        public ::testing::WithParamInterface<UndefinedCase> {};
 
 TEST_P(UndefinedStart, EndsWith502AndTheMessages) {
@@ -168,7 +109,8 @@ TEST_F(LpEngineSetup, OrdinaryStartPreparesTheRun) {
     EXPECT_NE(as->clpModel2, nullptr);
     EXPECT_DOUBLE_EQ(ctx->absFeasError, 0.0);
     EXPECT_DOUBLE_EQ(ctx->feasScale, 1.0);
-    EXPECT_GT(ctx->absOptError, 1.0);
+    EXPECT_DOUBLE_EQ(ctx->absOptError, 4.0);
+    EXPECT_DOUBLE_EQ(ctx->absOptErrorScale, 4.0);  // the largest gradient magnitude
   });
   EXPECT_EQ(h.takeOutput().find(kStationaryWarning), std::string::npos);
 }
@@ -196,7 +138,7 @@ struct CrossoverCase {
   double lpRadius;
 };
 
-class CrossoverSetup : public LpEngineSetup,
+class CrossoverSetup : public ActiveSetRunFixture,
                        public ::testing::WithParamInterface<CrossoverCase> {};
 
 // At (1, 2) the row is inactive (value 1, squared norm 5): r = 0.9 / 5 = 0.18; the bounds are
@@ -217,6 +159,7 @@ TEST_P(CrossoverSetup, WorkingSetAndRadii) {
     EXPECT_DOUBLE_EQ(as->asLpTrustRadius, c.lpRadius);
     EXPECT_DOUBLE_EQ(as->asTrustRadius, sqrt(2.0) * c.lpRadius / 0.8);
     EXPECT_EQ(as->asWorkSetSize, 0);
+    EXPECT_DOUBLE_EQ(ctx->bestObj, 5.0);  // the interior-point point is the best so far
   });
 }
 
@@ -227,5 +170,116 @@ INSTANTIATE_TEST_SUITE_P(
                       CrossoverCase{"InfeasibleNodeKeepsLps", 1, -200, 1e-7, 0, 0.18},
                       CrossoverCase{"FeasibleNodeEqpOnly", 1, -100, 0.0, 1, 0.18}),
     [](const ::testing::TestParamInfo<CrossoverCase> &i) { return std::string(i.param.name); });
+
+// ---- SQP and MISQP ----
+
+struct SqpCase {
+  const char *name;
+  int32_t hessopt;
+  std::vector<int32_t> rows, cols;  // internal Hessian pattern
+  int32_t marked;
+  int64_t kktCapacity;
+};
+
+class SqpSetup : public ActiveSetRunFixture, public ::testing::WithParamInterface<SqpCase> {};
+
+// With an exact Hessian the variables whose diagonal entry is missing from the pattern are
+// marked, and the KKT system makes room for them: 2 Jacobian entries + pattern + marked + 2n.
+TEST_P(SqpSetup, VariablesWithoutDiagonalHessianEntry) {
+  const SqpCase &c = GetParam();
+  build(false);
+  solve([&](OBX_context *ctx) {
+    internalProblem(ctx);
+    ctx->algorithmUsed = 4;
+    ctx->hessoptUsed = c.hessopt;
+    ASSERT_GE(ctx->nnzH, static_cast<int64_t>(c.rows.size()));
+    ctx->nnzH = static_cast<int64_t>(c.rows.size());
+    for (size_t k = 0; k < c.rows.size(); k++) {
+      ctx->hessIndexRows[k] = c.rows[k];
+      ctx->hessIndexCols[k] = c.cols[k];
+    }
+    EXPECT_EQ(setup(ctx), 1);
+    ActiveSetState *as = ctx->activeSet;
+    EXPECT_EQ(as->asNumNoHessDiag, c.marked);
+    EXPECT_EQ(as->asNoHessDiag != nullptr, c.hessopt == 1);
+    EXPECT_EQ(as->asKktCapacity, c.kktCapacity);
+    EXPECT_EQ(as->asSqpQp, 1);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setup, SqpSetup,
+    ::testing::Values(SqpCase{"ExactMissingBoth", 1, {0}, {1}, 2, 9},
+                      SqpCase{"ExactMissingOne", 1, {0, 0}, {0, 1}, 1, 9},
+                      SqpCase{"BfgsMarksNone", 2, {0}, {1}, 0, 7}),
+    [](const ::testing::TestParamInfo<SqpCase> &i) { return std::string(i.param.name); });
+
+class MisqpStart : public ActiveSetRunFixture, public ::testing::WithParamInterface<bool> {};
+
+// A feasible start point is the first incumbent; either way it is kept as the best point.
+TEST_P(MisqpStart, FeasibleStartIsTheIncumbent) {
+  const bool feasible = GetParam();
+  const std::vector<double> x0 =
+      feasible ? std::vector<double>{1, 2} : std::vector<double>{0.5, 0.5};
+  build(false, x0);
+  h.takeOutput();
+  solve([&](OBX_context *ctx) {
+    internalProblem(ctx);
+    ctx->isMip = 1;
+    ctx->algorithmUsed = 4;
+    ctx->outlev = 2;
+    EXPECT_EQ(setup(ctx), 1);
+    ActiveSetState *as = ctx->activeSet;
+    EXPECT_EQ(ctx->asMisqp, 1);
+    EXPECT_EQ(ctx->mipHaveIncumbent, feasible ? 1 : 0);
+    EXPECT_EQ(as->asBestUserObj, feasible ? 5.0 : DBL_MAX);
+    EXPECT_EQ(as->asBestUserX[0], x0[0]);
+    EXPECT_EQ(as->asBestUserX[1], x0[1]);
+    EXPECT_EQ(as->asBestUserC[0], x0[0] * x0[1]);
+  });
+  // No iteration header in MISQP mode.
+  EXPECT_EQ(h.takeOutput().find("Objective"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Setup, MisqpStart, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &i) {
+                           return std::string(i.param ? "Feasible" : "Infeasible");
+                         });
+
+// ---- Node re-solves ----
+
+class NodeResolve : public ActiveSetRunFixture, public ::testing::WithParamInterface<bool> {};
+
+// A re-solve of the serial branch and bound keeps the run's model and its basis; without an
+// earlier run the first LP is loaded whole.
+TEST_P(NodeResolve, KeepsTheModelOfTheLastRun) {
+  const bool earlierRun = GetParam();
+  build(false);
+  solve([&](OBX_context *ctx) {
+    internalProblem(ctx);
+    ClpModelHandle *model = nullptr;
+    if (earlierRun) {
+      ASSERT_EQ(setup(ctx), 1);
+      model = ctx->activeSet->clpModel;
+    }
+    ctx->resolveMode = 2;
+    ctx->mip_method = 4;
+    activeSetState(ctx)->lpReloadModel = 0;
+    EXPECT_EQ(setup(ctx), 1);
+    ActiveSetState *as = ctx->activeSet;
+    EXPECT_EQ(ctx->resolveMode, earlierRun ? 2 : 1);
+    EXPECT_EQ(as->lpReloadModel, earlierRun ? 0 : 1);
+    if (earlierRun) {
+      EXPECT_EQ(as->clpModel, model);
+    }
+    EXPECT_NE(as->clpModel, nullptr);
+    EXPECT_DOUBLE_EQ(as->asCon[0], 1.0);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Setup, NodeResolve, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &i) {
+                           return std::string(i.param ? "AfterARun" : "FirstRun");
+                         });
 
 }  // namespace
