@@ -596,7 +596,6 @@ Pass afterPass(LoopRecord &L) {
   mapRowMultipliers(ctx, as);
   // 20. Termination.
   computeFinalMultipliers(ctx);
-  ctx->solutionFeasible = as->isFeasible;
   // 21. Output.
   if (ctx->asMisqp) {
     if (misqpReport(ctx, as, as->asIterDone)) return Pass::kFinish;
@@ -810,7 +809,6 @@ void activeSetSolve(OBX_context *ctx) {
     return;
   }
   ActiveSetState *as = activeSetState(ctx);
-  ctx->solutionFeasible = as->isFeasible;
   if (ctx->asMisqp) {
     projectAndRoundPoint(ctx, 1, ctx->n, ctx->varType, ctx->xLoBnds, ctx->xUpBnds, as->asX);
     if (misqpReport(ctx, as, 1)) {

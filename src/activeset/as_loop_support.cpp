@@ -100,7 +100,7 @@ void printMisqpIterLine(OBX_context *ctx, int32_t accepted) {
   const ActiveSetState *as = ctx->activeSet;
   if (ctx->mip_outlevel == 0 || !accepted) return;
   const int32_t interval = std::max(ctx->mip_outinterval, 1);
-  if (ctx->numIters % interval != 0 && !as->isFeasible && ctx->status != 5) return;
+  if (ctx->numIters % interval != 0 && !ctx->solutionFeasible && ctx->status != 5) return;
   logPrintf(ctx, "%8u  %8u  %10.2e  %9.2e", static_cast<unsigned>(ctx->numIters),
             static_cast<unsigned>(ctx->numFCEvals), ctx->app_obj, ctx->absFeasError);
   if (ctx->mipHaveIncumbent)
@@ -164,7 +164,7 @@ void activeSetFinish(OBX_context *ctx) {
   if (ctx->asMisqp && ctx->mipHaveIncumbent && as != nullptr) {
     const double f = userObjective(ctx, as->asObj);
     const double gap = maximize(ctx) ? ctx->mipIncumbentObj - f : f - ctx->mipIncumbentObj;
-    if (!as->isFeasible || gap > (fabs(f) + 1.0) * kWorseTol)
+    if (!ctx->solutionFeasible || gap > (fabs(f) + 1.0) * kWorseTol)
       logPrintf(ctx, "MISQP restoring best incumbent point.\n");
     asRestoreBestIterate(ctx);
     ctx->returnCode = misqpFinishCode(ctx->returnCode);

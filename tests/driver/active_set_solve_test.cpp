@@ -175,39 +175,99 @@ INSTANTIATE_TEST_SUITE_P(
                       EvalLimitCase{"InfeasibleStart", hs006, -412}),
     [](const ::testing::TestParamInfo<EvalLimitCase> &info) { return info.param.name; });
 
-// HS046 is optimal for the interior-point run, but crossover cannot confirm it: the
-// interior-point point and code stay.
-struct CrossoverFailCase {
-  const char *name;
-  int maxCrossIt;
-  const char *message;
-};
-
-class CrossoverUnableToImprove : public ::testing::TestWithParam<CrossoverFailCase> {};
-
-TEST_P(CrossoverUnableToImprove, KeepsTheInteriorPointResult) {
+// HS046 is optimal for the interior-point run, but one crossover iteration cannot confirm it:
+// the interior-point point and code stay.
+TEST(ActiveSetSolveSingle, CrossoverUnableToImproveWithinOneIteration) {
   const DenseProblem p = hs046();
   ModelContext h;
   define(h, p);
   ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 1), 0);
-  ASSERT_EQ(OB_set_int_param_by_name(h, "bar_maxcrossit", GetParam().maxCrossIt), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "bar_maxcrossit", 1), 0);
   ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", 2), 0);
   EXPECT_EQ(OB_solve(h), 0);
   const std::string log = h.takeOutput();
-  EXPECT_EQ(countOf(log, GetParam().message), 1) << log;
+  EXPECT_EQ(countOf(log, "Crossover mode unable to improve solution within 1 iteration.\n"), 1)
+      << log;
   double obj = NAN;
   ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
   EXPECT_NEAR(obj, 0.0, 1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Limits, CrossoverUnableToImprove,
-    ::testing::Values(CrossoverFailCase{"OneIteration", 1,
-                                        "Crossover mode unable to improve solution within 1 "
-                                        "iteration.\n"},
-                      CrossoverFailCase{"StoppedBeforeTheLimit", 5,
-                                        "Crossover mode unable to improve solution.\n"}),
-    [](const ::testing::TestParamInfo<CrossoverFailCase> &info) { return info.param.name; });
+// HS071 whose gradient routine fails from call number failFrom on.
+struct FailingGradient {
+  DenseProblem p = hs071();
+  int calls = 0;
+  int failFrom = 0;  // 0: never
+};
+
+int failingFC(OB_context *c, EvalCallback *cb, const EvalRequest *req, EvalResult *res,
+              void *user) {
+  return evalFC(c, cb, req, res, &static_cast<FailingGradient *>(user)->p);
+}
+
+int failingGA(OB_context *c, EvalCallback *cb, const EvalRequest *req, EvalResult *res,
+              void *user) {
+  auto *f = static_cast<FailingGradient *>(user);
+  if (++f->calls >= f->failFrom && f->failFrom > 0) return -502;
+  return evalGA(c, cb, req, res, &f->p);
+}
+
+int failingH(OB_context *c, EvalCallback *cb, const EvalRequest *req, EvalResult *res,
+             void *user) {
+  return evalH(c, cb, req, res, &static_cast<FailingGradient *>(user)->p);
+}
+
+// Solves HS071 by the interior-point algorithm with crossover limit maxCrossIt; x gets the
+// solution.
+int solveFailingGradient(FailingGradient *f, int maxCrossIt, std::string *log,
+                         std::vector<double> *x) {
+  ModelContext g;
+  EvalCallback *cb = nullptr;
+  const DenseProblem &p = f->p;
+  EXPECT_EQ(OB_add_vars(g, p.n, nullptr), 0);
+  EXPECT_EQ(OB_set_var_lobnds_all(g, p.xLo.data()), 0);
+  EXPECT_EQ(OB_set_var_upbnds_all(g, p.xUp.data()), 0);
+  EXPECT_EQ(OB_set_var_primal_init_values_all(g, p.x0.data()), 0);
+  EXPECT_EQ(OB_add_cons(g, p.m, nullptr), 0);
+  EXPECT_EQ(OB_set_con_lobnds_all(g, p.cLo.data()), 0);
+  EXPECT_EQ(OB_set_con_upbnds_all(g, p.cUp.data()), 0);
+  EXPECT_EQ(OB_add_eval_callback_all(g, failingFC, &cb), 0);
+  EXPECT_EQ(OB_set_cb_user_params(g, cb, f), 0);
+  EXPECT_EQ(OB_set_cb_grad(g, cb, -1, nullptr, -2, nullptr, nullptr, failingGA), 0);
+  std::vector<int> h1, h2;
+  for (int i = 0; i < p.n; i++)
+    for (int j = i; j < p.n; j++) {
+      h1.push_back(i);
+      h2.push_back(j);
+    }
+  EXPECT_EQ(OB_set_cb_hess(g, cb, static_cast<int64_t>(h1.size()), h1.data(), h2.data(),
+                           failingH),
+            0);
+  EXPECT_EQ(OB_set_int_param_by_name(g, "algorithm", 1), 0);
+  EXPECT_EQ(OB_set_int_param_by_name(g, "bar_maxcrossit", maxCrossIt), 0);
+  EXPECT_EQ(OB_set_int_param_by_name(g, "outlev", 2), 0);
+  f->calls = 0;
+  const int rc = OB_solve(g);
+  *log = g.takeOutput();
+  x->assign(static_cast<size_t>(p.n), 0.0);
+  int status = 0;
+  double obj = NAN;
+  EXPECT_EQ(OB_get_solution(g, &status, &obj, x->data(), nullptr), 0);
+  return rc;
+}
+
+// The first derivatives fail at the first crossover point: crossover stops before its limit
+// and keeps the interior-point point and code.
+TEST(ActiveSetSolveSingle, CrossoverStoppedByFailingDerivativesKeepsTheInteriorPoint) {
+  FailingGradient f;
+  std::string log;
+  std::vector<double> ipX, x;
+  ASSERT_EQ(solveFailingGradient(&f, 0, &log, &ipX), 0) << log;
+  f.failFrom = f.calls + 1;
+  EXPECT_EQ(solveFailingGradient(&f, 5, &log, &x), 0) << log;
+  EXPECT_EQ(countOf(log, "Crossover mode unable to improve solution.\n"), 1) << log;
+  for (size_t j = 0; j < x.size(); j++) EXPECT_EQ(x[j], ipX[j]) << j;
+}
 
 struct RestartCase {
   const char *name;
