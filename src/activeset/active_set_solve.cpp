@@ -170,6 +170,7 @@ struct LoopRecord {
   double meritSlope = 0.0;
   double prevPhi = 0.0, prevAlpha = 0.0, firstFactor = 0.0;
   int32_t acceptedThisPass = 0;
+  bool crossoverEvalFailed = false;  // first derivatives failed at a crossover point
 };
 
 Pass afterPass(LoopRecord &L);
@@ -498,6 +499,7 @@ Pass meritTest(LoopRecord &L, bool lpStep) {
         }
         // Crossover keeps the interior-point result.
         as->asCrossoverFailed = 1;
+        L.crossoverEvalFailed = true;
         ctx->evalDefined = 0;
       } else {
         if (ctx->quasiNewtonOn) std::copy(as->asStep, as->asStep + n, as->asLastStep);
@@ -791,6 +793,10 @@ void runLoop(LoopRecord &L) {
     printIterLine(ctx, ctx->outlev, ctx->numIters, ctx->numFCEvals, as->asCgItersIter, 1,
                   as->asObj, 0.0, ctx->absFeasError, ctx->absOptError, as->asStepNorm);
   // The finish writes the final point back (after a failed crossover the interior-point one).
+  if (L.crossoverEvalFailed) {
+    asRestoreBestIterate(ctx);
+    ctx->returnCode = ctx->barrierReturnCode;
+  }
   if (as->asCrossoverFailed && ctx->outlev > 1) {
     if (as->asCrossoverIters < ctx->bar_maxcrossit)
       logPrintf(ctx, "Crossover mode unable to improve solution.\n");

@@ -193,9 +193,9 @@ TEST(ActiveSetSolveSingle, CrossoverUnableToImproveWithinOneIteration) {
   EXPECT_NEAR(obj, 0.0, 1e-6);
 }
 
-// HS071 whose gradient routine fails from call number failFrom on.
+// A problem whose gradient routine fails from call number failFrom on.
 struct FailingGradient {
-  DenseProblem p = hs071();
+  DenseProblem p;
   int calls = 0;
   int failFrom = 0;  // 0: never
 };
@@ -217,7 +217,7 @@ int failingH(OB_context *c, EvalCallback *cb, const EvalRequest *req, EvalResult
   return evalH(c, cb, req, res, &static_cast<FailingGradient *>(user)->p);
 }
 
-// Solves HS071 by the interior-point algorithm with crossover limit maxCrossIt; x gets the
+// Solves the problem by the interior-point algorithm with crossover limit maxCrossIt; x gets the
 // solution.
 int solveFailingGradient(FailingGradient *f, int maxCrossIt, std::string *log,
                          std::vector<double> *x) {
@@ -260,6 +260,7 @@ int solveFailingGradient(FailingGradient *f, int maxCrossIt, std::string *log,
 // and keeps the interior-point point and code.
 TEST(ActiveSetSolveSingle, CrossoverStoppedByFailingDerivativesKeepsTheInteriorPoint) {
   FailingGradient f;
+  f.p = hs071();
   std::string log;
   std::vector<double> ipX, x;
   ASSERT_EQ(solveFailingGradient(&f, 0, &log, &ipX), 0) << log;
