@@ -135,26 +135,6 @@ bool usableQpCode(int32_t rc) {
   return rc == 0 || (rc <= -100 && rc >= -199) || (rc <= -400 && rc >= -409);
 }
 
-// Directional derivative of the l1 merit function along the QP step (first n columns of d).
-double qpMeritSlope(OBX_context *ctx, ActiveSetState *as, const double *d) {
-  const int32_t n = ctx->n, numEq = ctx->numEqCons;
-  double slope = 0.0;
-  for (int32_t j = 0; j < n; j++) slope += as->asGrad[j] * d[j];
-  double *l = as->asRowWork[0];
-  asLinearizedRows(ctx, d, l);
-  double sum = 0.0;
-  for (int32_t i = 0; i < as->asNumRows; i++) {
-    const double c = as->asCon[i], r = l[i] - c;
-    if (i < numEq)
-      sum += c > 0.0 ? r : (c < 0.0 ? -r : fabs(r));
-    else if (c < 0.0)
-      sum -= r;
-    else if (c == 0.0)
-      sum += std::max(0.0, -r);
-  }
-  return slope + ctx->penaltyParam * sum;
-}
-
 // The QP of an SQP iteration by the inner instance. Returns 0 when the QP step stands, 1 when
 // the iteration falls back to the LP (rebuilt, *mode set), -1 when the run must end (return
 // code and status set).
@@ -204,7 +184,11 @@ int32_t solveSqpQp(OBX_context *ctx, ActiveSetState *as, int32_t *mode) {
   const bool usable = usableQpCode(rc);
   as->lpStatus = usable ? kLpOptimal : kLpError;
   if (ctx->asMisqp && usable) return 0;
-  if (usable && (feasibilityLp || qpMeritSlope(ctx, as, as->asLpSol) < 0.0)) return 0;
+  if (usable && feasibilityLp) return 0;
+  if (usable) {
+    TempArray<double> jd(ctx, static_cast<uint64_t>(std::max(rows, 1)));
+    if (asMeritSlope(ctx, as->asLpSol, jd.get(), ctx->penaltyParam) < 0.0) return 0;
+  }
   if (ctx->asMisqp) return 0;
   as->asSqpStep = 0;
   as->asEqpDirect = 0;
