@@ -39,6 +39,17 @@ constexpr int32_t kMaxRegDecreases = 6;
 
 int sqpInnerPuts(const char *, void *) { return 0; }
 
+// The inner context, freed when the solve call ends (also on an error exit).
+struct InnerContext {
+  explicit InnerContext(OBX_context *c) : ctx(c) {}
+  ~InnerContext() {
+    if (ctx != nullptr) OB_free(&ctx);
+  }
+  InnerContext(const InnerContext &) = delete;
+  InnerContext &operator=(const InnerContext &) = delete;
+  OBX_context *ctx;
+};
+
 // The master of a meta-solver sub-solve was told to stop, or the outer run was stopped.
 bool outerStopRequested(const OBX_context *outer) {
   if (outer->returnCode == kUserStop) return true;
@@ -275,11 +286,11 @@ int32_t solveSqpQpSubproblem(OBX_context *ctx, int32_t, int32_t nq, int32_t mq, 
   data.hVals = hess.get();
   data.hBase = hVals;
   data.hBaseNnz = nnzH;
-  OBX_context *inner = setupSqpInnerContext(ctx, &data);
-  if (inner == nullptr) return kInternalError;
+  InnerContext inner(setupSqpInnerContext(ctx, &data));
+  if (inner.ctx == nullptr) return kInternalError;
 
-  TempArray<double> bounds(ctx, 2 * static_cast<uint64_t>(std::max(nq, mq)) + 2);
-  double *lo = bounds.get(), *up = lo + std::max(nq, mq) + 1;
+  TempArray<double> lo(ctx, static_cast<uint64_t>(std::max(nq, 1)));
+  TempArray<double> up(ctx, static_cast<uint64_t>(std::max(nq, 1)));
   TempArray<double> rlo(ctx, static_cast<uint64_t>(std::max(mq, 1)));
   TempArray<double> rup(ctx, static_cast<uint64_t>(std::max(mq, 1)));
   for (int32_t j = 0; j < nq; j++) {
@@ -291,25 +302,25 @@ int32_t solveSqpQpSubproblem(OBX_context *ctx, int32_t, int32_t nq, int32_t mq, 
     rup[i] = std::min(rowUp[i], kInfiniteBound);
   }
   const int32_t objType = as->lpFeasState == kFeasibilityLp ? 1 : 2;
-  int32_t rc = buildSqpInnerModel(ctx, inner, &data, objType, lo, up, rlo.get(), rup.get(), x);
+  int32_t rc = buildSqpInnerModel(ctx, inner.ctx, &data, objType, lo.get(), up.get(), rlo.get(),
+                                  rup.get(), x);
   if (rc == 0) {
-    rc = OB_solve(inner);
+    rc = OB_solve(inner.ctx);
     TempArray<double> lambda(ctx, static_cast<uint64_t>(nq) + mq + 1);
     int innerStatus = 0;
     double obj = 0.0;
-    OB_get_solution(inner, &innerStatus, &obj, x, lambda.get());
+    OB_get_solution(inner.ctx, &innerStatus, &obj, x, lambda.get());
     if (ctx->asMisqp)
       projectAndRoundPoint(ctx, 1, std::min(ctx->n, nq), ctx->varType, colLo, colUp, x);
     if (!ctx->asMisqp || as->asMisqpContinues) {
       int iters = 0;
-      OB_get_number_iters(inner, &iters);
+      OB_get_number_iters(inner.ctx, &iters);
       *iterations = iters;
     }
     for (int32_t i = 0; i < mq; i++) rowMult[i] = -lambda[i];
     for (int32_t j = 0; j < nq; j++) colMult[j] = -lambda[mq + j];
     std::fill(status, status + nq + mq, kBasic);
   }
-  OB_free(&inner);
   return rc;
 }
 
