@@ -632,3 +632,26 @@ TEST_F(SqpDispatch, NoDescentFallsBackToTheLp) {
   EXPECT_EQ(ctx->numLpSolves, 1);
   EXPECT_EQ(as->lpStatus, kLpOptimal);
 }
+
+// Every failed allocation during the QP solve ends the run with the code of the failing call
+// (out of memory, the internal error when the inner context cannot be made, or the refusal of a
+// model-building call), never with a half-solved QP taken as a step.
+TEST_F(SqpDispatch, FailedAllocationsEndTheRun) {
+  int32_t result = -1;
+  for (long failAt = 0; result != 0 && failAt < 5000; failAt++) {
+    ctx->returnCode = 0;
+    ctx->status = 0;
+    int code = 0;
+    {
+      AllocationFailure failure(failAt);
+      code = dispatch();
+    }
+    result = code;
+    if (code != 0) {
+      EXPECT_TRUE(code == -503 || (code == -1 && ctx->returnCode < 0 && ctx->status == 5))
+          << failAt << ": " << code << " " << ctx->returnCode;
+    }
+  }
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(as->asSqpStep, 1);
+}
