@@ -58,7 +58,6 @@ struct ActiveSetState {
   double asGradMax;       // largest gradient magnitude at the iterate
   int32_t asGradEvaluated; // first derivatives were evaluated in this run (an LP keeps them)
   int32_t asHessEvaluated; // the stored Hessian was evaluated in this run
-  int32_t isSqpInnerQp;   // this context solves an SQP QP subproblem for an outer one
   double *asLastStep;     // n: the accepted step of the last iteration (quasi-Newton updates)
   double *asPlainMult;    // m + n: plain and LP-dual constraint multipliers of the conversions
   double *asLpDualMult;
@@ -332,6 +331,16 @@ struct ActiveSetState {
   double bestInQ;             // best step within asTrustRadius
   double bestInRatio;
   double bestInRadius;
+  // SQP QP subproblem solved by an inner instance.
+  double asHessReg;           // value added to the QP Hessian diagonal
+  int32_t asQpRegIncreases;   // raises of asHessReg in this QP solve
+  int32_t asQpRegDecreased;   // the last new-point call lowered asHessReg
+  int64_t asQpHessNnz;        // entries of the kept Hessian block the QP Hessian is built from
+  // Main loop.
+  int32_t asSocEnabled;       // a second-order correction may still be tried for the step
+  int32_t asBacktracks;       // SQP backtracks of the current step
+  int32_t asCgItersIter;      // CG iterations since the last accepted step
+  int32_t asItersSinceRestart;
 };
 
 

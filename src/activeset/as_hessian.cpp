@@ -46,7 +46,7 @@ void lagrangianMultipliers(OBX_context *ctx, ActiveSetState *as, const double *x
                              as->asLpDualMult);
 }
 
-double *innerArray(OBX_context *ctx, double *p) { return ctx->activeSet->isSqpInnerQp ? p : nullptr; }
+double *innerArray(OBX_context *ctx, double *p) { return ctx->isSqpQpSub ? p : nullptr; }
 
 void reportUndefined(OBX_context *ctx, const char *first, int64_t index) {
   ctx->returnCode = -502;
@@ -115,7 +115,7 @@ int32_t userProduct(OBX_context *ctx, ActiveSetState *as, int32_t request, int32
   lagrangianMultipliers(ctx, as, x, y);
   toUserSpace(ctx, ctx->presolveData);
   const int ok = callbackForH(ctx, request, ctx->app_x, ctx->app_lambda,
-                              ctx->activeSet->isSqpInnerQp ? &ctx->app_obj : nullptr,
+                              ctx->isSqpQpSub ? &ctx->app_obj : nullptr,
                               innerArray(ctx, userValues(ctx)),
                               innerArray(ctx, ctx->app_objGrad),
                               innerArray(ctx, userJacobian(ctx)), nullptr, ctx->app_hessVector,
@@ -232,12 +232,12 @@ int32_t evalActiveSetHessian(OBX_context *ctx, int32_t initial, int32_t request,
   toUserSpace(ctx, ctx->presolveData);
   const bool constant = ((isLp(ctx) || ctx->isQP) && as->asHessEvaluated) ||
                         (ctx->isLinearLsq && h == kHessGaussNewton && ctx->numGNEvals > 0);
-  if (constant && !ctx->activeSet->isSqpInnerQp) {
+  if (constant && !ctx->isSqpQpSub) {
     toInternalSpace(ctx, ctx->presolveData);
     return 0;
   }
   const int ok = callbackForH(ctx, request, ctx->app_x, ctx->app_lambda,
-                              ctx->activeSet->isSqpInnerQp ? &ctx->app_obj : nullptr,
+                              ctx->isSqpQpSub ? &ctx->app_obj : nullptr,
                               innerArray(ctx, userValues(ctx)),
                               innerArray(ctx, ctx->app_objGrad),
                               innerArray(ctx, userJacobian(ctx)), ctx->app_hess, nullptr,

@@ -181,7 +181,7 @@ void activeSetInitScalars(OBX_context *ctx, const double *x0) {
 
   as->parametricOn = ctx->act_parametric == 2 ||
                      (ctx->act_parametric == 1 && ctx->isBoundConstrained && !ctx->isUnconstrained);
-  as->asSqpQp = ctx->algorithmUsed == kAlgSqp && !isLp(ctx) && !as->isSqpInnerQp ? 1 : 0;
+  as->asSqpQp = ctx->algorithmUsed == kAlgSqp && !isLp(ctx) && !ctx->isSqpQpSub ? 1 : 0;
 
   as->asTrustRadius = isLp(ctx) ? kLpTrustRadius : sqrt(static_cast<double>(n)) * ctx->delta;
   as->asMisqpRadius = floor(as->asTrustRadius);

@@ -377,7 +377,8 @@ void formAugSystem(OBX_context *ctx, int32_t reduce, int32_t n, int32_t mW, int6
 
 void formKktSystem(OBX_context *ctx, int32_t hessOnly, int32_t zeroBased, double shift) {
   ActiveSetState *as = activeSetState(ctx);
-  if (!sparseCode(as->asLinsolverId)) {
+  // The Hessian block alone is also the QP Hessian of SQP, needed under the dense QR code too.
+  if (!sparseCode(as->asLinsolverId) && !hessOnly) {
     as->asKktNnz = 0;
     return;
   }
@@ -390,7 +391,7 @@ void formKktSystem(OBX_context *ctx, int32_t hessOnly, int32_t zeroBased, double
   const bool fillDiag = ctx->hessoptUsed == 1 || ctx->hessoptUsed == 7;
   const int64_t nnzH = ctx->hess != nullptr ? ctx->nnzH : 0;
   const int64_t cap = nnzH + (fillDiag ? n : 0) + (hessOnly ? 0 : as->asWsJacNnz + mW);
-  if (cap > as->asKktCapacity) {
+  if (cap > as->asKktCapacity || as->asKktRows == nullptr) {
     ensure(ctx, &as->asKktRows, cap);
     ensure(ctx, &as->asKktCols, cap);
     ensure(ctx, &as->asKktVals, cap);

@@ -21,7 +21,8 @@ void factorAugSystem(OBX_context *ctx, int32_t reduce);
 void solveAugSystem(OBX_context *ctx, double *b, int32_t maxCorrections);
 
 // Writes K_K (or the Hessian block alone with hessOnly 1; zeroBased 1 makes the Hessian part
-// 0-based) with the shift on the Hessian diagonal.
+// 0-based) with the shift on the Hessian diagonal. Under the dense QR code only the Hessian
+// block is written.
 void formKktSystem(OBX_context *ctx, int32_t hessOnly, int32_t zeroBased, double shift);
 // Analyses and factors K_K (one regularized retry); sets asKktNegEig.
 void factorKktSystem(OBX_context *ctx);

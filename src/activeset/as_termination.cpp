@@ -55,7 +55,7 @@ bool worseThan(const OBX_context *ctx, double f, double reference, double share)
 }
 
 bool innerSqpQp(const OBX_context *ctx) {
-  return ctx->activeSet->isSqpInnerQp != 0 || ctx->isSqpQpSub != 0;
+  return ctx->isSqpQpSub != 0;
 }
 
 bool misqpIncumbentStored(const OBX_context *ctx, const ActiveSetState *as) {

@@ -214,7 +214,7 @@ int32_t finishTrials(OBX_context *ctx, ActiveSetState *as) {
 
 int32_t radiusTrials(OBX_context *ctx, ActiveSetState *as) {
   while (as->radiusTrialOn) {
-    solveLpSubproblemDispatch(ctx);
+    if (solveLpSubproblemDispatch(ctx) != 0) return 1;
     as->lpCauchyTrials++;
     stepNorms(ctx, as);
     if (asModelValues(ctx, as->asLpSol, ctx->penaltyParam, &as->linModelLp, &as->asQCauchy,
@@ -276,7 +276,7 @@ int32_t lpPhase(OBX_context *ctx) {
   as->lpResolve = 1;
   while (as->lpResolve) {
     as->lpPhaseSolves++;
-    solveLpSubproblemDispatch(ctx);
+    if (solveLpSubproblemDispatch(ctx) != 0) return 1;
     if (timeLimitReached(ctx)) {
       ctx->returnCode = ctx->solutionFeasible ? -401 : -411;
       return 1;

@@ -9,7 +9,7 @@
 #include "core/context.h"
 
 // 0, or 1 when the solve must stop (time limit: return code -401/-411; failed Hessian-vector
-// product in a model evaluation).
+// product in a model evaluation; a failed SQP QP solve).
 int32_t lpPhase(OBX_context *ctx);
 
 // Starts a radius trial after the first LP of the iteration.

@@ -13,6 +13,8 @@
 #include "activeset/lp_engines.h"
 #include "activeset/lp_mps_dump.h"
 #include "activeset/lp_subproblem.h"
+#include "activeset/as_merit.h"
+#include "activeset/sqp_qp_subproblem.h"
 #include "core/error_exit.h"
 #include "core/log.h"
 #include "core/memory.h"
@@ -32,6 +34,9 @@ constexpr double kMipPrimalTol = 1e-10;
 constexpr double kDualTol = 1e-8;
 constexpr double kRadiusGrowth = 1000.0;
 constexpr double kRadiusCeiling = 1e12;
+constexpr double kFeasibilityStepBox = 1000.0;
+constexpr int32_t kRcInternal = -600;
+constexpr int32_t kRcUserStop = -504;
 
 void cleanSmall(double *v, int64_t count) {
   for (int64_t k = 0; k < count; k++)
@@ -124,6 +129,78 @@ bool mirrorsUserBasis(const OBX_context *ctx, const ActiveSetState *as) {
          as->asNumLpCols == ctx->app_n && as->asNumRows == ctx->app_m;
 }
 
+// Inner-solve codes whose QP step is taken: success, a feasible point short of optimality, and
+// the limits reached at a feasible point.
+bool usableQpCode(int32_t rc) {
+  return rc == 0 || (rc <= -100 && rc >= -199) || (rc <= -400 && rc >= -409);
+}
+
+// The QP of an SQP iteration by the inner instance. Returns 0 when the QP step stands, 1 when
+// the iteration falls back to the LP (rebuilt, *mode set), -1 when the run must end (return
+// code and status set).
+int32_t solveSqpQp(OBX_context *ctx, ActiveSetState *as, int32_t *mode) {
+  const int32_t n = ctx->n, cols = as->asNumLpCols, rows = as->asNumRows;
+  const bool feasibilityLp = as->lpFeasState == 2;
+  TempArray<double> lo(ctx, static_cast<uint64_t>(cols) + 1);
+  TempArray<double> up(ctx, static_cast<uint64_t>(cols) + 1);
+  std::copy(as->lpColLower, as->lpColLower + cols, lo.get());
+  std::copy(as->lpColUpper, as->lpColUpper + cols, up.get());
+  if (feasibilityLp)
+    for (int32_t j = 0; j < n; j++) {
+      lo[j] = std::max(lo[j], -kFeasibilityStepBox);
+      up[j] = std::min(up[j], kFeasibilityStepBox);
+    }
+  const int32_t h = ctx->hessoptUsed;
+  const bool withHessian = h == 1 || h == 2 || h == 3 || h == 7;
+  const int64_t nnzH = withHessian ? as->asQpHessNnz + (cols - n) : 0;
+  TempArray<int32_t> hRows(ctx, static_cast<uint64_t>(nnzH) + 1);
+  TempArray<int32_t> hCols(ctx, static_cast<uint64_t>(nnzH) + 1);
+  TempArray<double> hVals(ctx, static_cast<uint64_t>(nnzH) + 1);
+  if (withHessian)
+    buildQpHessian(ctx, n, as->asQpHessNnz, as->asKktRows, as->asKktCols, as->asKktVals, cols,
+                   nnzH, hRows.get(), hCols.get(), hVals.get());
+  // The QP starts from the current point (d = 0).
+  std::fill(as->asLpSol, as->asLpSol + cols, 0.0);
+  int32_t iterations = 0;
+  const bool timed = ctx->debug == 1 && ctx->timers != nullptr;
+  if (timed) wallTimerStart(ctx->timers, kWallIqpSolve);
+  const int32_t rc = solveSqpQpSubproblem(
+      ctx, 1, cols, rows, as->lpObjective, lo.get(), up.get(), as->lpRowLower, as->lpRowUpper,
+      as->asLpNnz, as->lpRowIndex, as->lpColIndex, as->lpValues, nnzH, hRows.get(), hCols.get(),
+      hVals.get(), as->lpBasis, &iterations, as->asLpSol, as->lpRowDuals, as->lpReducedCosts);
+  if (timed) wallTimerStop(ctx->timers, kWallIqpSolve);
+  ctx->numIqpSolves++;
+  ctx->numIqpIters += iterations;
+  as->sqpDispatchCount++;
+  as->sqpQpResult = rc;
+  as->lpIters = iterations;
+  as->lpSolvedThisIter = 1;
+  if (rc == kRcInternal || rc == kRcOutOfMemory || rc == kRcUserStop ||
+      (rc <= -500 && rc >= -599)) {
+    ctx->returnCode = rc;
+    ctx->status = 5;
+    return -1;
+  }
+  const bool usable = usableQpCode(rc);
+  as->lpStatus = usable ? kLpOptimal : kLpError;
+  if (ctx->asMisqp && usable) return 0;
+  if (usable && feasibilityLp) return 0;
+  if (usable) {
+    TempArray<double> jd(ctx, static_cast<uint64_t>(std::max(rows, 1)));
+    if (asMeritSlope(ctx, as->asLpSol, jd.get(), ctx->penaltyParam) < 0.0) return 0;
+  }
+  if (ctx->asMisqp) return 0;
+  as->asSqpStep = 0;
+  as->asEqpDirect = 0;
+  ctx->penaltyParam = as->asPrevPenalty;
+  as->lpResolve = 1;
+  setupLpSubproblem(ctx, ctx->problemClass != 0 || as->asQpPenalty != 0 ? as->asPenaltyMode
+                                                                         : kPenaltyAllRows);
+  as->lpPhaseSolves = 1;
+  if (!as->lpReloadModel) *mode = kLpNewLinearisation;
+  return 1;
+}
+
 }  // namespace
 
 void lpSolverOutOfMemory(OBX_context *ctx, bool tooLarge) {
@@ -158,7 +235,7 @@ int32_t lpUpdateMode(const OBX_context *ctx) {
 int32_t solveLpSubproblemDispatch(OBX_context *ctx) {
   ActiveSetState *as = activeSetState(ctx);
   const int32_t n = ctx->n;
-  const int32_t cols = as->asNumLpCols;
+  int32_t cols = as->asNumLpCols;
   const int32_t rows = as->asNumRows;
   int32_t mode = lpUpdateMode(ctx);
   const bool mirror = mirrorsUserBasis(ctx, as);
@@ -172,6 +249,14 @@ int32_t solveLpSubproblemDispatch(OBX_context *ctx) {
   else
     std::copy(as->asGrad, as->asGrad + n, as->lpObjective);
   std::fill(as->lpObjective + n, as->lpObjective + cols, feasibilityLp ? 1.0 : ctx->penaltyParam);
+  if (as->asSqpStep) {
+    const int32_t qp = solveSqpQp(ctx, as, &mode);
+    if (qp <= 0) return qp;
+    // Back on the LP: its objective again, with the restored penalty parameter.
+    cols = as->asNumLpCols;
+    std::copy(as->asGrad, as->asGrad + n, as->lpObjective);
+    std::fill(as->lpObjective + n, as->lpObjective + cols, ctx->penaltyParam);
+  }
   if (ctx->isUnconstrained) return 0;
 
   for (;;) {

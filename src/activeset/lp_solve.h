@@ -32,7 +32,9 @@ bool lpMixedIntegerContext(const OBX_context *ctx);
 // The mode of the next engine solve from the reload and row flags and the LP-phase counters.
 int32_t lpUpdateMode(const OBX_context *ctx);
 
-// One solve of the LP subproblem of the active-set record; returns 0.
+// One solve of the LP subproblem of the active-set record (in an SQP iteration the QP by the
+// inner instance, or the LP when the QP step is no descent direction); returns 0, or -1 when the
+// QP solve ended the run (return code and status 5 set).
 int32_t solveLpSubproblemDispatch(OBX_context *ctx);
 
 // The Clp engine. Ends the call in progress with -503 when Clp runs out of memory or the matrix

@@ -4,18 +4,26 @@
 
 #include "ombrix.h"
 
-void projectAndRoundPoint(OBX_context *, int roundIntegers, int32_t n, const int32_t *types,
+bool projectAndRoundPoint(OBX_context *, int move, int32_t n, const int32_t *types,
                           const double *lo, const double *up, double *x) {
+  bool changed = false;
   for (int32_t j = 0; j < n; j++) {
-    double v = fmax(lo[j], fmin(up[j], x[j]));
+    double v = x[j];
+    if (v < lo[j] || v > up[j]) {
+      changed = true;
+      v = v < lo[j] ? lo[j] : up[j];
+    }
     const bool integral =
         types && (types[j] == OBX_VARTYPE_INTEGER || types[j] == OBX_VARTYPE_BINARY);
-    if (roundIntegers == 1 && integral) {
-      double r = floor(v + 0.5);
-      if (r > up[j]) r = floor(up[j]);
-      if (r < lo[j]) r = ceil(lo[j]);
+    if (integral && v != floor(v)) {
+      changed = true;
+      const double down = floor(v), upper = ceil(v);
+      double r = v - down <= upper - v ? down : upper;
+      if (r == down && r < lo[j]) r = upper;
+      if (r == upper && r > up[j]) r = down;
       v = r;
     }
-    x[j] = v;
+    if (move) x[j] = v;
   }
+  return changed;
 }

@@ -574,3 +574,84 @@ TEST_F(LpDispatch, EngineOtherThanClpEndsTheSolve) {
 }
 
 }  // namespace
+
+// ---- SQP QP through the inner instance ----
+
+// smallProblem with an identity Hessian block, in an SQP iteration.
+class SqpDispatch : public EngineFixtureT<::testing::Test> {
+ protected:
+  void SetUp() override {
+    EngineFixtureT<::testing::Test>::SetUp();
+    load(smallProblem());
+    cpuTimerStart(ctx->timers, kCpuSolve);
+    wallTimerStart(ctx->timers, kWallSolve);
+    ctx->hessoptUsed = 1;
+    ctx->actQpalgUsed = 1;
+    as->asQpPenalty = 0;
+    as->asSqpStep = 1;
+    as->asEqpDirect = 1;
+    copyInto(&as->asKktRows, std::vector<int32_t>{0, 1});
+    copyInto(&as->asKktCols, std::vector<int32_t>{0, 1});
+    copyInto(&as->asKktVals, std::vector<double>{1, 1});
+    as->asQpHessNnz = 2;
+    setupLpSubproblem(ctx, kPenaltyNone);
+    as->lpPhaseSolves = 1;
+  }
+  int dispatch() {
+    return guardedCall(ctx, [&] { return solveLpSubproblemDispatch(ctx); });
+  }
+};
+
+// min -3 dx - 2 dy + (dx^2 + dy^2) / 2 on the two rows: (2.5, 1.5), a descent direction.
+TEST_F(SqpDispatch, QpStepOfDescentStands) {
+  ASSERT_EQ(dispatch(), 0);
+  EXPECT_EQ(as->asSqpStep, 1);
+  EXPECT_EQ(as->sqpQpResult, 0);
+  EXPECT_EQ(as->lpStatus, kLpOptimal);
+  // Both rows are active at the solution; the inner solve stops within its own tolerances.
+  EXPECT_NEAR(as->asLpSol[0], 2.5, 1e-4);
+  EXPECT_NEAR(as->asLpSol[1], 1.5, 1e-4);
+  EXPECT_EQ(ctx->numIqpSolves, 1);
+  EXPECT_EQ(ctx->numLpSolves, 0);
+  EXPECT_EQ(as->lpBasis[0], kLpBasic);
+}
+
+// With a zero gradient at a feasible point the QP step is zero, no descent direction: the
+// iteration takes the LP instead, with the penalty parameter of the iteration's start.
+TEST_F(SqpDispatch, NoDescentFallsBackToTheLp) {
+  std::fill(as->asGrad, as->asGrad + 2, 0.0);
+  ctx->penaltyParam = 50.0;
+  as->asPrevPenalty = 10.0;
+  ASSERT_EQ(dispatch(), 0);
+  EXPECT_EQ(ctx->numIqpSolves, 1);
+  EXPECT_EQ(as->asSqpStep, 0);
+  EXPECT_EQ(as->asEqpDirect, 0);
+  EXPECT_EQ(ctx->penaltyParam, 10.0);
+  EXPECT_EQ(as->lpResolve, 1);
+  EXPECT_EQ(as->lpPhaseSolves, 1);
+  EXPECT_EQ(ctx->numLpSolves, 1);
+  EXPECT_EQ(as->lpStatus, kLpOptimal);
+}
+
+// Every failed allocation during the QP solve ends the run with the code of the failing call
+// (out of memory, the internal error when the inner context cannot be made, or the refusal of a
+// model-building call), never with a half-solved QP taken as a step.
+TEST_F(SqpDispatch, FailedAllocationsEndTheRun) {
+  int32_t result = -1;
+  for (long failAt = 0; result != 0 && failAt < 5000; failAt++) {
+    ctx->returnCode = 0;
+    ctx->status = 0;
+    int code = 0;
+    {
+      AllocationFailure failure(failAt);
+      code = dispatch();
+    }
+    result = code;
+    if (code != 0) {
+      EXPECT_TRUE(code == -503 || (code == -1 && ctx->returnCode < 0 && ctx->status == 5))
+          << failAt << ": " << code << " " << ctx->returnCode;
+    }
+  }
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(as->asSqpStep, 1);
+}

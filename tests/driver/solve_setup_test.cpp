@@ -53,8 +53,9 @@ class SetupTest : public ::testing::Test {
   void setInt(const char *name, int value) {
     ASSERT_EQ(OB_set_int_param_by_name(h, name, value), 0) << name;
   }
-  std::string solve() {
-    EXPECT_EQ(OB_solve(h), -600);
+  // The interior-point entry ends with -600; the active-set algorithms run to their result.
+  std::string solve(int expected = -600) {
+    EXPECT_EQ(OB_solve(h), expected);
     return h.takeOutput();
   }
   ModelContext h;
@@ -167,7 +168,7 @@ TEST_P(OptionFixTest, Warns) {
   setInt("algorithm", p.algorithm);
   setInt(p.option, p.value);
   setInt("outlev", 1);
-  EXPECT_EQ(countOf(solve(), p.warning), 1);
+  EXPECT_EQ(countOf(solve(p.algorithm >= 3 ? 0 : -600), p.warning), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

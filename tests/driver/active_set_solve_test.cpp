@@ -1,0 +1,308 @@
+// Whole active-set (algorithm 3) and SQP (algorithm 4) solves and crossovers through the current
+// interface: known optima, the LP path, the unconstrained path, the iteration lines and the
+// evaluation limit.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <math.h>
+
+#include <string>
+#include <vector>
+
+#include "activeset/active_set_state.h"
+#include "support/dense_problems.h"
+#include "driver_fixture.h"
+#include "support/model_support.h"
+#include "support/test_support.h"
+
+namespace {
+using ::testing::HasSubstr;
+using ::testing::Not;
+using namespace dense_problems;
+
+struct AsCase {
+  const char *name;
+  DenseProblem (*problem)();
+  int algorithm;
+  int hessopt = 0;    // 0: the default
+  int linsolver = 0;  // 0: the automatic choice
+};
+
+class ActiveSetSolve : public ::testing::TestWithParam<AsCase> {};
+
+TEST_P(ActiveSetSolve, ReachesTheKnownOptimum) {
+  const DenseProblem p = GetParam().problem();
+  ModelContext h;
+  define(h, p);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", GetParam().algorithm), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", 2), 0);
+  if (GetParam().hessopt != 0) {
+    ASSERT_EQ(OB_set_int_param_by_name(h, "hessopt", GetParam().hessopt), 0);
+  }
+  if (GetParam().linsolver != 0) {
+    ASSERT_EQ(OB_set_int_param_by_name(h, "linsolver", GetParam().linsolver), 0);
+  }
+  EXPECT_EQ(OB_solve(h), 0);
+  const std::string log = h.takeOutput();
+  double obj = NAN;
+  ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
+  EXPECT_NEAR(obj, p.optimum, 1e-6 * fmax(1.0, fabs(p.optimum))) << log;
+  EXPECT_THAT(log, HasSubstr("EXIT: Locally optimal solution found.")) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallProblems, ActiveSetSolve,
+    ::testing::Values(AsCase{"Hs071ActiveSet", hs071, 3}, AsCase{"Hs071Sqp", hs071, 4},
+                      AsCase{"Hs035ActiveSet", hs035, 3}, AsCase{"Hs035Sqp", hs035, 4},
+                      AsCase{"Hs006ActiveSet", hs006, 3}, AsCase{"Hs006Sqp", hs006, 4},
+                      AsCase{"Hs071SqpBfgs", hs071, 4, 2}, AsCase{"Hs071SqpMa57", hs071, 4, 0, 5},
+                      AsCase{"Hs071SqpQr", hs071, 4, 0, 3}, AsCase{"Hs071ActiveSetQr", hs071, 3, 0, 3}),
+    [](const ::testing::TestParamInfo<AsCase> &info) { return info.param.name; });
+
+TEST(ActiveSetSolveSingle, UnconstrainedRosenbrockSolvesNoLp) {
+  const DenseProblem p = rosenbrock(2);
+  ModelContext h;
+  define(h, p);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 3), 0);
+  EXPECT_EQ(OB_solve(h), 0);
+  const std::string log = h.takeOutput();
+  double x[2] = {0, 0};
+  int status = 0;
+  double obj = NAN;
+  ASSERT_EQ(OB_get_solution(h, &status, &obj, x, nullptr), 0);
+  EXPECT_NEAR(x[0], 1.0, 1e-4) << log;
+  EXPECT_NEAR(x[1], 1.0, 1e-4) << log;
+  EXPECT_EQ(h->numLpSolves, 0);
+}
+
+TEST(ActiveSetSolveSingle, AfiroAsLpTakesLpSteps) {
+  ModelContext h;
+  ASSERT_EQ(OB_load_mps_file(h, OMBRIX_TEST_DATA_DIR "/afiro.mps"), 0) << h.takeOutput();
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 3), 0);
+  EXPECT_EQ(OB_solve(h), 0);
+  const std::string log = h.takeOutput();
+  double obj = NAN;
+  ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
+  EXPECT_NEAR(obj, -464.7531428571, 1e-6) << log;
+  EXPECT_EQ(h->activeSet->asStepKind, 2);
+  EXPECT_GE(h->numLpSolves, 1);
+}
+
+TEST(ActiveSetSolveSingle, CrossoverAfterInteriorPoint) {
+  const DenseProblem p = hs071();
+  ModelContext h;
+  define(h, p);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 1), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "bar_maxcrossit", 5), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", 2), 0);
+  EXPECT_EQ(OB_solve(h), 0);
+  const std::string log = h.takeOutput();
+  double obj = NAN;
+  ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
+  EXPECT_NEAR(obj, p.optimum, 1e-6 * p.optimum) << log;
+  EXPECT_THAT(log, HasSubstr("Starting crossover mode...")) << log;
+  EXPECT_THAT(log, Not(HasSubstr("Crossover mode unable"))) << log;
+  EXPECT_EQ(h->inCrossover, 1);
+}
+
+// Iteration numbers of the lines of an outlev 2 log (lines that start with an unsigned number
+// right after the column header).
+std::vector<int> printedIterations(const std::string &log) {
+  std::vector<int> iters;
+  const size_t header = log.find("--------  ");
+  if (header == std::string::npos) return iters;
+  size_t pos = log.find('\n', header);
+  while (pos != std::string::npos && pos + 1 < log.size()) {
+    const size_t next = log.find('\n', pos + 1);
+    const std::string line = log.substr(pos + 1, next == std::string::npos ? std::string::npos
+                                                                             : next - pos - 1);
+    int it = -1;
+    char tail = 0;
+    if (sscanf(line.c_str(), "%d %c", &it, &tail) == 2 && line.size() > 8 && line[0] == ' ')
+      iters.push_back(it);
+    else if (!line.empty() && line[0] != ' ')
+      break;
+    pos = next;
+  }
+  return iters;
+}
+
+TEST(ActiveSetSolveSingle, LinesEveryTenIterationsAndTheLast) {
+  const DenseProblem p = rosenbrock(8);
+  ModelContext h;
+  define(h, p);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 3), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", 2), 0);
+  EXPECT_EQ(OB_solve(h), 0);
+  const std::string log = h.takeOutput();
+  int iters = 0;
+  ASSERT_EQ(OB_get_number_iters(h, &iters), 0);
+  std::vector<int> expected;
+  for (int k = 0; k <= iters; k += 10) expected.push_back(k);
+  if (iters % 10 != 0) expected.push_back(iters);
+  EXPECT_EQ(printedIterations(log), expected) << log;
+}
+
+struct EvalLimitCase {
+  const char *name;
+  DenseProblem (*problem)();
+  int code;
+};
+
+class ActiveSetEvalLimit : public ::testing::TestWithParam<EvalLimitCase> {};
+
+TEST_P(ActiveSetEvalLimit, StopsWithTheLimitCode) {
+  const DenseProblem p = GetParam().problem();
+  ModelContext h;
+  define(h, p);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 3), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "maxfevals", 3), 0);
+  EXPECT_EQ(OB_solve(h), GetParam().code) << h.takeOutput();
+  int evals = 0;
+  ASSERT_EQ(OB_get_number_FC_evals(h, &evals), 0);
+  EXPECT_LE(evals, 4);
+  // The point written back is one point: its objective belongs to its x.
+  std::vector<double> x(static_cast<size_t>(p.n));
+  int status = 0;
+  double obj = NAN;
+  ASSERT_EQ(OB_get_solution(h, &status, &obj, x.data(), nullptr), 0);
+  EXPECT_NEAR(obj, p.f(x.data()), 1e-12 * fmax(1.0, fabs(obj)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ActiveSetEvalLimit,
+    ::testing::Values(EvalLimitCase{"FeasibleStart", [] { return rosenbrock(2); }, -402},
+                      EvalLimitCase{"InfeasibleStart", hs006, -412}),
+    [](const ::testing::TestParamInfo<EvalLimitCase> &info) { return info.param.name; });
+
+// HS046 is optimal for the interior-point run, but one crossover iteration cannot confirm it:
+// the interior-point point and code stay.
+TEST(ActiveSetSolveSingle, CrossoverUnableToImproveWithinOneIteration) {
+  const DenseProblem p = hs046();
+  ModelContext h;
+  define(h, p);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 1), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "bar_maxcrossit", 1), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", 2), 0);
+  EXPECT_EQ(OB_solve(h), 0);
+  const std::string log = h.takeOutput();
+  EXPECT_EQ(countOf(log, "Crossover mode unable to improve solution within 1 iteration.\n"), 1)
+      << log;
+  double obj = NAN;
+  ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
+  EXPECT_NEAR(obj, 0.0, 1e-6);
+}
+
+// A problem whose gradient routine fails from call number failFrom on.
+struct FailingGradient {
+  DenseProblem p;
+  int calls = 0;
+  int failFrom = 0;  // 0: never
+};
+
+int failingFC(OB_context *c, EvalCallback *cb, const EvalRequest *req, EvalResult *res,
+              void *user) {
+  return evalFC(c, cb, req, res, &static_cast<FailingGradient *>(user)->p);
+}
+
+int failingGA(OB_context *c, EvalCallback *cb, const EvalRequest *req, EvalResult *res,
+              void *user) {
+  auto *f = static_cast<FailingGradient *>(user);
+  if (++f->calls >= f->failFrom && f->failFrom > 0) return -502;
+  return evalGA(c, cb, req, res, &f->p);
+}
+
+int failingH(OB_context *c, EvalCallback *cb, const EvalRequest *req, EvalResult *res,
+             void *user) {
+  return evalH(c, cb, req, res, &static_cast<FailingGradient *>(user)->p);
+}
+
+// Solves the problem by the interior-point algorithm with crossover limit maxCrossIt; x gets the
+// solution.
+int solveFailingGradient(FailingGradient *f, int maxCrossIt, std::string *log,
+                         std::vector<double> *x) {
+  ModelContext g;
+  EvalCallback *cb = nullptr;
+  const DenseProblem &p = f->p;
+  EXPECT_EQ(OB_add_vars(g, p.n, nullptr), 0);
+  EXPECT_EQ(OB_set_var_lobnds_all(g, p.xLo.data()), 0);
+  EXPECT_EQ(OB_set_var_upbnds_all(g, p.xUp.data()), 0);
+  EXPECT_EQ(OB_set_var_primal_init_values_all(g, p.x0.data()), 0);
+  EXPECT_EQ(OB_add_cons(g, p.m, nullptr), 0);
+  EXPECT_EQ(OB_set_con_lobnds_all(g, p.cLo.data()), 0);
+  EXPECT_EQ(OB_set_con_upbnds_all(g, p.cUp.data()), 0);
+  EXPECT_EQ(OB_add_eval_callback_all(g, failingFC, &cb), 0);
+  EXPECT_EQ(OB_set_cb_user_params(g, cb, f), 0);
+  EXPECT_EQ(OB_set_cb_grad(g, cb, -1, nullptr, -2, nullptr, nullptr, failingGA), 0);
+  std::vector<int> h1, h2;
+  for (int i = 0; i < p.n; i++)
+    for (int j = i; j < p.n; j++) {
+      h1.push_back(i);
+      h2.push_back(j);
+    }
+  EXPECT_EQ(OB_set_cb_hess(g, cb, static_cast<int64_t>(h1.size()), h1.data(), h2.data(),
+                           failingH),
+            0);
+  EXPECT_EQ(OB_set_int_param_by_name(g, "algorithm", 1), 0);
+  EXPECT_EQ(OB_set_int_param_by_name(g, "bar_maxcrossit", maxCrossIt), 0);
+  EXPECT_EQ(OB_set_int_param_by_name(g, "outlev", 2), 0);
+  f->calls = 0;
+  const int rc = OB_solve(g);
+  *log = g.takeOutput();
+  x->assign(static_cast<size_t>(p.n), 0.0);
+  int status = 0;
+  double obj = NAN;
+  EXPECT_EQ(OB_get_solution(g, &status, &obj, x->data(), nullptr), 0);
+  return rc;
+}
+
+// The first derivatives fail at the first crossover point: crossover stops before its limit
+// and keeps the interior-point point and code.
+TEST(ActiveSetSolveSingle, CrossoverStoppedByFailingDerivativesKeepsTheInteriorPoint) {
+  FailingGradient f;
+  f.p = hs071();
+  std::string log;
+  std::vector<double> ipX, x;
+  ASSERT_EQ(solveFailingGradient(&f, 0, &log, &ipX), 0) << log;
+  f.failFrom = f.calls + 1;
+  EXPECT_EQ(solveFailingGradient(&f, 5, &log, &x), 0) << log;
+  EXPECT_EQ(countOf(log, "Crossover mode unable to improve solution.\n"), 1) << log;
+  for (size_t j = 0; j < x.size(); j++) EXPECT_EQ(x[j], ipX[j]) << j;
+}
+
+struct RestartCase {
+  const char *name;
+  int outlev;
+  int debug;
+  int messages;
+};
+
+class ActiveSetRestarts : public ::testing::TestWithParam<RestartCase> {};
+
+// An infeasible problem with nonlinear constraints ends each run with -200 and restarts.
+TEST_P(ActiveSetRestarts, MessageOnlyWithDebugOutput) {
+  TempDir dir;
+  const DenseProblem p = infeasibleProduct();
+  ModelContext h;
+  define(h, p);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 3), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "restarts", 2), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", GetParam().outlev), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "debug", GetParam().debug), 0);
+  ASSERT_EQ(OB_set_char_param_by_name(h, "outdir", dir.path().c_str()), 0);
+  EXPECT_EQ(OB_solve(h), -200);
+  const std::string log = h.takeOutput();
+  EXPECT_EQ(countOf(log, "Performing restart "), GetParam().messages) << log;
+  if (GetParam().messages > 0) {
+    EXPECT_THAT(log, HasSubstr("Performing restart 1 of 2...\n"));
+    EXPECT_THAT(log, HasSubstr("Performing restart 2 of 2...\n"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Output, ActiveSetRestarts,
+    ::testing::Values(RestartCase{"DebugAndOutlev2", 2, 1, 2}, RestartCase{"NoDebug", 2, 0, 0},
+                      RestartCase{"Outlev1", 1, 1, 0}),
+    [](const ::testing::TestParamInfo<RestartCase> &info) { return info.param.name; });
+
+}  // namespace
