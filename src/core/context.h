@@ -27,6 +27,7 @@ struct cJSON;
 struct TunerRun;
 struct MultiAlgRunData;
 struct MultiStartRunData;
+struct MINLPdata;
 struct PrecondProjection;
 
 constexpr int32_t kContextMagic = 0x4aec329a;
@@ -634,6 +635,33 @@ struct OBX_context {
   double *mipIncumbentX;
   double **mipNodeArrays;  // per-node arrays used by branching
   int32_t mipNumNodeArrays;
+
+  // ---- Mixed-integer solve in progress (src/mip) ----
+  MINLPdata *minlp;             // run record of the running solve; NULL outside OBX_mip_solve
+  double mipIncumbentAbsTol;    // incumbent rule tolerances, from opttol_abs and opttol
+  double mipIncumbentRelTol;
+  int32_t nlpMirRequested;      // store nonlinear MIR root cuts (mip_mir 2 after resolution)
+  int32_t liftProjectRequested; // store lift-and-project root cuts (mip_liftproject 1)
+  // The caller's values of the mixed-integer options that AUTO resolution rewrites.
+  struct MipSavedOptions {
+    int32_t mip_method;
+    int32_t mip_branchrule;
+    int32_t mip_selectrule;
+    int32_t mip_rounding;
+    int32_t mip_rootalg;
+    int32_t mip_lpalg;
+    int32_t mip_nodealg;
+    int32_t mip_heuristic;
+    int32_t mip_pseudoinit;
+    int32_t mip_mir;
+    int32_t mip_heuristic_strategy;
+    int32_t mip_heuristic_feaspump;
+    int32_t mip_heuristic_mpec;
+    int32_t mip_heuristic_misqp;
+    int32_t mip_heuristic_diving;
+    int32_t mip_heuristic_lns;
+    int32_t mip_outinterval;
+  } mipSavedOptions;
 
   // ---- Tuner table, filled from a tuner options file (made at the first load) ----
   TunerTable *tunerTable;

@@ -27,6 +27,9 @@ struct TestHooks {
   // Stands in for the continuous algorithms run by the algorithm loop (activeSet 0 the
   // interior-point entry, 1 the active-set/SQP entry).
   void (*continuousAlgorithm)(OBX_context *ctx, int activeSet);
+  // Stands in for the parallel tree search of a mixed-integer solve (mip_method 1): told the
+  // context; returns the search's code.
+  int (*mipTreeSearch)(OBX_context *ctx);
 };
 
 extern TestHooks testHooks;

@@ -81,23 +81,6 @@ void storeChecksum(OBX_context *ctx) {
   if (ctx->debug == 2) ctx->checksum = contextChecksum(ctx);
 }
 
-void zeroSolveCounters(OBX_context *ctx) {
-  const size_t first = offsetof(OBX_context, numIters);
-  const size_t end = offsetof(OBX_context, numHessPerturbations) + sizeof(ctx->numHessPerturbations);
-  memset(reinterpret_cast<char *>(ctx) + first, 0, end - first);
-}
-
-// The older interface is deprecated; it also needs every callback its options use.
-bool olderInterfaceCallbacks(OBX_context *ctx) {
-  logPrintf(ctx, "WARNING: The Ombrix 10.x and earlier OBX API has been deprecated and will be\n");
-  logPrintf(ctx, "         dropped in the next major release. Please upgrade to the latest Ombrix\n");
-  logPrintf(ctx, "         callable library API.\n\n");
-  if (hasRequiredCallbacks(ctx)) return true;
-  logPrintf(ctx, "ERROR: The reverse communication API for Ombrix has been deprecated.\n");
-  logPrintf(ctx, "       Please provide all necessary callbacks for evaluations.\n\n");
-  return false;
-}
-
 void warnZeroTolerances(OBX_context *ctx) {
   struct ZeroTolerance {
     double value;
@@ -116,15 +99,6 @@ void warnZeroTolerances(OBX_context *ctx) {
     logPrintf(ctx, "WARNING: Ombrix termination test changed in version 9.0.\n");
     logPrintf(ctx, "%s", t.line);
   }
-}
-
-void warnMissingJacobianPattern(OBX_context *ctx) {
-  if (ctx->newApi || ctx->gradopt == kGradoptExact || ctx->app_nnzJ != 0 || ctx->app_m <= 0) return;
-  logPrintf(ctx, "WARNING: Using finite-difference gradient option %d, but nnzJ=0 (i.e. no\n",
-            ctx->gradopt);
-  logPrintf(ctx, "         sparsity structure given). Note that a sparsity pattern must be\n");
-  logPrintf(ctx, "         provided even for finite-difference gradients. To automatically use\n");
-  logPrintf(ctx, "         a full/dense sparsity pattern set nnzJ<0.\n\n");
 }
 
 // Honour-bounds rule, finite-difference state, tightened bounds, threads and BLAS.
@@ -208,17 +182,6 @@ int presolveEvaluation(OBX_context *ctx) {
   ctx->presolve = 0;
   ctx->honorbndsUsed = 1;
   return 0;
-}
-
-void allocateBestPointStore(OBX_context *ctx) {
-  const uint64_t n = ctx->app_n > 0 ? static_cast<uint64_t>(ctx->app_n) : 0;
-  const uint64_t m = ctx->app_m > 0 ? static_cast<uint64_t>(ctx->app_m) : 0;
-  const uint64_t nnzJ = ctx->app_nnzJ > 0 ? static_cast<uint64_t>(ctx->app_nnzJ) : 0;
-  allocDoubleArray(ctx, &ctx->bestX, n);
-  allocDoubleArray(ctx, &ctx->bestLambda, m + n);
-  allocDoubleArray(ctx, &ctx->bestC, m);
-  allocDoubleArray(ctx, &ctx->bestObjGrad, n);
-  allocDoubleArray(ctx, &ctx->bestJac, nnzJ);
 }
 
 void saveCurrentPoint(OBX_context *ctx) {
@@ -439,6 +402,42 @@ int runSolve(OBX_context *ctx, const SolveArgs &a, void *userParams) {
 
 }  // namespace
 
+void zeroSolveCounters(OBX_context *ctx) {
+  const size_t first = offsetof(OBX_context, numIters);
+  const size_t end = offsetof(OBX_context, numHessPerturbations) + sizeof(ctx->numHessPerturbations);
+  memset(reinterpret_cast<char *>(ctx) + first, 0, end - first);
+}
+
+bool olderInterfaceCallbacks(OBX_context *ctx) {
+  logPrintf(ctx, "WARNING: The Ombrix 10.x and earlier OBX API has been deprecated and will be\n");
+  logPrintf(ctx, "         dropped in the next major release. Please upgrade to the latest Ombrix\n");
+  logPrintf(ctx, "         callable library API.\n\n");
+  if (hasRequiredCallbacks(ctx)) return true;
+  logPrintf(ctx, "ERROR: The reverse communication API for Ombrix has been deprecated.\n");
+  logPrintf(ctx, "       Please provide all necessary callbacks for evaluations.\n\n");
+  return false;
+}
+
+void warnMissingJacobianPattern(OBX_context *ctx) {
+  if (ctx->newApi || ctx->gradopt == kGradoptExact || ctx->app_nnzJ != 0 || ctx->app_m <= 0) return;
+  logPrintf(ctx, "WARNING: Using finite-difference gradient option %d, but nnzJ=0 (i.e. no\n",
+            ctx->gradopt);
+  logPrintf(ctx, "         sparsity structure given). Note that a sparsity pattern must be\n");
+  logPrintf(ctx, "         provided even for finite-difference gradients. To automatically use\n");
+  logPrintf(ctx, "         a full/dense sparsity pattern set nnzJ<0.\n\n");
+}
+
+void allocateBestPointStore(OBX_context *ctx) {
+  const uint64_t n = ctx->app_n > 0 ? static_cast<uint64_t>(ctx->app_n) : 0;
+  const uint64_t m = ctx->app_m > 0 ? static_cast<uint64_t>(ctx->app_m) : 0;
+  const uint64_t nnzJ = ctx->app_nnzJ > 0 ? static_cast<uint64_t>(ctx->app_nnzJ) : 0;
+  allocDoubleArray(ctx, &ctx->bestX, n);
+  allocDoubleArray(ctx, &ctx->bestLambda, m + n);
+  allocDoubleArray(ctx, &ctx->bestC, m);
+  allocDoubleArray(ctx, &ctx->bestObjGrad, n);
+  allocDoubleArray(ctx, &ctx->bestJac, nnzJ);
+}
+
 void startRunTimers(OBX_context *ctx) {
   TimerBlock *t = ctx->timers;
   cpuTimerStart(t, kCpuSolve);
@@ -456,7 +455,6 @@ void startRunTimers(OBX_context *ctx) {
     wallTimerStart(t, kWallMultistart);
   }
 }
-
 
 extern "C" int OBX_solve(OBX_context *ctx, double *x, double *lambda, int evalStatus, double *obj,
                          double *c, double *objGrad, double *jac, double *hess,

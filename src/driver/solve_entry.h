@@ -47,6 +47,20 @@ void updateFeasibilityTarget(OBX_context *ctx);
 int startSolve(OBX_context *ctx, double *x, double *lambda, int evalStatus, double *obj,
                double *c, double *objGrad, double *jac, double *hess, double *hessVector);
 
+// Zeroes every evaluation and iteration counter of the solve (the counters block).
+void zeroSolveCounters(OBX_context *ctx);
+
+// The deprecation notice of the older interface; false (after the ERROR lines) when a callback
+// that the options need is missing.
+bool olderInterfaceCallbacks(OBX_context *ctx);
+
+// Older interface with finite-difference gradients and no Jacobian pattern: the warning that
+// a pattern is needed even then.
+void warnMissingJacobianPattern(OBX_context *ctx);
+
+// The solve-time store of the best point (n, n + m, m, n and nnzJ doubles), allocate-or-resize.
+void allocateBestPointStore(OBX_context *ctx);
+
 // Starts the solve timer and those of the meta-solver the options select.
 void startRunTimers(OBX_context *ctx);
 
