@@ -94,6 +94,11 @@ class MilpSolveTest : public ::testing::Test {
 TEST_F(MilpSolveTest, ClassifiesAndResolvesAutoOptionsAtOutlevOne) {
   MipStandIns standIns;
   standIns.treeCode = -201;
+  // The tree search writes its own results; releasing the run record publishes nothing over them.
+  standIns.onTreeSearch = [](OBX_context *c) {
+    c->mipNumNodes = 5;
+    c->mipRelaxationBnd = 1.5;
+  };
   setInt("outlev", 1);
   EXPECT_EQ(OB_solve(h), -201);
   const std::string out = h.takeOutput();
@@ -119,6 +124,9 @@ TEST_F(MilpSolveTest, ClassifiesAndResolvesAutoOptionsAtOutlevOne) {
   // The tree search ran on the record after the start point's derivatives (state 2).
   EXPECT_EQ(standIns.treeCalls, 1);
   EXPECT_EQ(standIns.treeState, 2);
+  EXPECT_EQ(h->mipNumNodes, 5);
+  EXPECT_EQ(h->mipRelaxationBnd, 1.5);
+  EXPECT_EQ(h->mipHaveIncumbent, 0);
   EXPECT_EQ(h->hessoptUsed, 1);
   EXPECT_EQ(h->mip_method, 1);
   EXPECT_EQ(h->mip_branchrule, 2);
