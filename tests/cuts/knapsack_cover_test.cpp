@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/error_exit.h"
 #include "cuts/knapsack_cover.h"
 #include "cuts/linear_test_problem.h"
 #include "cuts/separation.h"
@@ -268,6 +269,30 @@ TEST_F(KnapsackTest, TimeLimitEndsTheScanSilently) {
   ctx->mip_maxtime_cpu = 0.0;
   EXPECT_TRUE(run(oneRow(3, {2, 3, 4}, 5, 1e20)).empty());
   EXPECT_EQ(out.text, "");
+}
+
+// Every work array of the derivation may fail to allocate: the error exit returns -503 and
+// nothing is left allocated (the sanitizer build checks for leaks).
+TEST_F(KnapsackTest, AllocationFailuresLeaveThroughTheErrorExit) {
+  ctx->outlev = 0;
+  loadTestProblem(ctx, oneRow(5, {1, 3, 3, 3, 3}, -1e20, 7));
+  for (long failAt = 0;; failAt++) {
+    MINLPlinCons *fresh = MINLPlinConsCreate(ctx->app_n, ctx->app_m, ctx);
+    int rc;
+    {
+      AllocationFailure failure(failAt);
+      rc = guardedCall(ctx, [&] {
+        CUTSaddKnapsack(ctx, ctx->app_jac, 0, nullptr, fresh, &candidates, &added);
+        return 0;
+      });
+    }
+    MINLPlinConsFree(fresh, ctx);
+    if (rc == 0) {
+      EXPECT_GT(failAt, 10);
+      break;
+    }
+    EXPECT_EQ(rc, -503);
+  }
 }
 
 TEST_F(KnapsackTest, ProblemWithoutConstraintsDoesNothing) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/error_exit.h"
 #include "core/memory.h"
 #include "core/utilities.h"
 #include "cuts/knapsack_cover.h"
@@ -195,6 +196,30 @@ TEST_F(SeparationTest, WholeRoundIsSkippedInsideTheThreeIntervals) {
   for (int32_t k : {kCutStatsZeroHalf, kCutStatsMir, kCutStatsClique})
     EXPECT_EQ(ctx->cutStats[k].skipped, 1);
   EXPECT_EQ(round(0, 1), 0);  // forced rounds never skip
+}
+
+// Every allocation of a node round may fail: the round leaves through the error exit with -503
+// and releases its relaxation (the sanitizer build checks for leaks); the pool stays usable.
+TEST_F(SeparationTest, AllocationFailuresLeaveThroughTheErrorExit) {
+  ctx->outlev = 0;
+  setCutOptions(ctx, 0, 2, 2, 1, 0);
+  int32_t i = -1;
+  const int32_t col = 0;
+  const double val = 1;
+  poolNewCut(pool, &i);
+  poolSetCut(pool, 1, i, &col, &val, -DBL_MAX, 3);
+  for (long failAt = 0;; failAt++) {
+    int rc;
+    {
+      AllocationFailure failure(failAt);
+      rc = guardedCall(ctx, [&] { return round(0, 1); });
+    }
+    if (rc == 0) {
+      EXPECT_GT(failAt, 5);
+      break;
+    }
+    EXPECT_EQ(rc, -503);
+  }
 }
 
 // Rounds in which a separator under the skip rule runs, over its first 12 calls.
