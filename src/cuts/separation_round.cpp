@@ -124,7 +124,7 @@ void CUTSaddToPool(OBX_context *master, OBX_context *relaxCtx, CUTSpool *pool, i
     const double *values = list->values + list->starts[i];
     double act = 0.0;
     for (int32_t k = 0; k < list->lengths[i]; k++) act += values[k] * x[columns[k]];
-    if (list->rhs[i] - act >= -kCutMinViolation) continue;
+    if (!(list->rhs[i] - act < -kCutMinViolation)) continue;  // NaN activity: not violated
     if (record) increment(record->nodeCuts);
     int32_t index = -1;
     poolNewCut(pool, &index);

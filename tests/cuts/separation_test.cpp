@@ -349,6 +349,11 @@ TEST_F(AddToPoolTest, ViolatedCutEntersWithLocalScope) {
   EXPECT_EQ(ctx->cutStats[kCutStatsClique].nodeCuts, 1);
 }
 
+TEST_F(AddToPoolTest, UndefinedActivityIsNoViolation) {
+  addWithExcess(NAN, kCutFamilyMir);
+  EXPECT_EQ(poolNumCuts(pool), 0);
+}
+
 TEST_F(AddToPoolTest, FamilyWithoutARecordIsCountedNowhere) {
   addWithExcess(0.5, 4);
   EXPECT_EQ(poolNumCuts(pool), 1);
