@@ -28,6 +28,7 @@ struct TunerRun;
 struct MultiAlgRunData;
 struct MultiStartRunData;
 struct MINLPdata;
+struct MINLPtransformed;
 struct PrecondProjection;
 
 constexpr int32_t kContextMagic = 0x4aec329a;
@@ -662,6 +663,9 @@ struct OBX_context {
     int32_t mip_heuristic_lns;
     int32_t mip_outinterval;
   } mipSavedOptions;
+
+  // ---- Transformed model of the integer-variable strategies (src/mip) ----
+  MINLPtransformed *transformed;  // set only while OBX_mip_solve runs the transformed model
 
   // ---- Tuner table, filled from a tuner options file (made at the first load) ----
   TunerTable *tunerTable;
