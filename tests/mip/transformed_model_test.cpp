@@ -159,6 +159,44 @@ TEST_F(OlderTransformedTest, MpecBinaryBuildsPairRowAndStart) {
   release(t);
 }
 
+int stoppingNewPoint(OBX_context *, int n, int, int64_t, const double *, const double *, double,
+                     const double *, const double *, const double *, void *) {
+  if (olderMipRecord) olderMipRecord->largestN = n;
+  return -504;
+}
+
+TEST_F(OlderTransformedTest, ForwardedProductsAndNewPoint) {
+  ASSERT_EQ(defineOlderMip(ctx, kOlderTypes), 0);
+  ASSERT_EQ(OBX_set_int_param(ctx, kParamIntvarStrategy, 2), 0);
+  ASSERT_EQ(OBX_mip_set_intvar_strategy(ctx, 1, 1), 0);
+  ASSERT_EQ(OBX_set_newpt_callback64(ctx, stoppingNewPoint), 0);
+  ASSERT_EQ(OBX_set_int_param(ctx, 1001, 3), 0);  // newpoint 3: the user's routine is called
+  MINLPtransformed *t = build();
+  OBX_context *sub = t->sub;
+  const double xs[4] = {0.2, 1.0, 1.0, 0.8};
+  const double lambdas[6] = {0.5, 0.0, 0.1, 0.2, 0.3, 0.0};
+  // The added variable enters only the linear row: its entry of a Hessian product is 0.
+  double product[4] = {1.0, 1.0, 1.0, 5.0};
+  ASSERT_NE(sub->hessCallback64, nullptr);
+  EXPECT_EQ(sub->hessCallback64(EVALHV, 4, 2, 5, 3, xs, lambdas, nullptr, nullptr, nullptr,
+                                nullptr, nullptr, product, t->evalData),
+            0);
+  EXPECT_EQ(std::vector<double>(product, product + 4), (std::vector<double>{2, 2, 2, 0}));
+  // A user stop in the new-point routine comes back as -504; the master's code and status stay.
+  ctx->returnCode = -7;
+  ctx->status = 3;
+  ASSERT_NE(sub->newptCallback64, nullptr);
+  EXPECT_EQ(sub->newptCallback64(sub, 4, 2, 5, xs, lambdas, 0.0, nullptr, nullptr, nullptr,
+                                 t->evalData),
+            -504);
+  EXPECT_EQ(record.largestN, kOlderN);
+  EXPECT_EQ(ctx->returnCode, -7);
+  EXPECT_EQ(ctx->status, 3);
+  ctx->returnCode = 0;
+  ctx->status = 0;
+  release(t);
+}
+
 TEST_F(OlderTransformedTest, MpecOptionKeepsGeneralIntegersAndPerVariableNone) {
   ASSERT_EQ(defineOlderMip(ctx, kOlderTypes), 0);
   ASSERT_EQ(OBX_set_int_param(ctx, kParamIntvarStrategy, 2), 0);
@@ -225,8 +263,10 @@ struct SubSnapshot {
   std::vector<int> first, second;
   std::vector<double> x;
   std::vector<int> types;
+  bool masterMutexFree = false;  // the transformed road holds no lock of the master
 };
 SubSnapshot *snapshot = nullptr;
+OBX_context *snapshotMaster = nullptr;
 
 int recordingDriver(OBX_context *ctx, int mip, double *x, double *lambda, int evalStatus,
                     double *obj, double *c, double *objGrad, double *jac, double *hess,
@@ -246,16 +286,21 @@ int recordingDriver(OBX_context *ctx, int mip, double *x, double *lambda, int ev
   s.second.assign(ctx->app_compConsIndex2, ctx->app_compConsIndex2 + ctx->app_numCompCons);
   s.x.assign(ctx->app_x, ctx->app_x + ctx->app_n);
   s.types.assign(ctx->app_varType, ctx->app_varType + ctx->app_n);
+  s.masterMutexFree = mutexFree(snapshotMaster);
   ctx->returnCode = 0;
   return 0;
 }
 
 class CurrentTransformedTest : public ::testing::Test {
  protected:
-  void SetUp() override { snapshot = &s; }
+  void SetUp() override {
+    snapshot = &s;
+    snapshotMaster = h;
+  }
   void TearDown() override {
     testHooks.solveDriver = nullptr;
     snapshot = nullptr;
+    snapshotMaster = nullptr;
   }
   ModelContext h;
   SubSnapshot s;
@@ -279,6 +324,23 @@ TEST_F(CurrentTransformedTest, RelaxSolvesTheLinearRelaxation) {
   EXPECT_NEAR(xs[1], 0.0, 1e-6);
   EXPECT_NEAR(objValue, 1.0, 1e-6);
   EXPECT_EQ(h->transformed, nullptr);
+}
+
+// The model copy carries the master's own strategies: the sub-solve, still mixed-integer here,
+// must not transform again.
+TEST_F(CurrentTransformedTest, PerVariableRelaxTransformsOnce) {
+  MipStandIns standIns;
+  defineSmallMilp(h);
+  ASSERT_EQ(OB_set_var_type(h, 1, OBX_VARTYPE_INTEGER), 0);
+  ASSERT_EQ(OB_set_mip_intvar_strategy(h, 0, 1), 0);
+  EXPECT_EQ(OB_solve(h), 0);
+  const std::string text = h.takeOutput();
+  EXPECT_TRUE(contains(text, "\nModel with integer variables has been modified.\n"
+                             "Relaxing 1 integer variable.\n"));
+  EXPECT_EQ(text.find("Model with integer variables"),
+            text.rfind("Model with integer variables"));
+  EXPECT_FALSE(contains(text, "Option 'mip_intvar_strategy'"));
+  EXPECT_EQ(standIns.treeCalls, 1);  // the sub-context's own mixed-integer search
 }
 
 TEST_F(CurrentTransformedTest, MpecAppendsPairsAfterTheMastersPairs) {
@@ -310,6 +372,7 @@ TEST_F(CurrentTransformedTest, MpecAppendsPairsAfterTheMastersPairs) {
   EXPECT_EQ(s.second, (std::vector<int>{1, 3, 7, 8, 9}));
   EXPECT_DOUBLE_EQ(s.x[7], 0.7);
   EXPECT_EQ(s.types, (std::vector<int>(10, 0)));
+  EXPECT_TRUE(s.masterMutexFree);
   EXPECT_EQ(h->app_n, 7);  // the master keeps its own problem
   EXPECT_EQ(h->app_numCompCons, 2);
 }
