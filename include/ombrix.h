@@ -254,6 +254,37 @@ int OBX_get_mip_num_nodes(OBX_context *ctx);
 int OBX_get_mip_num_solves(OBX_context *ctx);
 double OBX_get_mip_abs_gap(OBX_context *ctx);
 double OBX_get_mip_rel_gap(OBX_context *ctx);
+double OBX_get_mip_incumbent_obj(OBX_context *ctx);
+double OBX_get_mip_relaxation_bnd(OBX_context *ctx);
+double OBX_get_mip_lastnode_obj(OBX_context *ctx);
+/* 1 with x (n values) filled from the incumbent; 0 without an incumbent (x untouched); -517 for
+ * a NULL x. */
+int OBX_get_mip_incumbent_x(OBX_context *ctx, double *x);
+
+/* Mixed-integer problem definition by arrays: the definition of OBX_init_problem with the
+ * objective function type (0 uncertain, 1 convex, 2 nonconvex), the variable types (0 continuous,
+ * 1 integer, 2 binary; NULL: all continuous) and the constraint function types. A problem without
+ * integer variables is solved by the continuous solver. */
+int OBX_mip_init_problem(OBX_context *ctx, int n, int objGoal, int objType, int objFnType,
+                         const int *xType, const double *xLoBnds, const double *xUpBnds, int m,
+                         const int *cType, const int *cFnType, const double *cLoBnds,
+                         const double *cUpBnds, int nnzJ, const int *jacIndexVars,
+                         const int *jacIndexCons, int nnzH, const int *hessIndexRows,
+                         const int *hessIndexCols, const double *xInitial,
+                         const double *lambdaInitial);
+int OBX_mip_init_problem64(OBX_context *ctx, int n, int objGoal, int objType, int objFnType,
+                           const int *xType, const double *xLoBnds, const double *xUpBnds, int m,
+                           const int *cType, const int *cFnType, const double *cLoBnds,
+                           const double *cUpBnds, int64_t nnzJ, const int *jacIndexVars,
+                           const int *jacIndexCons, int64_t nnzH, const int *hessIndexRows,
+                           const int *hessIndexCols, const double *xInitial,
+                           const double *lambdaInitial);
+/* Branching priorities (n values; NULL removes them): kept for integer and binary variables with
+ * a value of at least 1, 0 otherwise. */
+int OBX_mip_set_branching_priorities(OBX_context *ctx, const int *xPriority);
+/* Strategy of integer variable xIndex: 0 keep integer, 1 relax, 2 binary as a complementarity
+ * constraint (mpec). */
+int OBX_mip_set_intvar_strategy(OBX_context *ctx, int xIndex, int xStrategy);
 
 /* Status words of constraints and variables: -515 before a problem is defined, -510 (constraint)
  * or -528 (variable) for an index out of range. */

@@ -24,6 +24,7 @@
 #include "linalg/blas_loader.h"
 #include "mip/minlp.h"
 #include "mip/mip_options.h"
+#include "mip/transformed_model.h"
 #include "options/option_print.h"
 #include "presolve/presolve_data.h"
 #include "presolve/presolve_driver.h"
@@ -254,6 +255,25 @@ int runMipSolve(OBX_context *ctx, const MipArgs &a) {
   return code;
 }
 
+// The integer-variable strategies relax or mpec: the solve runs on the transformed model in a
+// sub-context, without the master's mutex. Returns the code of the last step that ran.
+int solveTransformedModel(OBX_context *ctx, double *x, double *lambda, double *obj,
+                          void *userParams) {
+  MINLPtransformed *transformed = nullptr;
+  const int code = guardedCall(ctx, [&] {
+    transformed = MINLPtransformedCreate(ctx);
+    const int rc = MINLPsolveTransformed(ctx, transformed);
+    if (rc != 0) {
+      ctx->returnCode = rc;
+      return rc;
+    }
+    return MINLPtransformedSolve(transformed, x, lambda, obj, userParams);
+  });
+  MINLPtransformedRelease(transformed);
+  MINLPtransformedFree(transformed);
+  return code;
+}
+
 }  // namespace
 
 extern "C" int OBX_mip_solve(OBX_context *ctx, double *x, double *lambda, int evalStatus,
@@ -261,12 +281,7 @@ extern "C" int OBX_mip_solve(OBX_context *ctx, double *x, double *lambda, int ev
                              double *hessVector, void *userParams) {
   if (checkContextPointer(ctx, 0, "OBX_mip_solve")) return OBX_RC_BAD_CONTEXT;
   if (ctx->inputError == 1 || ctx->initialized == 0) return OBX_RC_CALL_REFUSED;
-  if (MINLPcheckIntvarStrategy(ctx)) {
-    logPrintf(ctx,
-              "ERROR: The transformed model of the integer-variable strategies is not available "
-              "in this build.\n");
-    return leave(ctx, OBX_RC_INTERNAL_ERROR);
-  }
+  if (MINLPcheckIntvarStrategy(ctx)) return solveTransformedModel(ctx, x, lambda, obj, userParams);
   if (ctx->mipHasIntVars == 0) {
     ctx->isMip = 0;
     return OBX_solve(ctx, x, lambda, evalStatus, obj, c, objGrad, jac, hess, hessVector,
