@@ -47,7 +47,7 @@ void debugFrame(FILE *f, const char *line) {
 
 // The relative error of a pair is kept in the context as absolute error over its scale.
 double errorScale(double absError, double relError) {
-  if (relError == 0.0) return absError == 0.0 ? 1.0 : DBL_MAX;
+  if (relError == 0.0) return absError == 0.0 ? 1.0 : HUGE_VAL;
   const double scale = absError / relError;
   return isfinite(scale) && scale > 0.0 ? scale : 1.0;
 }
