@@ -185,7 +185,7 @@ MINLPnode *MINLPtreeAddNode(MINLPtree *tree, MINLPnode *parent, int32_t makePool
   OBX_context *ctx = tree->context;
   if (tree->numBlocks > 0 && tree->numInLastBlock > 0) {
     MINLPnode **last = tree->nodeBlocks[tree->numBlocks - 1];
-    for (int32_t s = 0; s < tree->numInLastBlock; s++) {
+    for (int32_t s = 0; last && s < tree->numInLastBlock; s++) {
       if (last[s] && last[s]->isUnused == 1) {
         NODEinit(ctx, last[s], parent, tree->sense, tree->outsub, makePools);
         return last[s];
