@@ -49,7 +49,7 @@ void dumpChild(FILE *f, int slot, const MINLPnode *child, int32_t childStatus) {
     return;
   }
   fprintf(f, "    Child %d is NULL, status = ", slot);
-  const char *text = statusText(childStatus);
+  const char *text = childStatus == kNodeNone ? "NONE (not defined yet)" : statusText(childStatus);
   if (text)
     fprintf(f, " %s\n", text);
   else
