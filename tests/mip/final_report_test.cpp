@@ -11,6 +11,7 @@
 
 #include "core/memory.h"
 #include "core/timers.h"
+#include "cuts/separation.h"
 #include "minlp_fixture.h"
 #include "mip/final_report.h"
 #include "mip/minlp_log.h"
@@ -229,6 +230,21 @@ INSTANTIATE_TEST_SUITE_P(
                 "  # of mixed integer rounding cuts  =        0\n"
                 "  # of lift and project cuts        =        0\n"}),
     [](const ::testing::TestParamInfo<CutCase> &info) { return info.param.name; });
+
+// The counts come from the per-family statistics: root and round cuts for the families derived at
+// the root, round cuts only for MIR and lift-and-project.
+TEST_F(FinalReportTest, CutCountsFromTheStatistics) {
+  ctx->mip_knapsack = 2;
+  ctx->mip_mir = 2;
+  ctx->cutStats[kCutStatsKnapsack].rootCuts = 3;
+  ctx->cutStats[kCutStatsKnapsack].nodeCuts = 4;
+  ctx->cutStats[kCutStatsMir].rootCuts = 5;
+  ctx->cutStats[kCutStatsMir].nodeCuts = 6;
+  minlp->isLinear = 0;
+  EXPECT_THAT(report(0, 1.0), HasSubstr("# of cuts                           =       13\n"
+                                        "  # of knapsack cuts                =        7\n"
+                                        "  # of mixed integer rounding cuts  =        6\n"));
+}
 
 TEST_F(FinalReportTest, SolutionVectorAtOutlevFive) {
   ctx->outlev = 5;
