@@ -14,6 +14,7 @@
 #include "core/error_exit.h"
 #include "core/memory.h"
 #include "core/timers.h"
+#include "tasks/event_handler.h"
 #include "ombrix.h"
 #include "tasks/node_nlpbb.h"
 #include "treesearch/solver_global_data.h"

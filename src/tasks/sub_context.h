@@ -3,8 +3,6 @@
 // search (stop, and moving the running task's targeted time stamp with the work done).
 #pragma once
 
-#include <ClpEventHandler.hpp>
-
 #include <cstdint>
 
 #include "core/context.h"
@@ -36,24 +34,8 @@ int sub_solve_newpt_callback(OBX_context *context, const double *x, const double
                              void *user);
 // Output callback of sub-contexts: the text to standard output.
 int sub_solve_output_callback(const char *text, void *user);
-// Called before each Clp solve of a sub-context: attaches an EventHandler to its Clp model.
+// Called before each Clp solve of a sub-context: attaches an EventHandler (tasks/event_handler.h)
+// to its Clp model.
 int install_clp_event_handler(OBX_context *context, void *unused1, void *unused2, void *user);
-
-class EventHandler : public ClpEventHandler {
- public:
-  EventHandler(MachineGlobalData *global_data, treesearch::AbstractTask *task,
-               int32_t *iteration_count);
-  EventHandler(const EventHandler &other);
-  EventHandler &operator=(const EventHandler &) = delete;
-  ~EventHandler() override = default;
-
-  // 0 stops the LP solve, -1 lets it go on.
-  int event(Event whichEvent) override;
-  ClpEventHandler *clone() const override;
-
-  MachineGlobalData *global_data_;
-  treesearch::AbstractTask *task_;
-  int32_t *iteration_count_;
-};
 
 }  // namespace ombrix
