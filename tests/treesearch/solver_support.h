@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/timers.h"
 #include "ombrix.h"
@@ -29,6 +30,27 @@ class OpenGlobalData : public ombrix::MachineGlobalData {
   treesearch::AbstractMachineTaskManager &manager() { return *task_manager_; }
   void drop_next() { time_stamp_datas_.erase(current_time_stamp_ + 1); }
   bool stopped() const { return stopped_.load(); }
+  void stop() { stopped_.store(true); }
+  // Makes task a running task that started in time stamp 0 and targets time stamp 1, as a
+  // worker does when it takes a task; the global data owns it from now on.
+  treesearch::AbstractTask &start_running(std::unique_ptr<treesearch::AbstractTask> task) {
+    static int64_t nextId = 1000;
+    task->get_node() = std::make_shared<treesearch::AbstractTask::TaskNode>();
+    task->get_node()->id = nextId++;
+    auto record = std::make_unique<RunningTaskData>();
+    record->starting_time_stamp = 0;
+    record->targeted_time_stamp = 1;
+    record->task = std::move(task);
+    treesearch::AbstractTask &running = *record->task;
+    running_task_datas_.emplace(running.get_node()->id, std::move(record));
+    get_time_stamp_data(0).running_started_tasks_ += 1;
+    get_time_stamp_data(1).running_targeting_tasks_ += 1;
+    running_task_count_ += 1;
+    return running;
+  }
+  int64_t targeted(treesearch::AbstractTask &task) {
+    return get_running_task_data(task).targeted_time_stamp;
+  }
   // The registered initial task leaves the waiting list, as the machine's first filling does.
   void drop_waiting_tasks() { not_yet_available_tasks_.clear(); }
 };
