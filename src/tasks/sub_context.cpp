@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "activeset/active_set_state.h"
@@ -38,6 +40,7 @@ constexpr int kActiveSetAlgorithm = 3;
 constexpr int kLinearProblemClass = 1;
 constexpr double kSmallestTimeLimit = 0.001;
 constexpr int kUserTermination = -504;
+constexpr int kOutOfMemory = -503;
 
 double remainingTime(double limit, double elapsed) {
   return limit - elapsed > kSmallestTimeLimit ? limit - elapsed : kSmallestTimeLimit;
@@ -73,15 +76,20 @@ void forwardNewPoint(OBX_context *root, const OBX_context *sub, const double *x,
   }
 }
 
+// A partial copy would be a different problem: the sub-solve must not run on it.
+void copyProblem(OBX_context *source, OBX_context *sub, int linear) {
+  if (copyProblemToContext(source, sub, 1, linear) != 0) throw std::bad_alloc();
+}
+
 // Brings sub from the copy of its source down to node: the decisions and cuts of every node on
 // the path below the nearest kept context.
 void copyNodeProblem(MachineGlobalData &gd, const NodeNLPBB *node, OBX_context *sub, int linear) {
   if (node == nullptr) {
-    gd.copy_root_problem(sub, linear);
+    if (gd.copy_root_problem(sub, linear) != 0) throw std::bad_alloc();
     return;
   }
   if (node->context_ != nullptr) {
-    copyProblemToContext(node->context_, sub, 1, linear);
+    copyProblem(node->context_, sub, linear);
     return;
   }
   std::vector<const NodeNLPBB *> path;
@@ -95,9 +103,9 @@ void copyNodeProblem(MachineGlobalData &gd, const NodeNLPBB *node, OBX_context *
     path.push_back(e);
   }
   if (source != nullptr) {
-    copyProblemToContext(source->context_, sub, 1, linear);
-  } else {
-    gd.copy_root_problem(sub, linear);
+    copyProblem(source->context_, sub, linear);
+  } else if (gd.copy_root_problem(sub, linear) != 0) {
+    throw std::bad_alloc();
   }
   for (auto it = path.rbegin(); it != path.rend(); ++it) {
     if ((*it)->decision_) (*it)->decision_->apply(sub);
@@ -120,12 +128,8 @@ OBX_context *create_sub_context(SubSolveCallbackData *data, const NodeNLPBB *nod
     // Variable types as in the root; integer bounds are always honoured.
     const int32_t n = std::max(root->app_n, 0);
     if (n > 0 && root->app_varType != nullptr) {
-      const int code = guardedCall(sub, [&] {
-        if (sub->mipVarTypes == nullptr) allocIntArray(sub, &sub->mipVarTypes, n);
-        if (sub->app_varType == nullptr) allocIntArray(sub, &sub->app_varType, n);
-        return 0;
-      });
-      if (code != 0) throw std::bad_alloc();
+      if (sub->mipVarTypes == nullptr) allocIntArray(sub, &sub->mipVarTypes, n);
+      if (sub->app_varType == nullptr) allocIntArray(sub, &sub->app_varType, n);
       for (int32_t j = 0; j < n; ++j) {
         const int32_t type = root->app_varType[j];
         sub->app_varType[j] = type;
@@ -181,6 +185,12 @@ OBX_context *create_sub_context(SubSolveCallbackData *data, const NodeNLPBB *nod
       sub->lpSolveCallback = nullptr;
       sub->lpSolveUserParams = nullptr;
     }
+  } catch (const ErrorExit &exit) {
+    // The error exit of an internal call made outside any interface call of sub.
+    OB_free(&sub);
+    if (exit.code == kOutOfMemory) throw std::bad_alloc();
+    throw std::runtime_error("Failed to create a sub-context (code " + std::to_string(exit.code) +
+                             ").");
   } catch (...) {
     OB_free(&sub);
     throw;

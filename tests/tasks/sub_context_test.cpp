@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,20 @@ TEST_F(SubContextTest, EverySubContextGetsTheSearchOptions) {
   EXPECT_EQ(sub.ctx->mipVarTypes[2], 1);
   EXPECT_EQ(sub.ctx->app_varType[2], 1);
   EXPECT_EQ(sub.ctx->isMipNodeSub, 1);
+}
+
+// Out of memory on a worker thread comes back as an exception, with nothing left allocated.
+TEST_F(SubContextTest, ExhaustedMemoryRaisesBadAlloc) {
+  makeGlobalData();
+  for (long failAt : {0L, 1L, 5L, 20L}) {
+    AllocationFailure failure(failAt);
+    try {
+      SubContext sub{ombrix::create_sub_context(&data, nullptr, nullptr)};
+      EXPECT_GT(failure.count(), failAt) << "no allocation failed at " << failAt;
+    } catch (const std::bad_alloc &) {
+      SUCCEED();
+    }
+  }
 }
 
 TEST_F(SubContextTest, LittleTimeLeftGivesTheSmallestLimit) {
