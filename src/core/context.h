@@ -744,6 +744,8 @@ struct OBX_context {
   int32_t barLinsysUsed;
   int32_t restartsUsed;
   int32_t mipRootSub;       // sub-context of the root relaxation of a mixed-integer solve
+  // ---- Tree search: sub-contexts made by create_sub_context ----
+  int32_t mipLinearSub;     // sub-context of a linear problem
   int32_t barPhase;         // 1 at every set-up
   double feasErrInternal;   // feasibility error of the internal problem (DBL_MAX at set-up)
   int32_t quasiNewtonOn;    // hessoptUsed 2, 3 or 6: the update arrays exist (src/eval)

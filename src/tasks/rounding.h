@@ -1,10 +1,13 @@
 // Rounding to the nearest integer as the tree search does it: the thread's rounding mode is set
 // to round-to-nearest first (halves go to the even integer), whatever mode other code left on
-// the thread; the mode is not restored.
+// the thread; the mode is not restored. And the rounding of the integer variables of a point.
 #pragma once
 
 #include <cfenv>
 #include <cmath>
+#include <vector>
+
+#include "core/context.h"
 
 namespace ombrix {
 
@@ -12,5 +15,11 @@ inline double round_nearest(double x) {
   std::fesetround(FE_TONEAREST);
   return std::nearbyint(x);
 }
+
+// The n values of x with every integer or binary variable (app_varType 1 or 2) of context
+// rounded: a value below its snapped lower bound floor(lo + tol) is moved to floor(x + tol) + 1,
+// one above its snapped upper bound ceil(up - tol) to ceil(x - tol) - 1, any other to the
+// nearest integer (tol = mip_integer_tol). Continuous variables keep their values.
+std::vector<double> roundAndFixIntegers(const OBX_context *context, const double *x);
 
 }  // namespace ombrix

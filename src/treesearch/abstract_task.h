@@ -48,6 +48,7 @@ class AbstractTask {
   virtual std::string get_gantt_extra() const;
   virtual void run() = 0;
 
+  AbstractMachineGlobalData *get_global_data() const { return global_data_; }
   std::shared_ptr<TaskNode> &get_node() { return node_; }
   const std::shared_ptr<TaskNode> &get_node() const { return node_; }
   // Read by the solver's task manager to place the task.

@@ -1,0 +1,34 @@
+// The Clp event handler of the LP solves of sub-contexts: stops the solve with the search and
+// moves the running task's targeted time stamp with the LP iterations done.
+#pragma once
+
+#include <ClpEventHandler.hpp>
+
+#include <cstdint>
+
+namespace treesearch {
+class AbstractTask;
+}
+
+namespace ombrix {
+
+class MachineGlobalData;
+
+class EventHandler : public ClpEventHandler {
+ public:
+  EventHandler(MachineGlobalData *global_data, treesearch::AbstractTask *task,
+               int32_t *iteration_count);
+  EventHandler(const EventHandler &other);
+  EventHandler &operator=(const EventHandler &) = delete;
+  ~EventHandler() override = default;
+
+  // 0 stops the LP solve, -1 lets it go on.
+  int event(Event whichEvent) override;
+  ClpEventHandler *clone() const override;
+
+  MachineGlobalData *global_data_;
+  treesearch::AbstractTask *task_;
+  int32_t *iteration_count_;
+};
+
+}  // namespace ombrix

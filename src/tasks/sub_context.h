@@ -1,0 +1,41 @@
+// Sub-contexts of the tree search: a private copy of the root problem brought to a node, with
+// the options every sub-solve of the search uses, and the callbacks that tie its solve to the
+// search (stop, and moving the running task's targeted time stamp with the work done).
+#pragma once
+
+#include <cstdint>
+
+#include "core/context.h"
+
+namespace treesearch {
+class AbstractTask;
+}
+
+namespace ombrix {
+
+class MachineGlobalData;
+class NodeNLPBB;
+
+// User data of the callbacks of the sub-contexts made for one task.
+struct SubSolveCallbackData {
+  MachineGlobalData *global_data = nullptr;
+  treesearch::AbstractTask *task = nullptr;
+  // New points and Clp events seen by the sub-solves of the task.
+  int32_t iteration_count = 0;
+};
+
+// A new sub-context holding the problem at node (the root problem when node is null), with
+// user as its user pointer; owned by the caller, freed with OB_free. Raises std::bad_alloc when
+// memory runs out.
+OBX_context *create_sub_context(SubSolveCallbackData *data, const NodeNLPBB *node, void *user);
+
+// New-point callback of sub-contexts: -504 once the search is stopped or interrupted.
+int sub_solve_newpt_callback(OBX_context *context, const double *x, const double *lambda,
+                             void *user);
+// Output callback of sub-contexts: the text to standard output.
+int sub_solve_output_callback(const char *text, void *user);
+// Called before each Clp solve of a sub-context: attaches an EventHandler (tasks/event_handler.h)
+// to its Clp model.
+int install_clp_event_handler(OBX_context *context, void *unused1, void *unused2, void *user);
+
+}  // namespace ombrix
