@@ -3,6 +3,7 @@
 #include "mip/minlp.h"
 
 #include <float.h>
+#include <math.h>
 #include <string.h>
 
 #include "api/linear_store.h"
@@ -12,7 +13,11 @@
 #include "core/memory.h"
 #include "core/test_hooks.h"
 #include "eval/eval_wrappers.h"
+#include "mip/minlp_log.h"
+#include "mip/minlp_queries.h"
 #include "mip/misqp.h"
+#include "mip/node.h"
+#include "mip/tree.h"
 
 namespace {
 
@@ -67,6 +72,32 @@ void fillRecord(MINLPdata *minlp, OBX_context *ctx) {
   }
 }
 
+// Results of the serial methods as the getters read them.
+void publishResults(MINLPdata *minlp) {
+  OBX_context *ctx = minlp->context;
+  ctx->mipNumNodes = minlp->numNodes;
+  ctx->mipNumSolves = minlp->numSolves;
+  const double bound = MINLProotBound(minlp);
+  if (minlp->haveIncumbent) {
+    ctx->mipHaveIncumbent = 1;
+    ctx->mipAbsGap = fabs(minlp->incumbentObj - bound);
+    ctx->mipRelGap = ctx->mipAbsGap / fmax(1.0, fabs(minlp->incumbentObj));
+    if (ctx->mipIncumbentX && ctx->app_n > 0)
+      memcpy(ctx->mipIncumbentX, minlp->incumbentX, sizeof(double) * ctx->app_n);
+  } else {
+    ctx->mipHaveIncumbent = 0;
+    ctx->mipAbsGap = DBL_MAX;
+    ctx->mipRelGap = DBL_MAX;
+  }
+  ctx->mipIncumbentObj = minlp->incumbentObj;
+  ctx->mipRelaxationBnd = bound;
+}
+
+bool nodeCallbackSet(const OBX_context *ctx) {
+  if (ctx->newApi) return ctx->mipNodeCallbackNew != nullptr;
+  return ctx->mipNodeCallback != nullptr || ctx->mipNodeCallback64 != nullptr;
+}
+
 // A method that this build does not contain: the solve ends as an internal error.
 int methodUnavailable(MINLPdata *minlp, const char *what) {
   logPrintf(minlp->context, "ERROR: %s (mip_method=%d) is not available in this build.\n", what,
@@ -88,11 +119,21 @@ void linearDerivativesOnly(OBX_context *ctx, const double *x, double *objGrad, d
   if (model && model->linearStore) addLinearDerivatives(model->linearStore, x, objGrad, jac);
 }
 
+// The older interface gives linear constraints as functions: their constant terms come from the
+// values and the Jacobian at the start point.
+void linearConstants(OBX_context *ctx, const double *x, const double *jac) {
+  if (ctx->app_m <= 0 || jac == nullptr) return;
+  if (ctx->app_cConstants == nullptr)
+    allocDoubleArray(ctx, &ctx->app_cConstants, static_cast<uint64_t>(ctx->app_m));
+  MINLPcomputeLinConstants(ctx, x, jac, ctx->app_cConstants);
+}
+
 // State 2: what the start point's first derivatives decide, then the dispatch by method.
 int afterDerivatives(MINLPdata *minlp, const double *x, int evalStatus, double *objGrad,
                      double *jac) {
   OBX_context *ctx = minlp->context;
   if (ctx->mip_method == kMipMethodMisqp) {
+    if (ctx->newApi == 0) linearConstants(ctx, x, jac);
     minlp->state = kMinlpMethodCreated;
     return 1;
   }
@@ -106,6 +147,7 @@ int afterDerivatives(MINLPdata *minlp, const double *x, int evalStatus, double *
     }
     if (!leastSquares(ctx)) linearDerivativesOnly(ctx, x, objGrad, jac);
   }
+  if (ctx->newApi == 0) linearConstants(ctx, x, jac);
   if (ctx->mip_method == kMipMethodTreeSearch) {
     if (testHooks.mipTreeSearch) return testHooks.mipTreeSearch(ctx);
     return methodUnavailable(minlp, "The parallel tree search");
@@ -136,7 +178,9 @@ MINLPdata *MINLPcreate(OBX_context *ctx, int32_t isLinear, int32_t isConvex) {
 
 void MINLPfree(MINLPdata *minlp) {
   if (minlp == nullptr) return;
+  if (minlp->tree) publishResults(minlp);
   MISQPfree(minlp->misqp, minlp->context);
+  MINLPtreeFree(minlp->tree, minlp->cutsActive);
   freeDoubleArray(&minlp->incumbentX);
   freeDoubleArray(&minlp->incumbentLambda);
   freeDoubleArray(&minlp->incumbentC);
@@ -145,6 +189,15 @@ void MINLPfree(MINLPdata *minlp) {
   freeDoubleArray(&minlp->xUpBnds);
   if (minlp->debugFile) fclose(minlp->debugFile);
   freeMemory(&minlp);
+}
+
+int MINLPpublishResults(MINLPdata *minlp, MINLPnode *node) {
+  if (minlp->tree == nullptr) return 0;
+  publishResults(minlp);
+  OBX_context *ctx = minlp->context;
+  if (!nodeCallbackSet(ctx)) return 0;
+  const int r = NODEcallUserCallback(ctx, node, ctx->userParams);
+  return r < 0 ? r : 0;
 }
 
 int MINLPrun(MINLPdata *minlp, double *x, double *lambda, int evalStatus, double *obj,
@@ -197,6 +250,7 @@ int MINLPrun(MINLPdata *minlp, double *x, double *lambda, int evalStatus, double
                   "Ombrix using Mixed-Integer Sequential Quadratic Programming (MISQP) method.\n");
         minlp->misqp = MISQPcreate(ctx, minlp->debug, minlp->debugFile, minlp, minlp->xLoBnds,
                                    minlp->xUpBnds);
+        if (ctx->ms_enable == 0) MINLPprintHeader(ctx, ctx->mip_outlevel);
         minlp->state = kMinlpMethodRunning;
         break;
       case kMinlpMethodRunning: {

@@ -7,6 +7,8 @@
 
 #include "core/context.h"
 
+struct MINLPnode;
+struct MINLPtree;
 struct MISQPdata;
 
 // States of MINLPrun.
@@ -60,6 +62,9 @@ struct MINLPdata {
   int32_t cutsActive;         // cut pools are in use
   int32_t numBoundRecords;    // "Bound%d" records of the JSON statistics
   int32_t numSolutionRecords; // "Solution%d" records of the JSON statistics
+
+  // ---- Node tree of the serial methods ----
+  MINLPtree *tree;  // NULL for MISQP and the parallel tree search
 };
 
 // A zeroed record for the problem on ctx; out of memory leaves by the error exit (-503).
@@ -72,5 +77,11 @@ int MINLPrun(MINLPdata *minlp, double *x, double *lambda, int evalStatus, double
              double *c, double *objGrad, double *jac, double *hess, double *hessVector,
              void *userParams);
 
-// Frees everything the record owns and the record; NULL does nothing.
+// Publishes the results into the context (when a tree exists), frees everything the record owns
+// and the record; NULL does nothing.
 void MINLPfree(MINLPdata *minlp);
+
+// After a node of a serial method: publishes the results into the context and calls the user's
+// mixed-integer node callback with node (which may be NULL). 0, or the callback's failure code
+// (-504 or -500). Nothing happens without a tree.
+int MINLPpublishResults(MINLPdata *minlp, MINLPnode *node);

@@ -22,7 +22,9 @@
 #include "driver/solve_memory.h"
 #include "eval/eval_wrappers.h"
 #include "linalg/blas_loader.h"
+#include "mip/final_report.h"
 #include "mip/minlp.h"
+#include "mip/minlp_queries.h"
 #include "mip/mip_options.h"
 #include "options/option_print.h"
 #include "presolve/presolve_data.h"
@@ -43,6 +45,7 @@ struct MipArgs {
   double *lambda;
   int evalStatus;
   double *obj;
+  double *c;
   double *hessVector;
   void *userParams;
 };
@@ -180,6 +183,16 @@ void addJsonResults(OBX_context *ctx) {
   addJsonRecord(ctx->jsonSummary, "Solution", solution, time);
 }
 
+// A solve that ends without success still hands back its incumbent, when it has one; the
+// context's point, multipliers and constraint values describe it too.
+void returnIncumbent(OBX_context *ctx, const MipArgs &a) {
+  if (!MINLPgetIncumbent(ctx->minlp, &ctx->app_obj, ctx->app_x, ctx->app_lambda, ctx->app_c))
+    return;
+  copyResultsBack(ctx, a);
+  if (a.c && a.c != ctx->app_c && ctx->app_m > 0)
+    memcpy(a.c, ctx->app_c, sizeof(double) * ctx->app_m);
+}
+
 // MISQP proves no optimality: an optimal or feasible end is reported by its incumbent.
 int32_t finalCode(const OBX_context *ctx, int32_t result) {
   if (ctx->mip_method != kMipMethodMisqp) return result;
@@ -247,6 +260,9 @@ int runMipSolve(OBX_context *ctx, const MipArgs &a) {
   ctx->returnCode = code;
   ctx->status = kStatusFinished;
   if (code == OBX_RC_FILE_ERROR || code == OBX_RC_OUT_OF_MEMORY) ctx->inputError = 1;
+  if (code != 0 && ctx->mip_method != kMipMethodMisqp) returnIncumbent(ctx, a);
+  if (ctx->mip_method != kMipMethodTreeSearch)
+    printFinalStats(ctx, code, ctx->app_x, ctx->app_lambda, ctx->app_c, ctx->app_obj);
   ctx->solving = 0;
   MINLPfree(ctx->minlp);
   ctx->minlp = nullptr;
@@ -277,7 +293,7 @@ extern "C" int OBX_mip_solve(OBX_context *ctx, double *x, double *lambda, int ev
   if (ctx->status != 0) return OBX_RC_CALL_REFUSED;
 
   ContextLock lock(ctx);
-  const MipArgs args = {x, lambda, evalStatus, obj, hessVector, userParams};
+  const MipArgs args = {x, lambda, evalStatus, obj, c, hessVector, userParams};
   bool exited = true;
   const int code = guardedCall(ctx, [&] {
     const int rc = runMipSolve(ctx, args);
