@@ -28,6 +28,7 @@ struct TunerRun;
 struct MultiAlgRunData;
 struct MultiStartRunData;
 struct MINLPdata;
+struct MINLPnode;
 struct PrecondProjection;
 
 constexpr int32_t kContextMagic = 0x4aec329a;
@@ -678,6 +679,10 @@ struct OBX_context {
   CUTSstats cutStats[kNumCutStats];  // per family; shared by concurrent separation rounds
   int32_t nlpMirStatus;       // result of storing the nonlinear MIR root cuts (0 stored)
   int32_t liftProjectStatus;  // result of storing the lift-and-project root cuts (0 stored)
+
+  // ---- Node sub-contexts of the serial mixed-integer methods (src/mip) ----
+  MINLPnode *mipOwnerNode;  // the node whose subproblem this sub-context solves (not owned)
+  int32_t mipLinearSub;     // sub-context of a linear problem
 
   // ---- Tuner table, filled from a tuner options file (made at the first load) ----
   TunerTable *tunerTable;

@@ -11,7 +11,8 @@
 #include <atomic>
 
 #include "cuts/cut_codes.h"
-#include "mip/int_counts.h"
+#include "mip/minlp_log.h"
+#include "mip/minlp_queries.h"
 
 namespace {
 
