@@ -176,13 +176,12 @@ void printBanner(OBX_context *sub) {
   logPrintf(sub, "\n");
 }
 
-// The node evaluation callbacks for each routine the master's user supplied (no Hessian for the
-// HQG linear program); false when one could not be installed.
-bool installCallbacks(const OBX_context *ctx, OBX_context *sub, const MINLPnode *node) {
+// The node evaluation callbacks for each routine the master's user supplied; false when one
+// could not be installed.
+bool installCallbacks(const OBX_context *ctx, OBX_context *sub) {
   if (hasFunction(ctx) && OBX_set_func_callback64(sub, minlpCallbackFC) != 0) return false;
   if (hasGradient(ctx) && OBX_set_grad_callback64(sub, minlpCallbackGA) != 0) return false;
-  if (hasHessian(ctx) && node->isNlp == 1 && OBX_set_hess_callback64(sub, minlpCallbackH) != 0)
-    return false;
+  if (hasHessian(ctx) && OBX_set_hess_callback64(sub, minlpCallbackH) != 0) return false;
   return true;
 }
 
@@ -227,7 +226,7 @@ int NODEinitSubproblem(OBX_context *ctx, int32_t subN, int32_t subM, int64_t sub
   setOptions(ctx, sub, node, subN, subM, isRoot);
   printBanner(sub);
   if (node->subReused) return 1;
-  if (!sub->newApi && !installCallbacks(ctx, sub, node)) return 0;
+  if (!sub->newApi && !installCallbacks(ctx, sub)) return 0;
   allocateSolveArrays(ctx, node, subN, subM, subNnzJ, subNnzH);
   return 1;
 }

@@ -45,10 +45,19 @@ int linearGrad(int, int n, int, int64_t nnzJ, int64_t, const double *, const dou
   return 0;
 }
 
+void releasePool(CUTSpool **pool) {
+  poolFree(*pool);
+  freeMemory(pool);
+}
+
 class NodeRowsTest : public MinlpTest {
  protected:
   void TearDown() override {
-    for (MINLPnode *node : nodes_) NODEfree(node, 1, 1);
+    for (MINLPnode *node : nodes_) {
+      releasePool(&node->localPool);
+      releasePool(&node->globalPool);
+      NODEfree(node, 1, 1);
+    }
     MinlpTest::TearDown();
   }
   MINLPnode *makeNode(MINLPnode *parent, int32_t makePools = 0) {
@@ -148,6 +157,30 @@ INSTANTIATE_TEST_SUITE_P(
                       BudgetCase{"FactorZeroLoadsNothing", 0.0, 1, 1, 10.0},
                       BudgetCase{"OneRowAndABoundCut", 1.0, 1, 2, 3.5}),
     [](const ::testing::TestParamInfo<BudgetCase> &info) { return std::string(info.param.name); });
+
+// The root's global pool holds a cut valid everywhere and one valid below the root only; a
+// grandchild loads the first from the root's pool, the second through its local pool, and
+// releases its parent's local pool.
+TEST_F(NodeRowsTest, DescendantsLoadTheRootsCutsAndTheAncestorsLocalCuts) {
+  define({1, 1}, {{{0, 1}, {1, 1}, 0, 20}});
+  ctx->mip_cutfactor = 5.0;
+  MINLPnode *root = makeNode(nullptr, 1);
+  addCut(root->globalPool, {0, 1}, {1.0, 1.0}, 15.0, kCutScopeGlobal);
+  addCut(root->globalPool, {0, 1}, {1.0, 2.0}, 12.0, kCutScopeLocal);
+  MINLPnode *child = makeNode(root);
+  MINLPlinCons *store = MINLPlinConsCreate(2, 1, ctx);
+  ASSERT_EQ(NODEinitAppRelaxation(ctx, store, minlp->xLoBnds, minlp->xUpBnds, child, 1), 1);
+  EXPECT_EQ(child->subContext->app_m, 3);
+  EXPECT_EQ(poolNumCuts(child->localPool), 1);
+  ASSERT_EQ(MINLPlinConsNumCons(store), 2);
+  EXPECT_EQ(MINLPlinConsUpBnds(store)[0], 15.0);  // the root's pool first
+  EXPECT_EQ(MINLPlinConsUpBnds(store)[1], 12.0);
+  MINLPnode *grandchild = makeNode(child);
+  ASSERT_EQ(NODEinitAppRelaxation(ctx, store, minlp->xLoBnds, minlp->xUpBnds, grandchild, 1), 1);
+  EXPECT_EQ(child->localPool, nullptr);
+  EXPECT_EQ(grandchild->subContext->app_m, 3);
+  MINLPlinConsFree(store, ctx);
+}
 
 struct BoundCutCase {
   const char *name;

@@ -4,6 +4,7 @@
 // leaving through the master's solve.
 #include <gtest/gtest.h>
 
+#include <float.h>
 #include <stdio.h>
 
 #include <functional>
@@ -13,6 +14,7 @@
 
 #include "core/context_lock.h"
 #include "core/problem_define.h"
+#include "mip/lincons_store.h"
 #include "mip/minlp.h"
 #include "mip/mip_test_model.h"
 #include "mip/node.h"
@@ -114,8 +116,8 @@ struct SolveResult {
                       c = std::vector<double>(1);
 };
 
-SolveResult solveNode(MINLPnode *node) {
-  SolveResult r;
+// r holds what the output arrays contain before the solve.
+SolveResult solveNode(MINLPnode *node, SolveResult r = {}) {
   int32_t iters = 0;
   double absFeas, relFeas, absOpt, relOpt;
   float evalTime = 0.0f;
@@ -235,6 +237,36 @@ TEST_P(NodeSolveTest, RootAndChildRelaxationsReachTheirOptima) {
 
 INSTANTIATE_TEST_SUITE_P(BothInterfaces, NodeSolveTest,
                          ::testing::Values(Api::kOlder, Api::kCurrent), apiName);
+
+// The HQG linear program: min eta subject to eta >= 0.5 + x0 + x1 (the outer-approximation
+// row) over the master's bounds; optimum eta = 0.5 at x = 0. Only x and the objective come back.
+TEST_P(NodeSolveTest, HqgLinearProgramIsSolvedFromTheRowStores) {
+  MasterSolve master(GetParam());
+  int build = 0;
+  SolveResult result;
+  result.c[0] = -7.0;
+  master.run([&](OBX_context *ctx) {
+    MINLPlinCons *oa = MINLPlinConsCreate(2, 1, ctx);
+    const double lo[1] = {0.5}, up[1] = {DBL_MAX}, values[3] = {-1.0, -1.0, 1.0};
+    const int32_t rowIdx[3] = {0, 0, 0}, colIdx[3] = {0, 1, 2};
+    MINLPlinConsAppend(1, lo, up, 3, rowIdx, colIdx, values, oa);
+    NodeHolder r(ctx, -1, nullptr, 0, nullptr);
+    build = NODEinitHQGRelaxation(ctx, oa, nullptr, ctx->minlp->xLoBnds, ctx->minlp->xUpBnds,
+                                  r.node);
+    if (build == 1) {
+      // This build has no active-set algorithm (the linear programs' default) to run it.
+      r.node->subContext->algorithm = 1;
+      r.node->subContext->bar_maxcrossit = 0;
+      result = solveNode(r.node, result);
+    }
+    MINLPlinConsFree(oa, ctx);
+  });
+  ASSERT_EQ(build, 1);
+  EXPECT_EQ(result.code, 0);
+  EXPECT_NEAR(result.obj, 0.5, kTol);
+  EXPECT_NEAR(result.x[0], 0.0, kTol);
+  EXPECT_EQ(result.c[0], -7.0);  // no constraint values for the linear program
+}
 
 // Every allocation failure while a node's sub-context is built ends either the build (with
 // -503 or -600) or the master's solve through its own error exit with -503 and status 5.
