@@ -189,6 +189,7 @@ TEST_P(NodeSolveTest, RootAndChildRelaxationsReachTheirOptima) {
   ASSERT_NE(debugFile, nullptr);
   SolveResult root, child;
   int rootBuild = 0, childBuild = 0;
+  bool storedOk = false;
   master.run([&](OBX_context *ctx) {
     NodeHolder r(ctx, -1, nullptr, 0, nullptr);
     rootBuild = NODEinitAppRelaxation(ctx, nullptr, ctx->minlp->xLoBnds, ctx->minlp->xUpBnds,
@@ -198,6 +199,8 @@ TEST_P(NodeSolveTest, RootAndChildRelaxationsReachTheirOptima) {
     r.node->subContext->bar_maxcrossit = 0;
     root = solveNode(r.node);
     NODEstoreSolution(root.x.data(), r.node, root.obj);
+    std::vector<double> stored(2);
+    storedOk = NODEgetSolution(r.node, stored.data()) == 1 && stored == root.x;
     NodeHolder c(ctx, 1, r.node, 1, debugFile);
     NODEsetChild1(c.node, r.node);
     NODEsetVarBranch(c.node, ctx, 0, kBranchDown, ctx->minlp->xLoBnds, ctx->minlp->xUpBnds, 0.0,
@@ -212,6 +215,7 @@ TEST_P(NodeSolveTest, RootAndChildRelaxationsReachTheirOptima) {
   EXPECT_NEAR(root.x[0], 0.35, kTol);
   EXPECT_NEAR(root.x[1], 1.15, kTol);
   EXPECT_NEAR(root.c[0], 1.5, kTol);
+  EXPECT_TRUE(storedOk);
   ASSERT_EQ(childBuild, 1);
   EXPECT_EQ(child.code, 0);
   EXPECT_NEAR(child.obj, kChildObj, kTol);
