@@ -172,7 +172,8 @@ TEST_P(Reformulation, AddedRowsAndObjective) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Reformulation,
     ::testing::Values(
-        ReformulationCase{"ElasticSlacksOfARange", 1, 0, 0, 4, 1, 1.0, {2.0}, {0, 0, 1, 1}, {-1, 1}},
+        ReformulationCase{"ElasticSlacksOfARange", 1, 0, 0, 4, 1, 1.0, {2.0}, {0, 0, 1, 1},
+                          {-1, 1}},
         ReformulationCase{"PumpRowPerInteger", 0, 1, 0, 4, 2, 1.0, {1.5, 1.5}, {0, 0, 1, 1},
                           {1, -1, 1}},
         ReformulationCase{"MpecRowPerBinary", 0, 0, 1, 3, 2, 1.0, {1.5, 0.75}, {}, {1, 1}}),
