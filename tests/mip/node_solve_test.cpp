@@ -186,7 +186,9 @@ TEST_P(NodeSolveTest, RootAndChildRelaxationsReachTheirOptima) {
   master.ctx()->mip_outlevel = 3;  // the root's sub-context output reaches the master's log
   master.ctx()->mip_outsub = 1;    // and the child's reaches the debug file
   FILE *debugFile = tmpfile();
+  FILE *statsFile = tmpfile();
   ASSERT_NE(debugFile, nullptr);
+  ASSERT_NE(statsFile, nullptr);
   SolveResult root, child;
   int rootBuild = 0, childBuild = 0;
   bool storedOk = false;
@@ -208,6 +210,7 @@ TEST_P(NodeSolveTest, RootAndChildRelaxationsReachTheirOptima) {
     childBuild = NODEinitAppRelaxation(ctx, nullptr, ctx->minlp->xLoBnds, ctx->minlp->xUpBnds,
                                        c.node, 0);
     if (childBuild == 1) child = solveNode(c.node);
+    NODEprintSolveStats(c.node, statsFile);
   });
   ASSERT_EQ(rootBuild, 1);
   EXPECT_EQ(root.code, 0);
@@ -221,7 +224,14 @@ TEST_P(NodeSolveTest, RootAndChildRelaxationsReachTheirOptima) {
   EXPECT_NEAR(child.obj, kChildObj, kTol);
   EXPECT_NEAR(child.x[0], 0.0, kTol);
 
+  const std::string stars73(73, '*'), stars79(79, '*');
   const std::string &log = master.output();
+  EXPECT_NE(log.find("\n" + stars73 + "\n**  Beginning solve of a continuous subproblem\n" +
+                     stars73 + "\n\n"),
+            std::string::npos);
+  EXPECT_NE(log.find("\n" + stars79 + "\n"), std::string::npos);
+  EXPECT_NE(log.find("Ombrix finished solve of root node relaxation\n" + stars79 + "\n\n"),
+            std::string::npos);
   const size_t begin = log.find("**  Beginning solve of a continuous subproblem");
   const size_t end = log.find("Ombrix finished solve of root node relaxation");
   ASSERT_NE(begin, std::string::npos);
@@ -237,6 +247,21 @@ TEST_P(NodeSolveTest, RootAndChildRelaxationsReachTheirOptima) {
   ASSERT_NE(childEnd, std::string::npos);
   EXPECT_LT(childBegin, childEnd);
   EXPECT_EQ(childLog.find("Ombrix finished solve of root node relaxation"), std::string::npos);
+  EXPECT_NE(childLog.find(stars79 + "\n**  Ended solve of a continuous subproblem\n" + stars79 +
+                          "\n\n"),
+            std::string::npos);
+
+  const std::string stats = readAll(statsFile);
+  fclose(statsFile);
+  const char *lines[7] = {"  Final abs feas error = ", "  Final abs opt error  = ",
+                          "  # of iterations      = ", "  # of function evals  = ",
+                          "  # of gradient evals  = ", "  # of Hessian evals   = ",
+                          "  # of Hessian-vector  = "};
+  size_t at = 0;
+  for (const char *line : lines) {
+    at = stats.find(line, at);
+    ASSERT_NE(at, std::string::npos) << line;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothInterfaces, NodeSolveTest,
