@@ -148,7 +148,12 @@ class MasterSolve {
     }
     ctx_->mip_method = 1;
   }
-  ~MasterSolve() { OBX_free(&ctx_); }
+  ~MasterSolve() {
+    if (api_ == Api::kCurrent)
+      OB_free(&ctx_);
+    else
+      OBX_free(&ctx_);
+  }
 
   int run(std::function<void(OBX_context *)> body) {
     MipStandIns standIns;
