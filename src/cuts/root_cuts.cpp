@@ -12,10 +12,6 @@
 namespace {
 
 constexpr int32_t kConTypeLinear = 1;
-constexpr int32_t kSkipAdaptive = -1;
-
-bool atRoot(int32_t option) { return option == 1 || option == 3; }
-bool atNodes(int32_t option) { return option == 2 || option == 3; }
 
 bool hasLinearConstraint(const OBX_context *master) {
   for (int32_t j = 0; master->app_cType && j < master->app_m; j++)
@@ -37,7 +33,7 @@ void CUTSinitStats(const OBX_context *master, CUTSstats *record) {
   record->nodeCuts = 0;
   record->calls = 0;
   record->skipped = 0;
-  record->skipInterval = master->mip_skipfactor == kSkipAdaptive ? 0 : master->mip_skipfactor;
+  record->skipInterval = master->mip_skipfactor == kCutSkipAdaptive ? 0 : master->mip_skipfactor;
 }
 
 void CUTSlinConsAddCut(OBX_context *master, MINLPlinCons *store, int32_t family, int32_t nnz,
@@ -71,7 +67,7 @@ int CUTSaddAtRoot(int32_t n, int32_t m, OBX_context *master, const double *jacVa
 
 int CUTSaddAtRootWith(const CUTSseparators &sep, OBX_context *master, const double *jacValues,
                       MINLPlinCons *store, int32_t debug, FILE *debugFile, int32_t *cutsInUse) {
-  if (atRoot(master->mip_knapsack) && sep.addKnapsack) {
+  if (CUTSatRoot(master->mip_knapsack) && sep.addKnapsack) {
     int32_t examined = 0, derived = 0;
     sep.addKnapsack(master, jacValues, debug, debugFile, store, &examined, &derived);
     if (derived > 0) *cutsInUse = 1;
@@ -80,7 +76,7 @@ int CUTSaddAtRootWith(const CUTSseparators &sep, OBX_context *master, const doub
               derived);
     logExamined(master, examined);
   }
-  if (atRoot(master->mip_clique) && sep.addClique) {
+  if (CUTSatRoot(master->mip_clique) && sep.addClique) {
     int32_t examined = 0, derived = 0;
     sep.addClique(master, jacValues, debug, debugFile, store, &examined, &derived);
     if (derived > 0) *cutsInUse = 1;
@@ -88,7 +84,7 @@ int CUTSaddAtRootWith(const CUTSseparators &sep, OBX_context *master, const doub
               derived);
     logExamined(master, examined);
   }
-  if (atRoot(master->mip_zerohalf) && sep.addZeroHalf) {
+  if (CUTSatRoot(master->mip_zerohalf) && sep.addZeroHalf) {
     int32_t examined = 0, derived = 0;
     sep.addZeroHalf(master, jacValues, debug, debugFile, store, &examined, &derived);
     logPrintf(master,
@@ -96,8 +92,8 @@ int CUTSaddAtRootWith(const CUTSseparators &sep, OBX_context *master, const doub
               derived);
     logExamined(master, examined);
   }
-  const bool nodeSeparator = atNodes(master->mip_zerohalf) || atNodes(master->mip_knapsack) ||
-                             master->mip_mir == 1 || atNodes(master->mip_clique);
+  const bool nodeSeparator = CUTSatNodes(master->mip_zerohalf) || CUTSatNodes(master->mip_knapsack) ||
+                             master->mip_mir == 1 || CUTSatNodes(master->mip_clique);
   if (nodeSeparator && *cutsInUse == 0 && hasLinearConstraint(master)) {
     *cutsInUse = 1;
     return 0;

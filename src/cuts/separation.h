@@ -22,10 +22,17 @@ enum CutStatsIndex : int32_t {
   kCutStatsLiftProject = 4,
 };
 
+// Option mip_skipfactor -1: the skip interval adapts after each run.
+constexpr int32_t kCutSkipAdaptive = -1;
 // Interval after a separator run that found nothing, and the cap of the adaptive interval.
 constexpr int32_t kCutMaxSkipInterval = 32;
 // A separated cut enters a pool only when x violates it by more than this.
 constexpr double kCutMinViolation = 0.001;
+
+// Values of the family options mip_knapsack, mip_zerohalf and mip_clique: 1 root, 2 nodes,
+// 3 both.
+inline bool CUTSatRoot(int32_t option) { return option == 1 || option == 3; }
+inline bool CUTSatNodes(int32_t option) { return option == 2 || option == 3; }
 
 // Record index of a family code (2, 3, 5, 6, 7), -1 for any other code.
 int32_t CUTSstatsIndex(int32_t family);

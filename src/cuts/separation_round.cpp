@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t kSkipAdaptive = -1;
 // Divisor of the adaptive interval: F / (15 a log10 I).
 constexpr double kAdaptiveSkipScale = 15.0;
 
@@ -29,8 +28,6 @@ void store(int32_t &counter, int32_t value) {
 void increment(int32_t &counter) {
   std::atomic_ref<int32_t>(counter).fetch_add(1, std::memory_order_relaxed);
 }
-
-bool atNodes(int32_t option) { return option == 2 || option == 3; }
 
 // Guarantees the round's relaxation is released, also when an error exit unwinds the round.
 class RelaxationGuard {
@@ -47,8 +44,8 @@ class RelaxationGuard {
 // Step 3 of a round: with force 0 and all three expensive separators enabled, the round is
 // skipped while each of them is still inside its skip interval.
 bool skipWholeRound(OBX_context *master, int32_t force) {
-  if (force != 0 || !atNodes(master->mip_zerohalf) || master->mip_mir != 1 ||
-      !atNodes(master->mip_clique))
+  if (force != 0 || !CUTSatNodes(master->mip_zerohalf) || master->mip_mir != 1 ||
+      !CUTSatNodes(master->mip_clique))
     return false;
   CUTSstats *records[3] = {&master->cutStats[kCutStatsZeroHalf], &master->cutStats[kCutStatsMir],
                            &master->cutStats[kCutStatsClique]};
@@ -59,10 +56,10 @@ bool skipWholeRound(OBX_context *master, int32_t force) {
 }
 
 bool anyAfterKnapsack(const OBX_context *master) {
-  return atNodes(master->mip_zerohalf) || master->mip_mir == 1 ||
+  return CUTSatNodes(master->mip_zerohalf) || master->mip_mir == 1 ||
          (master->mip_mir == 2 && master->nlpMirStatus == 0) ||
          (master->mip_liftproject == 1 && master->liftProjectStatus == 0) ||
-         atNodes(master->mip_clique);
+         CUTSatNodes(master->mip_clique);
 }
 
 }  // namespace
@@ -100,7 +97,7 @@ int32_t CUTSskipRound(CUTSstats *record, int32_t force) {
 
 void CUTSupdateSkipInterval(OBX_context *master, CUTSstats *record, const CUTSpool *pool,
                             const double *x, int32_t foundCuts) {
-  if (master->mip_skipfactor != kSkipAdaptive) return;
+  if (master->mip_skipfactor != kCutSkipAdaptive) return;
   store(record->skipInterval,
         foundCuts ? CUTSadaptiveSkip(master, pool, x) : kCutMaxSkipInterval);
 }
@@ -144,7 +141,7 @@ int CUTSaddToNode(OBX_context *master, OBX_context *relaxCtx, int32_t isRoot, CU
 int CUTSaddToNodeWith(const CUTSseparators &sep, OBX_context *master, OBX_context *relaxCtx,
                       int32_t isRoot, CUTSpool *pool, const double *x, const double *lambda,
                       void *extra, int32_t force) {
-  if (atNodes(master->mip_knapsack) && sep.sepKnapsack)
+  if (CUTSatNodes(master->mip_knapsack) && sep.sepKnapsack)
     sep.sepKnapsack(master, relaxCtx, x, pool, force);
   if (!anyAfterKnapsack(master) || skipWholeRound(master, force)) return -1;
 
@@ -159,9 +156,9 @@ int CUTSaddToNodeWith(const CUTSseparators &sep, OBX_context *master, OBX_contex
     CUTSrelaxRootRows(master, relaxCtx, &rel, x);
   else
     CUTSrelaxNodeRows(master, relaxCtx, &rel, x);
-  if (atNodes(master->mip_zerohalf) && sep.sepZeroHalf)
+  if (CUTSatNodes(master->mip_zerohalf) && sep.sepZeroHalf)
     sep.sepZeroHalf(master, relaxCtx, x, lambda, extra, pool, 0, &rel, force);
-  if (atNodes(master->mip_clique) && sep.sepClique)
+  if (CUTSatNodes(master->mip_clique) && sep.sepClique)
     sep.sepClique(master, relaxCtx, x, lambda, extra, pool, &rel, force);
   if (master->mip_mir == 2 && relaxCtx->nlpMirRequested && relaxCtx->nlpMirStatus == 0 &&
       sep.addStoredMir)
