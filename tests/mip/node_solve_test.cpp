@@ -272,6 +272,31 @@ TEST_P(NodeSolveTest, RootAndChildRelaxationsReachTheirOptima) {
 INSTANTIATE_TEST_SUITE_P(BothInterfaces, NodeSolveTest,
                          ::testing::Values(Api::kOlder, Api::kCurrent), apiName);
 
+// x0 fixed to 1 and the row store's row x1 <= 0.3 (evaluated by the node callbacks under the
+// older interface, linear structure under the current one): optimum (1, 0.3) with 1.37.
+TEST_P(NodeSolveTest, FixedIntegerProblemWithTheRowStore) {
+  MasterSolve master(GetParam());
+  int build = 0;
+  SolveResult result;
+  master.run([&](OBX_context *ctx) {
+    MINLPlinCons *store = MINLPlinConsCreate(2, 1, ctx);
+    const double lo[1] = {-DBL_MAX}, up[1] = {0.3}, values[1] = {1.0};
+    const int32_t rowIdx[1] = {0}, colIdx[1] = {1};
+    MINLPlinConsAppend(1, lo, up, 1, rowIdx, colIdx, values, store);
+    NodeHolder r(ctx, -1, nullptr, 0, nullptr);
+    const int32_t fixed[2] = {1, 0};
+    build = NODEinitAppFixedInt(ctx, store, ctx->minlp->xLoBnds, ctx->minlp->xUpBnds, fixed,
+                                r.node);
+    if (build == 1) result = solveNode(r.node);
+    MINLPlinConsFree(store, ctx);
+  });
+  ASSERT_EQ(build, 1);
+  EXPECT_EQ(result.code, 0);
+  EXPECT_NEAR(result.obj, 1.37, kTol);
+  EXPECT_NEAR(result.x[0], 1.0, kTol);
+  EXPECT_NEAR(result.x[1], 0.3, kTol);
+}
+
 // The HQG linear program: min eta subject to eta >= 0.5 + x0 + x1 (the outer-approximation
 // row) over the master's bounds; optimum eta = 0.5 at x = 0. Only x and the objective come back.
 TEST_P(NodeSolveTest, HqgLinearProgramIsSolvedFromTheRowStores) {
