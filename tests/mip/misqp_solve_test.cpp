@@ -1,0 +1,99 @@
+// MISQP end to end: the SQP algorithm on mixed-integer models through the current interface,
+// without stand-ins.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "mip/mip_test_model.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+class MisqpSolve : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    defineSmallMilp(h);
+    setInt("mip_method", 3);
+  }
+  void setInt(const char *name, int value) {
+    ASSERT_EQ(OB_set_int_param_by_name(h, name, value), 0);
+  }
+  ModelContext h;
+};
+
+// minimise x0 + 2 x1 with x0 integer, x0 + x1 >= 1: x = (1, 0). MISQP proves nothing, so the
+// optimal end of the SQP run is reported by its incumbent.
+TEST_F(MisqpSolve, LinearModel) {
+  EXPECT_EQ(OB_solve(h), -403) << h.takeOutput();
+  EXPECT_NEAR(h->app_obj, 1.0, 1e-6);
+  EXPECT_NEAR(h->app_x[0], 1.0, 1e-9);
+  EXPECT_NEAR(h->app_x[1], 0.0, 1e-6);
+  EXPECT_EQ(h->mipHaveIncumbent, 1);
+  EXPECT_NEAR(h->mipIncumbentObj, 1.0, 1e-6);
+}
+
+// The computed start point is feasible after rounding: with mip_terminate 1 it is the first
+// incumbent and the run stops there.
+TEST_F(MisqpSolve, TerminateAtTheFirstIncumbent) {
+  setInt("mip_terminate", 1);
+  EXPECT_EQ(OB_solve(h), -404) << h.takeOutput();
+  EXPECT_EQ(h->numIters, 0);
+  EXPECT_EQ(h->mipHaveIncumbent, 1);
+  EXPECT_DOUBLE_EQ(h->mipIncumbentObj, h->app_obj);
+  EXPECT_EQ(h->app_x[0], 4.0);  // the rounded start
+}
+
+// A run stopped by fstopval is a success, not an incumbent report.
+TEST_F(MisqpSolve, FstopvalEndsWithSuccess) {
+  ASSERT_EQ(OB_set_double_param_by_name(h, "fstopval", 5.0), 0);
+  EXPECT_EQ(OB_solve(h), 0) << h.takeOutput();
+  EXPECT_EQ(h->fstopvalReached, 1);
+  EXPECT_LE(h->app_obj, 5.0);
+  EXPECT_EQ(h->mipHaveIncumbent, 1);
+}
+
+// maximise x0 + 2 x1 with x0 integer, x0 + x1 <= 3.5, x1 <= 1: x = (2, 1). The point is no
+// optimum of the LP relaxation, so the run ends by the LP stall rule (-102), which MISQP reports
+// unchanged.
+TEST_F(MisqpSolve, Maximisation) {
+  ASSERT_EQ(OB_set_obj_goal(h, 1), 0);
+  ASSERT_EQ(OB_set_var_upbnd(h, 1, 1.0), 0);
+  ASSERT_EQ(OB_set_con_lobnd(h, 0, -OBX_INFBOUND), 0);
+  ASSERT_EQ(OB_set_con_upbnd(h, 0, 3.5), 0);
+  EXPECT_EQ(OB_solve(h), -102) << h.takeOutput();
+  EXPECT_NEAR(h->app_x[0], 2.0, 1e-9);
+  EXPECT_NEAR(h->app_x[1], 1.0, 1e-6);
+  EXPECT_NEAR(h->app_obj, 4.0, 1e-6);
+  EXPECT_NEAR(h->mipIncumbentObj, 4.0, 1e-6);
+}
+
+// The options MISQP overrides for its SQP run are the user's again afterwards.
+TEST_F(MisqpSolve, UserOptionsRestored) {
+  setInt("algorithm", 1);
+  setInt("presolve", 0);
+  EXPECT_EQ(OB_solve(h), -403) << h.takeOutput();
+  EXPECT_EQ(h->algorithm, 1);
+  EXPECT_EQ(h->presolve, 0);
+  EXPECT_NEAR(h->app_obj, 1.0, 1e-6);
+}
+
+// minimise (x0 - 1.6)^2 + (x1 - 0.3)^2 - 2.65 with x0 integer, x0 + x1 >= 1: x = (2, 0.3) (the
+// rounded-down x0 = 1 gives 0.36 against 0.16). Every QP subproblem of MISQP is a mixed-integer
+// QP, solved by the parallel tree search of an inner instance, which this build does not contain
+// yet (the inner solve returns -600). The run stops at the first point where x moves by less
+// than xtol: -101, reported unchanged.
+TEST_F(MisqpSolve, DISABLED_QuadraticModelNeedsTheTreeSearch) {
+  const int vars[2] = {0, 1};
+  const double lin[2] = {-3.2 - 1.0, -0.6 - 2.0};  // cancels the small model's x0 + 2 x1
+  ASSERT_EQ(OB_add_obj_linear_struct(h, 2, vars, lin), 0);
+  const double quad[2] = {1.0, 1.0};
+  ASSERT_EQ(OB_add_obj_quadratic_struct(h, 2, vars, vars, quad), 0);
+  EXPECT_EQ(OB_solve(h), -101) << h.takeOutput();
+  EXPECT_NEAR(h->app_x[0], 2.0, 1e-9);
+  EXPECT_NEAR(h->app_x[1], 0.3, 1e-6);
+  EXPECT_NEAR(h->app_obj, 0.16 - 2.65, 1e-6);
+}
+
+}  // namespace
