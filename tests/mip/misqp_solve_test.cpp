@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "mip/enumerating_tree_search.h"
 #include "mip/mip_test_model.h"
 
 namespace {
@@ -80,20 +81,22 @@ TEST_F(MisqpSolve, UserOptionsRestored) {
 }
 
 // minimise (x0 - 1.6)^2 + (x1 - 0.3)^2 - 2.65 with x0 integer, x0 + x1 >= 1: x = (2, 0.3) (the
-// rounded-down x0 = 1 gives 0.36 against 0.16). Every QP subproblem of MISQP is a mixed-integer
-// QP, solved by the parallel tree search of an inner instance, which this build does not contain
-// yet (the inner solve returns -600). The run stops at the first point where x moves by less
-// than xtol: -101, reported unchanged.
-TEST_F(MisqpSolve, DISABLED_QuadraticModelNeedsTheTreeSearch) {
+// rounded-down x0 = 1 gives 0.36 against 0.16). Every QP subproblem is a mixed-integer QP of an
+// inner instance, here solved by the enumerating stand-in of the tree search. The run stops where
+// x moves by less than xtol (-101), which MISQP reports unchanged.
+TEST_F(MisqpSolve, QuadraticModel) {
+  EnumeratingTreeSearch tree;
   const int vars[2] = {0, 1};
   const double lin[2] = {-3.2 - 1.0, -0.6 - 2.0};  // cancels the small model's x0 + 2 x1
   ASSERT_EQ(OB_add_obj_linear_struct(h, 2, vars, lin), 0);
   const double quad[2] = {1.0, 1.0};
   ASSERT_EQ(OB_add_obj_quadratic_struct(h, 2, vars, vars, quad), 0);
   EXPECT_EQ(OB_solve(h), -101) << h.takeOutput();
+  EXPECT_GE(tree.calls, 1);
   EXPECT_NEAR(h->app_x[0], 2.0, 1e-9);
   EXPECT_NEAR(h->app_x[1], 0.3, 1e-6);
   EXPECT_NEAR(h->app_obj, 0.16 - 2.65, 1e-6);
+  EXPECT_NEAR(h->mipIncumbentObj, 0.16 - 2.65, 1e-6);
 }
 
 }  // namespace
