@@ -3,10 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <math.h>
+
 #include <string>
 
 #include "mip/enumerating_tree_search.h"
 #include "mip/mip_test_model.h"
+#include "support/dense_problems.h"
 
 namespace {
 
@@ -98,5 +101,72 @@ TEST_F(MisqpSolve, QuadraticModel) {
   EXPECT_NEAR(h->app_obj, 0.16 - 2.65, 1e-6);
   EXPECT_NEAR(h->mipIncumbentObj, 0.16 - 2.65, 1e-6);
 }
+
+// minimise -x0 x1 subject to x0^2 + x1^2 <= 10 over 0 <= x <= 5 with x0 a general integer, from
+// (1, 1): x = (2, sqrt 6) against -3 at x0 = 3. A nonconvex objective and a nonlinear constraint
+// with exact derivatives through the callbacks.
+dense_problems::DenseProblem productInCircle() {
+  dense_problems::DenseProblem p{"ProductInCircle", 2, 1, {0, 0}, {5, 5}, {-dense_problems::kInf},
+                                 {10}, {1, 1}, {}, {}, {}, {}, {}, -2.0 * sqrt(6.0)};
+  p.f = [](const double *x) { return -x[0] * x[1]; };
+  p.c = [](const double *x, double *c) { c[0] = x[0] * x[0] + x[1] * x[1]; };
+  p.grad = [](const double *x, double *g) {
+    g[0] = -x[1];
+    g[1] = -x[0];
+  };
+  p.jac = [](const double *x, double *j) {
+    j[0] = 2 * x[0];
+    j[1] = 2 * x[1];
+  };
+  p.hess = [](const double *, double s, const double *l, double *H) {
+    H[0] = H[3] = 2 * l[0];
+    H[1] = H[2] = -s;
+  };
+  return p;
+}
+
+struct GoalCase {
+  const char *name;
+  int goal;  // 0 minimise, 1 maximise the negated objective
+};
+
+class MisqpCallbacks : public ::testing::TestWithParam<GoalCase> {};
+
+TEST_P(MisqpCallbacks, NonconvexProductInCircle) {
+  EnumeratingTreeSearch tree;
+  dense_problems::DenseProblem p = productInCircle();
+  const double sign = GetParam().goal == 1 ? -1.0 : 1.0;
+  if (GetParam().goal == 1) {
+    // maximise x0 x1: the same problem.
+    p.f = [](const double *x) { return x[0] * x[1]; };
+    p.grad = [](const double *x, double *g) {
+      g[0] = x[1];
+      g[1] = x[0];
+    };
+    p.hess = [](const double *, double s, const double *l, double *H) {
+      H[0] = H[3] = 2 * l[0];
+      H[1] = H[2] = s;
+    };
+  }
+  ModelContext h;
+  dense_problems::define(h, p);
+  ASSERT_EQ(OB_set_obj_goal(h, GetParam().goal), 0);
+  ASSERT_EQ(OB_set_var_type(h, 0, OBX_VARTYPE_INTEGER), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "mip_method", 3), 0);
+  const int rc = OB_solve(h);
+  const std::string log = h.takeOutput();
+  EXPECT_EQ(rc, -101) << log;
+  EXPECT_GE(tree.calls, 1);
+  EXPECT_NEAR(h->app_x[0], 2.0, 1e-9) << log;
+  EXPECT_NEAR(h->app_x[1], sqrt(6.0), 1e-6) << log;
+  EXPECT_NEAR(h->app_obj, sign * p.optimum, 1e-6) << log;
+  EXPECT_EQ(h->mipHaveIncumbent, 1);
+  EXPECT_NEAR(h->mipIncumbentObj, sign * p.optimum, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Goals, MisqpCallbacks,
+    ::testing::Values(GoalCase{"Minimise", 0}, GoalCase{"Maximise", 1}),
+    [](const ::testing::TestParamInfo<GoalCase> &info) { return info.param.name; });
 
 }  // namespace
