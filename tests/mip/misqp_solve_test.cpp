@@ -1,6 +1,6 @@
-// MISQP end to end: the SQP algorithm on mixed-integer models through the current interface,
-// without stand-ins.
-#include <gmock/gmock.h>
+// MISQP end to end: the SQP algorithm on mixed-integer models through the current interface. The
+// mixed-integer QP subproblems of nonlinear models go to the enumerating stand-in of the tree
+// search; everything else is the real solve path.
 #include <gtest/gtest.h>
 
 #include <math.h>
@@ -12,8 +12,6 @@
 #include "support/dense_problems.h"
 
 namespace {
-
-using ::testing::HasSubstr;
 
 class MisqpSolve : public ::testing::Test {
  protected:
