@@ -91,16 +91,18 @@ void mapRowMultipliers(OBX_context *ctx, ActiveSetState *as) {
 }
 
 // One MISQP output step of the current point: user space, incumbent, line; true when
-// mip_terminate stops the run.
+// mip_terminate stops the run. The mapping to user space works in place on the internal
+// problem (multiplier signs of a maximisation, scaling), so it is mapped back afterwards.
 bool misqpReport(OBX_context *ctx, ActiveSetState *as, int32_t accepted) {
   activeSetWriteBack(ctx);
   const int32_t status = ctx->status;
   ctx->status = kStatusDone;
   toUserSpace(ctx, ctx->presolveData);
-  ctx->status = status;
   ctx->app_obj = toUserObjective(ctx, as->asObj);
   updateMisqpIncumbent(ctx);
   printMisqpIterLine(ctx, accepted);
+  toInternalSpace(ctx, ctx->presolveData);
+  ctx->status = status;
   if (ctx->mip_terminate == 1 && ctx->mipHaveIncumbent) {
     ctx->returnCode = -404;
     ctx->status = kStatusDone;

@@ -127,21 +127,37 @@ std::vector<int> printedIterations(const std::string &log) {
   return iters;
 }
 
-TEST(ActiveSetSolveSingle, LinesEveryTenIterationsAndTheLast) {
-  const DenseProblem p = rosenbrock(8);
+struct LinesCase {
+  const char *name;
+  DenseProblem (*problem)();
+  int algorithm;
+};
+
+class ActiveSetLines : public ::testing::TestWithParam<LinesCase> {};
+
+// At outlev 2: iteration 0, every tenth iteration and the last one.
+TEST_P(ActiveSetLines, EveryTenIterationsAndTheLast) {
+  const DenseProblem p = GetParam().problem();
   ModelContext h;
   define(h, p);
-  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 3), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", GetParam().algorithm), 0);
   ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", 2), 0);
   EXPECT_EQ(OB_solve(h), 0);
   const std::string log = h.takeOutput();
   int iters = 0;
   ASSERT_EQ(OB_get_number_iters(h, &iters), 0);
+  ASSERT_GE(iters, 1) << log;
   std::vector<int> expected;
   for (int k = 0; k <= iters; k += 10) expected.push_back(k);
   if (iters % 10 != 0) expected.push_back(iters);
   EXPECT_EQ(printedIterations(log), expected) << log;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ActiveSetLines,
+    ::testing::Values(LinesCase{"Rosenbrock8ActiveSet", [] { return rosenbrock(8); }, 3},
+                      LinesCase{"Hs071Sqp", hs071, 4}, LinesCase{"Hs035Sqp", hs035, 4}),
+    [](const ::testing::TestParamInfo<LinesCase> &info) { return info.param.name; });
 
 struct EvalLimitCase {
   const char *name;
