@@ -29,6 +29,7 @@ struct MultiAlgRunData;
 struct MultiStartRunData;
 struct MINLPdata;
 struct MINLPtransformed;
+struct MINLPnode;
 struct PrecondProjection;
 
 constexpr int32_t kContextMagic = 0x4aec329a;
@@ -682,6 +683,9 @@ struct OBX_context {
 
   // ---- Transformed model of the integer-variable strategies (src/mip) ----
   MINLPtransformed *transformed;  // set only while OBX_mip_solve runs the transformed model
+  // ---- Node sub-contexts of the serial mixed-integer methods (src/mip) ----
+  MINLPnode *mipOwnerNode;  // the node whose subproblem this sub-context solves (not owned)
+  int32_t mipLinearSub;     // sub-context of a linear problem
 
   // ---- Tuner table, filled from a tuner options file (made at the first load) ----
   TunerTable *tunerTable;
