@@ -105,6 +105,7 @@ void defineSynthesis(OB_context *h) {
   ASSERT_EQ(OB_set_cb_hess(h, cb, 3, h1, h2, synthesisHessian), 0);
   ASSERT_EQ(OB_set_int_param_by_name(h, "mip_method", 4), 0);
   ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", 2), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "convex", 1), 0);
 }
 
 double objectiveOf(OB_context *h) {
@@ -128,6 +129,100 @@ TEST(BranchAndBoundSolveTest, ConvexSynthesisModelReachesItsOptimum) {
   EXPECT_NEAR(x[3], 0.0, 1e-6);
   EXPECT_NEAR(x[4], 1.0, 1e-6);
   EXPECT_NEAR(x[5], 0.0, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BranchAndBoundSolveTest, InfeasibleConvexModelEndsWithItsRootCode) {
+  ModelContext h;
+  defineSynthesis(h);
+  // x0 + x1 >= 5 cannot hold with x0, x1 <= 2.
+  int con = -1;
+  ASSERT_EQ(OB_add_con(h, &con), 0);
+  ASSERT_EQ(OB_set_con_lobnd(h, con, 5.0), 0);
+  const int cons[2] = {con, con}, vars[2] = {0, 1};
+  const double coefs[2] = {1.0, 1.0};
+  ASSERT_EQ(OB_add_con_linear_struct(h, 2, cons, vars, coefs), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "presolve", 0), 0);
+  const int rc = OB_solve(h);
+  EXPECT_LE(rc, -200);
+  EXPECT_GE(rc, -299);
+  const std::string out = h.takeOutput();
+  EXPECT_THAT(out, HasSubstr("Ombrix solving root node relaxation"));
+  EXPECT_THAT(out, HasSubstr("EXIT: Problem appears to be infeasible."));
+  EXPECT_THAT(out, Not(HasSubstr("Ombrix using Branch and Bound method.")));
+}
+
+struct LimitCase {
+  std::string name;
+  std::string option;
+  int value;
+  int code;
+  std::string text;
+};
+
+class BranchAndBoundLimitTest : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(BranchAndBoundLimitTest, EndsTheSearch) {
+  const LimitCase &p = GetParam();
+  ModelContext h;
+  defineSynthesis(h);
+  ASSERT_EQ(OB_set_int_param_by_name(h, p.option.c_str(), p.value), 0);
+  EXPECT_EQ(OB_solve(h), p.code);
+  const std::string out = h.takeOutput();
+  EXPECT_THAT(out, HasSubstr(p.text));
+  if (p.option == "mip_maxnodes") {
+    EXPECT_EQ(OBX_get_mip_num_nodes(h), 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, BranchAndBoundLimitTest,
+    ::testing::Values(
+        // The root is branched, then the node limit stops the search before a child is solved.
+        LimitCase{"NodeLimit", "mip_maxnodes", 1, -416, "Ombrix using Branch and Bound method."},
+        LimitCase{"FirstIntegerPoint", "mip_terminate", 1, -404, "  r  "},
+        LimitCase{"RootCuttingPlanes", "mip_cutting_plane", 1, 0,
+                  "Ombrix performing root node cutting plane algorithm"}),
+    [](const auto &info) { return info.param.name; });
+
+TEST(BranchAndBoundSolveTest, RootCuttingPlaneLoopReportsItsRounds) {
+  ModelContext h;
+  defineSynthesis(h);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "mip_cutting_plane", 1), 0);
+  EXPECT_EQ(OB_solve(h), 0);
+  EXPECT_NEAR(objectiveOf(h), kSynthesisOptimum, 1e-4 * kSynthesisOptimum);
+  EXPECT_THAT(h.takeOutput(),
+              ::testing::ContainsRegex("Root node cutting plane deduced [0-9]+ cuts in "
+                                       "([0-9]|1[0-9]|2[01]) iterations"));
+}
+
+TEST(BranchAndBoundSolveTest, StrongBranchingAndDepthFirstReachTheSameOptimum) {
+  for (const auto &[name, value] : {std::pair<const char *, int>{"mip_branchrule", 3},
+                                    {"mip_selectrule", 1},
+                                    {"mip_rounding", 0},
+                                    {"mip_branchrule", 1}}) {
+    ModelContext h;
+    defineSynthesis(h);
+    ASSERT_EQ(OB_set_int_param_by_name(h, name, value), 0);
+    EXPECT_EQ(OB_solve(h), 0) << name;
+    EXPECT_NEAR(objectiveOf(h), kSynthesisOptimum, 1e-4 * kSynthesisOptimum) << name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BranchAndBoundSolveTest, LinearModel) {
+  ModelContext h;
+  defineSmallMilp(h);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "mip_method", 4), 0);
+  EXPECT_EQ(OB_solve(h), 0);
+  const std::string out = h.takeOutput();
+  EXPECT_NEAR(objectiveOf(h), 1.0, 1e-6);
 }
 
 }  // namespace
