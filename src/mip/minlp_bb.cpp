@@ -357,7 +357,7 @@ int MINLPbbRun(MINLPbb *bb, double *x, double *lambda, int evalStatus, double *o
                              hessVector, userParams, &out);
         if (rc > 0) return rc;
         MINLPrecordSolve(rc, minlp, node, out.iters, *obj, out.evalTime);
-        node->numPoolCuts = poolNumCuts(NODElocalCutPool(node));
+        NODEsetNumGlobalScopeCuts(node, poolNumCuts(NODElocalCutPool(node)));
         if (!NODEisRoot(node)) NODEfreeLocalCutPool(node);
         if (debug) {
           wallTimerStop(timers, kWallMipNodes);

@@ -11,6 +11,8 @@
 #include "api/eval_callback.h"
 #include "api/model.h"
 #include "mip_test_model.h"
+#include "older_mip_model.h"
+#include "support/context_fixture.h"
 #include "support/model_support.h"
 
 namespace {
@@ -223,6 +225,38 @@ TEST(BranchAndBoundSolveTest, LinearModel) {
   EXPECT_EQ(OB_solve(h), 0);
   const std::string out = h.takeOutput();
   EXPECT_NEAR(objectiveOf(h), 1.0, 1e-6);
+}
+
+}  // namespace
+
+// ---- The older interface ----
+
+namespace {
+
+class OlderBranchAndBoundTest : public ContextTest {};
+
+TEST_F(OlderBranchAndBoundTest, SolvesThroughForwardedEvaluationsAndCallsTheNodeCallback) {
+  OlderMipRecord record;
+  olderMipRecord = &record;
+  ASSERT_EQ(defineOlderMip(ctx, kOlderTypes), 0);
+  ASSERT_EQ(OBX_set_mip_node_callback64(ctx, olderMipNode), 0);
+  ASSERT_EQ(OBX_set_int_param_by_name(ctx, "mip_method", 4), 0);
+  double x[kOlderN] = {0.0, 0.0, 0.0}, lambda[kOlderN + kOlderM] = {}, obj = 0.0;
+  // The user pointer of the older interface is also the output routine's.
+  const int rc = OBX_mip_solve(ctx, x, lambda, 0, &obj, nullptr, nullptr, nullptr, nullptr,
+                               nullptr, &out);
+  olderMipRecord = nullptr;
+  EXPECT_EQ(rc, 0);
+  // min (x0 - 0.3)² + (x1 - 1.6)² + (x2 - 1)²: x0 = 0, x1 = 2, x2 = 1.
+  EXPECT_NEAR(obj, 0.25, 1e-6);
+  EXPECT_NEAR(x[0], 0.0, 1e-6);
+  EXPECT_NEAR(x[1], 2.0, 1e-6);
+  EXPECT_NEAR(OBX_get_mip_incumbent_obj(ctx), 0.25, 1e-6);
+  EXPECT_GE(OBX_get_mip_num_nodes(ctx), 1);
+  EXPECT_GT(record.nodeCalls, 0);
+  EXPECT_EQ(record.nodeN, kOlderN);
+  EXPECT_EQ(record.largestN, kOlderN);
+  EXPECT_NE(out.text.find("Ombrix using Branch and Bound method."), std::string::npos);
 }
 
 }  // namespace
