@@ -253,8 +253,7 @@ int NODEbranchOnGub(MINLPdata *minlp, const double *x, MINLPnode *node) {
     allocIntArray(ctx, &listB, static_cast<uint64_t>(members[chosen]));
     int32_t na = 0, nb = 0, fracSeen = 0;
     int32_t mc = -1;
-    for (int32_t w = GUBnextMember(set, chosen, &mc); w >= 0;
-         w = GUBnextMember(set, chosen, &mc)) {
+    for (int32_t w = GUBnextMember(set, chosen, &mc); w >= 0; w = GUBnextMember(set, chosen, &mc)) {
       if (!gubMemberCounted(node, chosen, w)) continue;
       const bool frac = fractional(ctx->mip_integer_tol, x[w]);
       if (frac && fracSeen == 0) {

@@ -40,7 +40,8 @@ bool fatal(int rc) { return rc == kRcOutOfMemory || rc == kRcUserTerminate; }
 
 bool strongBranchingApplies(const MINLPbb *bb, const MINLPnode *node) {
   const OBX_context *ctx = bb->context;
-  const bool rule = ctx->mip_branchrule == 3 || (ctx->mip_branchrule == 2 && ctx->mip_pseudoinit == 2);
+  const bool rule =
+      ctx->mip_branchrule == 3 || (ctx->mip_branchrule == 2 && ctx->mip_pseudoinit == 2);
   return rule && bb->strongBranch && NODEgetLevel(node) <= ctx->mip_strong_level;
 }
 
@@ -169,8 +170,8 @@ void MINLPbbPrintNode(MINLPbb *bb, int32_t iinf, int status, int32_t kind, doubl
   if (status == 0 || (status >= -199 && status <= -100)) {
     if (iinf >= 0) {
       if (level == 1)
-        snprintf(line, sizeof line, "%c %s  %6d  %14.6e %s  %s\n", lead, nodeText, iinf,
-                 objective, mark, best);
+        snprintf(line, sizeof line, "%c %s  %6d  %14.6e %s  %s\n", lead, nodeText, iinf, objective,
+                 mark, best);
       else
         snprintf(line, sizeof line, "%c %s  %6d  %10.2e %s  %s %s\n", lead, nodeText, iinf,
                  objective, mark, best, timeText);
@@ -179,8 +180,8 @@ void MINLPbbPrintNode(MINLPbb *bb, int32_t iinf, int status, int32_t kind, doubl
         snprintf(line, sizeof line, "%c %s          %14.6e %s  %s\n", lead, nodeText, objective,
                  mark, best);
       else
-        snprintf(line, sizeof line, "%c %s          %10.2e %s  %s %s\n", lead, nodeText,
-                 objective, mark, best, timeText);
+        snprintf(line, sizeof line, "%c %s          %10.2e %s  %s %s\n", lead, nodeText, objective,
+                 mark, best, timeText);
     }
   } else if (infeasible(status)) {
     snprintf(line, sizeof line, "  %s %s   INFEASIBLE  %s  %s %s\n", nodeText, pad, mark, best,
@@ -215,8 +216,8 @@ int nodeCutRounds(MINLPbb *bb, int rc, double *x, double *lambda, int evalStatus
     CUTSaddToNode(ctx, NODEgetSubContext(node), NODEisRoot(node), NODEglobalCutPool(node), x,
                   lambda, userParams, 0);
     recordPoolCounts(node);
-    const int built = NODEinitAppRelaxation(ctx, bb->rowStore, bb->rootLo, bb->rootUp, node,
-                                            bb->cutsActive);
+    const int built =
+        NODEinitAppRelaxation(ctx, bb->rowStore, bb->rootLo, bb->rootUp, node, bb->cutsActive);
     if (built < 0) return built;
     rc = NODEsolveRelaxation(node, x, lambda, evalStatus, obj, c, objGrad, jac, hess, hessVector,
                              userParams, &out->iters, &out->absFeasErr, &out->relFeasErr,
@@ -316,12 +317,11 @@ int MINLPbbRun(MINLPbb *bb, double *x, double *lambda, int evalStatus, double *o
         }
         if (MINLPreuseSubContexts(minlp)) {
           const MINLPtree *t = bb->tree;
-          NODEborrowSubproblem(MINLPtreeRootSubContext(t), MINLPtreeRootEvalData(t),
-                               MINLPtreeRootSubX(t), MINLPtreeRootSubLambda(t),
-                               MINLPtreeRootSubC(t), MINLPtreeRootSubObjGrad(t),
-                               MINLPtreeRootSubJac(t), MINLPtreeRootSubHess(t),
-                               MINLPtreeRootSubHessVec(t), MINLPtreeRootEvalX(t),
-                               MINLPtreeRootEvalLambda(t), bb->node);
+          NODEborrowSubproblem(
+              MINLPtreeRootSubContext(t), MINLPtreeRootEvalData(t), MINLPtreeRootSubX(t),
+              MINLPtreeRootSubLambda(t), MINLPtreeRootSubC(t), MINLPtreeRootSubObjGrad(t),
+              MINLPtreeRootSubJac(t), MINLPtreeRootSubHess(t), MINLPtreeRootSubHessVec(t),
+              MINLPtreeRootEvalX(t), MINLPtreeRootEvalLambda(t), bb->node);
         }
         const int rc = NODEinitAppRelaxation(ctx, bb->rowStore, bb->rootLo, bb->rootUp, bb->node,
                                              bb->cutsActive);
@@ -347,14 +347,14 @@ int MINLPbbRun(MINLPbb *bb, double *x, double *lambda, int evalStatus, double *o
       }
       case kBbSolveRelaxation: {
         MINLPnode *node = bb->node;
-        int rc = NODEsolveRelaxation(node, x, lambda, evalStatus, obj, c, objGrad, jac, hess,
-                                     hessVector, userParams, &out.iters, &out.absFeasErr,
-                                     &out.relFeasErr, &out.absOptErr, &out.relOptErr,
-                                     &out.evalTime);
+        int rc =
+            NODEsolveRelaxation(node, x, lambda, evalStatus, obj, c, objGrad, jac, hess, hessVector,
+                                userParams, &out.iters, &out.absFeasErr, &out.relFeasErr,
+                                &out.absOptErr, &out.relOptErr, &out.evalTime);
         if (rc > 0) return rc;
         if (ctx->mip_cutting_plane == kCutRoundsOnNodes)
-          rc = nodeCutRounds(bb, rc, x, lambda, evalStatus, obj, c, objGrad, jac, hess,
-                             hessVector, userParams, &out);
+          rc = nodeCutRounds(bb, rc, x, lambda, evalStatus, obj, c, objGrad, jac, hess, hessVector,
+                             userParams, &out);
         if (rc > 0) return rc;
         MINLPrecordSolve(rc, minlp, node, out.iters, *obj, out.evalTime);
         NODEsetNumGlobalScopeCuts(node, poolNumCuts(NODElocalCutPool(node)));
@@ -437,10 +437,10 @@ int MINLPbbRun(MINLPbb *bb, double *x, double *lambda, int evalStatus, double *o
       }
       case kBbSolveFixed: {
         MINLPnode *node = bb->node;
-        const int rc = NODEsolveRelaxation(node, x, lambda, evalStatus, obj, c, objGrad, jac,
-                                           hess, hessVector, userParams, &out.iters,
-                                           &out.absFeasErr, &out.relFeasErr, &out.absOptErr,
-                                           &out.relOptErr, &out.evalTime);
+        const int rc =
+            NODEsolveRelaxation(node, x, lambda, evalStatus, obj, c, objGrad, jac, hess, hessVector,
+                                userParams, &out.iters, &out.absFeasErr, &out.relFeasErr,
+                                &out.absOptErr, &out.relOptErr, &out.evalTime);
         if (rc > 0) return rc;
         if (!NODEisRoot(node)) NODEfreeLocalCutPool(node);
         MINLPrecordSolve(rc, minlp, node, out.iters, *obj, out.evalTime);
@@ -509,10 +509,10 @@ int MINLPbbRun(MINLPbb *bb, double *x, double *lambda, int evalStatus, double *o
             NODEroundSetPoint(x, bb->rounding);
             bb->roundingActive = 1;
           }
-          const int rc = NODEround(bb->rounding, minlp, node, bb->rowStore, x, lambda,
-                                   evalStatus, obj, c, objGrad, jac, hess, hessVector, userParams,
-                                   &out.absFeasErr, &out.relFeasErr, &out.absOptErr,
-                                   &out.relOptErr);
+          const int rc =
+              NODEround(bb->rounding, minlp, node, bb->rowStore, x, lambda, evalStatus, obj, c,
+                        objGrad, jac, hess, hessVector, userParams, &out.absFeasErr,
+                        &out.relFeasErr, &out.absOptErr, &out.relOptErr);
           if (rc > 0) return rc;
           bb->roundingActive = 0;
           if (rc == 0) {
@@ -562,8 +562,8 @@ int MINLPbbRun(MINLPbb *bb, double *x, double *lambda, int evalStatus, double *o
         }
         while (bb->strongActive == 1) {
           const int rc = NODEstrongBranch(bb->strongBranch, minlp, bb->pseudoCosts, node,
-                                          bb->rowStore, x, lambda, evalStatus, obj, c, objGrad,
-                                          jac, hess, hessVector, userParams, &out.absFeasErr,
+                                          bb->rowStore, x, lambda, evalStatus, obj, c, objGrad, jac,
+                                          hess, hessVector, userParams, &out.absFeasErr,
                                           &out.relFeasErr, &out.absOptErr, &out.relOptErr);
           if (rc > 0) return rc;
           if (rc < 0) {
@@ -594,13 +594,12 @@ int MINLPbbRun(MINLPbb *bb, double *x, double *lambda, int evalStatus, double *o
         double *subX = nullptr, *subLambda = nullptr, *subC = nullptr, *subObjGrad = nullptr,
                *subJac = nullptr, *subHess = nullptr, *subHessVec = nullptr, *evalX = nullptr,
                *evalLambda = nullptr;
-        OBX_context *sub = NODEgetSubproblem(node, &evalData, &subX, &subLambda, &subC,
-                                             &subObjGrad, &subJac, &subHess, &subHessVec, &evalX,
-                                             &evalLambda);
+        OBX_context *sub = NODEgetSubproblem(node, &evalData, &subX, &subLambda, &subC, &subObjGrad,
+                                             &subJac, &subHess, &subHessVec, &evalX, &evalLambda);
         void *none = nullptr;
         if (sub)
-          CUTSaddToNode(ctx, sub, NODEisRoot(node), NODEglobalCutPool(node), subX, subLambda,
-                        &none, 0);
+          CUTSaddToNode(ctx, sub, NODEisRoot(node), NODEglobalCutPool(node), subX, subLambda, &none,
+                        0);
         if (!NODEisRoot(node)) {
           const CUTSpool *pool = NODEglobalCutPool(node);
           if (pool) {

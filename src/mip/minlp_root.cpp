@@ -69,18 +69,22 @@ void recordPoolCounts(MINLPnode *node) {
 }
 
 void debugFamilies(FILE *f, const OBX_context *ctx) {
-  fprintf(f, "\t# of knapsack cuts                = %8d\n", ctx->cutStats[kCutStatsKnapsack].nodeCuts);
-  fprintf(f, "\t# of zerohalf cuts                = %8d\n", ctx->cutStats[kCutStatsZeroHalf].nodeCuts);
-  fprintf(f, "\t# of clique cuts                  = %8d\n", ctx->cutStats[kCutStatsClique].nodeCuts);
+  fprintf(f, "\t# of knapsack cuts                = %8d\n",
+          ctx->cutStats[kCutStatsKnapsack].nodeCuts);
+  fprintf(f, "\t# of zerohalf cuts                = %8d\n",
+          ctx->cutStats[kCutStatsZeroHalf].nodeCuts);
+  fprintf(f, "\t# of clique cuts                  = %8d\n",
+          ctx->cutStats[kCutStatsClique].nodeCuts);
   fprintf(f, "\t# of mixed integer rounding cuts  = %8d\n", ctx->cutStats[kCutStatsMir].nodeCuts);
-  fprintf(f, "\t# of lift and project cuts        = %8d\n", ctx->cutStats[kCutStatsLiftProject].nodeCuts);
+  fprintf(f, "\t# of lift and project cuts        = %8d\n",
+          ctx->cutStats[kCutStatsLiftProject].nodeCuts);
 }
 
 // The rows of the linear-constraint store enter the root's global pool, without duplicates.
 void rootCutsIntoPool(MINLPdata *minlp, MINLPnode *root) {
   OBX_context *ctx = minlp->context;
-  const bool wanted = CUTSatRoot(ctx->mip_knapsack) || CUTSatRoot(ctx->mip_zerohalf) ||
-                      CUTSatRoot(ctx->mip_clique);
+  const bool wanted =
+      CUTSatRoot(ctx->mip_knapsack) || CUTSatRoot(ctx->mip_zerohalf) || CUTSatRoot(ctx->mip_clique);
   CUTSpool *pool = wanted ? NODEglobalCutPool(root) : nullptr;
   if (pool == nullptr) {
     ctx->mip_knapsack = 0;
@@ -151,9 +155,8 @@ int tryStartPoint(MINLPdata *minlp, MINLPnode *root, double *x, double *lambda, 
   int32_t iters = 0;
   float evalTime = 0.0f;
   startRootTimers(minlp, kWallMipFixedInt);
-  rc = NODEsolveRelaxation(root, px, plambda, evalStatus, &pobj, pc, objGrad, jac, hess,
-                           hessVector, userParams, &iters, &absFeas, &relFeas, &absOpt, &relOpt,
-                           &evalTime);
+  rc = NODEsolveRelaxation(root, px, plambda, evalStatus, &pobj, pc, objGrad, jac, hess, hessVector,
+                           userParams, &iters, &absFeas, &relFeas, &absOpt, &relOpt, &evalTime);
   stopRootTimers(minlp, kWallMipFixedInt, rc);
   MINLPrecordSolve(rc, minlp, root, iters, pobj, evalTime);
   if (solved(rc))
@@ -198,12 +201,12 @@ int rootCuttingPlanes(MINLPdata *minlp, MINLPnode *root, int rc, double *x, doub
       recordPoolCounts(root);
       ctx->nlpMirRequested = 0;
       ctx->liftProjectRequested = 0;
-      const int built = NODEinitAppRelaxation(ctx, minlp->linCons, minlp->xLoBnds,
-                                              minlp->xUpBnds, root, minlp->cutsActive);
+      const int built = NODEinitAppRelaxation(ctx, minlp->linCons, minlp->xLoBnds, minlp->xUpBnds,
+                                              root, minlp->cutsActive);
       if (built < 0) return built;
       double a = 0.0, b = 0.0, d = 0.0, e = 0.0;
-      rc = NODEsolveRelaxation(root, x, lambda, evalStatus, obj, c, objGrad, jac, hess,
-                               hessVector, userParams, iters, &a, &b, &d, &e, evalTime);
+      rc = NODEsolveRelaxation(root, x, lambda, evalStatus, obj, c, objGrad, jac, hess, hessVector,
+                               userParams, iters, &a, &b, &d, &e, evalTime);
       if (rc > 0) return rc;
       memcpy(minlp->rootX, x, sizeof(double) * static_cast<size_t>(ctx->app_n));
       const double w = ctx->app_objGoal == kMaximize ? (*obj - p) / fmax(fabs(p), 1e-8) : 0.0;
@@ -253,9 +256,8 @@ int MINLProotPhase(MINLPdata *minlp, int32_t *cutLoop, double *x, double *lambda
       case kMinlpRootSetUp: {
         if (minlp->tree == nullptr) {
           minlp->tree = MINLPtreeCreate(ctx, ctx->mip_selectrule, minlp->debug, minlp->debugFile,
-                                        ctx->app_objGoal, ctx->mip_outsub,
-                                        minlp->reuseSubContexts, minlp->isLinear,
-                                        minlp->cutsActive);
+                                        ctx->app_objGoal, ctx->mip_outsub, minlp->reuseSubContexts,
+                                        minlp->isLinear, minlp->cutsActive);
           root = MINLPtreeRoot(minlp->tree);
           rootCutsIntoPool(minlp, root);
           const int rc = tryStartPoint(minlp, root, x, lambda, evalStatus, obj, c, objGrad, jac,
@@ -298,8 +300,8 @@ int MINLProotPhase(MINLPdata *minlp, int32_t *cutLoop, double *x, double *lambda
         memcpy(minlp->rootX, x, sizeof(double) * static_cast<size_t>(ctx->app_n));
         if ((ctx->mip_cutting_plane == 1 || ctx->mip_cutting_plane == 2) &&
             (ctx->mip_knapsack <= 1 || ctx->mip_method == kMipMethodBranchAndBound)) {
-          rc = rootCuttingPlanes(minlp, root, rc, x, lambda, evalStatus, obj, c, objGrad, jac,
-                                 hess, hessVector, userParams, &iters, &evalTime);
+          rc = rootCuttingPlanes(minlp, root, rc, x, lambda, evalStatus, obj, c, objGrad, jac, hess,
+                                 hessVector, userParams, &iters, &evalTime);
           *cutLoop = 1;
           if (rc > 0) return rc;
         }
@@ -345,9 +347,9 @@ int MINLProotPhase(MINLPdata *minlp, int32_t *cutLoop, double *x, double *lambda
         int32_t iters = 0;
         float evalTime = 0.0f;
         double absFeas = 0.0, relFeas = 0.0, absOpt = 0.0, relOpt = 0.0;
-        const int rc = NODEsolveRelaxation(root, x, lambda, evalStatus, obj, c, objGrad, jac,
-                                           hess, hessVector, userParams, &iters, &absFeas,
-                                           &relFeas, &absOpt, &relOpt, &evalTime);
+        const int rc = NODEsolveRelaxation(root, x, lambda, evalStatus, obj, c, objGrad, jac, hess,
+                                           hessVector, userParams, &iters, &absFeas, &relFeas,
+                                           &absOpt, &relOpt, &evalTime);
         if (rc > 0) return rc;
         stopRootTimers(minlp, kWallMipFixedInt, rc);
         MINLPrecordSolve(rc, minlp, root, iters, *obj, evalTime);

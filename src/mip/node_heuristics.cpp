@@ -142,8 +142,7 @@ int NODEround(NODEroundState *round, MINLPdata *minlp, MINLPnode *node, MINLPlin
         break;
       case kRoundEvalDerivs:
         round->step = kRoundEvalRounded;
-        if (evalGradient(ctx, x, obj, c, objGrad, jac, nullptr, nullptr, nullptr, userParams) !=
-            0)
+        if (evalGradient(ctx, x, obj, c, objGrad, jac, nullptr, nullptr, nullptr, userParams) != 0)
           return -1;
         break;
       case kRoundEvalRounded:

@@ -66,8 +66,7 @@ MINLPpseudoCosts *PSCcreate(OBX_context *ctx) {
   allocDoubleArray(ctx, &psc->upSum, len);
   allocIntArray(ctx, &psc->downCount, len);
   allocIntArray(ctx, &psc->upCount, len);
-  if (n > 0 && ctx->app_varType)
-    memcpy(psc->varTypes, ctx->app_varType, sizeof(int32_t) * len);
+  if (n > 0 && ctx->app_varType) memcpy(psc->varTypes, ctx->app_varType, sizeof(int32_t) * len);
   return psc;
 }
 

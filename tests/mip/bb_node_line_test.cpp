@@ -48,13 +48,20 @@ TEST_P(NodeLineTest, Form) {
 INSTANTIATE_TEST_SUITE_P(
     Forms, NodeLineTest,
     ::testing::Values(
-        LineCase{"Open", 2, 0, kLineOpen, "       3       0       2    2.250000e+00       1.500000e+00                \n"},
-        LineCase{"FeasibleMark", 0, -100, kLineFeasible, "*      3       0       0    2.250000e+00  f    1.500000e+00                \n"},
-        LineCase{"PrunedWithoutIinf", -1, 0, kLinePruned, "       3       0            2.250000e+00 pr    1.500000e+00                \n"},
-        LineCase{"Infeasible", -1, -200, kLinePruned, "       3       0             INFEASIBLE  pr    1.500000e+00                 \n"},
-        LineCase{"Unbounded", -1, -300, kLineOpen, "       3       0              UNBOUNDED        1.500000e+00                 \n"},
-        LineCase{"NoRelaxation", -1, -999, kLineOpen, "       3       0            NORELAX -999       1.500000e+00                 \n"},
-        LineCase{"Failed", -1, -505, 7, "       3       0             FAILED -505 ??    1.500000e+00                 \n"}),
+        LineCase{"Open", 2, 0, kLineOpen,
+                 "       3       0       2    2.250000e+00       1.500000e+00                \n"},
+        LineCase{"FeasibleMark", 0, -100, kLineFeasible,
+                 "*      3       0       0    2.250000e+00  f    1.500000e+00                \n"},
+        LineCase{"PrunedWithoutIinf", -1, 0, kLinePruned,
+                 "       3       0            2.250000e+00 pr    1.500000e+00                \n"},
+        LineCase{"Infeasible", -1, -200, kLinePruned,
+                 "       3       0             INFEASIBLE  pr    1.500000e+00                 \n"},
+        LineCase{"Unbounded", -1, -300, kLineOpen,
+                 "       3       0              UNBOUNDED        1.500000e+00                 \n"},
+        LineCase{"NoRelaxation", -1, -999, kLineOpen,
+                 "       3       0            NORELAX -999       1.500000e+00                 \n"},
+        LineCase{"Failed", -1, -505, 7,
+                 "       3       0             FAILED -505 ??    1.500000e+00                 \n"}),
     [](const auto &info) { return info.param.name; });
 
 using NodeLineRuleTest = MinlpTest;

@@ -1,9 +1,8 @@
 // The serial branch and bound through OB_solve: a small convex MINLP with a known optimum, an
 // infeasible model, the node and termination limits, the root cutting-plane loop, a maximised
 // model and the results published to the getters.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
-
+#include <gtest/gtest.h>
 #include <math.h>
 
 #include <string>
@@ -47,10 +46,10 @@ int synthesisGradients(OB_context *, EvalCallback *, const EvalRequest *req, Eva
   if (u <= 0.0 || v <= 0.0) return -1;
   res->objGrad[0] = -19.2 / u;
   res->objGrad[1] = -18.0 / v + 19.2 / u;
-  res->jac[0] = 0.96 / u;               // c0, x0
-  res->jac[1] = 0.8 / v - 0.96 / u;     // c0, x1
-  res->jac[2] = 1.2 / u;                // c1, x0
-  res->jac[3] = 1.0 / v - 1.2 / u;      // c1, x1
+  res->jac[0] = 0.96 / u;            // c0, x0
+  res->jac[1] = 0.8 / v - 0.96 / u;  // c0, x1
+  res->jac[2] = 1.2 / u;             // c1, x0
+  res->jac[3] = 1.0 / v - 1.2 / u;   // c1, x1
   return 0;
 }
 
@@ -243,8 +242,8 @@ TEST_F(OlderBranchAndBoundTest, SolvesThroughForwardedEvaluationsAndCallsTheNode
   ASSERT_EQ(OBX_set_int_param_by_name(ctx, "mip_method", 4), 0);
   double x[kOlderN] = {0.0, 0.0, 0.0}, lambda[kOlderN + kOlderM] = {}, obj = 0.0;
   // The user pointer of the older interface is also the output routine's.
-  const int rc = OBX_mip_solve(ctx, x, lambda, 0, &obj, nullptr, nullptr, nullptr, nullptr,
-                               nullptr, &out);
+  const int rc =
+      OBX_mip_solve(ctx, x, lambda, 0, &obj, nullptr, nullptr, nullptr, nullptr, nullptr, &out);
   olderMipRecord = nullptr;
   EXPECT_EQ(rc, 0);
   // min (x0 - 0.3)² + (x1 - 1.6)² + (x2 - 1)²: x0 = 0, x1 = 2, x2 = 1.

@@ -1,8 +1,9 @@
 // Branching of the serial branch and bound: the split of a variable, the choice of the variable,
 // GUB branching, the dive choice; pseudo-cost observations, average and score; the rounded point.
-#include <gtest/gtest.h>
+#include "mip/branching.h"
 
 #include <float.h>
+#include <gtest/gtest.h>
 #include <math.h>
 
 #include <string>
@@ -10,7 +11,6 @@
 
 #include "core/memory.h"
 #include "minlp_fixture.h"
-#include "mip/branching.h"
 #include "mip/gub.h"
 #include "mip/node.h"
 #include "mip/node_heuristics.h"
@@ -118,8 +118,7 @@ TEST_F(BranchingTest, SelectDirOneProcessesTheUpChildFirst) {
 
 TEST_F(BranchingTest, GubBranchingSplitsAnEqualityGub) {
   const LinearRow gub{{0, 1, 2, 3}, {1, 1, 1, 1}, 1.0, 1.0};
-  define({OBX_VARTYPE_BINARY, OBX_VARTYPE_BINARY, OBX_VARTYPE_BINARY, OBX_VARTYPE_BINARY},
-         {gub});
+  define({OBX_VARTYPE_BINARY, OBX_VARTYPE_BINARY, OBX_VARTYPE_BINARY, OBX_VARTYPE_BINARY}, {gub});
   ctx->gubSet = GUBdetect(ctx);
   ASSERT_EQ(GUBcount(ctx->gubSet), 1);
   ctx->mip_gub_branch = 1;
@@ -188,8 +187,7 @@ class PseudoCostTest : public MinlpTest {
     const double xp[3] = {2.4, 1.0, 0.0};
     store(root, xp, 10.0);
     MINLPnode *child = MINLPtreeAddNode(minlp->tree, root, 0);
-    NODEsetVarBranch(child, ctx, 0, kBranchDown, minlp->xLoBnds, minlp->xUpBnds, 0.0, 2.0,
-                     nullptr);
+    NODEsetVarBranch(child, ctx, 0, kBranchDown, minlp->xLoBnds, minlp->xUpBnds, 0.0, 2.0, nullptr);
     store(child, xp, childObj);
     PSCupdate(ctx, child, psc);
   }
