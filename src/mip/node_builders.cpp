@@ -209,9 +209,9 @@ int updateReused(OBX_context *master, MINLPnode *node, int32_t rows, const Start
 
 // The added rows and their coefficients on the model copy of a current-interface sub-context,
 // then the start values. 0 or the first nonzero result.
-int defineCurrent(OBX_context *master, OBX_context *sub, int32_t m, int32_t rows, int64_t nnzJ, int64_t nnz,
-                  const double *lo, const double *up, const RowArrays &a, const double *coefs,
-                  const StartValues &start) {
+int defineCurrent(OBX_context *master, OBX_context *sub, int32_t m, int32_t rows, int64_t nnzJ,
+                  int64_t nnz, const double *lo, const double *up, const RowArrays &a,
+                  const double *coefs, const StartValues &start) {
   int status = OB_set_var_lobnds_all(sub, lo);
   if (status == 0) status = OB_set_var_upbnds_all(sub, up);
   const int32_t added = rows - m;
@@ -316,7 +316,8 @@ void preparePools(OBX_context *master, MINLPnode *node, int32_t *rows, int64_t *
                       &unusedNnz);
   const uint64_t n = count(master->app_n);
   allocIntArray(master, &node->varTypes, n);
-  if (n > 0 && master->app_varType) memcpy(node->varTypes, master->app_varType, sizeof(int32_t) * n);
+  if (n > 0 && master->app_varType)
+    memcpy(node->varTypes, master->app_varType, sizeof(int32_t) * n);
 }
 
 }  // namespace
@@ -391,7 +392,8 @@ int NODEinitAppRelaxation(OBX_context *master, MINLPlinCons *rowStore, const dou
   }
 
   if (master->newApi) {
-    status = defineCurrent(master, sub, m, row, nnzJ, pos, xLo.get(), xUp.get(), a, coefs.get(), start);
+    status = defineCurrent(master, sub, m, row, nnzJ, pos, xLo.get(), xUp.get(), a, coefs.get(),
+                           start);
     if (status != 0) return callFailure(status);
   } else {
     const int32_t firstCut = m + gubRows;

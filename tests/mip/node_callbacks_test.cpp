@@ -43,14 +43,15 @@ int hess(int request, int, int, int64_t, int64_t, const double *, const double *
 
 class NodeCallbacksTest : public ContextTest {
  protected:
+  // x0 integer in [-10, 10], x1 binary; the constraint is a range 0 <= c0 <= 1.
   void define(int objType) {
-    const int types[2] = {0, 0};
-    const double xLo[2] = {-10, -10}, xUp[2] = {10, 10}, cLo[1] = {0}, cUp[1] = {1};
+    const int types[2] = {OBX_VARTYPE_INTEGER, OBX_VARTYPE_BINARY};
+    const double xLo[2] = {-10, 0}, xUp[2] = {10, 1}, cLo[1] = {0}, cUp[1] = {1};
     const int cType[1] = {0}, jacVars[2] = {0, 1}, jacCons[2] = {0, 0}, hRows[1] = {0},
               hCols[1] = {0};
     {
       ContextLock lock(ctx);
-      ASSERT_EQ(initProblem(ctx, 0, 2, 0, objType, 0, types, xLo, xUp, 1, cType, nullptr, cLo,
+      ASSERT_EQ(initProblem(ctx, 1, 2, 0, objType, 0, types, xLo, xUp, 1, cType, nullptr, cLo,
                             cUp, 2, jacVars, jacCons, 1, hRows, hCols, nullptr, nullptr),
                 0);
     }
@@ -129,6 +130,54 @@ INSTANTIATE_TEST_SUITE_P(
                       FeasibilityCase{"ConstraintCurvatureStays", 0, 0.5, EVALH, 1.0 + 2e-20},
                       FeasibilityCase{"LinearObjectiveUnscaled", 1, 0.5, EVALH, 3.0}),
     [](const ::testing::TestParamInfo<FeasibilityCase> &info) {
+      return std::string(info.param.name);
+    });
+
+struct ReformulationCase {
+  const char *name;
+  int32_t feasSlack, feasPump, mpec;
+  int32_t subN, subM;
+  double obj;
+  std::vector<double> c;        // all subM values
+  std::vector<double> objGrad;  // all subN entries
+  std::vector<double> added;    // Jacobian entries after the master's two
+};
+
+class Reformulation : public NodeCallbacksTest,
+                      public ::testing::WithParamInterface<ReformulationCase> {};
+
+// At x = (1, 0.5) and auxiliaries (0.25, 0.75): master objective 1, constraint 1.5.
+TEST_P(Reformulation, AddedRowsAndObjective) {
+  const ReformulationCase &p = GetParam();
+  define(0);
+  data.feasSlack = p.feasSlack;
+  data.feasPump = p.feasPump;
+  data.mpec = p.mpec;
+  data.subN = p.subN;
+  data.subM = p.subM;
+  data.subNnzJ = 2 + static_cast<int64_t>(p.added.size());
+  const double x[4] = {1.0, 0.5, 0.25, 0.75};
+  double obj = 0.0, c[2] = {}, objGrad[4] = {}, jac[5] = {};
+  ASSERT_EQ(minlpCallbackFC(EVALFC, p.subN, p.subM, data.subNnzJ, 1, x, nullptr, &obj, c, objGrad,
+                            jac, nullptr, nullptr, &data),
+            0);
+  EXPECT_EQ(obj, p.obj);
+  EXPECT_EQ(std::vector<double>(c, c + p.subM), p.c);
+  EXPECT_EQ(std::vector<double>(jac + 2, jac + data.subNnzJ), p.added);
+  if (!p.mpec) {
+    EXPECT_EQ(std::vector<double>(objGrad, objGrad + p.subN), p.objGrad);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Reformulation,
+    ::testing::Values(
+        ReformulationCase{"ElasticSlacksOfARange", 1, 0, 0, 4, 1, 1.0, {2.0}, {0, 0, 1, 1},
+                          {-1, 1}},
+        ReformulationCase{"PumpRowPerInteger", 0, 1, 0, 4, 2, 1.0, {1.5, 1.5}, {0, 0, 1, 1},
+                          {1, -1, 1}},
+        ReformulationCase{"MpecRowPerBinary", 0, 0, 1, 3, 2, 1.0, {1.5, 0.75}, {}, {1, 1}}),
+    [](const ::testing::TestParamInfo<ReformulationCase> &info) {
       return std::string(info.param.name);
     });
 

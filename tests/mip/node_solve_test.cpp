@@ -148,7 +148,12 @@ class MasterSolve {
     }
     ctx_->mip_method = 1;
   }
-  ~MasterSolve() { OBX_free(&ctx_); }
+  ~MasterSolve() {
+    if (api_ == Api::kCurrent)
+      OB_free(&ctx_);
+    else
+      OBX_free(&ctx_);
+  }
 
   int run(std::function<void(OBX_context *)> body) {
     MipStandIns standIns;
@@ -186,9 +191,12 @@ TEST_P(NodeSolveTest, RootAndChildRelaxationsReachTheirOptima) {
   master.ctx()->mip_outlevel = 3;  // the root's sub-context output reaches the master's log
   master.ctx()->mip_outsub = 1;    // and the child's reaches the debug file
   FILE *debugFile = tmpfile();
+  FILE *statsFile = tmpfile();
   ASSERT_NE(debugFile, nullptr);
+  ASSERT_NE(statsFile, nullptr);
   SolveResult root, child;
   int rootBuild = 0, childBuild = 0;
+  bool storedOk = false;
   master.run([&](OBX_context *ctx) {
     NodeHolder r(ctx, -1, nullptr, 0, nullptr);
     rootBuild = NODEinitAppRelaxation(ctx, nullptr, ctx->minlp->xLoBnds, ctx->minlp->xUpBnds,
@@ -198,6 +206,8 @@ TEST_P(NodeSolveTest, RootAndChildRelaxationsReachTheirOptima) {
     r.node->subContext->bar_maxcrossit = 0;
     root = solveNode(r.node);
     NODEstoreSolution(root.x.data(), r.node, root.obj);
+    std::vector<double> stored(2);
+    storedOk = NODEgetSolution(r.node, stored.data()) == 1 && stored == root.x;
     NodeHolder c(ctx, 1, r.node, 1, debugFile);
     NODEsetChild1(c.node, r.node);
     NODEsetVarBranch(c.node, ctx, 0, kBranchDown, ctx->minlp->xLoBnds, ctx->minlp->xUpBnds, 0.0,
@@ -205,6 +215,7 @@ TEST_P(NodeSolveTest, RootAndChildRelaxationsReachTheirOptima) {
     childBuild = NODEinitAppRelaxation(ctx, nullptr, ctx->minlp->xLoBnds, ctx->minlp->xUpBnds,
                                        c.node, 0);
     if (childBuild == 1) child = solveNode(c.node);
+    NODEprintSolveStats(c.node, statsFile);
   });
   ASSERT_EQ(rootBuild, 1);
   EXPECT_EQ(root.code, 0);
@@ -212,12 +223,20 @@ TEST_P(NodeSolveTest, RootAndChildRelaxationsReachTheirOptima) {
   EXPECT_NEAR(root.x[0], 0.35, kTol);
   EXPECT_NEAR(root.x[1], 1.15, kTol);
   EXPECT_NEAR(root.c[0], 1.5, kTol);
+  EXPECT_TRUE(storedOk);
   ASSERT_EQ(childBuild, 1);
   EXPECT_EQ(child.code, 0);
   EXPECT_NEAR(child.obj, kChildObj, kTol);
   EXPECT_NEAR(child.x[0], 0.0, kTol);
 
+  const std::string stars73(73, '*'), stars79(79, '*');
   const std::string &log = master.output();
+  EXPECT_NE(log.find("\n" + stars73 + "\n**  Beginning solve of a continuous subproblem\n" +
+                     stars73 + "\n\n"),
+            std::string::npos);
+  EXPECT_NE(log.find("\n" + stars79 + "\n"), std::string::npos);
+  EXPECT_NE(log.find("Ombrix finished solve of root node relaxation\n" + stars79 + "\n\n"),
+            std::string::npos);
   const size_t begin = log.find("**  Beginning solve of a continuous subproblem");
   const size_t end = log.find("Ombrix finished solve of root node relaxation");
   ASSERT_NE(begin, std::string::npos);
@@ -233,10 +252,50 @@ TEST_P(NodeSolveTest, RootAndChildRelaxationsReachTheirOptima) {
   ASSERT_NE(childEnd, std::string::npos);
   EXPECT_LT(childBegin, childEnd);
   EXPECT_EQ(childLog.find("Ombrix finished solve of root node relaxation"), std::string::npos);
+  EXPECT_NE(childLog.find(stars79 + "\n**  Ended solve of a continuous subproblem\n" + stars79 +
+                          "\n\n"),
+            std::string::npos);
+
+  const std::string stats = readAll(statsFile);
+  fclose(statsFile);
+  const char *lines[7] = {"  Final abs feas error = ", "  Final abs opt error  = ",
+                          "  # of iterations      = ", "  # of function evals  = ",
+                          "  # of gradient evals  = ", "  # of Hessian evals   = ",
+                          "  # of Hessian-vector  = "};
+  size_t at = 0;
+  for (const char *line : lines) {
+    at = stats.find(line, at);
+    ASSERT_NE(at, std::string::npos) << line;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothInterfaces, NodeSolveTest,
                          ::testing::Values(Api::kOlder, Api::kCurrent), apiName);
+
+// x0 fixed to 1 and the row store's row x1 <= 0.3 (evaluated by the node callbacks under the
+// older interface, linear structure under the current one): optimum (1, 0.3) with 1.37.
+TEST_P(NodeSolveTest, FixedIntegerProblemWithTheRowStore) {
+  MasterSolve master(GetParam());
+  int build = 0;
+  SolveResult result;
+  master.run([&](OBX_context *ctx) {
+    MINLPlinCons *store = MINLPlinConsCreate(2, 1, ctx);
+    const double lo[1] = {-DBL_MAX}, up[1] = {0.3}, values[1] = {1.0};
+    const int32_t rowIdx[1] = {0}, colIdx[1] = {1};
+    MINLPlinConsAppend(1, lo, up, 1, rowIdx, colIdx, values, store);
+    NodeHolder r(ctx, -1, nullptr, 0, nullptr);
+    const int32_t fixed[2] = {1, 0};
+    build = NODEinitAppFixedInt(ctx, store, ctx->minlp->xLoBnds, ctx->minlp->xUpBnds, fixed,
+                                r.node);
+    if (build == 1) result = solveNode(r.node);
+    MINLPlinConsFree(store, ctx);
+  });
+  ASSERT_EQ(build, 1);
+  EXPECT_EQ(result.code, 0);
+  EXPECT_NEAR(result.obj, 1.37, kTol);
+  EXPECT_NEAR(result.x[0], 1.0, kTol);
+  EXPECT_NEAR(result.x[1], 0.3, kTol);
+}
 
 // The HQG linear program: min eta subject to eta >= 0.5 + x0 + x1 (the outer-approximation
 // row) over the master's bounds; optimum eta = 0.5 at x = 0. Only x and the objective come back.
