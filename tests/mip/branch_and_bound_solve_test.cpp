@@ -200,6 +200,18 @@ TEST(BranchAndBoundSolveTest, RootCuttingPlaneLoopReportsItsRounds) {
                                        "([0-9]|1[0-9]|2[01]) iterations"));
 }
 
+TEST(BranchAndBoundSolveTest, RootDiveFindsAnIntegerPoint) {
+  ModelContext h;
+  defineSynthesis(h);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "mip_heuristic_diving", 1), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "mip_terminate", 1), 0);
+  EXPECT_EQ(OB_solve(h), -404);
+  const std::string out = h.takeOutput();
+  EXPECT_THAT(out, HasSubstr("Ombrix running diving heuristic\n"));
+  EXPECT_THAT(out, Not(HasSubstr("Ombrix using Branch and Bound method.")));
+  EXPECT_EQ(h->mipNodeArrays, nullptr);  // the guide point belongs to the dive's own context
+}
+
 TEST(BranchAndBoundSolveTest, StrongBranchingAndDepthFirstReachTheSameOptimum) {
   for (const auto &[name, value] : {std::pair<const char *, int>{"mip_branchrule", 3},
                                     {"mip_selectrule", 1},

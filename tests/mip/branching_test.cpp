@@ -165,6 +165,25 @@ TEST_F(BranchingTest, DiveChoicePrefersBinariesAndNeverTargetsZero) {
   EXPECT_EQ(MINLPtreeSelectNode(nullptr, minlp->tree, DBL_MAX), root->child3);
 }
 
+TEST_F(BranchingTest, DiveSkipsTheSolveWhileTheScoreStaysBelowTheThreshold) {
+  define({OBX_VARTYPE_INTEGER});
+  makeTree(ctx, minlp, kBranchRuleDive);
+  MINLPnode *root = MINLPtreeRoot(minlp->tree);
+  MINLPnode *node = MINLPtreeAddNode(minlp->tree, root, 0);
+  ctx->mip_heuristic_strategy = 3;
+  NODEsetDiveScore(node, 0.3);
+  EXPECT_EQ(NODEskipSolveInDive(ctx, node), 0);  // not a dive sub-solve
+  ctx->mip_terminate = kMipTerminateDive;
+  EXPECT_EQ(NODEskipSolveInDive(ctx, node), 1);
+  NODEsetDiveScore(node, 0.4);
+  EXPECT_EQ(NODEskipSolveInDive(ctx, node), 0);
+  EXPECT_EQ(NODEgetDiveScore(node), 0.0);
+  // With every integer fixed on the path the node is always solved.
+  NODEsetVarBranch(node, ctx, 0, kBranchUp, minlp->xLoBnds, minlp->xUpBnds, 2.0, 2.0, nullptr);
+  ctx->mip_heuristic_strategy = 1;
+  EXPECT_EQ(NODEskipSolveInDive(ctx, node), 0);
+}
+
 // ---- Pseudo-costs ----
 
 class PseudoCostTest : public MinlpTest {
