@@ -9,6 +9,8 @@
 
 #include "api/eval_callback.h"
 #include "api/model.h"
+#include "mip/node_heuristics.h"
+#include "mip/tree.h"
 #include "mip_test_model.h"
 #include "older_mip_model.h"
 #include "support/context_fixture.h"
@@ -269,5 +271,70 @@ TEST_F(OlderBranchAndBoundTest, SolvesThroughForwardedEvaluationsAndCallsTheNode
   EXPECT_EQ(record.largestN, kOlderN);
   EXPECT_NE(out.text.find("Ombrix using Branch and Bound method."), std::string::npos);
 }
+
+}  // namespace
+
+// ---- The rounding heuristic's decision ----
+
+namespace {
+
+struct RoundingCase {
+  std::string name;
+  int rounding;
+  double offset;  // of both values from 2: the rounded point violates x0 - x1 = 0 by this
+  int result;
+  int solves;
+};
+
+class RoundingDecisionTest : public ::testing::TestWithParam<RoundingCase> {};
+
+TEST_P(RoundingDecisionTest, AcceptsSolvesOrGivesUp) {
+  const RoundingCase &p = GetParam();
+  ModelContext h;
+  ASSERT_EQ(OB_add_vars(h, 2, nullptr), 0);
+  const double lo[2] = {0.0, 0.0}, up[2] = {10.0, 10.0};
+  ASSERT_EQ(OB_set_var_lobnds_all(h, lo), 0);
+  ASSERT_EQ(OB_set_var_upbnds_all(h, up), 0);
+  ASSERT_EQ(OB_set_var_type(h, 0, OBX_VARTYPE_INTEGER), 0);
+  int con = -1;
+  ASSERT_EQ(OB_add_con(h, &con), 0);
+  ASSERT_EQ(OB_set_con_lobnd(h, con, 0.0), 0);
+  ASSERT_EQ(OB_set_con_upbnd(h, con, 0.0), 0);
+  const int cons[2] = {0, 0}, vars[2] = {0, 1};
+  const double coefs[2] = {1.0, -1.0};
+  ASSERT_EQ(OB_add_con_linear_struct(h, 2, cons, vars, coefs), 0);
+  ASSERT_EQ(OB_add_obj_linear_struct(h, 1, vars + 1, coefs), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "mip_method", 4), 0);
+  ASSERT_EQ(OB_solve(h), 0);  // sets the problem up in the context
+  OBX_context *ctx = h;
+  ctx->mip_rounding = p.rounding;
+  MINLPdata *minlp = MINLPcreate(ctx, 1, 1);
+  minlp->tree = MINLPtreeCreate(ctx, kSelectDepthFirst, 0, nullptr, 0, 0, 0, 1, 0);
+  NODEroundState *round = NODEroundCreate(ctx, 0, nullptr);
+  double x[2] = {2.0 + p.offset, 2.0 + p.offset};
+  NODEroundSetPoint(x, round);
+  double lambda[3] = {}, obj = 0.0, c[1] = {}, grad[2] = {}, jac[2] = {};
+  double absFeas = 0.0, relFeas = 0.0, absOpt = 0.0, relOpt = 0.0;
+  const int rc =
+      NODEround(round, minlp, MINLPtreeRoot(minlp->tree), nullptr, x, lambda, 0, &obj, c, grad, jac,
+                nullptr, nullptr, nullptr, &absFeas, &relFeas, &absOpt, &relOpt);
+  EXPECT_EQ(rc, p.result);
+  EXPECT_EQ(minlp->numSolves, p.solves);
+  if (rc == 0) {
+    EXPECT_NEAR(x[0], 2.0, 1e-9);
+    EXPECT_NEAR(x[1], 2.0, 1e-6);
+  }
+  NODEroundFree(round);
+  MINLPfree(minlp);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RoundingDecisionTest,
+                         ::testing::Values(RoundingCase{"FeasiblePointAccepted", 2, 0.0, 0, 0},
+                                           RoundingCase{"HeuristicOnlyGivesUp", 2, 1e-6, -1, 0},
+                                           RoundingCase{"SmallViolationIsSolved", 3, 1e-6, 0, 1},
+                                           RoundingCase{"LargeViolationGivesUp", 3, 1e-3, -1, 0},
+                                           RoundingCase{"AlwaysSolved", 4, 1e-3, 0, 1},
+                                           RoundingCase{"Off", 0, 1e-6, -1, 0}),
+                         [](const auto &info) { return info.param.name; });
 
 }  // namespace
