@@ -30,6 +30,7 @@ struct MultiStartRunData;
 struct MINLPdata;
 struct MINLPtransformed;
 struct MINLPnode;
+struct GUBset;
 struct PrecondProjection;
 
 constexpr int32_t kContextMagic = 0x4aec329a;
@@ -686,6 +687,9 @@ struct OBX_context {
 
   // ---- Node sub-contexts of the serial mixed-integer methods (src/mip) ----
   MINLPnode *mipOwnerNode;  // the node whose subproblem this sub-context solves (not owned)
+
+  // ---- GUB constraints of the running mixed-integer solve (src/mip) ----
+  GUBset *gubSet;  // detected by MINLPrun; freed with the run record
 
   // ---- Tuner table, filled from a tuner options file (made at the first load) ----
   TunerTable *tunerTable;

@@ -13,8 +13,10 @@
 #include "core/memory.h"
 #include "core/test_hooks.h"
 #include "eval/eval_wrappers.h"
+#include "mip/minlp_bb.h"
 #include "mip/minlp_log.h"
 #include "mip/minlp_queries.h"
+#include "mip/minlp_root.h"
 #include "mip/misqp.h"
 #include "mip/node.h"
 #include "mip/tree.h"
@@ -148,6 +150,8 @@ int afterDerivatives(MINLPdata *minlp, const double *x, int evalStatus, double *
     if (!leastSquares(ctx)) linearDerivativesOnly(ctx, x, objGrad, jac);
   }
   if (ctx->newApi == 0) linearConstants(ctx, x, jac);
+  if (ctx->mip_method == kMipMethodHqg) return methodUnavailable(minlp, "The Hybrid QG method");
+  MINLProotCuts(minlp, jac);
   if (ctx->mip_method == kMipMethodTreeSearch) {
     if (testHooks.mipTreeSearch) return testHooks.mipTreeSearch(ctx);
     return methodUnavailable(minlp, "The parallel tree search");
@@ -179,6 +183,7 @@ MINLPdata *MINLPcreate(OBX_context *ctx, int32_t isLinear, int32_t isConvex) {
 void MINLPfree(MINLPdata *minlp) {
   if (minlp == nullptr) return;
   if (minlp->tree) publishResults(minlp);
+  MINLProotFree(minlp);
   MISQPfree(minlp->misqp, minlp->context);
   MINLPtreeFree(minlp->tree, minlp->cutsActive);
   freeDoubleArray(&minlp->incumbentX);
@@ -205,6 +210,7 @@ int MINLPrun(MINLPdata *minlp, double *x, double *lambda, int evalStatus, double
              void *userParams) {
   OBX_context *ctx = minlp->context;
   const bool misqp = ctx->mip_method == kMipMethodMisqp;
+  int32_t cutLoop = 0;  // the root cutting-plane loop ran in this call
   if (minlp->state == kMinlpFinished || minlp->state == kMinlpFailed) {
     logPrintf(ctx, "*** ERROR Cannot call MINLPrun when state is %d\n", minlp->state);
     minlp->state = kMinlpFailed;
@@ -242,9 +248,18 @@ int MINLPrun(MINLPdata *minlp, double *x, double *lambda, int evalStatus, double
       case kMinlpRootSolving:
       case kMinlpRootFixedSetUp:
       case kMinlpRootFixedSolving:
-      case kMinlpRootHeuristics:
-        return methodUnavailable(minlp, "The branch-and-bound root phase");
+      case kMinlpRootHeuristics: {
+        const int r = MINLProotPhase(minlp, &cutLoop, x, lambda, evalStatus, obj, c, objGrad,
+                                     jac, hess, hessVector, userParams);
+        if (r != 1) return r;
+        break;
+      }
       case kMinlpMethodCreated:
+        if (ctx->mip_method == kMipMethodBranchAndBound) {
+          MINLPbbStart(minlp, cutLoop, x, obj);
+          minlp->state = kMinlpMethodRunning;
+          break;
+        }
         if (!misqp) return methodUnavailable(minlp, "The selected mixed-integer method");
         logPrintf(ctx,
                   "Ombrix using Mixed-Integer Sequential Quadratic Programming (MISQP) method.\n");
@@ -254,6 +269,13 @@ int MINLPrun(MINLPdata *minlp, double *x, double *lambda, int evalStatus, double
         minlp->state = kMinlpMethodRunning;
         break;
       case kMinlpMethodRunning: {
+        if (ctx->mip_method == kMipMethodBranchAndBound) {
+          const int r = MINLPbbRun(minlp->bb, x, lambda, evalStatus, obj, c, objGrad, jac, hess,
+                                   hessVector, userParams);
+          if (minlp->debug == 1 && minlp->debugFile && r <= 0)
+            MINLPtreeDump(minlp->debugFile, minlp->tree, "Finished optimizing");
+          return r;
+        }
         const int r = MISQPrun(minlp->misqp, x, lambda, evalStatus, obj, c, objGrad, jac, hess,
                                hessVector, userParams);
         minlp->haveIncumbent = ctx->mipHaveIncumbent;

@@ -10,6 +10,9 @@
 struct MINLPnode;
 struct MINLPtree;
 struct MISQPdata;
+struct MINLPbb;
+struct MINLPlinCons;
+struct MINLPpseudoCosts;
 
 // States of MINLPrun.
 enum MINLPstate : int32_t {
@@ -65,6 +68,11 @@ struct MINLPdata {
 
   // ---- Node tree of the serial methods ----
   MINLPtree *tree;  // NULL for MISQP and the parallel tree search
+
+  // ---- Root phase and serial branch and bound ----
+  MINLPbb *bb;                    // method object of mip_method 4
+  MINLPpseudoCosts *pseudoCosts;  // mip_branchrule 2 or 3
+  MINLPlinCons *linCons;          // linear rows with the root cuts
 };
 
 // A zeroed record for the problem on ctx; out of memory leaves by the error exit (-503).

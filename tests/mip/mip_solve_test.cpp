@@ -173,17 +173,15 @@ TEST_F(MilpSolveTest, TreeSearchIsNotPartOfTheBuild) {
   EXPECT_TRUE(mutexFree(h));
 }
 
-TEST_F(MilpSolveTest, RootPhaseMethodsAreNotPartOfTheBuild) {
-  for (int method : {2, 4}) {
-    ModelContext c;
-    defineSmallMilp(c);
-    ASSERT_EQ(OB_set_int_param_by_name(c, "mip_method", method), 0);
-    EXPECT_EQ(OB_solve(c), -600);
-    EXPECT_THAT(c.takeOutput(), HasSubstr("ERROR: The branch-and-bound root phase (mip_method=" +
-                                          std::to_string(method) +
-                                          ") is not available in this build.\n"));
-    EXPECT_TRUE(mutexFree(c));
-  }
+TEST_F(MilpSolveTest, HybridQgIsNotPartOfTheBuild) {
+  ModelContext c;
+  defineSmallMilp(c);
+  ASSERT_EQ(OB_set_int_param_by_name(c, "mip_method", 2), 0);
+  EXPECT_EQ(OB_solve(c), -600);
+  EXPECT_THAT(c.takeOutput(),
+              HasSubstr("ERROR: The Hybrid QG method (mip_method=2) is not available in this "
+                        "build.\n"));
+  EXPECT_TRUE(mutexFree(c));
 }
 
 TEST_F(MilpSolveTest, FailingStartEvaluationEndsTheSolve) {
