@@ -1,8 +1,13 @@
-// The input of the root clique derivation: the linear constraints of the master whose entries
-// are all integer or binary, read from its Jacobian pattern in two passes.
+// Clique cuts at the root: the linear constraints of the master whose entries are all integer or
+// binary, read from its Jacobian pattern in two passes, go to the clique generator, and every
+// clique it finds enters the linear-constraint store.
 #include "cuts/clique_cuts.h"
 
+#include "core/temp_array.h"
+#include "cuts/cut_bridge.h"
+#include "cuts/cut_codes.h"
 #include "cuts/generator_rows.h"
+#include "cuts/separation.h"
 #include "ombrix.h"
 
 namespace {
@@ -12,6 +17,8 @@ constexpr int32_t kConTypeLinear = 1;
 constexpr double kCliqueRootBinaryPoint = 0.5;
 // The clocks are read once per this many Jacobian entries (a CPU-time reading is a system call).
 constexpr int64_t kTimeCheckStride = 256;
+
+uint64_t countOf(int64_t k) { return k > 0 ? static_cast<uint64_t>(k) : 0; }
 
 bool timeReachedAt(const OBX_context *master, int64_t entry) {
   return entry % kTimeCheckStride == 0 && CUTSmipTimeReached(master);
@@ -77,5 +84,43 @@ int32_t CUTScliqueRootFill(const OBX_context *master, const double *jacValues, i
     columns[k] = master->app_jacIndexVars[e];
     values[k] = jacValues[e];
   }
+  return 0;
+}
+
+int CUTSaddClique(OBX_context *master, const double *jacValues, int32_t debug, FILE *debugFile,
+                  MINLPlinCons *store, int32_t *examined, int32_t *derived) {
+  (void)debug;
+  (void)debugFile;
+  *examined = 0;
+  *derived = 0;
+  if (master->app_m <= 0) return -1;
+  const int32_t n = master->app_n;
+  TempArray<int32_t> counts(master, countOf(master->app_m));
+  int64_t nnz = 0;
+  const int32_t numRows = CUTScliqueRootCount(master, counts.get(), &nnz);
+  if (numRows <= 0) return numRows;
+  *examined = numRows;
+
+  CUTScutList input;
+  CutListGuard inputGuard(&input);
+  CUTSallocCutList(master, &input, numRows, static_cast<int32_t>(nnz), n);
+  TempArray<double> point(master, countOf(n));
+  TempArray<int32_t> kinds(master, countOf(n));
+  if (CUTScliqueRootFill(master, jacValues, counts.get(), numRows, input.starts, input.lengths,
+                         input.colIndices, input.values, input.rhs, input.sense, input.colLower,
+                         input.colUpper, point.get(), kinds.get()) != 0)
+    return -1;
+
+  CUTScutList cuts;
+  CutListGuard cutsGuard(&cuts);
+  const int rc = generateCliqueCutsRaw(
+      numRows, n, input.nnz, input.starts, input.lengths, input.colIndices, kCutPrimalTolerance,
+      master->bndrange, kCliqueRootMinViolation, input.values, input.colLower, input.colUpper,
+      input.rhs, input.sense, point.get(), kinds.get(), 0, &cuts.count, &cuts.nnz, &cuts.starts,
+      &cuts.lengths, &cuts.colIndices, &cuts.values, &cuts.rhs, &cuts.sense);
+  const int32_t before = MINLPlinConsNumCons(store);
+  if (rc == 1 && cuts.count > 0) CUTSlinConsAddCuts(master, store, kCutFamilyClique, &cuts);
+  *derived = MINLPlinConsNumCons(store) - before;
+  CUTSstatsOf(master, kCutFamilyClique)->rootCuts = *derived;
   return 0;
 }

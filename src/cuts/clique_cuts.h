@@ -4,9 +4,13 @@
 #pragma once
 
 #include <stdint.h>
+#include <stdio.h>
 
 #include "core/context.h"
+#include "cuts/cut_pool.h"
 #include "cuts/cut_time.h"
+#include "cuts/relaxation.h"
+#include "mip/lincons_store.h"
 
 // Minimum violation handed to the bridge: every clique found at the root, at nodes only cliques
 // with a sum of x of at least 1.001.
@@ -35,3 +39,18 @@ int32_t CUTScliqueRootFill(const OBX_context *master, const double *jacValues, i
                            int32_t numRows, int32_t *starts, int32_t *lengths, int32_t *columns,
                            double *values, double *rhs, char *sense, double *colLower,
                            double *colUpper, double *point, int32_t *kinds);
+
+// Root derivation: every clique the generator finds among the master's all-integer linear
+// constraints (at most 10000, *examined of them) goes into the store as a row of family 5;
+// *derived is the number of rows added, also kept as the clique record's rootCuts. The debug
+// flag and file are not read. Returns 0, or -1 when the master has no constraints or a time
+// limit stopped it (nothing added).
+int CUTSaddClique(OBX_context *master, const double *jacValues, int32_t debug, FILE *debugFile,
+                  MINLPlinCons *store, int32_t *examined, int32_t *derived);
+
+// Node separator under the clique record's skip rule: the qualifying rows of the round's
+// relaxation go to the generator, and the first ten cliques with a sum of x of at least 1.001
+// are handed to the pool. Multipliers and extra are not read. Returns 0.
+int CUTSsepClique(OBX_context *master, OBX_context *relaxCtx, const double *x,
+                  const double *lambda, void *extra, CUTSpool *pool, CUTSrelaxation *rel,
+                  int32_t force);

@@ -44,3 +44,26 @@ void CUTSclearIntCutList(CUTSintCutList *list);
 // Frees every array that is set and clears the list.
 void CUTSfreeCutList(CUTScutList *list);
 void CUTSfreeIntCutList(CUTSintCutList *list);
+
+// Clears a list and releases it when the scope ends, also when an error exit unwinds through it.
+class CutListGuard {
+ public:
+  explicit CutListGuard(CUTScutList *list) : list_(list) { CUTSclearCutList(list_); }
+  ~CutListGuard() { CUTSfreeCutList(list_); }
+  CutListGuard(const CutListGuard &) = delete;
+  CutListGuard &operator=(const CutListGuard &) = delete;
+
+ private:
+  CUTScutList *list_;
+};
+
+class IntCutListGuard {
+ public:
+  explicit IntCutListGuard(CUTSintCutList *list) : list_(list) { CUTSclearIntCutList(list_); }
+  ~IntCutListGuard() { CUTSfreeIntCutList(list_); }
+  IntCutListGuard(const IntCutListGuard &) = delete;
+  IntCutListGuard &operator=(const IntCutListGuard &) = delete;
+
+ private:
+  CUTSintCutList *list_;
+};

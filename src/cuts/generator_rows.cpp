@@ -51,3 +51,20 @@ void CUTSfillGeneratorInput(int32_t count, const int32_t *lengths,
     ++row;
   }
 }
+
+int32_t CUTSbuildGeneratorInput(const OBX_context *master, OBX_context *relaxCtx,
+                                const CUTSrelaxation *rel, const int32_t *marks, int32_t marked,
+                                CUTScutList *list) {
+  const int64_t nnz = CUTSgeneratorInputNnz(rel->count, rel->lengths, rel->values, marks);
+  if (nnz > INT32_MAX) return 0;
+  const int32_t n = master->app_n;
+  CUTSallocCutList(relaxCtx, list, marked, static_cast<int32_t>(nnz), n);
+  CUTSfillGeneratorInput(rel->count, rel->lengths, rel->colIndices, rel->values, rel->upBnds,
+                         marks, list->starts, list->lengths, list->colIndices, list->values,
+                         list->rhs, list->sense);
+  for (int32_t j = 0; j < n; ++j) {
+    list->colLower[j] = master->app_xLoBnds[j];
+    list->colUpper[j] = master->app_xUpBnds[j];
+  }
+  return 1;
+}

@@ -9,6 +9,8 @@
 #include <cmath>
 
 #include "core/context.h"
+#include "cuts/cut_list.h"
+#include "cuts/relaxation.h"
 
 // Machine epsilon: the primal tolerance the clique callers hand the bridge.
 constexpr double kCutPrimalTolerance = 2.220446049250313e-16;
@@ -70,3 +72,11 @@ void CUTSfillGeneratorInput(int32_t count, const int32_t *lengths,
                             const double *upBnds, const int32_t *marks, int32_t *starts,
                             int32_t *rowLengths, int32_t *columns, double *coefficients,
                             double *rhs, char *sense);
+
+// The generator input of a node round: the marked rows of rel (marked of them) laid out by
+// CUTSfillGeneratorInput into list (allocated on relaxCtx, cleared by the caller), with the
+// master's variable bounds as column bounds. Returns 0 with nothing allocated when the
+// coefficients of the marked rows do not fit int32 positions, else 1.
+int32_t CUTSbuildGeneratorInput(const OBX_context *master, OBX_context *relaxCtx,
+                                const CUTSrelaxation *rel, const int32_t *marks, int32_t marked,
+                                CUTScutList *list);

@@ -307,6 +307,11 @@ int32_t CUTSgetLinearRow(const OBX_context *ctx, int32_t constraint, int32_t *co
   return 0;
 }
 
+int64_t CUTSlinearRowLength(const OBX_context *ctx, int32_t constraint) {
+  LinearRow row;
+  return rowOf(ctx, constraint, &row) ? row.length : 0;
+}
+
 void CUTSclearRelaxation(CUTSrelaxation *rel) { memset(rel, 0, sizeof(CUTSrelaxation)); }
 
 void CUTSfreeRelaxation(CUTSrelaxation *rel) {

@@ -59,6 +59,10 @@ int32_t CUTSrowUsable(const OBX_context *master, const CUTSrelaxation *rel, cons
 int32_t CUTSgetLinearRow(const OBX_context *ctx, int32_t constraint, int32_t *count,
                          double *values, int32_t *columns, double *lo, double *up);
 
+// Number of linear coefficients of constraint in the context's row-wise Jacobian; 0 for a
+// constraint outside the problem or a context without a row-wise Jacobian.
+int64_t CUTSlinearRowLength(const OBX_context *ctx, int32_t constraint);
+
 // Every field zero (nothing freed).
 void CUTSclearRelaxation(CUTSrelaxation *rel);
 // Frees every row array, the pointer arrays, lengths and bounds, and clears the record.

@@ -46,6 +46,8 @@ void CUTSinitStats(const OBX_context *master, CUTSstats *record);
 // skipInterval it adds 1 to skipped and returns 1 (sit the round out); otherwise it sets skipped
 // to 0 and returns 0 (separate).
 int32_t CUTSskipRound(CUTSstats *record, int32_t force);
+// Counts one run of a node separator on a non-empty relaxation (calls + 1).
+void CUTScountCall(CUTSstats *record);
 // Skip rule after a separator ran, with option mip_skipfactor -1 only: skipInterval becomes
 // CUTSadaptiveSkip when the separator handed the pool at least one cut (foundCuts non-zero),
 // else 32. Other values of mip_skipfactor leave the interval alone.

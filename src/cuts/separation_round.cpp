@@ -95,6 +95,8 @@ int32_t CUTSskipRound(CUTSstats *record, int32_t force) {
   return 0;
 }
 
+void CUTScountCall(CUTSstats *record) { increment(record->calls); }
+
 void CUTSupdateSkipInterval(OBX_context *master, CUTSstats *record, const CUTSpool *pool,
                             const double *x, int32_t foundCuts) {
   if (master->mip_skipfactor != kCutSkipAdaptive) return;

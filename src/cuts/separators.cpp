@@ -1,17 +1,21 @@
 // The separators and root generators of this build, in the table the separation rounds and the
 // root derivation dispatch through. An entry left NULL is a family whose routine is not built
 // yet; the round skips it.
+#include "cuts/clique_cuts.h"
 #include "cuts/knapsack_cover.h"
+#include "cuts/knapsack_separation.h"
+#include "cuts/mir_cuts.h"
 #include "cuts/separation.h"
+#include "cuts/zerohalf_cuts.h"
 
 const CUTSseparators kCutSeparators = {
     .addKnapsack = CUTSaddKnapsack,
-    .addClique = nullptr,
-    .addZeroHalf = nullptr,
-    .sepKnapsack = nullptr,
-    .sepMir = nullptr,
-    .sepZeroHalf = nullptr,
-    .sepClique = nullptr,
+    .addClique = CUTSaddClique,
+    .addZeroHalf = CUTSaddZeroHalf,
+    .sepKnapsack = CUTSsepKnapsack,
+    .sepMir = CUTSsepMIR,
+    .sepZeroHalf = CUTSsepZeroHalf,
+    .sepClique = CUTSsepClique,
     .addStoredMir = nullptr,
     .addStoredLiftProject = nullptr,
 };

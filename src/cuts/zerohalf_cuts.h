@@ -5,8 +5,13 @@
 #pragma once
 
 #include <stdint.h>
+#include <stdio.h>
 
 #include "core/context.h"
+#include "cuts/cut_list.h"
+#include "cuts/cut_pool.h"
+#include "cuts/relaxation.h"
+#include "mip/lincons_store.h"
 
 // Greatest common divisors on doubles: arguments (or magnitudes) below 2^-52 count as zero,
 // a negative argument as well; 1 when nothing is left.
@@ -53,3 +58,22 @@ void CUTSzeroHalfIntRow(int32_t len, const double *vals, double lo, double up, i
 // its sense is 'L').
 void CUTSzeroHalfCutToRow(int32_t len, const int32_t *intVals, int32_t rhs, char sense,
                           double *vals, double *rowRhs);
+
+// Root derivation into the store: every derived cut becomes a row of family 3; *examined is the
+// number of constraints looked at, *derived the rows added (also the zero-half record's
+// rootCuts). The debug flag and file are not read. Returns 0, or -1 when a time limit stopped
+// it (*derived stays 0, rows added before stay in the store).
+int CUTSaddZeroHalf(OBX_context *master, const double *jacValues, int32_t debug, FILE *debugFile,
+                    MINLPlinCons *store, int32_t *examined, int32_t *derived);
+
+// Node separator under the zero-half record's skip rule: the integer rows of the round's
+// relaxation go to the engine chosen by engine (0 the own separator, else the generator of the
+// cut-generator bridge) and its cuts to the pool. Multipliers and extra are not read. Returns 0.
+int CUTSsepZeroHalf(OBX_context *master, OBX_context *relaxCtx, const double *x,
+                    const double *lambda, void *extra, CUTSpool *pool, int32_t engine,
+                    CUTSrelaxation *rel, int32_t force);
+
+// Hands an engine's integer cuts to the pool as rows a.x <= rhs of family 3 (the pool keeps
+// those x violates by more than 0.001).
+void CUTSzeroHalfCutsToPool(OBX_context *master, OBX_context *relaxCtx, CUTSpool *pool,
+                            const CUTSintCutList *cuts, const double *x);
