@@ -1,0 +1,2 @@
+#include "cuts/lift_project.h"
+int32_t CUTSaddLiftProject(OBX_context *) { return -3; }
