@@ -10,6 +10,7 @@
 #include "core/memory.h"
 #include "core/temp_array.h"
 #include "kkt/kkt_unknowns.h"
+#include "kkt/linsolver.h"
 #include "linalg/dense_solvers.h"
 
 namespace {
@@ -256,6 +257,7 @@ void CUTScutToUserSpace(OBX_context *ctx, const double *internalCut, double *use
 
 int32_t CUTSaddNlpMIR(OBX_context *ctx) {
   if (!cutsBarrierSupported(ctx)) return kNlpMirUnsupported;
+  if (!ctx->kktFactored && ctx->linsolverUsed != kLinsolverQr) return kNlpMirUnsupported;
   const int32_t n = ctx->n, m = ctx->m, NV = ctx->barLength, NL = ctx->lambdaLength;
   const int32_t Meq = ctx->barNumEqRows;
   TempArray<int32_t> rowMarks(ctx, countOf(NL)), candidates(ctx, countOf(n)), types(ctx, countOf(n));
