@@ -139,8 +139,9 @@ struct LpRows {
   int32_t count() const { return static_cast<int32_t>(lower.size()); }
 };
 
-// Builds rows for one candidate. The y coefficients of a variable at a bound go to λ, times
-// that bound.
+// Builds rows for one candidate. A variable at a bound adds its coefficients, times that bound,
+// to λ; its y column is fixed at 0 and keeps the coefficients for the cut, the variable
+// complemented at an upper bound (u - x).
 struct RowBuilder {
   const OBX_context *ctx;
   const int32_t *varMarks;
@@ -153,10 +154,13 @@ struct RowBuilder {
   }
   void begin() { std::fill(dense.begin(), dense.end(), 0.0); }
   void y(int32_t j, double v) {
-    if (varMarks[j] == 0)
-      dense[ctx->n] += v * atBoundValue(j);
-    else
+    if (varMarks[j] != 0) {
       dense[j] += v;
+      return;
+    }
+    const bool atLower = fabs(xhat[j] - ctx->xLoBnds[j]) <= kAtBound;
+    dense[j] += atLower ? v : -v;
+    dense[ctx->n] += v * atBoundValue(j);
   }
   void end(double lo, double up) {
     for (int32_t c = 0; c < ctx->n + 2; c++) {
