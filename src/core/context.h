@@ -51,6 +51,17 @@ enum OwnerKind : int32_t {
   kOwnerQcqpInit = 7,
 };
 
+// Cut statistics of one cut family (src/cuts); the master context of a mixed-integer solve holds
+// five, indexed knapsack cover, zero-half, clique, MIR, lift-and-project.
+struct CUTSstats {
+  int32_t rootCuts;      // cuts the root derivation put into the linear-constraint store
+  int32_t nodeCuts;      // cuts that entered a pool in separation rounds
+  int32_t calls;         // runs of the family's node separator on a non-empty relaxation
+  int32_t skipped;       // rounds skipped since the separator last ran
+  int32_t skipInterval;  // rounds to skip after a run
+};
+constexpr int32_t kNumCutStats = 5;
+
 // Routines of the current interface, stored here and typed by the model-building interface.
 typedef void (*OBX_generic_fn)(void);
 
@@ -673,6 +684,11 @@ struct OBX_context {
     int32_t mip_heuristic_lns;
     int32_t mip_outinterval;
   } mipSavedOptions;
+
+  // ---- Cutting planes of a mixed-integer solve (src/cuts) ----
+  CUTSstats cutStats[kNumCutStats];  // per family; shared by concurrent separation rounds
+  int32_t nlpMirStatus;       // result of storing the nonlinear MIR root cuts (0 stored)
+  int32_t liftProjectStatus;  // result of storing the lift-and-project root cuts (0 stored)
 
   // ---- Tuner table, filled from a tuner options file (made at the first load) ----
   TunerTable *tunerTable;

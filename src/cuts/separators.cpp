@@ -1,0 +1,17 @@
+// The separators and root generators of this build, in the table the separation rounds and the
+// root derivation dispatch through. An entry left NULL is a family whose routine is not built
+// yet; the round skips it.
+#include "cuts/knapsack_cover.h"
+#include "cuts/separation.h"
+
+const CUTSseparators kCutSeparators = {
+    .addKnapsack = CUTSaddKnapsack,
+    .addClique = nullptr,
+    .addZeroHalf = nullptr,
+    .sepKnapsack = nullptr,
+    .sepMir = nullptr,
+    .sepZeroHalf = nullptr,
+    .sepClique = nullptr,
+    .addStoredMir = nullptr,
+    .addStoredLiftProject = nullptr,
+};
