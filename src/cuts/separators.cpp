@@ -3,6 +3,7 @@
 // yet; the round skips it.
 #include "cuts/knapsack_cover.h"
 #include "cuts/separation.h"
+#include "cuts/stored_root_cuts.h"
 
 const CUTSseparators kCutSeparators = {
     .addKnapsack = CUTSaddKnapsack,
@@ -12,6 +13,14 @@ const CUTSseparators kCutSeparators = {
     .sepMir = nullptr,
     .sepZeroHalf = nullptr,
     .sepClique = nullptr,
-    .addStoredMir = nullptr,
-    .addStoredLiftProject = nullptr,
+    .addStoredMir =
+        [](OBX_context *master, OBX_context *sub, CUTSpool *pool) {
+          CUTSpoolAddStoredMIR(master, sub, pool);
+          return 0;
+        },
+    .addStoredLiftProject =
+        [](OBX_context *master, OBX_context *sub, CUTSpool *pool) {
+          CUTSpoolAddStoredLiftProject(master, sub, pool);
+          return 0;
+        },
 };
