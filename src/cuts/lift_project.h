@@ -23,7 +23,8 @@ int32_t CUTSaddLiftProject(OBX_context *ctx);
 // cons are the constraint values at xhat, types the internal types, varMarks (1 candidate,
 // 2 inside its bounds, 0 at a bound), savedBasis the first LP's row statuses carried between
 // candidates, conMarks the constraint marks. 0 when a cut was stored, 1 when the LP could not
-// be loaded or solved.
+// be loaded or solved, 2 when the LP puts all weight on one side of the split (a weight of 0
+// or 1 leaves a disjunctive point undefined): no cut, and the next candidate goes on.
 int32_t CUTSliftProjectCut(OBX_context *ctx, int32_t k, double pi0, const double *xhat,
                            const double *cons, const int32_t *types, const int32_t *varMarks,
                            int32_t *savedBasis, const int32_t *conMarks);

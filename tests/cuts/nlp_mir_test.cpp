@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <vector>
 
 #include "cuts/nlp_mir.h"
 #include "cuts/root_cut_models.h"
+#include "core/test_hooks.h"
 #include "support/test_support.h"
 
 namespace {
@@ -182,5 +185,27 @@ INSTANTIATE_TEST_SUITE_P(Balance, NlpMirExcess,
                            return info.param.second ? std::string("Excess1000")
                                                     : std::string("Excess1001");
                          });
+
+}  // namespace
+
+namespace {
+
+void *failLargeBlocks(void *old, size_t bytes, int zeroFill) {
+  if (bytes >= 8000000) return nullptr;
+  return zeroFill ? calloc(1, bytes) : realloc(old, bytes);
+}
+
+// The dense matrices of the row balance (1000 unit solves over about 2000 rows) cannot be had:
+// the cuts are given up, the solve and the context are not touched.
+TEST(NlpMirCuts, MatricesThatCannotBeAllocatedEndTheSeparatorOnly) {
+  Relaxation r(longRow(1001), false, false, 0);
+  ASSERT_EQ(r.solve(), 0);
+  testHooks.allocate = failLargeBlocks;
+  const int32_t code = CUTSaddNlpMIR(r.get());
+  testHooks.allocate = nullptr;
+  EXPECT_EQ(code, -2);
+  EXPECT_EQ(r->nlpMirCount, 0);
+  EXPECT_EQ(r->returnCode, 0);
+}
 
 }  // namespace
