@@ -135,7 +135,7 @@ int32_t CUTSnlpMirRow(OBX_context *ctx, int32_t k, CUTSnlpMirState *state, doubl
   if (barrierKKTsolveUnknowns(ctx, rhs.get(), primal.get(), y) != 0) return kNlpMirUnsupported;
 
   if (proj->count >= 1 && proj->count <= kNlpMirMaxProjection && !proj->failed) {
-    TempArray<double> values(ctx, countOf(proj->count));
+    double *values = proj->rhs;
     for (int32_t i = 0; i < proj->count; i++) values[i] = y[proj->rows[i]];
     if (!proj->factored) {
       TempArray<int32_t> positions(ctx, countOf(proj->count));
@@ -146,18 +146,17 @@ int32_t CUTSnlpMirRow(OBX_context *ctx, int32_t k, CUTSnlpMirState *state, doubl
         proj->failed = 1;
     }
     if (!proj->failed)
-      subtractCombination(ctx, proj->count, proj->Z, proj->W, proj->pivots, values.get(), proj, y);
+      subtractCombination(ctx, proj->count, proj->Z, proj->W, proj->pivots, values, proj, y);
   }
 
   if (state->mode == 2 || state->mode == 3) {
     if (!state->done) prepareState(ctx, state, proj);
     if (state->failed) return kNlpMirUnsupported;
     if (state->selected > 0) {
-      TempArray<double> values(ctx, countOf(state->selected));
+      double *values = state->rhs;
       for (int32_t i = 0; i < state->selected; i++)
         values[i] = state->mode == 2 ? y[state->selection[i]] : primal[state->selection[i]];
-      subtractCombination(ctx, state->selected, state->Z, state->W, state->pivots, values.get(),
-                          proj, y);
+      subtractCombination(ctx, state->selected, state->Z, state->W, state->pivots, values, proj, y);
     }
   }
 

@@ -209,3 +209,48 @@ TEST(NlpMirCuts, MatricesThatCannotBeAllocatedEndTheSeparatorOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three active rows over two variables at a degenerate vertex: max x0 + x1 with x0 + x1 <= 1.5,
+// x0 <= 0.75, x1 <= 0.75 as rows; the balance drops rows (pivots of an MA57 factorization of
+// a reduced form) or, in the full form, none.
+RelaxationSpec degenerateVertex() {
+  RelaxationSpec s;
+  s.lo = {0.0, 0.0};
+  s.up = {2.0, 2.0};
+  s.types = {1, 1};
+  s.define = [](OB_context *ctx) {
+    EXPECT_EQ(OB_add_cons(ctx, 3, nullptr), 0);
+    const double cUp[3] = {1.5, 0.75, 0.75};
+    EXPECT_EQ(OB_set_con_upbnds_all(ctx, cUp), 0);
+    const int cons[4] = {0, 0, 1, 2};
+    const int vars[4] = {0, 1, 0, 1};
+    const double coefs[4] = {1.0, 1.0, 1.0, 1.0};
+    EXPECT_EQ(OB_add_con_linear_struct(ctx, 4, cons, vars, coefs), 0);
+    const double obj[2] = {-1.0, -1.0};
+    EXPECT_EQ(OB_add_obj_linear_struct(ctx, 2, vars, obj), 0);
+  };
+  s.feasible = [](const std::vector<double> &x) {
+    return x[0] + x[1] <= 1.5 && x[0] <= 0.75 && x[1] <= 0.75;
+  };
+  return s;
+}
+
+class NlpMirDropRows : public ::testing::TestWithParam<int> {};
+
+TEST_P(NlpMirDropRows, CutsStayValid) {
+  Relaxation r(degenerateVertex(), true, false, 0);
+  ASSERT_EQ(OB_set_int_param_by_name(r.get(), "linsolver", 5), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(r.get(), "bar_linsys", GetParam()), 0);
+  ASSERT_EQ(r.solve(), 0);
+  EXPECT_NE(r->nlpMirStatus, -1);
+  r.expectCutsValid(r->nlpMirCount, r->nlpMirCoefs, r->nlpMirRhs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, NlpMirDropRows, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                           return "BarLinsys" + std::to_string(info.param);
+                         });
+
+}  // namespace
