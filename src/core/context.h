@@ -656,6 +656,16 @@ struct OBX_context {
   double mipIncumbentRelTol;
   int32_t nlpMirRequested;      // store nonlinear MIR root cuts (mip_mir 2 after resolution)
   int32_t liftProjectRequested; // store lift-and-project root cuts (mip_liftproject 1)
+  // ---- Root cuts stored by an interior-point solve of a relaxation (src/cuts): user space, one
+  // dense row of app_n coefficients per cut (cut · x <= rhs); the status is the result code of the
+  // last computation (nlpMirStatus, liftProjectStatus, with the cutting planes below), 1 once
+  // the cuts were moved into a pool ----
+  int32_t nlpMirCount;
+  double *nlpMirRhs;
+  double *nlpMirCoefs;
+  int32_t liftProjectCount;
+  double *liftProjectRhs;
+  double *liftProjectCoefs;
   // The caller's values of the mixed-integer options that AUTO resolution rewrites.
   struct MipSavedOptions {
     int32_t mip_method;

@@ -113,6 +113,10 @@ void freeProblemArrays(OBX_context *ctx) {
   freeDoubleArray(&ctx->app_xLoBndsOrig);
   freeDoubleArray(&ctx->app_xUpBndsOrig);
   freeDoubleArray(&ctx->mipIncumbentX);
+  freeDoubleArray(&ctx->nlpMirRhs);
+  freeDoubleArray(&ctx->nlpMirCoefs);
+  freeDoubleArray(&ctx->liftProjectRhs);
+  freeDoubleArray(&ctx->liftProjectCoefs);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "cuts/knapsack_separation.h"
 #include "cuts/mir_cuts.h"
 #include "cuts/separation.h"
+#include "cuts/stored_root_cuts.h"
 #include "cuts/zerohalf_cuts.h"
 
 const CUTSseparators kCutSeparators = {
@@ -16,6 +17,14 @@ const CUTSseparators kCutSeparators = {
     .sepMir = CUTSsepMIR,
     .sepZeroHalf = CUTSsepZeroHalf,
     .sepClique = CUTSsepClique,
-    .addStoredMir = nullptr,
-    .addStoredLiftProject = nullptr,
+    .addStoredMir =
+        [](OBX_context *master, OBX_context *sub, CUTSpool *pool) {
+          CUTSpoolAddStoredMIR(master, sub, pool);
+          return 0;
+        },
+    .addStoredLiftProject =
+        [](OBX_context *master, OBX_context *sub, CUTSpool *pool) {
+          CUTSpoolAddStoredLiftProject(master, sub, pool);
+          return 0;
+        },
 };

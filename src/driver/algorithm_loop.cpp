@@ -10,6 +10,7 @@
 #include "barrier/barrier_solve.h"
 #include "core/log.h"
 #include "core/test_hooks.h"
+#include "cuts/root_cut_hook.h"
 #include "driver/solve_entry.h"
 #include "driver/solve_memory.h"
 #include "linalg/blas.h"
@@ -96,6 +97,7 @@ int runAlgorithmLoop(OBX_context *ctx) {
     const bool activeSet = activeSetAlgorithm(ctx);
     runAlgorithm(ctx, activeSet);
     if (fatalFailure(ctx)) return 0;
+    if (!activeSet) storeRootCuts(ctx);
     toUserSpace(ctx, ctx->presolveData);
     if (ctx->barRerun) {
       // The flag stays set: the next entry reads it to tell a re-run from a fresh start (restart
