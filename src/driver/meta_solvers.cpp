@@ -19,8 +19,3 @@ int tunerSolve(OBX_context *ctx, TunerRun **, TimerBlock *, int32_t *, double *,
                double *, double *, double *, double *, double *, double *) {
   return missingMetaSolver(ctx, "tuner");
 }
-
-int multiAlgSolve(OBX_context *ctx, MultiAlgRunData **, TimerBlock *, int32_t *, double *,
-                  double *, int, double *, double *, double *, double *, double *, double *) {
-  return missingMetaSolver(ctx, "multi-algorithm approach");
-}

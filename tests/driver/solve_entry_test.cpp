@@ -286,13 +286,13 @@ TEST_P(MetaDispatchTest, Branch) {
 INSTANTIATE_TEST_SUITE_P(
     Branches, MetaDispatchTest,
     ::testing::Values(
-        MetaCase{"Tuner", 1, 0, 0, "ERROR: The tuner is not available in this build.\n", false,
-                 false},
+        MetaCase{"Tuner", 1, 0, 0, "Ombrix Tuner will explore up to 48 option combinations.\n",
+                 false, true},
         MetaCase{"MultiAlgorithmWithoutMultistart", 0, 5, 1,
                  "WARNING: Option mutistart not valid when algorithm=5 (multi algorithms).\n"
                  "         Turning off multistart.\n"
-                 "ERROR: The multi-algorithm approach is not available in this build.\n",
-                 true, false},
+                 "\nOmbrix running multiple algorithms",
+                 true, true},
         MetaCase{"Multistart", 0, 0, 1, "Multistart stopping, reached ms_maxsolves limit.\n",
                  true, true}),
     [](const ::testing::TestParamInfo<MetaCase> &info) { return std::string(info.param.name); });
