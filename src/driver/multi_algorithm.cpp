@@ -31,6 +31,7 @@ struct RunShared {
   OBX_context *master;
   MultiAlgRunData *run;
   std::atomic<int> abort{0};
+  std::atomic<int> failed{0};  // first failure code of a worker, 0 when none
 };
 
 bool timeReached(OBX_context *master) {
@@ -50,7 +51,8 @@ bool better(const OBX_context *master, double obj, double best) {
 void endWith(RunShared &sh, int32_t code) {
   OBX_context *master = sh.master;
   int expected = 0;
-  if (sh.abort.compare_exchange_strong(expected, 1)) writeRunFlag(master->returnCode, code);
+  if (sh.failed.compare_exchange_strong(expected, code)) writeRunFlag(master->returnCode, code);
+  sh.abort.store(1);
   writeRunFlag(master->status, 5);
   writeRunFlag(master->stopSubSolves, 1);
 }
@@ -292,7 +294,10 @@ int multiAlgSolve(OBX_context *master, MultiAlgRunData **runPtr, TimerBlock *tim
     sh.run = run;
 #pragma omp parallel
     multiAlgSolveBody(sh);
-    if (master->returnCode != OBX_RC_INTERNAL_ERROR) maPrintSummary(master, run, counters, timers);
+    // Without a sub-instance or its arrays the run has no result to write back.
+    const int failed = sh.failed.load();
+    if (failed != OBX_RC_INTERNAL_ERROR && failed != OBX_RC_OUT_OF_MEMORY)
+      maPrintSummary(master, run, counters, timers);
   }
   maFreeRunData(runPtr);
   master->status = 5;
