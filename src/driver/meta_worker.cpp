@@ -69,7 +69,8 @@ void setupMetaSubOptions(OBX_context *master, OBX_context *sub, int32_t kind) {
     cpuLimit = master->tuner_maxtime_cpu;
     wallLimit = master->tuner_maxtime_real;
   }
-  sub->maxtime_cpu = remaining(master->maxtime_cpu, cpuLimit, cpuTimerElapsed(master->timers, cpuSlot));
+  sub->maxtime_cpu =
+      remaining(master->maxtime_cpu, cpuLimit, cpuTimerElapsed(master->timers, cpuSlot));
   sub->maxtime_real =
       remaining(master->maxtime_real, wallLimit, wallTimerElapsed(master->timers, wallSlot));
   sub->ms_enable = 0;

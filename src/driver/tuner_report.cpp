@@ -78,8 +78,10 @@ void statisticsRow(const TunerRow &row, int64_t k, std::string &text, std::strin
 void printStatistics(OBX_context *master, FILE *summary, FILE *csv) {
   const TunerTable *t = master->tunerTable;
   const std::string line = dashes(87);
-  const char *title1 = "                                            Percent     Average     Average     Average\n";
-  const char *title2 = "    Option Name          Value      #Runs   Optimal      #Iters  #FuncEvals        Time\n";
+  const char *title1 = "                                            Percent   "
+                       "  Average     Average     Average\n";
+  const char *title2 = "    Option Name          Value      #Runs   Optimal   "
+                       "   #Iters  #FuncEvals        Time\n";
   const char *separator =
       "--------------------  ----------  --------  -------  ----------  ----------  ----------\n";
   logPrintf(master, "\nSummary Statistics\n%s%s%s", line.c_str(), title1, title2);
@@ -175,20 +177,28 @@ void tunerPrintHeaders(OBX_context *master, FILE *summary, FILE *csv, int team) 
     logPrintf(master, "Ombrix running Tuner in parallel with %i threads.\n\n", team);
   const bool tree = tunerTreeMip(master);
   if (tree) {
-    logPrintf(master, "  Solve   Status    Objective       Relaxation    Obj. gap    #Nodes    Real Time\n");
-    logPrintf(master, "--------  ------ ---------------  -------------  ---------- ---------- ----------\n");
+    logPrintf(master, "  Solve   Status    Objective       Relaxation    "
+                      "Obj. gap    #Nodes    Real Time\n");
+    logPrintf(master, "--------  ------ ---------------  -------------  "
+                      "---------- ---------- ----------\n");
   } else {
-    logPrintf(master, "  Solve   Status   Objective      FeasError   OptError  #FuncEvals  Real Time\n");
-    logPrintf(master, "--------  ------ --------------  ----------  ---------- ---------- ----------\n");
+    logPrintf(master, "  Solve   Status   Objective      FeasError   "
+                      "OptError  #FuncEvals  Real Time\n");
+    logPrintf(master, "--------  ------ --------------  ----------  "
+                      "---------- ---------- ----------\n");
   }
   if (summary) {
-    tunerPrintf(summary, tree ? "  Solve   Status    Objective       Relaxation    Obj. gap    #Nodes    Real Time | "
-                              : "  Solve   Status   Objective      FeasError   OptError  #FuncEvals  Real Time | ");
+    tunerPrintf(summary, tree ? "  Solve   Status    Objective       Relaxation    "
+                                "Obj. gap    #Nodes    Real Time | "
+                              : "  Solve   Status   Objective      FeasError   "
+                                "OptError  #FuncEvals  Real Time | ");
     for (int32_t i = 0; i < t->numOptions; i++)
       tunerPrintf(summary, strlen(t->rows[i].name) < 11 ? "%12s " : "%.12s ", t->rows[i].name);
     tunerPrintf(summary, "\n");
-    tunerPrintf(summary, tree ? "--------  ------ ---------------  -------------  ---------- ---------- ---------- | "
-                              : "--------  ------ --------------  ----------  ---------- ---------- ---------- | ");
+    tunerPrintf(summary, tree ? "--------  ------ ---------------  -------------  "
+                                "---------- ---------- ---------- | "
+                              : "--------  ------ --------------  ----------  "
+                                "---------- ---------- ---------- | ");
     for (int32_t i = 0; i < t->numOptions; i++) tunerPrintf(summary, "------------ ");
     tunerPrintf(summary, "\n");
     fflush(summary);
@@ -278,14 +288,17 @@ void tunerPrintBest(OBX_context *master, TunerRun *run, FILE *csv) {
   printBestOptions(master, run);
   const std::string line = dashes(98);
   logPrintf(master, "\nSummary Statistics\n%s", line.c_str());
-  logPrintf(master, "                                            Percent    Percent     Average     Average     Average\n");
-  logPrintf(master, "    Option Name          Value      #Runs   Optimal   Feasible      ObjGap      #Nodes        Time\n");
+  logPrintf(master, "                                            Percent    "
+                    "Percent     Average     Average     Average\n");
+  logPrintf(master, "    Option Name          Value      #Runs   Optimal   "
+                    "Feasible      ObjGap      #Nodes        Time\n");
   tunerPrintf(csv,
               "OptionName,Value,#Runs,PercentOptimal,PercentFeasible,AveIntGap,AveNumNodes,"
               "AveTime\n");
   for (int32_t i = 0; i < t->numOptions; i++) {
     const TunerRow &row = t->rows[i];
-    logPrintf(master, "--------------------  ----------  --------  -------  ---------  ----------  ----------  ----------\n");
+    logPrintf(master, "--------------------  ----------  --------  -------  "
+                      "---------  ----------  ----------  ----------\n");
     for (int64_t k = 0; k < row.numValues; k++) {
       const double *slot = row.slots[k];
       const double value = slot[kTunerValue];

@@ -204,7 +204,8 @@ void addTunerLine(OBX_context *ctx, TunerReadState *state, int numTokens,
 void finishTunerRead(OBX_context *ctx, const TunerReadState *state) {
   if (!state->haveAlgorithm) return;
   TunerTable *table = ctx->tunerTable;
-  if (appendTunerRow(table, "algorithm", kKindInt, state->algorithmValues, state->numAlgorithmValues))
+  if (appendTunerRow(table, "algorithm", kKindInt, state->algorithmValues,
+                     state->numAlgorithmValues))
     table->algorithmRowFlag = 1;
 }
 

@@ -105,7 +105,8 @@ TEST_F(MultiAlgorithmTest, DefaultRunStopsAtTheFirstOptimalSolve) {
   EXPECT_EQ(solve(), 0);
   EXPECT_NEAR(x[0] + x[1], 1.0, 1e-6);
   EXPECT_EQ(countOf(probe.text, "\n       1         0 "), 1);
-  EXPECT_THAT(probe.text, HasSubstr("Multiple algorithms stopping, found local optimal solution.\n"));
+  EXPECT_THAT(probe.text, HasSubstr("Multiple algorithms stopping, found "
+                                    "local optimal solution.\n"));
   EXPECT_EQ(probe.text.find("\n       2  "), std::string::npos);
 }
 

@@ -198,7 +198,8 @@ TEST_F(TunerTest, SummaryFilesAndFinalReport) {
                               "     Average     Average\n"));
   EXPECT_EQ(countOf(rest, line87), 2);
   EXPECT_THAT(rest, HasSubstr("          bar_murule           1         2   100.00"));
-  EXPECT_THAT(log, HasSubstr("\n===============================================================================\n"));
+  EXPECT_THAT(log, HasSubstr("\n================================================="
+                             "==============================\n"));
   EXPECT_EQ(runLines(), 4);
   const std::string summary = readFile(dir.file("ombrix_tuner_summary.log"));
   EXPECT_THAT(summary, StartsWith("Ombrix Tuner Summary\n--------------------\n\n"));
