@@ -73,6 +73,21 @@ bool countCombinations(const TunerTable *t, int64_t *count) {
   return true;
 }
 
+// The string members of an option record share the strings of the context it was taken from:
+// those of a sub-context go with it, so a record kept beyond the run points to the master's.
+template <class T>
+void keepMasterString(T &, const T &) {}
+void keepMasterString(char *&recorded, char *const &master) { recorded = master; }
+
+void recordRunOptions(OBX_context *master, OBX_context *sub, OptionRecord *record) {
+  copyOptionsToRecord(sub, record);
+  OptionRecord own;
+  copyOptionsToRecord(master, &own);
+#define KEEP_MASTER_STRING(type, name) keepMasterString(record->name, own.name);
+  OPTION_RECORD_MEMBERS(KEEP_MASTER_STRING)
+#undef KEEP_MASTER_STRING
+}
+
 bool better(const OBX_context *master, double obj, double best) {
   if (master->app_objGoal == 0) return obj < best;
   if (master->app_objGoal == 1) return obj > best;
@@ -231,7 +246,7 @@ void tunerUpdateBest(OBX_context *master, OBX_context *sub, int64_t runNumber, i
     run->bestRealTime = realTime;
     run->bestStatus = s;
     run->bestRun = runNumber;
-    copyOptionsToRecord(sub, &run->bestOptions);
+    recordRunOptions(master, sub, &run->bestOptions);
     if (tree) {
       run->bestRelaxBound = sub->mipRelaxationBnd;
       run->bestAbsGap = sub->mipAbsGap;
