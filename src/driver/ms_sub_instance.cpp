@@ -8,6 +8,7 @@
 #include "core/error_exit.h"
 #include "core/lifecycle.h"
 #include "core/log.h"
+#include "core/memory.h"
 #include "eval/eval_wrappers.h"
 #include "ombrix.h"
 
@@ -23,6 +24,8 @@ constexpr int32_t kMipMethodMisqp = 3;
 OBX_context *masterOf(void *user) {
   return user ? static_cast<SubInstanceLink *>(user)->master : nullptr;
 }
+
+int32_t kindOf(void *user) { return static_cast<SubInstanceLink *>(user)->ownerKind; }
 
 bool stopped(const OBX_context *master) { return readRunFlag(master->stopSubSolves) != 0; }
 
@@ -48,17 +51,17 @@ int passFunctionCode(int code) {
   }
 }
 
-int forwardFC(OBX_context *master, const double *x, double *obj, double *c, double *objGrad,
-              double *jac, bool critical) {
+int forwardFC(OBX_context *master, int32_t kind, const double *x, double *obj, double *c,
+              double *objGrad, double *jac, bool critical) {
   if (stopped(master)) return kRcUserStop;
-  const int limit = msCheckTimeLimit(master);
+  const int limit = metaCheckTimeLimit(master, kind);
   if (limit != 0) return limit;
   int code = onMaster(master, [&] {
     return callbackForFC(master, x, obj, c, objGrad, jac, master->userParams);
   });
   code = passFunctionCode(code);
   if (!critical || code < 0) return code;
-  const int late = msCheckTimeLimit(master);
+  const int late = metaCheckTimeLimit(master, kind);
   return late != 0 ? late : 0;
 }
 
@@ -129,29 +132,52 @@ bool installForwarders(OBX_context *master, OBX_context *sub) {
 
 }  // namespace
 
-int msNewSubContext(OBX_context *master, SubInstanceLink **link, TimerBlock **timers,
-                    OBX_context **sub) {
-  msFreeSubInstance(master, link, timers, sub);
-  *link = static_cast<SubInstanceLink *>(calloc(1, sizeof(SubInstanceLink)));
+int newMetaSubContext(OBX_context *master, int32_t kind, SubInstanceLink **link,
+                      TimerBlock **timers, OBX_context **sub) {
+  freeMetaSubInstance(master, link, timers, sub);
+  *link = static_cast<SubInstanceLink *>(systemAllocate(nullptr, sizeof(SubInstanceLink), 1));
   if (*link == nullptr) return 0;
   (*link)->master = master;
-  *timers = static_cast<TimerBlock *>(calloc(1, sizeof(TimerBlock)));
+  (*link)->ownerKind = kind;
+  *timers = static_cast<TimerBlock *>(systemAllocate(nullptr, sizeof(TimerBlock), 1));
   if (*timers == nullptr) return 0;
-  if (master->newApi) {
-    *sub = newSubContext(msPuts, *link, kOwnerMultistart);
-    if (*sub == nullptr) return 0;
-    const int keepIntegers = master->isMip && master->mip_method == kMipMethodMisqp ? 1 : 0;
-    const int code =
-        guardedCall(*sub, [&] { return copyProblemToContext(master, *sub, keepIntegers, 0); });
-    return code == 0 ? 1 : 0;
-  }
-  *sub = newInternalContext(msPuts, *link, kOwnerMultistart);
+  *sub = master->newApi ? newSubContext(msPuts, *link, kind)
+                        : newInternalContext(msPuts, *link, kind);
   if (*sub == nullptr) return 0;
+  // An older-interface multistart sub-context is given its problem at its first solve.
+  if (master->newApi || kind != kOwnerMultistart) {
+    int keepIntegers = 0;
+    if (kind == kOwnerMultistart)
+      keepIntegers = master->isMip && master->mip_method == kMipMethodMisqp ? 1 : 0;
+    else if (kind == kOwnerTuner)
+      keepIntegers = master->isMip;
+    const int code = guardedCall(
+        *sub, [&] { return copyProblemToContext(master, *sub, keepIntegers, 0); });
+    if (code != 0) return 0;
+    // The older definition calls keep their failure in the sub-context.
+    if (!master->newApi && ((*sub)->initialized == 0 || (*sub)->inputError)) return 0;
+  }
+  if (master->newApi) return 1;
   return installForwarders(master, *sub) ? 1 : 0;
 }
 
-void msFreeSubInstance(OBX_context *master, SubInstanceLink **link, TimerBlock **timers,
+int msNewSubContext(OBX_context *master, SubInstanceLink **link, TimerBlock **timers,
+                    OBX_context **sub) {
+  return newMetaSubContext(master, kOwnerMultistart, link, timers, sub);
+}
+
+int maNewSubContext(OBX_context *master, SubInstanceLink **link, TimerBlock **timers,
+                    OBX_context **sub) {
+  return newMetaSubContext(master, kOwnerMultiAlg, link, timers, sub);
+}
+
+int tunerNewSubContext(OBX_context *master, SubInstanceLink **link, TimerBlock **timers,
                        OBX_context **sub) {
+  return newMetaSubContext(master, kOwnerTuner, link, timers, sub);
+}
+
+void freeMetaSubInstance(OBX_context *master, SubInstanceLink **link, TimerBlock **timers,
+                         OBX_context **sub) {
   if (*sub) {
     if (master->newApi)
       OB_free(sub);
@@ -162,7 +188,7 @@ void msFreeSubInstance(OBX_context *master, SubInstanceLink **link, TimerBlock *
   free(*timers);
   *timers = nullptr;
   if (*link) {
-    closeRunLog(*link);  // also when another worker turned ms_outsub off meanwhile
+    closeRunLog(*link);  // also when another worker turned the output option off meanwhile
     free(*link);
     *link = nullptr;
   }
@@ -171,8 +197,9 @@ void msFreeSubInstance(OBX_context *master, SubInstanceLink **link, TimerBlock *
 int msPuts(const char *str, void *user) {
   SubInstanceLink *link = static_cast<SubInstanceLink *>(user);
   if (link == nullptr || str == nullptr) return 0;
-  const OBX_context *master = link->master;
-  if (master && readRunFlag(master->ms_outsub) != 0 && link->runLogFile && master->outlev != 0) {
+  OBX_context *master = link->master;
+  if (master && readRunFlag(metaOutputOption(master, link->ownerKind)) != 0 && link->runLogFile &&
+      master->outlev != 0) {
     fputs(str, link->runLogFile);  // user text (names) inside: never a format
     fflush(link->runLogFile);
   }
@@ -183,7 +210,7 @@ int msCallbackFC(int, int, int, int64_t, int64_t, const double *x, const double 
                  double *c, double *objGrad, double *jac, double *, double *, void *user) {
   OBX_context *master = masterOf(user);
   if (master == nullptr) return kRcCallbackError;
-  return forwardFC(master, x, obj, c, objGrad, jac, false);
+  return forwardFC(master, kindOf(user), x, obj, c, objGrad, jac, false);
 }
 
 int msCallbackFCcrit(int, int, int, int64_t, int64_t, const double *x, const double *, double *obj,
@@ -192,7 +219,7 @@ int msCallbackFCcrit(int, int, int, int64_t, int64_t, const double *x, const dou
   if (master == nullptr) return kRcCallbackError;
   int code;
 #pragma omp critical(evals)
-  code = forwardFC(master, x, obj, c, objGrad, jac, true);
+  code = forwardFC(master, kindOf(user), x, obj, c, objGrad, jac, true);
   return code;
 }
 

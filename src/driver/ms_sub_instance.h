@@ -10,15 +10,24 @@
 #include "driver/sub_instance.h"
 
 // Releases what the three addresses hold, then makes the link, a zeroed timer block and the
-// sub-context (with the master's problem when it is of the current interface, with forwarding
-// callbacks when it is of the older interface). 1 on success, 0 on failure. Safe inside a
-// parallel region: a failed allocation returns 0, it never takes the error exit.
+// sub-context of the meta-solver of owner kind kind, with a copy of the master's problem
+// (an older-interface multistart sub-context gets it at its first solve) and, for an
+// older-interface master, the forwarding callbacks below. 1 on success, 0 on failure. Safe
+// inside a parallel region: a failed allocation returns 0, it never takes the error exit.
+// The forwarders and the output routine serve all three meta-solvers: the link tells them
+// whose time limits and output option apply.
+int newMetaSubContext(OBX_context *master, int32_t kind, SubInstanceLink **link,
+                      TimerBlock **timers, OBX_context **sub);
 int msNewSubContext(OBX_context *master, SubInstanceLink **link, TimerBlock **timers,
                     OBX_context **sub);
+int maNewSubContext(OBX_context *master, SubInstanceLink **link, TimerBlock **timers,
+                    OBX_context **sub);
+int tunerNewSubContext(OBX_context *master, SubInstanceLink **link, TimerBlock **timers,
+                       OBX_context **sub);
 
 // Releases the sub-context, the timer block and the link (closing its run log first).
-void msFreeSubInstance(OBX_context *master, SubInstanceLink **link, TimerBlock **timers,
-                       OBX_context **sub);
+void freeMetaSubInstance(OBX_context *master, SubInstanceLink **link, TimerBlock **timers,
+                         OBX_context **sub);
 
 int msPuts(const char *str, void *user);
 int msCallbackFC(int request, int n, int m, int64_t nnzJ, int64_t nnzH, const double *x,

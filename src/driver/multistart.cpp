@@ -16,6 +16,7 @@
 #include "core/log.h"
 #include "core/timers.h"
 #include "driver/meta_solvers.h"
+#include "driver/meta_worker.h"
 #include "driver/ms_sub_instance.h"
 #include "driver/solve_memory.h"
 #include "eval/eval_wrappers.h"
@@ -41,29 +42,16 @@ struct RunShared {
   int32_t seed = 0;      // the master's random state when the team starts
 };
 
-// What one worker owns.
-struct Worker {
-  SubInstanceLink *link = nullptr;
-  TimerBlock *timers = nullptr;
-  OBX_context *sub = nullptr;
-  double *x = nullptr;
-  double *lambda = nullptr;  // n + m entries: the tail stays zero for least squares
-  double *c = nullptr;
+// What one worker owns besides its sub-instance and arrays.
+struct Worker : MetaWorker {
   int32_t state = 0;
   int32_t failures = 0;
-  int32_t solvesDone = 0;
 };
 
 bool hasObjectiveRoutine(const OBX_context *m) {
   if (m->newApi) return true;
   return m->funcCallback || m->funcCallback64 || m->lsqResCallback || m->lsqResCallback64 ||
          m->lsqResCallbackNvec;
-}
-
-double remaining(double masterLimit, double msLimit, float elapsed) {
-  const double left = msLimit - static_cast<double>(elapsed);
-  const double v = masterLimit < left ? masterLimit : left;
-  return v > 0.0 ? v : 0.0;
 }
 
 void endRun(RunShared &sh, int32_t code) {
@@ -148,48 +136,12 @@ int makeStartPoint(RunShared &sh, Worker &w, int number) {
 }
 
 void openRunLog(OBX_context *master, Worker &w, int number) {
-  if (readRunFlag(master->ms_outsub) <= 0 || master->outlev <= 0) return;
-  char name[64];
+  char name[64], headline[128];
   snprintf(name, sizeof(name), "ombrix_ms_%d.log", number);
-  w.link->runLogFile = openOutputFile(master, name, 1, 0);
-  if (w.link->runLogFile == nullptr) {
-    logPrintf(master, "*** Could not open 'ombrix_ms.log' for output.\n");
-    // Other workers copy the master's options meanwhile: the change waits for their copy.
-#pragma omp critical(msMasterOptions)
-    writeRunFlag(master->ms_outsub, 0);
-    return;
-  }
-  if (master->outlev > 1) {
-    fputs("\n", w.link->runLogFile);
-    fprintf(w.link->runLogFile, "Solving from new start point (number %d of %d) <multistart>.\n\n",
-            number, master->ms_maxsolves);
-    fflush(w.link->runLogFile);
-  }
-}
-
-// Closed whenever open: another worker may have turned ms_outsub off since it was opened.
-void closeRunLog(Worker &w) {
-  if (w.link && w.link->runLogFile) {
-    fclose(w.link->runLogFile);
-    w.link->runLogFile = nullptr;
-  }
-}
-
-void setupSubOptions(OBX_context *master, OBX_context *sub) {
-  OBX_reset_params_to_defaults(sub);
-#pragma omp critical(msMasterOptions)
-  copyUserOptions(master, sub);
-  sub->linsolver_numthreads = master->linsolver_numthreads;
-  if (master->newApi) sub->concurrent_evals = master->concurrent_evals;
-  sub->maxtime_cpu = remaining(master->maxtime_cpu, master->ms_maxtime_cpu,
-                               cpuTimerElapsed(master->timers, kCpuMultistart));
-  sub->maxtime_real = remaining(master->maxtime_real, master->ms_maxtime_real,
-                                wallTimerElapsed(master->timers, kWallMultistart));
-  sub->ms_enable = 0;
-  sub->ms_maxsolves = 0;
-  sub->datacheck = 0;
-  sub->derivcheck = 0;
-  sub->out_csvinfo = 0;
+  snprintf(headline, sizeof(headline),
+           "Solving from new start point (number %d of %d) <multistart>.\n\n", number,
+           master->ms_maxsolves);
+  openMetaRunLog(master, w.link, kOwnerMultistart, name, "ombrix_ms.log", headline);
 }
 
 // Start values of a current-interface sub-context; 0 or the failing code.
@@ -316,7 +268,7 @@ void runIndex(RunShared &sh, Worker &w, int index) {
       openRunLog(master, w, number);
 #pragma omp critical(trialctr)
       run->solvesStarted++;
-      setupSubOptions(master, w.sub);
+      setupMetaSubOptions(master, w.sub, kOwnerMultistart);
       int rc = master->newApi ? giveStartNew(master, w, number) : giveStartOlder(master, w);
       if (rc < 0) {
         writeRunFlag(master->inputError, 1);
@@ -324,17 +276,7 @@ void runIndex(RunShared &sh, Worker &w, int index) {
       } else {
         const SolveResult res = solveSub(master, w, index);
 #pragma omp critical(mscount)
-        {
-          OBX_context *s = w.sub;
-          run->totalIters += s->numIters;
-          run->totalMinorIters += s->numMinorIters;
-          run->totalCGIters += s->numCGIters;
-          run->totalFCEvals += s->numFCEvals;
-          run->totalGAEvals += s->numGAEvals;
-          run->totalHEvals += s->numHEvals;
-          run->totalHVEvals += s->numHVEvals;
-          if (s->timers) run->subEvalTime += s->timers->wallTotal[kWallAllEvals];
-        }
+        addSubCounts(run, w.sub);
         w.solvesDone++;
         if (w.sub->inputError) {
           endRun(sh, res.status);
@@ -368,7 +310,7 @@ void runIndex(RunShared &sh, Worker &w, int index) {
       }
     }
   }
-  closeRunLog(w);
+  closeMetaRunLog(w.link);
   if (w.sub) freeSolveMemory(w.sub);
 }
 
@@ -388,25 +330,6 @@ void printTableHead(OBX_context *master, int team) {
   }
 }
 
-// Worker arrays come from plain allocation: a failure inside the team must not unwind.
-bool allocateWorker(OBX_context *master, Worker &w) {
-  const size_t n = static_cast<size_t>(master->app_n);
-  const size_t nl = n + static_cast<size_t>(msNumCons(master));
-  w.x = static_cast<double *>(malloc(n * sizeof(double)));
-  w.lambda = static_cast<double *>(calloc(nl > 0 ? nl : 1, sizeof(double)));
-  w.c = static_cast<double *>(calloc(nl > 0 ? nl : 1, sizeof(double)));
-  if (!w.x || !w.lambda || !w.c) return false;
-  memcpy(w.x, master->app_x, n * sizeof(double));
-  return true;
-}
-
-void releaseWorker(OBX_context *master, Worker &w) {
-  free(w.x);
-  free(w.lambda);
-  free(w.c);
-  msFreeSubInstance(master, &w.link, &w.timers, &w.sub);
-}
-
 void parallelMultiStartBody(RunShared &sh) {
   OBX_context *master = sh.master;
   const int S = master->numThreadsUsed > 0 ? master->numThreadsUsed : 1;
@@ -422,7 +345,7 @@ void parallelMultiStartBody(RunShared &sh) {
   w.state = omp_get_num_threads() == 1 || master->ms_deterministic == 1 ? sh.seed : sh.seed + me;
   bool ready = msNewSubContext(master, &w.link, &w.timers, &w.sub) == 1;
   if (ready) {
-    ready = allocateWorker(master, w);
+    ready = allocateMetaWorker(master, w);
     if (!ready) endRun(sh, OBX_RC_OUT_OF_MEMORY);
   } else {
     endRun(sh, OBX_RC_INTERNAL_ERROR);
@@ -433,7 +356,7 @@ void parallelMultiStartBody(RunShared &sh) {
   for (int index = 0; index < master->ms_maxsolves; index++)
     if (ready) runIndex(sh, w, index);
 #pragma omp barrier
-  releaseWorker(master, w);
+  releaseMetaWorker(master, w);
 }
 
 void printPlan(OBX_context *master) {

@@ -11,6 +11,7 @@
 #include "core/memory.h"
 #include "core/utilities.h"
 #include "core/vector.h"
+#include "driver/meta_worker.h"
 #include "driver/multistart.h"
 #include "driver/sub_instance.h"
 #include "ombrix.h"
@@ -222,32 +223,14 @@ int msPrintSummary(OBX_context *master, MultiStartRunData *run, int32_t *, Timer
     if (message == nullptr) return 0;
     if (talk) logPrintf(master, "%s", message);
   }
-  const int32_t n = master->app_n;
-  master->returnCode = run->bestStatus;
-  master->app_obj = run->bestObj;
-  memcpy(master->app_x, run->bestX, static_cast<size_t>(n) * sizeof(double));
-  if (master->app_lambda)
-    memcpy(master->app_lambda, run->bestLambda,
-           static_cast<size_t>(msNumMultipliers(master)) * sizeof(double));
-  const int32_t m = msNumCons(master);
-  double *values = master->isLsq ? master->app_rsd : master->app_c;
-  if (values && m > 0) memcpy(values, run->bestC, static_cast<size_t>(m) * sizeof(double));
-  if (master->app_objGrad)
-    memcpy(master->app_objGrad, run->bestObjGrad, static_cast<size_t>(n) * sizeof(double));
-  master->absFeasError = run->bestFeasError;
-  master->feasScale = run->bestFeasScale;
-  master->absFeasErrorScale = run->bestFeasScale;
-  master->absOptError = run->bestOptError;
-  master->absOptErrorScale = run->bestOptScale;
-  master->numIters = run->totalIters;
-  master->numMinorIters = run->totalMinorIters;
-  master->numCGIters = run->totalCGIters;
+  writeBestIntoMaster(master, run->bestStatus, run->bestObj, run->bestX, run->bestLambda,
+                      run->bestC, run->bestObjGrad, run->bestFeasError, run->bestFeasScale,
+                      run->bestOptError, run->bestOptScale);
+  writeTotalsIntoMaster(master, run, timers);
+  // Start points the master evaluated count as function evaluations of the run.
   const bool countStarts =
       master->newApi == 0 || (master->modelInstance && master->modelInstance->numCallbacks > 0);
-  master->numFCEvals = run->totalFCEvals + (countStarts ? run->solvesStarted : 0);
-  master->numGAEvals = run->totalGAEvals;
-  master->numHEvals = run->totalHEvals;
-  master->numHVEvals = run->totalHVEvals;
-  timers->wallTotal[kWallAllEvals] = run->subEvalTime + run->startEvalTime;
+  if (countStarts) master->numFCEvals += run->solvesStarted;
+  timers->wallTotal[kWallAllEvals] += run->startEvalTime;
   return 1;
 }

@@ -13,6 +13,7 @@
 struct SubInstanceLink {
   OBX_context *master;  // first field: the evaluation code reads it from the user pointer
   FILE *runLogFile;     // per-run log file of the sub-solve in progress, or NULL
+  int32_t ownerKind;    // the meta-solver: kOwnerMultistart, kOwnerMultiAlg or kOwnerTuner
 };
 
 // 0 while the meta-solver of the master is within its CPU and wall-clock limits; on a hit the
@@ -21,6 +22,11 @@ struct SubInstanceLink {
 int tunerCheckTimeLimit(OBX_context *master);
 int maCheckTimeLimit(OBX_context *master);
 int msCheckTimeLimit(OBX_context *master);
+// The check of the meta-solver of owner kind kind (multistart, multi-algorithm run, tuner).
+int metaCheckTimeLimit(OBX_context *master, int32_t kind);
+// The per-run output option of that meta-solver in the master (ms_outsub, ma_outsub,
+// tuner_outsub).
+int32_t &metaOutputOption(OBX_context *master, int32_t kind);
 
 // The stop flag and the feasible flags of a master are written and read by every worker of a
 // meta-solver run: relaxed atomic access (a late reader at worst runs one more evaluation).

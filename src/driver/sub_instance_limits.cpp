@@ -34,3 +34,15 @@ int msCheckTimeLimit(OBX_context *master) {
   return checkLimits(master, kCpuMultistart, kWallMultistart, master->ms_maxtime_cpu,
                      master->ms_maxtime_real, master->msFeasibleFound);
 }
+
+int metaCheckTimeLimit(OBX_context *master, int32_t kind) {
+  if (kind == kOwnerTuner) return tunerCheckTimeLimit(master);
+  if (kind == kOwnerMultiAlg) return maCheckTimeLimit(master);
+  return msCheckTimeLimit(master);
+}
+
+int32_t &metaOutputOption(OBX_context *master, int32_t kind) {
+  if (kind == kOwnerTuner) return master->tuner_outsub;
+  if (kind == kOwnerMultiAlg) return master->ma_outsub;
+  return master->ms_outsub;
+}

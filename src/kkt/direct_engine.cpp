@@ -4,6 +4,8 @@
 
 #include <dmumps_c.h>
 
+#include <mutex>
+
 #include "core/memory.h"
 
 struct DirectEngine {
@@ -39,8 +41,13 @@ void silence(DirectEngine *e) {
   icntl(e, 4) = 0;
 }
 
+// The sequential library keeps state of its own between calls (its load-balancing module):
+// calls from several threads, as the meta-solvers' sub-solves make, are serialised.
+std::mutex engineLock;
+
 void run(DirectEngine *e, int job) {
   e->id.job = job;
+  std::lock_guard<std::mutex> guard(engineLock);
   dmumps_c(&e->id);
 }
 

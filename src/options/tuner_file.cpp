@@ -123,8 +123,9 @@ int collectValues(const TunableOption *t, int numTokens, const char *const *toke
   return count;
 }
 
-// False when the table is full.
-bool appendRow(TunerTable *table, const char *name, int64_t kind, const double *values,
+}  // namespace
+
+bool appendTunerRow(TunerTable *table, const char *name, int64_t kind, const double *values,
                int count) {
   if (table->numOptions >= kTunerMaxRows) return false;
   TunerRow &row = table->rows[table->numOptions++];
@@ -138,8 +139,6 @@ bool appendRow(TunerTable *table, const char *name, int64_t kind, const double *
   table->numCombinations = saturatingProduct(table->numCombinations, count);
   return true;
 }
-
-}  // namespace
 
 void clearTunerTable(OBX_context *ctx) {
   if (ctx->tunerTable == nullptr) allocMemory(ctx, &ctx->tunerTable, sizeof(TunerTable));
@@ -198,14 +197,15 @@ void addTunerLine(OBX_context *ctx, TunerReadState *state, int numTokens,
   }
   double values[kTunerMaxValues];
   const int count = collectValues(tunable, numTokens, tokens, values);
-  if (appendRow(table, name, kind, values, count) && table->maxValueCount < count)
+  if (appendTunerRow(table, name, kind, values, count) && table->maxValueCount < count)
     table->maxValueCount = count;
 }
 
 void finishTunerRead(OBX_context *ctx, const TunerReadState *state) {
   if (!state->haveAlgorithm) return;
   TunerTable *table = ctx->tunerTable;
-  if (appendRow(table, "algorithm", kKindInt, state->algorithmValues, state->numAlgorithmValues))
+  if (appendTunerRow(table, "algorithm", kKindInt, state->algorithmValues,
+                     state->numAlgorithmValues))
     table->algorithmRowFlag = 1;
 }
 

@@ -10,7 +10,7 @@ constexpr int kTunerMaxRows = 150;
 constexpr int kTunerMaxValues = 100;
 constexpr int kTunerNameSize = 50;
 // Doubles per value slot: the value, then the tuner's statistics of that value.
-constexpr int kTunerSlotSize = 8;
+constexpr int kTunerSlotSize = 9;
 
 struct TunerRow {
   int64_t numValues;
@@ -39,6 +39,11 @@ struct TunerReadState {
 
 // Makes the context's table when it has none, then empties it.
 void clearTunerTable(OBX_context *ctx);
+
+// Appends a row of count values (kind 1 integer, 2 double) with the current count as its stride;
+// false when the table is full.
+bool appendTunerRow(TunerTable *table, const char *name, int64_t kind, const double *values,
+                    int count);
 
 // Line handling while OBX_load_param_filep reads in tuner mode (the context mutex is held).
 void beginTunerRead(OBX_context *ctx, TunerReadState *state);

@@ -259,7 +259,6 @@ struct MetaCase {
   int tuner, algorithm, msEnable;
   const char *text;
   bool finalReport;
-  bool runs;  // the meta-solver is built: a finished run, not the internal error
 };
 
 class MetaDispatchTest : public DriverTest, public ::testing::WithParamInterface<MetaCase> {};
@@ -274,10 +273,7 @@ TEST_P(MetaDispatchTest, Branch) {
   // The meta-solver branches guard every copy to the caller.
   const int rc = OBX_solve(ctx, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr,
                            nullptr, &probe);
-  if (p.runs)
-    EXPECT_GT(rc, -500);
-  else
-    EXPECT_EQ(rc, -600);
+  EXPECT_GT(rc, -500);
   EXPECT_THAT(probe.text, HasSubstr(p.text));
   EXPECT_EQ(probe.text.find("EXIT:") != std::string::npos, p.finalReport);
   EXPECT_EQ(ctx->solving, 0);
@@ -287,15 +283,15 @@ TEST_P(MetaDispatchTest, Branch) {
 INSTANTIATE_TEST_SUITE_P(
     Branches, MetaDispatchTest,
     ::testing::Values(
-        MetaCase{"Tuner", 1, 0, 0, "ERROR: The tuner is not available in this build.\n", false,
+        MetaCase{"Tuner", 1, 0, 0, "Ombrix Tuner will explore up to 48 option combinations.\n",
                  false},
         MetaCase{"MultiAlgorithmWithoutMultistart", 0, 5, 1,
                  "WARNING: Option mutistart not valid when algorithm=5 (multi algorithms).\n"
                  "         Turning off multistart.\n"
-                 "ERROR: The multi-algorithm approach is not available in this build.\n",
-                 true, false},
+                 "\nOmbrix running multiple algorithms",
+                 true},
         MetaCase{"Multistart", 0, 0, 1, "Multistart stopping, reached ms_maxsolves limit.\n",
-                 true, true}),
+                 true}),
     [](const ::testing::TestParamInfo<MetaCase> &info) { return std::string(info.param.name); });
 
 // Every allocation of a solve may fail: the solve ends with -503, the caller still gets the

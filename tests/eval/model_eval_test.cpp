@@ -360,7 +360,7 @@ TEST_P(SubRunGate, ChecksTheMasterBeforeEvaluating) {
   h->isMultistartSub = k.kind == 2;
   h->isMultiAlgSub = k.kind == 3;
   h->isTunerSub = k.kind == 4;
-  SubInstanceLink link{master, nullptr};
+  SubInstanceLink link{master, nullptr, k.kind};
   EXPECT_EQ(callbackForFC(h, x, &obj, c, g, h->app_jac, k.link ? &link : nullptr), k.code);
   EXPECT_EQ(h->returnCode, k.code);
   EXPECT_EQ(h->status, 5);
