@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "api/sub_context.h"
+#include "core/error_exit.h"
 #include "core/log.h"
 #include "core/memory.h"
 #include "driver/ms_sub_instance.h"
@@ -39,6 +40,16 @@ bool allocateMetaWorker(OBX_context *master, MetaWorker &w) {
   if (w.c == nullptr) return false;
   memcpy(w.x, master->app_x, n * sizeof(double));
   return true;
+}
+
+int prepareMetaWorker(OBX_context *master, MetaSubContextMaker newSub, MetaWorker &w) {
+  try {
+    if (newSub(master, &w.link, &w.timers, &w.sub) != 1)
+      return OBX_RC_INTERNAL_ERROR;
+    return allocateMetaWorker(master, w) ? 0 : OBX_RC_OUT_OF_MEMORY;
+  } catch (const ErrorExit &e) {
+    return e.code;
+  }
 }
 
 void releaseMetaWorker(OBX_context *master, MetaWorker &w) {

@@ -22,6 +22,12 @@ struct MetaWorker {
 // The worker's arrays, by plain allocation: a failure inside a team must not take the error
 // exit. False when one could not be allocated.
 bool allocateMetaWorker(OBX_context *master, MetaWorker &w);
+// Makes the worker's sub-instance through newSub (msNewSubContext, maNewSubContext or
+// tunerNewSubContext) and its arrays. 0 when the worker is ready, else the code that ends the run:
+// -600 when the sub-instance could not be made, -503 for the arrays, or the code of an error exit.
+typedef int (*MetaSubContextMaker)(OBX_context *master, SubInstanceLink **link, TimerBlock **timers,
+                                   OBX_context **sub);
+int prepareMetaWorker(OBX_context *master, MetaSubContextMaker newSub, MetaWorker &w);
 // Releases the arrays and the sub-instance.
 void releaseMetaWorker(OBX_context *master, MetaWorker &w);
 

@@ -148,19 +148,9 @@ void multiAlgSolveBody(RunShared &sh) {
   }
 #pragma omp barrier
   MetaWorker w;
-  bool ready = false;
-  try {
-    ready = maNewSubContext(master, &w.link, &w.timers, &w.sub) == 1;
-    if (!ready) {
-      endWith(sh, OBX_RC_INTERNAL_ERROR);
-    } else {
-      ready = allocateMetaWorker(master, w);
-      if (!ready) endWith(sh, OBX_RC_OUT_OF_MEMORY);
-    }
-  } catch (const ErrorExit &e) {
-    ready = false;
-    endWith(sh, e.code);
-  }
+  const int failure = prepareMetaWorker(master, maNewSubContext, w);
+  const bool ready = failure == 0;
+  if (!ready) endWith(sh, failure);
   // Sub-instances copy the master's problem: no run starts before every copy is made.
 #pragma omp barrier
 #pragma omp for schedule(dynamic, 1)

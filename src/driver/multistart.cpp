@@ -343,13 +343,9 @@ void parallelMultiStartBody(RunShared &sh) {
 #pragma omp barrier
   Worker w;
   w.state = omp_get_num_threads() == 1 || master->ms_deterministic == 1 ? sh.seed : sh.seed + me;
-  bool ready = msNewSubContext(master, &w.link, &w.timers, &w.sub) == 1;
-  if (ready) {
-    ready = allocateMetaWorker(master, w);
-    if (!ready) endRun(sh, OBX_RC_OUT_OF_MEMORY);
-  } else {
-    endRun(sh, OBX_RC_INTERNAL_ERROR);
-  }
+  const int failure = prepareMetaWorker(master, msNewSubContext, w);
+  const bool ready = failure == 0;
+  if (!ready) endRun(sh, failure);
   // Sub-instances copy the master's problem: no run starts before every copy is made.
 #pragma omp barrier
 #pragma omp for schedule(dynamic, 1)

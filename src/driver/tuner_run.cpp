@@ -169,19 +169,9 @@ void tunerSolveBody(RunShared &sh) {
     tunerPrintHeaders(master, sh.summary, sh.csv, omp_get_num_threads());
 #pragma omp barrier
   MetaWorker w;
-  bool ready = false;
-  try {
-    ready = tunerNewSubContext(master, &w.link, &w.timers, &w.sub) == 1;
-    if (!ready) {
-      failRun(sh, OBX_RC_INTERNAL_ERROR);
-    } else {
-      ready = allocateMetaWorker(master, w);
-      if (!ready) failRun(sh, OBX_RC_OUT_OF_MEMORY);
-    }
-  } catch (const ErrorExit &e) {
-    ready = false;
-    failRun(sh, e.code);
-  }
+  const int failure = prepareMetaWorker(master, tunerNewSubContext, w);
+  const bool ready = failure == 0;
+  if (!ready) failRun(sh, failure);
   // Sub-instances copy the master's problem: no run starts before every copy is made.
 #pragma omp barrier
   const int64_t count = sh.run->numCombinations;
