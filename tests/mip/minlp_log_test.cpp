@@ -21,16 +21,6 @@ namespace {
 
 using ::testing::HasSubstr;
 
-std::string readAll(FILE *f) {
-  fflush(f);
-  rewind(f);
-  std::string text;
-  char buffer[512];
-  size_t got;
-  while ((got = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, got);
-  return text;
-}
-
 struct IncumbentCase {
   const char *name;
   int goal;

@@ -175,15 +175,6 @@ class MasterSolve {
   OBX_context *ctx_ = nullptr;
 };
 
-std::string readAll(FILE *f) {
-  std::string text;
-  rewind(f);
-  char buf[512];
-  size_t got;
-  while ((got = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, got);
-  return text;
-}
-
 class NodeSolveTest : public ::testing::TestWithParam<Api> {};
 
 TEST_P(NodeSolveTest, RootAndChildRelaxationsReachTheirOptima) {

@@ -12,20 +12,11 @@
 #include "core/error_exit.h"
 #include "minlp_fixture.h"
 #include "mip/tree.h"
+#include "support/test_support.h"
 
 namespace {
 
 using ::testing::HasSubstr;
-
-std::string readAll(FILE *f) {
-  fflush(f);
-  rewind(f);
-  std::string text;
-  char buffer[512];
-  size_t got;
-  while ((got = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, got);
-  return text;
-}
 
 class TreeTest : public MinlpTest {
  protected:

@@ -122,6 +122,16 @@ std::string readFile(const std::string &path) {
   return out.str();
 }
 
+std::string readAll(FILE *f) {
+  fflush(f);
+  rewind(f);
+  std::string text;
+  char buffer[512];
+  size_t got;
+  while ((got = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, got);
+  return text;
+}
+
 void writeFile(const std::string &path, const std::string &text) {
   std::ofstream out(path, std::ios::binary);
   out << text;

@@ -4,6 +4,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <sys/time.h>
 
 #include <string>
@@ -76,6 +77,8 @@ class TempDir {
 };
 
 std::string readFile(const std::string &path);
+// Everything written to an open stream so far (flushed and read from its start).
+std::string readAll(FILE *f);
 
 // A rows x cols matrix stored by columns with entries uniform in [-1, 1], reproducible by seed.
 std::vector<double> randomMatrix(int32_t rows, int32_t cols, unsigned seed);
