@@ -184,7 +184,7 @@ int MINLPheurSearch(MINLPheuristic *heur, MINLPdata *minlp, MINLPnode *node,
     const int rc = NODEsolveRelaxation(node, x, lambda, evalStatus, obj, c, objGrad, jac, hess,
                                        hessVector, userParams, &iters, absFeasErr, relFeasErr,
                                        absOptErr, relOptErr, &evalTime);
-    MINLPrecordSolve(rc, minlp, node, iters, *obj, evalTime);
+    if (rc <= 0) MINLPrecordSolve(rc, minlp, node, iters, *obj, evalTime);
     return rc;
   };
   auto stop = [&]() {
@@ -240,6 +240,7 @@ int MINLPheurSearch(MINLPheuristic *heur, MINLPdata *minlp, MINLPnode *node,
       }
       case kHeurSolvePull: {
         const int rc = solve();
+        if (rc > 0) return rc;  // a request of the sub-solve: the step is repeated
         if (n > 0) memcpy(heur->point, x, sizeof(double) * n);
         heur->iinf = MINLPcountIntInfeas(ctx, x);
         double e = 0.0;
@@ -247,7 +248,7 @@ int MINLPheurSearch(MINLPheuristic *heur, MINLPdata *minlp, MINLPnode *node,
           e = fabs(*obj);
         else if (node->mpec)
           e = mpecMeasure(ctx, x);
-        if (rc < -199 || rc > 0) {
+        if (rc < -199) {
           if (heur->outlevel > 0)
             logPrintf(ctx, "   iter = %6d: Iinf = %6d, Infeasible\n", heur->iterations,
                       heur->iinf);
@@ -282,6 +283,7 @@ int MINLPheurSearch(MINLPheuristic *heur, MINLPdata *minlp, MINLPnode *node,
       }
       case kHeurSolveFixed: {
         const int rc = solve();
+        if (rc > 0) return rc;
         NODEfreeSubproblem(node);
         if (rc <= -500) return stop();
         if ((rc >= -499 && rc <= -403) || (rc >= -399 && rc <= -200)) {

@@ -139,6 +139,24 @@ INSTANTIATE_TEST_SUITE_P(Modes, HeuristicTerminate,
                                            TerminateCase{"KeepSearching", 2, kHeurRound}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// (2.6, 0.2) rounds to (3, 0.2), which violates x0 + x1 <= 1.5: the pump subproblem moves x0 as
+// close to 3 as the row allows, and the iteration ends without a point.
+TEST_F(HeuristicTest, PumpStepPullsTowardTheRoundedPoint) {
+  Search first;
+  int32_t state = -1;
+  run([&](OBX_context *master, MINLPheuristic *heur) {
+    master->mip_heuristic_feaspump = 1;
+    first = search(master, heur, {2.6, 0.2});
+    state = heur->state;
+  });
+  EXPECT_EQ(first.rc, -1);
+  EXPECT_EQ(state, kHeurRound);
+  EXPECT_NEAR(first.x[0], 1.5, 1e-5);
+  EXPECT_NEAR(first.obj, 1.5, 1e-5);  // the distance to the rounded point
+  EXPECT_NE(out.text.find("   iter =      1: Iinf =      1, FeasError =   1.500e+00\n"),
+            std::string::npos);
+}
+
 TEST_F(HeuristicTest, TheHundredAndFirstRoundedPointOverwritesSlotZero) {
   int rc = 0;
   int32_t index = -1;
