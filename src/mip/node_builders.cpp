@@ -18,6 +18,7 @@
 #include "core/temp_array.h"
 #include "cuts/cut_pool.h"
 #include "mip/lincons_store.h"
+#include "mip/node_callbacks.h"
 #include "mip/node.h"
 #include "mip/node_eval_data.h"
 #include "mip/node_subproblem.h"
@@ -568,4 +569,322 @@ int NODEinitHQGRelaxation(OBX_context *master, MINLPlinCons *linStore, MINLPlinC
   d->oaStore = linStore;
   d->rowStore = rowStore;
   return 1;
+}
+
+namespace {
+
+enum class Reformulation { kFeasFixedInt, kFeasPump, kMpec };
+
+const char *reformulationName(Reformulation kind) {
+  switch (kind) {
+    case Reformulation::kFeasFixedInt:
+      return "NODEinitFeasFixedInt";
+    case Reformulation::kFeasPump:
+      return "NODEinitFeasPump";
+    case Reformulation::kMpec:
+      break;
+  }
+  return "NODEinitMPEC";
+}
+
+int reformulationFailure(OBX_context *master, const MINLPnode *node, Reformulation kind,
+                         int status) {
+  if (node->debug == 1)
+    logPrintf(master, "ERROR: %s: OBX_init_problem failed with status=%d.\n",
+              reformulationName(kind), status);
+  return callFailure(status);
+}
+
+int32_t varType(const OBX_context *master, int32_t k) {
+  return master->app_varType ? master->app_varType[k] : OBX_VARTYPE_CONTINUOUS;
+}
+
+// Sizes of the added variables, rows and nonzeros of a reformulation.
+struct Additions {
+  int32_t vars = 0;
+  int32_t rows = 0;
+  int64_t nnz = 0;
+};
+
+Additions countAdditions(const OBX_context *master, Reformulation kind) {
+  Additions a;
+  for (int32_t i = 0; kind == Reformulation::kFeasFixedInt && i < master->app_m; i++) {
+    const int32_t bk = NODEconBoundKind(master, i);
+    a.vars += bk == 3 || bk == 4 ? 2 : 1;
+  }
+  if (kind == Reformulation::kFeasFixedInt) a.nnz = a.vars;
+  for (int32_t k = 0; k < master->app_n; k++) {
+    const int32_t type = varType(master, k);
+    if (kind == Reformulation::kFeasPump && type == OBX_VARTYPE_INTEGER) {
+      a.vars += 2;
+      a.rows += 1;
+      a.nnz += 3;
+    } else if (kind == Reformulation::kMpec && type == OBX_VARTYPE_BINARY) {
+      a.vars += 1;
+      a.rows += 1;
+      a.nnz += 2;
+    }
+  }
+  return a;
+}
+
+// The added rows, nonzeros and their coefficients (coefs from index 0 = first added nonzero),
+// and the bounds of the added variables. The slacks of the elastic form sit in the master's rows.
+void writeAdditions(const OBX_context *master, Reformulation kind, const double *roundedX,
+                    RowArrays *a, double *coefs, double *xLo, double *xUp) {
+  const int32_t n = master->app_n;
+  const int32_t m = master->app_m;
+  int64_t pos = master->app_nnzJ;
+  int64_t c = 0;
+  auto entry = [&](int32_t row, int32_t col, double value) {
+    a->jacRows[pos] = row;
+    a->jacCols[pos] = col;
+    pos++;
+    coefs[c++] = value;
+  };
+  int32_t v = n;
+  if (kind == Reformulation::kFeasFixedInt) {
+    for (int32_t i = 0; i < m; i++) {
+      const int32_t bk = NODEconBoundKind(master, i);
+      if (bk == 3 || bk == 4) {
+        entry(i, v++, -1.0);
+        entry(i, v++, 1.0);
+      } else {
+        entry(i, v++, bk == 1 ? 1.0 : -1.0);
+      }
+    }
+    for (int32_t k = n; k < v; k++) {
+      xLo[k] = 0.0;
+      xUp[k] = DBL_MAX;
+    }
+    return;
+  }
+  int32_t row = m;
+  for (int32_t k = 0; k < n; k++) {
+    const int32_t type = varType(master, k);
+    if (kind == Reformulation::kFeasPump && type == OBX_VARTYPE_INTEGER) {
+      const double target = roundedX ? roundedX[k] : 0.0;
+      a->types[row] = 1;
+      a->lo[row] = target;
+      a->up[row] = target;
+      entry(row, k, 1.0);
+      entry(row, v, -1.0);
+      entry(row, v + 1, 1.0);
+      xLo[v] = xLo[v + 1] = 0.0;
+      xUp[v] = xUp[v + 1] = DBL_MAX;
+      v += 2;
+      row++;
+    } else if (kind == Reformulation::kMpec && type == OBX_VARTYPE_BINARY) {
+      a->types[row] = 1;
+      a->lo[row] = 1.0;
+      a->up[row] = 1.0;
+      entry(row, k, 1.0);
+      entry(row, v, 1.0);
+      xLo[v] = 0.0;
+      xUp[v] = 1.0;
+      v++;
+      row++;
+    }
+  }
+}
+
+// Start values of a reformulated subproblem (x of subN entries, multipliers of rows + subN).
+void reformulationStart(const OBX_context *master, const MINLPnode *node, Reformulation kind,
+                        const double *xStart, int32_t rows, StartValues *start, bool *haveX,
+                        bool *haveLambda) {
+  const int32_t n = master->app_n;
+  *haveX = true;
+  *haveLambda = true;
+  if (kind == Reformulation::kFeasFixedInt) {
+    *haveX = master->noInitialX == 0 && master->app_x != nullptr;
+    if (*haveX) memcpy(start->x.get(), master->app_x, sizeof(double) * n);
+    *haveLambda = master->app_lambda != nullptr;
+    if (*haveLambda) memcpy(start->lambda.get(), master->app_lambda, sizeof(double) * master->app_m);
+    return;
+  }
+  if (node->hasSolution && node->solutionX) {
+    copyStoredPoint(node, n, start->x.get());
+    return;
+  }
+  if (kind == Reformulation::kFeasPump && xStart)
+    memcpy(start->x.get(), xStart, sizeof(double) * n);
+  else if (master->app_x)
+    memcpy(start->x.get(), master->app_x, sizeof(double) * n);
+  if (master->noInitialX == 0 && master->app_lambda) {
+    memcpy(start->lambda.get(), master->app_lambda, sizeof(double) * master->app_m);
+    memcpy(start->lambda.get() + rows, master->app_lambda + master->app_m, sizeof(double) * n);
+  }
+}
+
+// The complementarity pairs (binary, partner) of the MPEC form; 0 or the failing status.
+int declarePairs(OBX_context *master, OBX_context *sub, int32_t pairs) {
+  if (pairs == 0) return 0;
+  TempArray<int> first(master, count(pairs)), second(master, count(pairs));
+  int32_t t = 0;
+  for (int32_t j = 0; j < master->app_n; j++) {
+    if (varType(master, j) != OBX_VARTYPE_BINARY) continue;
+    first[t] = j;
+    second[t] = master->app_n + t;
+    t++;
+  }
+  return OBX_addcompcons(sub, pairs, first.get(), second.get());
+}
+
+// Current interface: the added variables, bounds, rows and coefficients on the model copy, the
+// objective, then the start values. 0 or the first nonzero result.
+int defineReformulationCurrent(OBX_context *master, OBX_context *sub, Reformulation kind,
+                               int32_t subN, int32_t rows, int64_t nnz, const double *xLo,
+                               const double *xUp, const RowArrays &a, const double *coefs,
+                               const StartValues &start, bool haveX, bool haveLambda) {
+  const int32_t n = master->app_n;
+  const int32_t m = master->app_m;
+  const int64_t nnzJ = master->app_nnzJ;
+  const bool feasibility = kind != Reformulation::kMpec;
+  // The feasibility forms minimise the added variables alone; the copied model's own objective
+  // cannot be taken out of it, so a master with objective terms is not reformulated here.
+  if (feasibility && master->modelInstance && master->modelInstance->objAdded)
+    return OBX_RC_INTERNAL_ERROR;
+  int status = 0;
+  if (subN > n) status = OB_add_vars(sub, subN - n, nullptr);
+  if (status == 0) status = OB_set_var_lobnds_all(sub, xLo);
+  if (status == 0) status = OB_set_var_upbnds_all(sub, xUp);
+  const int32_t added = rows - m;
+  if (status == 0 && added > 0) {
+    status = OB_add_cons(sub, added, nullptr);
+    TempArray<int32_t> index(master, count(added));
+    for (int32_t k = 0; k < added; k++) index[k] = m + k;
+    if (status == 0) status = OB_set_con_lobnds(sub, added, index.get(), a.lo.get() + m);
+    if (status == 0) status = OB_set_con_upbnds(sub, added, index.get(), a.up.get() + m);
+  }
+  if (status == 0 && nnz > nnzJ)
+    status = OB_add_con_linear_struct(sub, nnz - nnzJ, a.jacRows.get() + nnzJ,
+                                      a.jacCols.get() + nnzJ, coefs);
+  if (status == 0 && feasibility) {
+    status = OB_set_obj_goal(sub, 0);
+    TempArray<int> vars(master, count(subN - n));
+    TempArray<double> ones(master, count(subN - n));
+    for (int32_t k = n; k < subN; k++) {
+      vars[k - n] = k;
+      ones[k - n] = 1.0;
+    }
+    if (status == 0 && subN > n)
+      status = OB_add_obj_linear_struct(sub, subN - n, vars.get(), ones.get());
+    if (kind == Reformulation::kFeasPump) sub->app_objType = kLinearObjective;
+  }
+  if (status == 0 && haveX) status = OB_set_var_primal_init_values_all(sub, start.x.get());
+  if (status == 0 && haveLambda && rows > 0)
+    status = OB_set_con_dual_init_values_all(sub, start.lambda.get());
+  if (status == 0 && haveLambda)
+    status = OB_set_var_dual_init_values_all(sub, start.lambda.get() + rows);
+  return status;
+}
+
+int buildReformulation(OBX_context *master, MINLPlinCons *rowStore, const double *lo,
+                       const double *up, const int32_t *intValues, const double *xStart,
+                       const double *roundedX, MINLPnode *node, Reformulation kind) {
+  setKinds(node, 1, kind == Reformulation::kFeasFixedInt, kind == Reformulation::kFeasFixedInt,
+           kind == Reformulation::kFeasPump, 0, kind == Reformulation::kMpec);
+  const int32_t n = master->app_n;
+  const int32_t m = master->app_m;
+  const int64_t nnzJ = master->app_nnzJ;
+  const Additions add = countAdditions(master, kind);
+  int32_t gubRows;
+  int64_t gubNnz;
+  countGubRows(node, &gubRows, &gubNnz);
+  const int32_t subN = n + add.vars;
+  const int32_t rows = m + add.rows + storeRows(rowStore) + gubRows;
+  const int64_t nnz = nnzJ + add.nnz + gubNnz + storeNnz(rowStore);
+  if (!NODEinitSubproblem(master, subN, rows, nnz, master->app_nnzH, 0, node))
+    return OBX_RC_INTERNAL_ERROR;
+  OBX_context *sub = node->subContext;
+  if (kind == Reformulation::kFeasPump && roundedX && n > 0)
+    memcpy(node->roundedPoint, roundedX, sizeof(double) * n);
+
+  TempArray<double> xLo(master, count(subN)), xUp(master, count(subN));
+  for (int32_t k = 0; k < n; k++) {
+    const int32_t type = varType(master, k);
+    const bool fix = intValues && (type == OBX_VARTYPE_INTEGER || type == OBX_VARTYPE_BINARY);
+    xLo[k] = fix ? intValues[k] : lo[k];
+    xUp[k] = fix ? intValues[k] : up[k];
+  }
+  RowArrays a(master, rows, nnz);
+  a.copyMaster(master);
+  TempArray<double> coefs(master, count(nnz - nnzJ));
+  writeAdditions(master, kind, roundedX, &a, coefs.get(), xLo.get(), xUp.get());
+  const int32_t gubRow = m + add.rows;
+  const int64_t gubPos = nnzJ + add.nnz;
+  NODEaddGubRows(node, gubRow, gubPos, a.types.get(), a.lo.get(), a.up.get(), a.jacRows.get(),
+                 a.jacCols.get());
+  std::fill_n(coefs.get() + add.nnz, gubNnz, 1.0);
+  if (rowStore) {
+    MINLPlinConsWriteRows(rowStore, rows - storeRows(rowStore), nnz - storeNnz(rowStore),
+                          a.types.get(), a.lo.get(), a.up.get(), a.jacRows.get(),
+                          a.jacCols.get());
+    MINLPlinConsCopyValues(rowStore, add.nnz + gubNnz, coefs.get());
+  }
+
+  StartValues start(master, subN, rows);
+  bool haveX;
+  bool haveLambda;
+  reformulationStart(master, node, kind, xStart, rows, &start, &haveX, &haveLambda);
+
+  if (kind == Reformulation::kFeasPump) {
+    NODEonSubContext(master, [&] {
+      allocIntArray(sub, &sub->mipVarTypes, count(subN));
+      if (master->app_varType) memcpy(sub->mipVarTypes, master->app_varType, sizeof(int32_t) * n);
+    });
+  }
+
+  int status;
+  if (master->newApi) {
+    status = defineReformulationCurrent(master, sub, kind, subN, rows, nnz, xLo.get(), xUp.get(),
+                                        a, coefs.get(), start, haveX, haveLambda);
+    if (status != 0) return callFailure(status);
+  } else if (kind == Reformulation::kFeasFixedInt) {
+    status = OBX_init_problem64(sub, subN, 0, kLinearObjective, xLo.get(), xUp.get(), rows,
+                                a.types.get(), a.lo.get(), a.up.get(), nnz, a.jacCols.get(),
+                                a.jacRows.get(), master->app_nnzH, master->app_hessIndexRows,
+                                master->app_hessIndexCols, haveX ? start.x.get() : nullptr,
+                                haveLambda ? start.lambda.get() : nullptr);
+    if (status != 0) return reformulationFailure(master, node, kind, status);
+  } else {
+    status = NODEinitProblemArrays(master, sub, subN, 0, kLinearObjective, xLo.get(), xUp.get(),
+                                   rows, a.types.get(), a.lo.get(), a.up.get(), nnz,
+                                   a.jacCols.get(), a.jacRows.get(), master->app_nnzH,
+                                   master->app_hessIndexRows, master->app_hessIndexCols,
+                                   start.x.get(), start.lambda.get());
+    if (status != 0) return reformulationFailure(master, node, kind, status);
+  }
+  if (kind == Reformulation::kMpec) {
+    status = declarePairs(master, sub, add.vars);
+    if (status != 0) return reformulationFailure(master, node, kind, status);
+  }
+  finishFresh(master, sub, subN, xLo.get(), xUp.get());
+  completeEvalData(master, node, rowStore, gubRows, gubNnz);
+  if (kind == Reformulation::kFeasPump) {
+    node->evalData->roundedPoint = node->roundedPoint;
+    sub->ms_enable = 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int NODEinitFeasFixedInt(OBX_context *master, MINLPlinCons *rowStore, const double *lo,
+                         const double *up, const int32_t *intValues, MINLPnode *node) {
+  return buildReformulation(master, rowStore, lo, up, intValues, nullptr, nullptr, node,
+                            Reformulation::kFeasFixedInt);
+}
+
+int NODEinitFeasPump(OBX_context *master, MINLPlinCons *rowStore, const double *lo,
+                     const double *up, const double *xStart, const double *roundedX,
+                     MINLPnode *node) {
+  return buildReformulation(master, rowStore, lo, up, nullptr, xStart, roundedX, node,
+                            Reformulation::kFeasPump);
+}
+
+int NODEinitMPEC(OBX_context *master, MINLPlinCons *rowStore, const double *lo, const double *up,
+                 MINLPnode *node) {
+  return buildReformulation(master, rowStore, lo, up, nullptr, nullptr, nullptr, node,
+                            Reformulation::kMpec);
 }

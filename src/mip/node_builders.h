@@ -31,3 +31,18 @@ int NODEinitSBranch(OBX_context *master, MINLPlinCons *rowStore, double *lo, dou
 // rowStore over the master's variables and the objective variable (index n).
 int NODEinitHQGRelaxation(OBX_context *master, MINLPlinCons *linStore, MINLPlinCons *rowStore,
                           const double *lo, const double *up, MINLPnode *node);
+
+// The elastic feasibility problem of HQG: integers fixed to intValues, slacks in every master
+// row (one, two for a range or an equality) whose sum is minimised.
+int NODEinitFeasFixedInt(OBX_context *master, MINLPlinCons *rowStore, const double *lo,
+                         const double *up, const int32_t *intValues, MINLPnode *node);
+
+// One feasibility-pump step: the L1 distance of the general integers to roundedX (kept in the
+// node when given) is minimised from xStart (or the node's stored solution).
+int NODEinitFeasPump(OBX_context *master, MINLPlinCons *rowStore, const double *lo,
+                     const double *up, const double *xStart, const double *roundedX,
+                     MINLPnode *node);
+
+// The complementarity form of the binaries: a partner y with x + y = 1 and x * y = 0 each.
+int NODEinitMPEC(OBX_context *master, MINLPlinCons *rowStore, const double *lo, const double *up,
+                 MINLPnode *node);

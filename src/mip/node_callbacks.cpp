@@ -16,15 +16,7 @@
 #include "mip/node.h"
 #include "mip/node_eval_data.h"
 
-namespace {
-
-constexpr int kFailure = -500;
-constexpr int kEvalError = -502;
-constexpr int32_t kLinear = 1;
-constexpr double kMultiplierScale = 1e20;
-
-// Bound kinds of a master constraint: 1 lower only, 2 upper only, 3 range, 4 equality, 0 free.
-int32_t boundKind(const OBX_context *master, int32_t i) {
+int32_t NODEconBoundKind(const OBX_context *master, int32_t i) {
   const double lo = master->app_cLoBnds[i];
   const double up = master->app_cUpBnds[i];
   const bool hasLo = lo > -master->bndrange;
@@ -33,6 +25,14 @@ int32_t boundKind(const OBX_context *master, int32_t i) {
   if (hasLo) return 1;
   return hasUp ? 2 : 0;
 }
+
+namespace {
+
+constexpr int kFailure = -500;
+constexpr int kEvalError = -502;
+constexpr int32_t kLinear = 1;
+constexpr double kMultiplierScale = 1e20;
+
 
 int32_t storeRows(const MINLPlinCons *s) { return s ? MINLPlinConsNumCons(s) : 0; }
 int64_t storeNnz(const MINLPlinCons *s) { return s ? MINLPlinConsNumNonzeros(s) : 0; }
@@ -114,7 +114,7 @@ void slackObjective(const NODEevalData *d, const double *x, double *obj, double 
 void feasSlackRows(const NODEevalData *d, const double *x, double *c) {
   int32_t s = d->n;
   for (int32_t i = 0; i < d->m; i++) {
-    const int32_t kind = boundKind(d->master, i);
+    const int32_t kind = NODEconBoundKind(d->master, i);
     if (kind == 1) {
       c[i] += x[s++];
     } else if (kind == 3 || kind == 4) {
@@ -129,7 +129,7 @@ void feasSlackRows(const NODEevalData *d, const double *x, double *c) {
 void feasSlackJacobian(const NODEevalData *d, double *jac) {
   int64_t pos = d->nnzJ;
   for (int32_t i = 0; i < d->m; i++) {
-    const int32_t kind = boundKind(d->master, i);
+    const int32_t kind = NODEconBoundKind(d->master, i);
     if (kind == 1) {
       jac[pos++] = 1.0;
     } else if (kind == 3 || kind == 4) {

@@ -12,6 +12,10 @@
 
 struct NODEevalData;
 
+// Bound kind of master constraint i: 1 lower bound only, 2 upper bound only, 3 range,
+// 4 equality, 0 free (bounds beyond bndrange count as absent).
+int32_t NODEconBoundKind(const OBX_context *master, int32_t i);
+
 // Older-interface evaluation callbacks: 0, -500 on a failure, or -502 (minlpCallbackFC only)
 // for an evaluation error of the master's routine.
 int minlpCallbackFC(int request, int n, int m, int64_t nnzJ, int64_t nnzH, const double *x,
