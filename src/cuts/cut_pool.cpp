@@ -137,11 +137,15 @@ CUTSpool *poolCreate(OBX_context *ctx, MINLPnode *owner, int32_t kind, int32_t s
   try {
     poolInit(ctx, pool, owner, kind, size);
   } catch (...) {
-    poolFree(pool);
-    freeMemory(&pool);
+    poolDestroy(&pool);
     throw;
   }
   return pool;
+}
+
+void poolDestroy(CUTSpool **pool) {
+  poolFree(*pool);
+  freeMemory(pool);
 }
 
 void poolInit(OBX_context *ctx, CUTSpool *pool, MINLPnode *owner, int32_t kind, int32_t size) {

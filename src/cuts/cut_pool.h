@@ -57,6 +57,8 @@ CUTSpool *poolCreate(OBX_context *ctx, MINLPnode *owner, int32_t kind, int32_t s
 void poolInit(OBX_context *ctx, CUTSpool *pool, MINLPnode *owner, int32_t kind, int32_t size);
 // Frees every array and chain entry of the pool; the record itself stays the caller's.
 void poolFree(CUTSpool *pool);
+// Frees the pool made by poolCreate (arrays and record) and sets *pool to NULL; NULL is ignored.
+void poolDestroy(CUTSpool **pool);
 void poolRehash(CUTSpool *pool, int32_t newSize);
 void poolFreeHashTable(CUTSpool *pool);
 

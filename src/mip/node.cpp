@@ -22,10 +22,8 @@ constexpr int32_t kFixingGrowth = 8;
 double neutralBound(int32_t sense) { return sense == kMaximize ? DBL_MAX : -DBL_MAX; }
 
 void freePoolsAndTypes(MINLPnode *node) {
-  poolFree(node->localPool);
-  node->localPool = nullptr;
-  poolFree(node->globalPool);
-  node->globalPool = nullptr;
+  poolDestroy(&node->localPool);
+  poolDestroy(&node->globalPool);
   freeIntArray(&node->varTypes);
 }
 
@@ -276,10 +274,7 @@ int32_t NODEnumLocalPoolCuts(const MINLPnode *node) {
 int32_t NODEnumGlobalPoolCuts(const MINLPnode *node) {
   return node->globalPool ? poolNumCuts(node->globalPool) : 0;
 }
-void NODEfreeLocalCutPool(MINLPnode *node) {
-  poolFree(node->localPool);
-  node->localPool = nullptr;
-}
+void NODEfreeLocalCutPool(MINLPnode *node) { poolDestroy(&node->localPool); }
 void NODEsetNumGlobalScopeCuts(MINLPnode *node, int32_t count) {
   node->numGlobalScopeCuts = count;
 }

@@ -81,11 +81,6 @@ void applyPathBounds(const MINLPnode *node, int32_t n, double *lo, double *up) {
   }
 }
 
-void releasePool(CUTSpool **pool) {
-  poolFree(*pool);
-  freeMemory(pool);
-}
-
 // Row arrays of a fresh subproblem with the master's rows and Jacobian pattern in front.
 struct RowArrays {
   RowArrays(OBX_context *ctx, int32_t rows, int64_t nnz)
@@ -290,11 +285,11 @@ void preparePools(OBX_context *master, MINLPnode *node, int32_t *rows, int64_t *
   if (MINLPnode *parent = node->parent) {
     int32_t hint = parent->numPoolCuts;
     if (parent->parent) {
-      if (parent->localPool) releasePool(&parent->localPool);
+      if (parent->localPool) poolDestroy(&parent->localPool);
       hint += parent->numGlobalScopeCuts;
     }
-    if (node->localPool) releasePool(&node->localPool);
-    if (node->globalPool) releasePool(&node->globalPool);
+    if (node->localPool) poolDestroy(&node->localPool);
+    if (node->globalPool) poolDestroy(&node->globalPool);
     node->localPool = poolCreate(master, node, kCutPoolLocal, hint);
     node->globalPool = poolCreate(master, node, kCutPoolGlobal, parent->numLocalScopeCuts);
     if (parent->hasSolution) sortPoint = parent->solutionX;

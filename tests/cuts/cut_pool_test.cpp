@@ -28,8 +28,7 @@ class PoolTest : public ContextTest {
     pool = poolCreate(ctx, nullptr, kCutPoolGlobal, 100);
   }
   void TearDown() override {
-    poolFree(pool);
-    freeMemory(&pool);
+    poolDestroy(&pool);
     ContextTest::TearDown();
   }
   int32_t add(const std::vector<int32_t> &cols, const std::vector<double> &vals, double lo,
@@ -76,8 +75,7 @@ TEST_P(PoolSizeTest, SizeIsCutToOneHundredBuckets) {
   EXPECT_EQ(poolNumCuts(pool), 0);
   for (uint64_t key = 0; key < 2u * static_cast<uint64_t>(c.hashSize); key++)
     EXPECT_EQ(poolHasKey(pool, key), 0);
-  poolFree(pool);
-  freeMemory(&pool);
+  poolDestroy(&pool);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PoolSizeTest,
@@ -112,8 +110,7 @@ TEST_F(PoolTest, LargeProblemsReserveCoefficientsByUse) {
                           -kInf, kInf, poolGetIndices(wide), poolGetValues(wide),
                           poolGetValues(wide)),
             1);
-  poolFree(wide);
-  freeMemory(&wide);
+  poolDestroy(&wide);
 }
 
 TEST(PoolConstants, SlotsAndDefaultSize) {
@@ -337,8 +334,7 @@ TEST_P(PoolSameCutTest, ComparesBoundsCountsAndCoefficients) {
               c.same);
   }
   EXPECT_TRUE(std::all_of(pool->scratch, pool->scratch + kVars, [](double v) { return v == 0; }));
-  poolFree(pool);
-  freeMemory(&pool);
+  poolDestroy(&pool);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -382,8 +378,7 @@ class PoolSortTest : public ContextFixture<::testing::TestWithParam<int>> {
     add({0, 2}, {1.0, -1.0}, 0.0, 0.1);           // 5: 0 <= x0 - x2 <= 0.1
   }
   void TearDown() override {
-    poolFree(pool);
-    freeMemory(&pool);
+    poolDestroy(&pool);
     ContextFixture::TearDown();
   }
   std::vector<int32_t> order() {
@@ -501,8 +496,7 @@ TEST_F(PoolTest, AllocationFailuresLeaveThroughTheErrorExit) {
       });
     }
     if (rc == 0) {
-      poolFree(fresh);
-      freeMemory(&fresh);
+      poolDestroy(&fresh);
       EXPECT_GT(failAt, 10);
       break;
     }
@@ -520,8 +514,7 @@ TEST_F(PoolTest, AllocationFailuresLeaveThroughTheErrorExit) {
       AllocationFailure failure(failAt);
       rc = guardedCall(ctx, [&] { return poolInsertKey(small, &idx, 1010); });
     }
-    poolFree(small);
-    freeMemory(&small);
+    poolDestroy(&small);
     if (rc == 0) {
       EXPECT_GT(failAt, 20);
       break;

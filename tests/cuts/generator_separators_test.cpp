@@ -171,8 +171,7 @@ TEST_F(SeparatorTest, AllocationFailuresReleaseTheCutLists) {
       *allocations = failure.count();
     }
     const int32_t cuts = poolNumCuts(fresh);
-    poolFree(fresh);
-    freeMemory(&fresh);
+    poolDestroy(&fresh);
     return rc == 0 ? cuts : rc;
   };
   long total = 0;

@@ -58,8 +58,7 @@ class RelaxationTest : public ContextTest {
   void TearDown() override {
     CUTSfreeRelaxation(&rel);
     if (pool) {
-      poolFree(pool);
-      freeMemory(&pool);
+      poolDestroy(&pool);
     }
     ContextTest::TearDown();
   }

@@ -101,8 +101,7 @@ class SeparationTest : public ContextTest {
     pool = poolCreate(ctx, nullptr, kCutPoolGlobal, 10);
   }
   void TearDown() override {
-    poolFree(pool);
-    freeMemory(&pool);
+    poolDestroy(&pool);
     ContextTest::TearDown();
   }
   int round(int32_t isRoot, int32_t force) {

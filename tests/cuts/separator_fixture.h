@@ -23,8 +23,7 @@ class SeparatorFixture : public ContextFixture<Base> {
     pool = poolCreate(ctx, nullptr, kCutPoolGlobal, 10);
   }
   void TearDown() override {
-    poolFree(pool);
-    freeMemory(&pool);
+    poolDestroy(&pool);
     ContextFixture<Base>::TearDown();
   }
   // Loads the problem and sets the statistics records up for skipfactor.

@@ -22,8 +22,7 @@ class StoredCutsTest : public ::testing::Test {
     pool_ = poolCreate(master_, nullptr, kCutPoolGlobal, 10);
   }
   void TearDown() override {
-    poolFree(pool_);
-    freeMemory(&pool_);
+    poolDestroy(&pool_);
     if (sub_) OB_free(&sub_);
     OB_free(&master_);
   }
@@ -162,8 +161,7 @@ TEST(StoredRootCutsRound, ASecondRoundInsertsNothing) {
   EXPECT_EQ(r->liftProjectStatus, 1);
   CUTSaddToNode(r.get(), r.get(), 1, pool, x.data(), nullptr, nullptr, 1);
   EXPECT_EQ(poolNumCuts(pool), first);
-  poolFree(pool);
-  freeMemory(&pool);
+  poolDestroy(&pool);
 }
 
 }  // namespace

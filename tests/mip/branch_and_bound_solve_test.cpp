@@ -138,6 +138,19 @@ TEST(BranchAndBoundSolveTest, ConvexSynthesisModelReachesItsOptimum) {
 
 namespace {
 
+// Nonlinear MIR cuts at the root (interior-point root relaxation) leave the optimum where it is and
+// are counted in the final report.
+TEST(BranchAndBoundSolveTest, RootMirCutsKeepTheOptimum) {
+  ModelContext h;
+  defineSynthesis(h);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "mip_mir", 2), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "mip_rootalg", 1), 0);
+  EXPECT_EQ(OB_solve(h), 0);
+  const std::string out = h.takeOutput();
+  EXPECT_THAT(out, HasSubstr("  # of mixed integer rounding cuts  = "));
+  EXPECT_NEAR(objectiveOf(h), kSynthesisOptimum, 1e-4 * kSynthesisOptimum);
+}
+
 TEST(BranchAndBoundSolveTest, InfeasibleConvexModelEndsWithItsRootCode) {
   ModelContext h;
   defineSynthesis(h);

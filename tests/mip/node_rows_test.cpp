@@ -206,8 +206,7 @@ TEST_P(BoundCut, SingleCoefficientCutsTightenTheBounds) {
   EXPECT_EQ(row, 0);
   EXPECT_EQ(varLo[0], p.varLo);
   EXPECT_EQ(varUp[0], p.varUp);
-  poolFree(pool);
-  freeMemory(&pool);
+  poolDestroy(&pool);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -244,8 +243,7 @@ TEST_P(CopyCuts, IdenticalCutsAreMergedByTheirUpperBound) {
   EXPECT_EQ(poolNumCuts(target), p.targetCuts);
   EXPECT_EQ(poolGetUpBnd(target, 0), p.targetUp);
   for (CUTSpool *pool : {source, target}) {
-    poolFree(pool);
-    freeMemory(&pool);
+    poolDestroy(&pool);
   }
 }
 
