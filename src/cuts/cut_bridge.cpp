@@ -231,15 +231,17 @@ int bridgeRunGenerator(CglCutGenerator &generator, const OsiSolverInterface &vie
   }
 }
 
-int generateMirCutsRaw(int numRows, int numCols, int nnz, const int *rowStarts,
-                       const int *rowLengths, const int *colIndices, double infinity,
-                       const double *values, const double *colLower, const double *colUpper,
-                       const double *rhs, const char *sense, const double *x, const int *marks,
-                       int, int *cutCount, int *nnzTotal, int **begin, int **length,
-                       int **index, double **value, double **cutRhs, char **cutSense) {
+namespace {
+
+// Both MIR generators, with the same settings, on the rows through the view.
+template <class Generator>
+int runMir(int numRows, int numCols, int nnz, const int *rowStarts, const int *rowLengths,
+           const int *colIndices, double infinity, const double *values, const double *colLower,
+           const double *colUpper, const double *rhs, const char *sense, const double *x,
+           const int *marks, int *cutCount, int *nnzTotal, int **begin, int **length, int **index,
+           double **value, double **cutRhs, char **cutSense) {
   try {
-    CglMixedIntegerRounding generator(kMirMaxAggregation, kMirMultiply, kMirCriterion,
-                                      kMirPreprocess);
+    Generator generator(kMirMaxAggregation, kMirMultiply, kMirCriterion, kMirPreprocess);
     return runOnRows(generator, numRows, numCols, nnz, rowStarts, rowLengths, colIndices,
                      infinity, values, colLower, colUpper, rhs, sense, x, marks, false, nullptr,
                      cutCount, nnzTotal, begin, length, index, value, cutRhs, cutSense);
@@ -248,21 +250,30 @@ int generateMirCutsRaw(int numRows, int numCols, int nnz, const int *rowStarts,
   }
 }
 
+}  // namespace
+
+int generateMirCutsRaw(int numRows, int numCols, int nnz, const int *rowStarts,
+                       const int *rowLengths, const int *colIndices, double infinity,
+                       const double *values, const double *colLower, const double *colUpper,
+                       const double *rhs, const char *sense, const double *x, const int *marks,
+                       int, int *cutCount, int *nnzTotal, int **begin, int **length,
+                       int **index, double **value, double **cutRhs, char **cutSense) {
+  return runMir<CglMixedIntegerRounding>(numRows, numCols, nnz, rowStarts, rowLengths, colIndices,
+                                  infinity, values, colLower, colUpper, rhs, sense, x, marks,
+                                  cutCount, nnzTotal, begin, length, index, value, cutRhs,
+                                  cutSense);
+}
+
 int generateMir2CutsRaw(int numRows, int numCols, int nnz, const int *rowStarts,
                         const int *rowLengths, const int *colIndices, double infinity,
                         const double *values, const double *colLower, const double *colUpper,
                         const double *rhs, const char *sense, const double *x, const int *marks,
                         int, int *cutCount, int *nnzTotal, int **begin, int **length,
                         int **index, double **value, double **cutRhs, char **cutSense) {
-  try {
-    CglMixedIntegerRounding2 generator(kMirMaxAggregation, kMirMultiply, kMirCriterion,
-                                       kMirPreprocess);
-    return runOnRows(generator, numRows, numCols, nnz, rowStarts, rowLengths, colIndices,
-                     infinity, values, colLower, colUpper, rhs, sense, x, marks, false, nullptr,
-                     cutCount, nnzTotal, begin, length, index, value, cutRhs, cutSense);
-  } catch (...) {
-    return 0;
-  }
+  return runMir<CglMixedIntegerRounding2>(numRows, numCols, nnz, rowStarts, rowLengths, colIndices,
+                                  infinity, values, colLower, colUpper, rhs, sense, x, marks,
+                                  cutCount, nnzTotal, begin, length, index, value, cutRhs,
+                                  cutSense);
 }
 
 int generateCliqueCutsRaw(int numRows, int numCols, int nnz, const int *rowStarts,

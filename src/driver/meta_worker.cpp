@@ -52,6 +52,16 @@ int prepareMetaWorker(OBX_context *master, MetaSubContextMaker newSub, MetaWorke
   }
 }
 
+void copyMetaBestPoint(OBX_context *master, OBX_context *sub, const double *x,
+                       const double *lambda, const double *c, double *bestX, double *bestLambda,
+                       double *bestC, double *bestObjGrad) {
+  memcpy(bestX, x, static_cast<size_t>(master->app_n) * sizeof(double));
+  memcpy(bestLambda, lambda, static_cast<size_t>(msNumMultipliers(master)) * sizeof(double));
+  const int32_t m = msNumCons(master);
+  if (m > 0) memcpy(bestC, c, static_cast<size_t>(m) * sizeof(double));
+  OBX_get_objgrad_values(sub, bestObjGrad);
+}
+
 void releaseMetaWorker(OBX_context *master, MetaWorker &w) {
   free(w.x);
   free(w.lambda);

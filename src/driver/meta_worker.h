@@ -28,6 +28,11 @@ bool allocateMetaWorker(OBX_context *master, MetaWorker &w);
 typedef int (*MetaSubContextMaker)(OBX_context *master, SubInstanceLink **link, TimerBlock **timers,
                                    OBX_context **sub);
 int prepareMetaWorker(OBX_context *master, MetaSubContextMaker newSub, MetaWorker &w);
+// Copies a run's point into a meta-solver's best-point record: x (n), lambda (the multipliers),
+// c (the constraint values, when there are any) and the sub-instance's objective gradient.
+void copyMetaBestPoint(OBX_context *master, OBX_context *sub, const double *x,
+                       const double *lambda, const double *c, double *bestX, double *bestLambda,
+                       double *bestC, double *bestObjGrad);
 // Releases the arrays and the sub-instance.
 void releaseMetaWorker(OBX_context *master, MetaWorker &w);
 

@@ -176,13 +176,9 @@ void msUpdateBest(OBX_context *master, OBX_context *sub, int32_t status, const d
     logPrintf(master, best ? "--- Debug:   multistart making this the new best solution\n"
                            : "--- Debug:   multistart ignoring solution because it's no better\n");
   if (best) {
-    const int32_t n = master->app_n;
     run->bestObj = obj;
-    memcpy(run->bestX, x, static_cast<size_t>(n) * sizeof(double));
-    memcpy(run->bestLambda, lambda, static_cast<size_t>(msNumMultipliers(master)) * sizeof(double));
-    const int32_t m = msNumCons(master);
-    if (m > 0) memcpy(run->bestC, c, static_cast<size_t>(m) * sizeof(double));
-    OBX_get_objgrad_values(sub, run->bestObjGrad);
+    copyMetaBestPoint(master, sub, x, lambda, c, run->bestX, run->bestLambda, run->bestC,
+                      run->bestObjGrad);
     run->bestFeasError = feasErrorAbs;
     run->bestFeasScale = feasScale;
     run->bestOptError = optErrorAbs;

@@ -7,6 +7,7 @@
 
 #include "core/log.h"
 #include "core/memory.h"
+#include "driver/meta_worker.h"
 #include "driver/multistart.h"
 #include "driver/sub_instance.h"
 #include "driver/tuner.h"
@@ -230,14 +231,9 @@ void tunerUpdateBest(OBX_context *master, OBX_context *sub, int64_t runNumber, i
     logPrintf(master, best ? "--- Debug:   tuner making this the new best solution\n"
                            : "--- Debug:   tuner ignoring solution because it's no better\n");
   if (best) {
-    const size_t n = static_cast<size_t>(master->app_n);
     run->bestObj = obj;
-    memcpy(run->bestX, x, n * sizeof(double));
-    memcpy(run->bestLambda, lambda,
-           static_cast<size_t>(msNumMultipliers(master)) * sizeof(double));
-    const int32_t m = msNumCons(master);
-    if (m > 0) memcpy(run->bestCons, c, static_cast<size_t>(m) * sizeof(double));
-    OBX_get_objgrad_values(sub, run->bestObjGrad);
+    copyMetaBestPoint(master, sub, x, lambda, c, run->bestX, run->bestLambda, run->bestCons,
+                      run->bestObjGrad);
     run->bestAbsFeas = feasAbs;
     run->bestFeasScale = f;
     run->bestAbsOpt = optAbs;
