@@ -196,4 +196,58 @@ TEST_F(HeuristicTest, IntegerAtItsLowerBoundMovesUpTowardTheSubproblemValue) {
   EXPECT_EQ(position, 1);
 }
 
+// Through the root phase of the serial branch and bound: the root relaxation (0.35, 1.15) rounds
+// to the feasible (0, 1.15), whose fixed-integer solve gives a point in the first iteration.
+struct RootCase {
+  const char *name;
+  int terminate;
+  int maxit;
+  int maxsolves;
+  int rc;
+  std::vector<const char *> present;
+  std::vector<const char *> absent;
+};
+
+class HeuristicRootTest : public HeuristicTest, public ::testing::WithParamInterface<RootCase> {};
+
+TEST_P(HeuristicRootTest, RunsBetweenTheRootAndTheMethod) {
+  const RootCase &p = GetParam();
+  ctx->mip_method = 4;
+  ctx->mip_heuristic_feaspump = 1;
+  ctx->mip_heuristic_terminate = p.terminate;
+  ctx->mip_heuristic_maxit = p.maxit;
+  ctx->mip_maxsolves = p.maxsolves;
+  ctx->app_x[0] = 0.5;  // not integral: the start point is no incumbent
+  double x[2] = {}, lambda[3] = {}, c[1] = {}, objGrad[2] = {}, jac[2] = {};
+  double h[2] = {}, hv[2] = {}, obj = 0.0;
+  EXPECT_EQ(OBX_mip_solve(ctx, x, lambda, 0, &obj, c, objGrad, jac, h, hv, &out), p.rc);
+  const size_t searching =
+      out.text.find("Ombrix searching for integer feasible point using heuristic\n");
+  ASSERT_NE(searching, std::string::npos);
+  EXPECT_LT(out.text.find("Ombrix solving root node relaxation"), searching);
+  for (const char *text : p.present) EXPECT_NE(out.text.find(text), std::string::npos) << text;
+  for (const char *text : p.absent) EXPECT_EQ(out.text.find(text), std::string::npos) << text;
+  if (p.rc == 0) {
+    EXPECT_EQ(x[0], 0.0);
+    EXPECT_NEAR(obj, 0.36, 1e-6);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminate, HeuristicRootTest,
+    ::testing::Values(
+        RootCase{"FirstPointEndsTheSearch", 1, 10, 0, 0,
+                 {"*  iter =      1: Iinf =      0, FeasError =   0.000e+00, Obj =   3.600e-01\n",
+                  "Ombrix found integer feasible point in 1 heuristic iteration\n",
+                  "Ombrix using Branch and Bound method.\n"},
+                 {"Ombrix heuristic terminating at iteration limit.\n"}},
+        RootCase{"SearchGoesOnToItsLimit", 2, 2, 0, 0,
+                 {"Ombrix heuristic terminating at iteration limit.\n",
+                  "Ombrix heuristic found an integer feasible point.\n"},
+                 {"Ombrix found integer feasible point in 1 heuristic iteration\n"}},
+        RootCase{"SolveLimitFailsTheSearch", 1, 10, 1, -415,
+                 {"Ombrix heuristic failed; terminating heuristic.\n"},
+                 {"Ombrix found integer feasible point"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 }  // namespace
