@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "api/eval_callback.h"
 #include "core/context_lock.h"
 #include "core/memory.h"
 #include "core/problem_define.h"
@@ -14,6 +15,7 @@
 #include "mip/minlp_heuristic.h"
 #include "mip/mip_test_model.h"
 #include "mip/node.h"
+#include "support/model_support.h"
 #include "support/test_support.h"
 
 namespace {
@@ -249,5 +251,69 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Ombrix heuristic failed; terminating heuristic.\n"},
                  {"Ombrix found integer feasible point"}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// min (x0 - 2.6)^2 + (x1 - 0.2)^2 subject to x0^2 + x1 <= 7.29 through a callback of the current
+// interface, x0 integer in [0, 3], x1 in [0, 3].
+int pumpFunctions(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res, void *) {
+  const double *x = req->x;
+  *res->obj = (x[0] - 2.6) * (x[0] - 2.6) + (x[1] - 0.2) * (x[1] - 0.2);
+  res->c[0] = x[0] * x[0] + x[1];
+  return 0;
+}
+int pumpGradients(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res, void *) {
+  res->objGrad[0] = 2.0 * (req->x[0] - 2.6);
+  res->objGrad[1] = 2.0 * (req->x[1] - 0.2);
+  res->jac[0] = 2.0 * req->x[0];
+  res->jac[1] = 1.0;
+  return 0;
+}
+int pumpHessian(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res, void *) {
+  const double sigma = req->sigma ? *req->sigma : 1.0;
+  const double h0 = 2.0 * sigma + 2.0 * req->lambda[0], h1 = 2.0 * sigma;
+  if (req->type == EVALH || req->type == EVALH_NO_F) {
+    res->hess[0] = h0;
+    res->hess[1] = h1;
+  } else {
+    res->hessVec[0] = h0 * req->vec[0];
+    res->hessVec[1] = h1 * req->vec[1];
+  }
+  return 0;
+}
+
+// The root (2.6, 0.2) rounds to x0 = 3, which the row forbids. The pump step on the model copy
+// minimises the distance alone, not the model's objective (0.3 at x0 = 2.7); the repeated
+// rounding is moved to x0 = 2, whose fixed-integer problem gives the optimum 0.36.
+TEST(HeuristicCurrentInterfaceTest, PumpStepReplacesTheModelObjective) {
+  ModelContext h;
+  ASSERT_EQ(OB_add_vars(h, 2, nullptr), 0);
+  const double lo[2] = {0, 0}, up[2] = {3, 3};
+  ASSERT_EQ(OB_set_var_lobnds_all(h, lo), 0);
+  ASSERT_EQ(OB_set_var_upbnds_all(h, up), 0);
+  ASSERT_EQ(OB_set_var_type(h, 0, OBX_VARTYPE_INTEGER), 0);
+  ASSERT_EQ(OB_add_cons(h, 1, nullptr), 0);
+  const double cUp[1] = {7.29};
+  ASSERT_EQ(OB_set_con_upbnds_all(h, cUp), 0);
+  const int cons[1] = {0}, vars[2] = {0, 1}, jc[2] = {0, 0};
+  EvalCallback *cb = nullptr;
+  ASSERT_EQ(OB_add_eval_callback(h, 1, 1, cons, pumpFunctions, &cb), 0);
+  ASSERT_EQ(OB_set_cb_grad(h, cb, 2, vars, 2, jc, vars, pumpGradients), 0);
+  ASSERT_EQ(OB_set_cb_hess(h, cb, 2, vars, vars, pumpHessian), 0);
+  const double start[2] = {0.5, 0.0};  // not integral: no incumbent before the root
+  ASSERT_EQ(OB_set_var_primal_init_values_all(h, start), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "mip_method", 4), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "mip_heuristic_feaspump", 1), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "mip_outlevel", 1), 0);
+  EXPECT_EQ(OB_solve(h), 0);
+  const std::string text = h.takeOutput();
+  EXPECT_EQ(text.find("Ombrix heuristic failed"), std::string::npos) << text;
+  EXPECT_NE(text.find("   iter =      1: Iinf =      1, FeasError =   3.000e-01\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Ombrix found integer feasible point in 2 heuristic iterations\n"),
+            std::string::npos);
+  double obj = 0.0;
+  ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
+  EXPECT_NEAR(obj, 0.36, 1e-6);
+}
 
 }  // namespace
