@@ -67,8 +67,11 @@ void groupJacobian(OBX_context *ctx, HQGdata *hqg) {
 // Rows collected before one append to the master.
 struct RowBatch {
   RowBatch(OBX_context *ctx, int64_t maxRows, int64_t maxNnz)
-      : lo(ctx, count(maxRows)), up(ctx, count(maxRows)), rowIdx(ctx, count(maxNnz)),
-        colIdx(ctx, count(maxNnz)), values(ctx, count(maxNnz)) {}
+      : lo(ctx, count(maxRows)),
+        up(ctx, count(maxRows)),
+        rowIdx(ctx, count(maxNnz)),
+        colIdx(ctx, count(maxNnz)),
+        values(ctx, count(maxNnz)) {}
   void entry(int32_t col, double value) {
     rowIdx[nnz] = rows;
     colIdx[nnz] = col;
@@ -248,7 +251,8 @@ void HQGaddLinearizations(OBX_context *ctx, HQGdata *hqg, const double *x, const
   RowBatch batch(ctx, int64_t{hqg->numNonlinCons} + 1, int64_t{hqg->numNonlinNonzeros} + n + 1);
   if (!linearObjective(ctx)) objectiveRow(ctx, x, objGrad, f, &batch);
   for (int32_t i = 0; i < m; i++)
-    if (nonlinearCon(ctx, i) && nonzero(lambda[i])) linearizationRow(ctx, hqg, i, x, c, jac, &batch);
+    if (nonlinearCon(ctx, i) && nonzero(lambda[i]))
+      linearizationRow(ctx, hqg, i, x, c, jac, &batch);
   batch.appendTo(master);
 }
 
@@ -315,14 +319,14 @@ void HQGprintIter(HQGdata *hqg, int32_t iinf, int status, int32_t kind, double o
       snprintf(best, sizeof best, "%10.2e             ", bound);
   }
   const char lead = iinf == 0 ? '*' : ' ';
-  const bool ok = solved(status) && (status == 0 || status >= -199);
+  const bool ok = solved(status);
   char line[kLineSize];
   if (nodes == 0) {
     if (level == 1)
       snprintf(line, sizeof line, "  %s        %14.6e %s  %s\n", nodeText, objective, mark, best);
     else
-      snprintf(line, sizeof line, "  %s        %14.6e %s  %s %s\n", nodeText, objective, mark,
-               best, timeText);
+      snprintf(line, sizeof line, "  %s        %14.6e %s  %s %s\n", nodeText, objective, mark, best,
+               timeText);
     MINLPlogBox(minlp, line);
     return;
   }
@@ -356,8 +360,8 @@ void HQGprintIter(HQGdata *hqg, int32_t iinf, int status, int32_t kind, double o
       snprintf(line, sizeof line, "%c %s  %6d  %14.6e %s  %s\n", lead, nodeText, iinf, objective,
                mark, best);
     } else {
-      snprintf(line, sizeof line, "%c %s  %6d  %10.2e %s  %s %s\n", lead, nodeText, iinf,
-               objective, mark, best, timeText);
+      snprintf(line, sizeof line, "%c %s  %6d  %10.2e %s  %s %s\n", lead, nodeText, iinf, objective,
+               mark, best, timeText);
     }
   } else if (infeasible(status)) {
     snprintf(line, sizeof line, "  %s %s   INFEASIBLE  %s  %s %s\n", nodeText, pad, mark, best,
@@ -384,8 +388,8 @@ int HQGrun(HQGdata *hqg, double *x, double *lambda, int evalStatus, double *obj,
   SolveOut out;
   auto solve = [&]() {
     return NODEsolveRelaxation(hqg->node, x, lambda, evalStatus, obj, c, objGrad, jac, hess,
-                               hessVector, userParams, &out.iters, &out.absFeasErr,
-                               &out.relFeasErr, &out.absOptErr, &out.relOptErr, &out.evalTime);
+                               hessVector, userParams, &out.iters, &out.absFeasErr, &out.relFeasErr,
+                               &out.absOptErr, &out.relOptErr, &out.evalTime);
   };
   auto finish = [&](int rc) {
     hqg->state = kHqgFinished;
@@ -669,10 +673,10 @@ int HQGrun(HQGdata *hqg, double *x, double *lambda, int evalStatus, double *obj,
             NODEroundSetPoint(x, hqg->rounding);
             hqg->roundingActive = 1;
           }
-          const int rc = NODEround(hqg->rounding, minlp, hqg->node, hqg->rowStore, x, lambda,
-                                   evalStatus, obj, c, objGrad, jac, hess, hessVector, userParams,
-                                   &out.absFeasErr, &out.relFeasErr, &out.absOptErr,
-                                   &out.relOptErr);
+          const int rc =
+              NODEround(hqg->rounding, minlp, hqg->node, hqg->rowStore, x, lambda, evalStatus, obj,
+                        c, objGrad, jac, hess, hessVector, userParams, &out.absFeasErr,
+                        &out.relFeasErr, &out.absOptErr, &out.relOptErr);
           if (rc > 0) return rc;
           hqg->roundingActive = 0;
           if (rc == 0) {

@@ -55,15 +55,15 @@ struct HQGdata {
   int32_t debug;
   FILE *debugFile;
   MINLPtree *tree;
-  MINLPnode *node;               // the node being processed
-  MINLPlinCons *rowStore;        // the MINLP object's store of extra rows (borrowed)
+  MINLPnode *node;                // the node being processed
+  MINLPlinCons *rowStore;         // the MINLP object's store of extra rows (borrowed)
   MINLPpseudoCosts *pseudoCosts;  // kept from the caller, not read here
-  NODEroundState *rounding;      // owned
-  double *rootLo;                // working bounds of the MINLP object (borrowed)
+  NODEroundState *rounding;       // owned
+  double *rootLo;                 // working bounds of the MINLP object (borrowed)
   double *rootUp;
   int32_t roundingActive;
-  int32_t nodeIinf;              // integer infeasibilities of the master solution; -1 unknown
-  MINLPlinCons *master;          // owned: rows over the n variables and eta (index n)
+  int32_t nodeIinf;      // integer infeasibilities of the master solution; -1 unknown
+  MINLPlinCons *master;  // owned: rows over the n variables and eta (index n)
   int32_t numNonlinCons;
   int32_t numNonlinNonzeros;
   int32_t fixedIntBetter;

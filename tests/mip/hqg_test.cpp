@@ -1,9 +1,9 @@
 // The Hybrid QG method (mip_method 2): convex MINLPLib models solved to their optima with the
 // method's node lines, the rows that the master receives, a linear model without root
 // linearizations, and a failed evaluation.
+#include <float.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <float.h>
 #include <math.h>
 
 #include <functional>
@@ -116,11 +116,11 @@ TEST_P(HqgSolveTest, ReachesTheKnownOptimum) {
   EXPECT_NEAR(obj, GetParam().optimum, 1e-5 * GetParam().optimum);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MinlpLib, HqgSolveTest,
-    ::testing::Values(HqgCase{"synthes1", defineSynthesisForHqg, kSynthesisOptimum},
-                      HqgCase{"ex1223a", defineEx1223a, kEx1223aOptimum}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(MinlpLib, HqgSolveTest,
+                         ::testing::Values(HqgCase{"synthes1", defineSynthesisForHqg,
+                                                   kSynthesisOptimum},
+                                           HqgCase{"ex1223a", defineEx1223a, kEx1223aOptimum}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // x in [0, 2], y binary: min 0.8 y + (x - 1)^2 s.t. x - 2 y <= 0.3, (x - 1)^2 - 4 y <= 0.25.
 // The quadratic row is inactive at the root relaxation (x, y) = (0.8, 0.25), so with active-set
@@ -208,7 +208,6 @@ struct EvalFailureCase {
 };
 
 class HqgEvaluationTest : public ::testing::TestWithParam<EvalFailureCase> {};
-
 
 TEST_P(HqgEvaluationTest, FailedEvaluationAtTheRootEndsTheMethod) {
   gFailureCode = GetParam().userCode;

@@ -18,7 +18,7 @@
 inline constexpr double kSynthesisOptimum = 6.0097589;
 
 inline int synthesisFunctions(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res,
-                       void *) {
+                              void *) {
   const double *x = req->x;
   const double u = x[0] - x[1] + 1.0, v = x[1] + 1.0;
   if (u <= 0.0 || v <= 0.0) return -1;
@@ -29,7 +29,7 @@ inline int synthesisFunctions(OB_context *, EvalCallback *, const EvalRequest *r
 }
 
 inline int synthesisGradients(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res,
-                       void *) {
+                              void *) {
   const double *x = req->x;
   const double u = x[0] - x[1] + 1.0, v = x[1] + 1.0;
   if (u <= 0.0 || v <= 0.0) return -1;
@@ -43,7 +43,7 @@ inline int synthesisGradients(OB_context *, EvalCallback *, const EvalRequest *r
 }
 
 inline int synthesisHessian(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res,
-                     void *) {
+                            void *) {
   const double *x = req->x;
   const double u = x[0] - x[1] + 1.0, v = x[1] + 1.0;
   if (u <= 0.0 || v <= 0.0) return -1;
