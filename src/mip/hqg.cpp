@@ -161,11 +161,6 @@ void propagate(HQGdata *hqg, MINLPnode *node) {
   if (NODEpropagateBound(hqg->minlp, node)) MINLProotBoundRecord(hqg->minlp);
 }
 
-bool timeLimitReached(const OBX_context *ctx) {
-  return cpuTimerElapsed(ctx->timers, kCpuMipSolve) >= ctx->mip_maxtime_cpu ||
-         wallTimerElapsed(ctx->timers, kWallMipSolve) >= ctx->mip_maxtime_real;
-}
-
 // The code after a failed evaluation: -502 as it came, else the context's return code.
 int evaluationFailure(HQGdata *hqg, int result, const char *message) {
   hqg->state = kHqgFinished;
@@ -417,7 +412,7 @@ int HQGrun(HQGdata *hqg, double *x, double *lambda, int evalStatus, double *obj,
       }
     }
     skipGapTest = false;
-    if (timeLimitReached(ctx)) {
+    if (MINLPtimeLimitReached(ctx)) {
       releaseNode(hqg);
       return finish(MINLPhaveIncumbent(minlp) ? kRcMipTimeLimitFeas : kRcMipTimeLimitInfeas);
     }
@@ -680,17 +675,8 @@ int HQGrun(HQGdata *hqg, double *x, double *lambda, int evalStatus, double *obj,
           if (rc > 0) return rc;
           hqg->roundingActive = 0;
           if (rc == 0) {
-            if (MINLPisBetter(minlp, *obj) == 1 && ctx->mip_outlevel != 0) {
-              char text[kLineSize];
-              if (ctx->mip_outlevel == 1)
-                snprintf(text, sizeof text, "* %6d  %6d  %6s  %14s  r  %14s  %14.6e\n",
-                         MINLPnumNodes(minlp), MINLPtreeNumActive(tree), "", "", "", *obj);
-              else
-                snprintf(text, sizeof text, "* %6d  %6d  %6s  %10s  r  %10s  %10.2e  %10.3f\n",
-                         MINLPnumNodes(minlp), MINLPtreeNumActive(tree), "", "", "", *obj,
-                         static_cast<double>(wallTimerElapsed(timers, kWallMipSolve)));
-              logPrintf(ctx, "%s", text);
-            }
+            if (MINLPisBetter(minlp, *obj) == 1 && ctx->mip_outlevel != 0)
+              MINLPprintRoundedPoint(minlp, tree, *obj);
             MINLPupdateIncumbent(minlp, x, lambda, c, *obj, out.absFeasErr, out.relFeasErr,
                                  out.absOptErr, out.relOptErr);
             if (ctx->mip_terminate == 1) {

@@ -252,11 +252,6 @@ void endHeuristicSearch(MINLPdata *minlp) {
   ctx->liftProjectRequested = minlp->savedLiftProjectRequested;
 }
 
-bool mipTimeLimitReached(const OBX_context *ctx) {
-  return cpuTimerElapsed(ctx->timers, kCpuMipSolve) >= ctx->mip_maxtime_cpu ||
-         wallTimerElapsed(ctx->timers, kWallMipSolve) >= ctx->mip_maxtime_real;
-}
-
 // The heuristic search of the root phase, one MINLPheurSearch call per iteration while there is
 // no incumbent (or the search goes on to its limit). 1 when the root phase goes on, else the
 // code to return: a positive request of a sub-solve (the search resumes at the same step), -404
@@ -299,7 +294,7 @@ int rootHeuristicSearch(MINLPdata *minlp, double *x, double *lambda, int evalSta
       logPrintf(ctx, "Ombrix heuristic failed; terminating heuristic.\n");
       break;
     }
-    if (mipTimeLimitReached(ctx)) {
+    if (MINLPtimeLimitReached(ctx)) {
       endHeuristicSearch(minlp);
       minlp->state = kMinlpFinished;
       return minlp->haveIncumbent ? kRcMipTimeLimitFeas : kRcMipTimeLimitInfeas;

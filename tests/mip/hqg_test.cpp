@@ -159,8 +159,11 @@ void defineHiddenRow(OB_context *h) {
 // its feasibility problem (the elastic form on a model copy of the current interface) cuts it
 // off, and the search ends at the optimum.
 TEST(HqgInfeasibleAssignmentTest, IsMarkedAndCutOff) {
+  TempDir dir;
   ModelContext h;
   defineHiddenRow(h);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "mip_debug", 1), 0);
+  ASSERT_EQ(OB_set_char_param_by_name(h, "outdir", (dir.path() + "/").c_str()), 0);
   EXPECT_EQ(OB_solve(h), 0);
   const std::string out = h.takeOutput();
   EXPECT_TRUE(hasMarkedLine(out, "ri")) << out;
@@ -169,6 +172,9 @@ TEST(HqgInfeasibleAssignmentTest, IsMarkedAndCutOff) {
   EXPECT_NEAR(obj, 0.8, 1e-6);
   ASSERT_EQ(OB_get_var_primal_values_all(h, x), 0);
   EXPECT_NEAR(x[1], 1.0, 1e-9);
+  // The feasibility linearization went into the master before the node came back.
+  EXPECT_THAT(readFile(dir.file("odbg_mip.log")),
+              HasSubstr("TBD updated HQG master with MINLP-FR\n"));
 }
 
 // A linear model: the master holds the linear rows and the objective row from the start, and

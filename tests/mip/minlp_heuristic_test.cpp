@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,25 @@ TEST_F(HeuristicTest, PumpStepPullsTowardTheRoundedPoint) {
   EXPECT_NEAR(first.obj, 1.5, 1e-5);  // the distance to the rounded point
   EXPECT_NE(out.text.find("   iter =      1: Iinf =      1, FeasError =   1.500e+00\n"),
             std::string::npos);
+}
+
+// x0 + x1 >= 10 cannot hold within the bounds: the pump subproblem is infeasible and only the
+// iteration ends.
+TEST_F(HeuristicTest, InfeasiblePumpSubproblemEndsTheIteration) {
+  Search first;
+  int32_t state = -1;
+  run([&](OBX_context *master, MINLPheuristic *heur) {
+    master->mip_heuristic_feaspump = 1;
+    master->app_cLoBnds[0] = 10.0;
+    master->app_cUpBnds[0] = 1e20;
+    first = search(master, heur, {2.6, 0.2});
+    state = heur->state;
+  });
+  EXPECT_EQ(first.rc, -1);
+  EXPECT_EQ(state, kHeurRound);
+  EXPECT_TRUE(std::regex_search(out.text, std::regex("\n   iter =      1: Iinf = +[0-9]+, "
+                                                     "Infeasible\n")))
+      << out.text;
 }
 
 TEST_F(HeuristicTest, TheHundredAndFirstRoundedPointOverwritesSlotZero) {
