@@ -179,6 +179,21 @@ TEST_F(HeuristicTest, InfeasiblePumpSubproblemEndsTheIteration) {
       << out.text;
 }
 
+// With x1 fixed at 0 the row reads x0 <= 2.5: the pump subproblem is the continuous projection,
+// so x0 reaches 2.5 (distance 0.5 to the rounded 3), not the integer 2 (distance 1).
+TEST_F(HeuristicTest, PumpStepReachesTheContinuousBound) {
+  Search first;
+  run([&](OBX_context *master, MINLPheuristic *heur) {
+    master->mip_heuristic_feaspump = 1;
+    master->app_cUpBnds[0] = 2.5;
+    master->minlp->xUpBnds[1] = 0.0;
+    first = search(master, heur, {2.9, 0.0});
+  });
+  EXPECT_EQ(first.rc, -1);
+  EXPECT_NEAR(first.x[0], 2.5, 1e-6);
+  EXPECT_NEAR(first.obj, 0.5, 1e-6);
+}
+
 TEST_F(HeuristicTest, TheHundredAndFirstRoundedPointOverwritesSlotZero) {
   int rc = 0;
   int32_t index = -1;
