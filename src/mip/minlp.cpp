@@ -13,6 +13,7 @@
 #include "core/memory.h"
 #include "core/test_hooks.h"
 #include "eval/eval_wrappers.h"
+#include "mip/hqg.h"
 #include "mip/minlp_bb.h"
 #include "mip/minlp_log.h"
 #include "mip/minlp_queries.h"
@@ -150,7 +151,6 @@ int afterDerivatives(MINLPdata *minlp, const double *x, int evalStatus, double *
     if (!leastSquares(ctx)) linearDerivativesOnly(ctx, x, objGrad, jac);
   }
   if (ctx->newApi == 0) linearConstants(ctx, x, jac);
-  if (ctx->mip_method == kMipMethodHqg) return methodUnavailable(minlp, "The Hybrid QG method");
   MINLProotCuts(minlp, jac);
   if (ctx->mip_method == kMipMethodTreeSearch) {
     if (testHooks.mipTreeSearch) return testHooks.mipTreeSearch(ctx);
@@ -183,6 +183,8 @@ MINLPdata *MINLPcreate(OBX_context *ctx, int32_t isLinear, int32_t isConvex) {
 void MINLPfree(MINLPdata *minlp) {
   if (minlp == nullptr) return;
   if (minlp->tree) publishResults(minlp);
+  HQGfree(minlp->hqg, minlp->context);
+  minlp->hqg = nullptr;
   MINLProotFree(minlp);
   MISQPfree(minlp->misqp, minlp->context);
   MINLPtreeFree(minlp->tree, minlp->cutsActive);
@@ -260,6 +262,11 @@ int MINLPrun(MINLPdata *minlp, double *x, double *lambda, int evalStatus, double
           minlp->state = kMinlpMethodRunning;
           break;
         }
+        if (ctx->mip_method == kMipMethodHqg) {
+          MINLPhqgStart(minlp, x, obj);
+          minlp->state = kMinlpMethodRunning;
+          break;
+        }
         if (!misqp) return methodUnavailable(minlp, "The selected mixed-integer method");
         logPrintf(ctx,
                   "Ombrix using Mixed-Integer Sequential Quadratic Programming (MISQP) method.\n");
@@ -269,9 +276,12 @@ int MINLPrun(MINLPdata *minlp, double *x, double *lambda, int evalStatus, double
         minlp->state = kMinlpMethodRunning;
         break;
       case kMinlpMethodRunning: {
-        if (ctx->mip_method == kMipMethodBranchAndBound) {
-          const int r = MINLPbbRun(minlp->bb, x, lambda, evalStatus, obj, c, objGrad, jac, hess,
-                                   hessVector, userParams);
+        if (ctx->mip_method == kMipMethodBranchAndBound || ctx->mip_method == kMipMethodHqg) {
+          const int r = ctx->mip_method == kMipMethodHqg
+                            ? HQGrun(minlp->hqg, x, lambda, evalStatus, obj, c, objGrad, jac,
+                                     hess, hessVector, userParams)
+                            : MINLPbbRun(minlp->bb, x, lambda, evalStatus, obj, c, objGrad, jac,
+                                         hess, hessVector, userParams);
           if (minlp->debug == 1 && minlp->debugFile && r <= 0)
             MINLPtreeDump(minlp->debugFile, minlp->tree, "Finished optimizing");
           return r;

@@ -13,6 +13,8 @@ struct MISQPdata;
 struct MINLPbb;
 struct MINLPlinCons;
 struct MINLPpseudoCosts;
+struct MINLPheuristic;
+struct HQGdata;
 
 // States of MINLPrun.
 enum MINLPstate : int32_t {
@@ -73,6 +75,12 @@ struct MINLPdata {
   MINLPbb *bb;                    // method object of mip_method 4
   MINLPpseudoCosts *pseudoCosts;  // mip_branchrule 2 or 3
   MINLPlinCons *linCons;          // linear rows with the root cuts
+
+  // ---- Heuristic search of the root phase and the Hybrid QG method ----
+  MINLPheuristic *heuristic;      // exists while the root heuristic search runs
+  int32_t savedNlpMirRequested;   // cut requests held back while the heuristic search runs
+  int32_t savedLiftProjectRequested;
+  HQGdata *hqg;                   // method object of mip_method 2
 };
 
 // A zeroed record for the problem on ctx; out of memory leaves by the error exit (-503).

@@ -77,11 +77,6 @@ void midpoints(MINLPbb *bb, double *x) {
   }
 }
 
-bool timeLimitReached(const OBX_context *ctx) {
-  return cpuTimerElapsed(ctx->timers, kCpuMipSolve) >= ctx->mip_maxtime_cpu ||
-         wallTimerElapsed(ctx->timers, kWallMipSolve) >= ctx->mip_maxtime_real;
-}
-
 void copyIncumbent(MINLPbb *bb, double *x, double *lambda, double *obj, double *c) {
   MINLPgetIncumbent(bb->minlp, obj, x, lambda, c);
 }
@@ -257,7 +252,7 @@ int MINLPbbRun(MINLPbb *bb, double *x, double *lambda, int evalStatus, double *o
       }
     }
     // Time limits.
-    if (timeLimitReached(ctx)) {
+    if (MINLPtimeLimitReached(ctx)) {
       releaseUnlessReused(bb);
       bb->state = kBbFinished;
       return MINLPhaveIncumbent(minlp) ? kRcMipTimeLimitFeas : kRcMipTimeLimitInfeas;
@@ -516,17 +511,8 @@ int MINLPbbRun(MINLPbb *bb, double *x, double *lambda, int evalStatus, double *o
           if (rc > 0) return rc;
           bb->roundingActive = 0;
           if (rc == 0) {
-            if (MINLPisBetter(minlp, *obj) == 1 && ctx->mip_outlevel != 0) {
-              char line[kLineSize];
-              if (ctx->mip_outlevel == 1)
-                snprintf(line, sizeof line, "* %6d  %6d  %6s  %14s  r  %14s  %14.6e\n",
-                         MINLPnumNodes(minlp), MINLPtreeNumActive(bb->tree), "", "", "", *obj);
-              else
-                snprintf(line, sizeof line, "* %6d  %6d  %6s  %10s  r  %10s  %10.2e  %10.3f\n",
-                         MINLPnumNodes(minlp), MINLPtreeNumActive(bb->tree), "", "", "", *obj,
-                         static_cast<double>(wallTimerElapsed(timers, kWallMipSolve)));
-              logPrintf(ctx, "%s", line);
-            }
+            if (MINLPisBetter(minlp, *obj) == 1 && ctx->mip_outlevel != 0)
+              MINLPprintRoundedPoint(minlp, bb->tree, *obj);
             MINLPupdateIncumbent(minlp, x, lambda, c, *obj, out.absFeasErr, out.relFeasErr,
                                  out.absOptErr, out.relOptErr);
             if (ctx->mip_terminate == 1) {

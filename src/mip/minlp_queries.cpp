@@ -135,3 +135,19 @@ void MINLProotBoundRecord(MINLPdata *minlp) {
                         cJSON_CreateNumber(wallTimerElapsed(ctx->timers, kWallSolve)));
   cJSON_AddItemToObject(ctx->jsonSummary, name, record);
 }
+
+bool MINLPtimeLimitReached(const OBX_context *ctx) {
+  return cpuTimerElapsed(ctx->timers, kCpuMipSolve) >= ctx->mip_maxtime_cpu ||
+         wallTimerElapsed(ctx->timers, kWallMipSolve) >= ctx->mip_maxtime_real;
+}
+
+void MINLPprintRoundedPoint(MINLPdata *minlp, const MINLPtree *tree, double obj) {
+  OBX_context *ctx = minlp->context;
+  if (ctx->mip_outlevel == 1)
+    logPrintf(ctx, "* %6d  %6d  %6s  %14s  r  %14s  %14.6e\n", MINLPnumNodes(minlp),
+              MINLPtreeNumActive(tree), "", "", "", obj);
+  else
+    logPrintf(ctx, "* %6d  %6d  %6s  %10s  r  %10s  %10.2e  %10.3f\n", MINLPnumNodes(minlp),
+              MINLPtreeNumActive(tree), "", "", "", obj,
+              static_cast<double>(wallTimerElapsed(ctx->timers, kWallMipSolve)));
+}

@@ -40,3 +40,10 @@ int32_t MINLPcheckPoint(MINLPdata *minlp, const double *x, const double *lambda,
 void MINLPlogBox(MINLPdata *minlp, const char *text);
 // A "Bound%d" record of the root bound in the JSON statistics (convex problems only).
 void MINLProotBoundRecord(MINLPdata *minlp);
+
+// The mixed-integer time limits: CPU slot 2 at mip_maxtime_cpu or wall slot 23 at
+// mip_maxtime_real.
+bool MINLPtimeLimitReached(const OBX_context *ctx);
+
+// The log line of a rounded point that improves the incumbent, "r" in the mark column.
+void MINLPprintRoundedPoint(MINLPdata *minlp, const MINLPtree *tree, double obj);

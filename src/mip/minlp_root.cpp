@@ -11,8 +11,10 @@
 #include "cuts/cut_pool.h"
 #include "cuts/separation.h"
 #include "mip/gub.h"
+#include "mip/hqg.h"
 #include "mip/lincons_store.h"
 #include "mip/minlp_bb.h"
+#include "mip/minlp_heuristic.h"
 #include "mip/minlp_log.h"
 #include "mip/minlp_queries.h"
 #include "mip/node.h"
@@ -231,6 +233,81 @@ int rootCuttingPlanes(MINLPdata *minlp, MINLPnode *root, int rc, double *x, doub
   return rc;
 }
 
+bool heuristicSearchWanted(const MINLPdata *minlp) {
+  const OBX_context *ctx = minlp->context;
+  return ctx->mip_heuristic_feaspump == 1 ||
+         (ctx->mip_heuristic_mpec == 1 && minlp->numBinVars > 0 && minlp->numIntVars == 0);
+}
+
+// Ends the heuristic search: the object is freed, its timer stopped and the cut requests that
+// were held back while it ran are given back.
+void endHeuristicSearch(MINLPdata *minlp) {
+  OBX_context *ctx = minlp->context;
+  if (minlp->heuristic == nullptr) return;
+  MINLPheurFree(minlp->heuristic, minlp->cutsActive);
+  minlp->heuristic = nullptr;
+  minlp->heuristicActive = 0;
+  wallTimerStop(ctx->timers, kWallMipHeuristics);
+  ctx->nlpMirRequested = minlp->savedNlpMirRequested;
+  ctx->liftProjectRequested = minlp->savedLiftProjectRequested;
+}
+
+// The heuristic search of the root phase, one MINLPheurSearch call per iteration while there is
+// no incumbent (or the search goes on to its limit). 1 when the root phase goes on, else the
+// code to return: a positive request of a sub-solve (the search resumes at the same step), -404
+// after a point under mip_terminate 1, or a time limit.
+int rootHeuristicSearch(MINLPdata *minlp, double *x, double *lambda, int evalStatus, double *obj,
+                        double *c, double *objGrad, double *jac, double *hess, double *hessVector,
+                        void *userParams) {
+  OBX_context *ctx = minlp->context;
+  if (minlp->heuristic == nullptr) {
+    wallTimerStart(ctx->timers, kWallMipHeuristics);
+    minlp->heuristic = MINLPheurCreate(ctx, minlp->debug, minlp->debugFile, ctx->mip_outlevel,
+                                       ctx->app_objGoal, ctx->mip_outsub, minlp->reuseSubContexts,
+                                       minlp->isLinear, minlp->numIntVars, minlp->numBinVars,
+                                       minlp->cutsActive);
+    minlp->heuristicActive = 1;
+    minlp->savedNlpMirRequested = ctx->nlpMirRequested;
+    minlp->savedLiftProjectRequested = ctx->liftProjectRequested;
+    ctx->nlpMirRequested = 0;
+    ctx->liftProjectRequested = 0;
+  }
+  MINLPheuristic *heur = minlp->heuristic;
+  while ((!minlp->haveIncumbent || ctx->mip_heuristic_terminate == 2) &&
+         MINLPheurIterations(heur) < ctx->mip_heuristic_maxit) {
+    double absFeas = 0.0, relFeas = 0.0, absOpt = 0.0, relOpt = 0.0;
+    const int rc = MINLPheurSearch(heur, minlp, MINLPheurNode(heur), minlp->linCons, x, lambda,
+                                   evalStatus, obj, c, objGrad, jac, hess, hessVector, userParams,
+                                   &absFeas, &relFeas, &absOpt, &relOpt);
+    if (rc > 0) return rc;
+    if (rc == 0) {
+      MINLPupdateIncumbent(minlp, x, lambda, c, *obj, absFeas, relFeas, absOpt, relOpt);
+      if (ctx->mip_terminate == 1) {
+        MINLPprintHeader(ctx, ctx->mip_outlevel);
+        MINLPprintIterIinf(minlp, ctx->mip_outlevel, MINLPcountIntInfeas(ctx, x), *obj);
+        endHeuristicSearch(minlp);
+        minlp->state = kMinlpFinished;
+        return kRcMipTerminate;
+      }
+      if (ctx->mip_heuristic_terminate == 1) minlp->state = kMinlpMethodCreated;
+    } else if (rc == -2) {
+      logPrintf(ctx, "Ombrix heuristic failed; terminating heuristic.\n");
+      break;
+    }
+    if (MINLPtimeLimitReached(ctx)) {
+      endHeuristicSearch(minlp);
+      minlp->state = kMinlpFinished;
+      return minlp->haveIncumbent ? kRcMipTimeLimitFeas : kRcMipTimeLimitInfeas;
+    }
+  }
+  if (MINLPheurIterations(heur) >= ctx->mip_heuristic_maxit)
+    logPrintf(ctx, "Ombrix heuristic terminating at iteration limit.\n");
+  if (ctx->mip_heuristic_terminate == 2 && minlp->haveIncumbent)
+    logPrintf(ctx, "Ombrix heuristic found an integer feasible point.\n");
+  endHeuristicSearch(minlp);
+  return 1;
+}
+
 }  // namespace
 
 void MINLProotCuts(MINLPdata *minlp, const double *jac) {
@@ -366,7 +443,7 @@ int MINLProotPhase(MINLPdata *minlp, int32_t *cutLoop, double *x, double *lambda
         return 0;
       }
       case kMinlpRootHeuristics: {
-        if (ctx->mip_heuristic_diving > 0) {
+        if (ctx->mip_heuristic_diving > 0 && minlp->heuristic == nullptr) {
           double absFeas = 0.0, relFeas = 0.0, absOpt = 0.0, relOpt = 0.0;
           float evalTime = 0.0f;
           if (NODEdive(ctx, root, x, lambda, obj, c, &absFeas, &relFeas, &absOpt, &relOpt,
@@ -375,10 +452,16 @@ int MINLProotPhase(MINLPdata *minlp, int32_t *cutLoop, double *x, double *lambda
             if (ctx->mip_terminate == 1) {
               MINLPprintHeader(ctx, ctx->mip_outlevel);
               MINLPprintIterIinf(minlp, ctx->mip_outlevel, MINLPcountIntInfeas(ctx, x), *obj);
+              endHeuristicSearch(minlp);
               minlp->state = kMinlpFinished;
               return kRcMipTerminate;
             }
           }
+        }
+        if (heuristicSearchWanted(minlp)) {
+          const int r = rootHeuristicSearch(minlp, x, lambda, evalStatus, obj, c, objGrad, jac,
+                                            hess, hessVector, userParams);
+          if (r != 1) return r;
         }
         minlp->state = kMinlpMethodCreated;
         return 1;
@@ -411,8 +494,21 @@ void MINLPbbStart(MINLPdata *minlp, int32_t cutLoop, double *x, double *obj) {
   MINLPprintIterIinf(minlp, ctx->mip_outlevel, MINLPcountIntInfeas(ctx, x), *obj);
 }
 
+void MINLPhqgStart(MINLPdata *minlp, double *x, double *obj) {
+  OBX_context *ctx = minlp->context;
+  MINLPnode *root = MINLPtreeRoot(minlp->tree);
+  logPrintf(ctx, "Ombrix using Hybrid QG method.\n");
+  minlp->hqg = HQGcreate(ctx, minlp->debug, minlp->debugFile, minlp, minlp->tree,
+                         minlp->pseudoCosts, minlp->linCons, minlp->xLoBnds, minlp->xUpBnds);
+  MINLPprintHeader(ctx, ctx->mip_outlevel);
+  *obj = NODEgetBound(root);
+  NODEgetSolution(root, x);
+  MINLPprintIterIinf(minlp, ctx->mip_outlevel, MINLPcountIntInfeas(ctx, x), *obj);
+}
+
 void MINLProotFree(MINLPdata *minlp) {
   OBX_context *ctx = minlp->context;
+  endHeuristicSearch(minlp);
   MINLPbbFree(minlp->bb, ctx);
   minlp->bb = nullptr;
   PSCfree(minlp->pseudoCosts, ctx);

@@ -16,6 +16,8 @@ int MINLProotPhase(MINLPdata *minlp, int32_t *cutLoop, double *x, double *lambda
                    double *hessVector, void *userParams);
 // State 8 for mip_method 4: creates the branch-and-bound object and prints the root line.
 void MINLPbbStart(MINLPdata *minlp, int32_t cutLoop, double *x, double *obj);
+// State 8 for mip_method 2: creates the Hybrid QG object and prints the root line.
+void MINLPhqgStart(MINLPdata *minlp, double *x, double *obj);
 // Releases what the root phase made: the branch-and-bound object, the pseudo-costs, the
 // linear-constraint store and the GUB set.
 void MINLProotFree(MINLPdata *minlp);

@@ -734,11 +734,9 @@ int defineReformulationCurrent(OBX_context *master, OBX_context *sub, Reformulat
   const int32_t n = master->app_n;
   const int32_t m = master->app_m;
   const int64_t nnzJ = master->app_nnzJ;
+  // The feasibility forms minimise the added variables: the evaluation of a node sub-context
+  // replaces the copied model's objective by that sum (NODEevalData.feasSlack, .feasPump).
   const bool feasibility = kind != Reformulation::kMpec;
-  // The feasibility forms minimise the added variables alone; the copied model's own objective
-  // cannot be taken out of it, so a master with objective terms is not reformulated here.
-  if (feasibility && master->modelInstance && master->modelInstance->objAdded)
-    return OBX_RC_INTERNAL_ERROR;
   int status = 0;
   if (subN > n) status = OB_add_vars(sub, subN - n, nullptr);
   if (status == 0) status = OB_set_var_lobnds_all(sub, xLo);

@@ -164,7 +164,9 @@ void setOptions(OBX_context *ctx, OBX_context *sub, const MINLPnode *node, int32
   sub->mipRootSub = noParent ? 1 : 0;
   if (node->feasPump) {
     sub->honorbnds = 1;
-    sub->presolve = 1;
+    // The pump projects onto the continuous relaxation: presolve would round the bounds of the
+    // variables that mipVarTypes marks integer and cut the projection short of the rounded point.
+    sub->presolve = 0;
   }
 }
 

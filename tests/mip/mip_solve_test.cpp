@@ -173,17 +173,6 @@ TEST_F(MilpSolveTest, TreeSearchIsNotPartOfTheBuild) {
   EXPECT_TRUE(mutexFree(h));
 }
 
-TEST_F(MilpSolveTest, HybridQgIsNotPartOfTheBuild) {
-  ModelContext c;
-  defineSmallMilp(c);
-  ASSERT_EQ(OB_set_int_param_by_name(c, "mip_method", 2), 0);
-  EXPECT_EQ(OB_solve(c), -600);
-  EXPECT_THAT(c.takeOutput(),
-              HasSubstr("ERROR: The Hybrid QG method (mip_method=2) is not available in this "
-                        "build.\n"));
-  EXPECT_TRUE(mutexFree(c));
-}
-
 TEST_F(MilpSolveTest, FailingStartEvaluationEndsTheSolve) {
   MipStandIns standIns;
   setInt("outlev", 1);

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         SetupCase{"FeasibilityPump", 0, 10, [](MINLPnode *n, OBX_context *) { n->feasPump = 1; },
                   [](const OBX_context *s) {
                     EXPECT_EQ(s->honorbnds, 1);
-                    EXPECT_EQ(s->presolve, 1);
+                    EXPECT_EQ(s->presolve, 0);
                     EXPECT_EQ(s->mipVarTypes, nullptr);
                   }},
         SetupCase{"RelaxationKeepsTheVariableTypes", 0, 10, nothing,
