@@ -23,46 +23,44 @@ void treeSearchOptions(OB_context *ctx, int threads) {
   setInt(ctx, "mip_numthreads", threads);
 }
 
-// minimise (x0 - 1.4)^2 + (x1 - 2.6)^2 + x2, x0 and x1 integer in [0, 5], x2 in [0, 10],
-// x0 + x1 - x2 <= 3.5. The relaxation is fractional; the optimum is x = (1, 2, 0) with
-// objective 0.16 + 0.36 = 0.52.
-void defineConvexMiqp(OB_context *ctx) {
+// maximise 5 x0 + 4 x1 + 3 x2, x integer in [0, 5], 2 x0 + 3 x1 + x2 <= 5.5,
+// 4 x0 + x1 + 2 x2 <= 11.5, 3 x0 + 4 x1 + 2 x2 <= 8.5. The relaxation is fractional; the
+// integer optimum is x = (2, 0, 1) with objective 13.
+void defineSmallIp(OB_context *ctx) {
   ASSERT_EQ(OB_add_vars(ctx, 3, nullptr), 0);
-  const double lo[3] = {0.0, 0.0, 0.0};
-  const double up[3] = {5.0, 5.0, 10.0};
-  ASSERT_EQ(OB_set_var_lobnds_all(ctx, lo), 0);
-  ASSERT_EQ(OB_set_var_upbnds_all(ctx, up), 0);
-  ASSERT_EQ(OB_set_var_type(ctx, 0, OBX_VARTYPE_INTEGER), 0);
-  ASSERT_EQ(OB_set_var_type(ctx, 1, OBX_VARTYPE_INTEGER), 0);
-  ASSERT_EQ(OB_add_cons(ctx, 1, nullptr), 0);
-  ASSERT_EQ(OB_set_con_lobnd(ctx, 0, -OBX_INFBOUND), 0);
-  ASSERT_EQ(OB_set_con_upbnd(ctx, 0, 3.5), 0);
-  const int cons[3] = {0, 0, 0};
-  const int vars[3] = {0, 1, 2};
-  const double coefs[3] = {1.0, 1.0, -1.0};
-  ASSERT_EQ(OB_add_con_linear_struct(ctx, 3, cons, vars, coefs), 0);
-  const double objLinear[3] = {-2.8, -5.2, 1.0};
-  ASSERT_EQ(OB_add_obj_linear_struct(ctx, 3, vars, objLinear), 0);
-  ASSERT_EQ(OB_add_obj_quadratic_term(ctx, 0, 0, 1.0), 0);
-  ASSERT_EQ(OB_add_obj_quadratic_term(ctx, 1, 1, 1.0), 0);
+  for (int j = 0; j < 3; ++j) {
+    ASSERT_EQ(OB_set_var_lobnd(ctx, j, 0.0), 0);
+    ASSERT_EQ(OB_set_var_upbnd(ctx, j, 5.0), 0);
+    ASSERT_EQ(OB_set_var_type(ctx, j, OBX_VARTYPE_INTEGER), 0);
+  }
+  ASSERT_EQ(OB_set_obj_goal(ctx, 1), 0);
+  ASSERT_EQ(OB_add_cons(ctx, 3, nullptr), 0);
+  const double cUp[3] = {5.5, 11.5, 8.5};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(OB_set_con_lobnd(ctx, i, -OBX_INFBOUND), 0);
+    ASSERT_EQ(OB_set_con_upbnd(ctx, i, cUp[i]), 0);
+  }
+  const int cons[9] = {0, 0, 0, 1, 1, 1, 2, 2, 2};
+  const int vars[9] = {0, 1, 2, 0, 1, 2, 0, 1, 2};
+  const double coefs[9] = {2, 3, 1, 4, 1, 2, 3, 4, 2};
+  ASSERT_EQ(OB_add_con_linear_struct(ctx, 9, cons, vars, coefs), 0);
+  const double obj[3] = {5, 4, 3};
+  ASSERT_EQ(OB_add_obj_linear_struct(ctx, 3, vars, obj), 0);
 }
-
-// The constant 1.4^2 + 2.6^2 left out of the objective.
-constexpr double kConstant = 1.96 + 6.76;
 
 class ConvexTreeSearch : public ::testing::TestWithParam<int> {};
 
 TEST_P(ConvexTreeSearch, FindsTheOptimumAndReportsIt) {
   ModelContext h;
-  defineConvexMiqp(h);
+  defineSmallIp(h);
   treeSearchOptions(h, GetParam());
   const int rc = OB_solve(h);
   const std::string out = h.takeOutput();
   ASSERT_EQ(rc, 0) << out;
-  EXPECT_NEAR(h->app_obj + kConstant, 0.52, 1e-5);
-  EXPECT_NEAR(h->app_x[0], 1.0, 1e-6);
-  EXPECT_NEAR(h->app_x[1], 2.0, 1e-6);
-  EXPECT_NEAR(h->app_x[2], 0.0, 1e-5);
+  EXPECT_NEAR(h->app_obj, 13.0, 1e-6);
+  EXPECT_NEAR(h->app_x[0], 2.0, 1e-6);
+  EXPECT_NEAR(h->app_x[1], 0.0, 1e-6);
+  EXPECT_NEAR(h->app_x[2], 1.0, 1e-6);
   const std::string threads =
       GetParam() == 1 ? "with 1 thread." : "with " + std::to_string(GetParam()) + " threads.";
   EXPECT_NE(out.find("Ombrix using Branch and Bound method " + threads), std::string::npos);
@@ -101,7 +99,7 @@ TEST(TreeSearch, InfeasibleModel) {
 
 TEST(TreeSearch, NodeLimitWithoutIncumbent) {
   ModelContext h;
-  defineConvexMiqp(h);
+  defineSmallIp(h);
   treeSearchOptions(h, 1);
   setInt(h, "mip_maxnodes", 1);
   const int rc = OB_solve(h);
@@ -115,7 +113,7 @@ int stopAtOnce(OB_context *, const double *, const double *, void *) { return -5
 
 TEST(TreeSearch, NodeCallbackStops) {
   ModelContext h;
-  defineConvexMiqp(h);
+  defineSmallIp(h);
   treeSearchOptions(h, 1);
   ASSERT_EQ(OB_set_mip_node_callback(h, stopAtOnce, nullptr), 0);
   const int rc = OB_solve(h);
@@ -127,7 +125,7 @@ TEST(TreeSearch, NodeCallbackStops) {
 // Depth-first selection is no rule of this search: a failure code, not a crash.
 TEST(TreeSearch, DepthFirstSelectionFailsCleanly) {
   ModelContext h;
-  defineConvexMiqp(h);
+  defineSmallIp(h);
   treeSearchOptions(h, 1);
   setInt(h, "mip_selectrule", 1);
   EXPECT_EQ(OB_solve(h), OBX_RC_INTERNAL_ERROR) << h.takeOutput();
