@@ -3,6 +3,9 @@
 #include <cjson/cJSON.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -392,6 +395,26 @@ TEST_F(P0033, ThreeThreadsGiveTheSameLogEveryRun) {
       ASSERT_EQ(out, first) << "run " << run;
     }
   }
+}
+
+// A failure of the search's own steps (here the Gantt trace, written when the search has ended,
+// cannot be opened) ends the solve with the internal-error code; nothing is thrown out of it.
+TEST(TreeSearch, FailureOfItsOwnStepsIsAnErrorCode) {
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.file("odbg_mip_gantt_tasks.csv").c_str(), 0700), 0);
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  int rc = 0;
+  {
+    ModelContext h;
+    defineSmallIp(h);
+    treeSearchOptions(h, 1);
+    setInt(h, "mip_debug", 1);
+    rc = OB_solve(h);
+  }
+  EXPECT_EQ(chdir(previous), 0);
+  EXPECT_EQ(rc, OBX_RC_INTERNAL_ERROR);
 }
 
 }  // namespace
