@@ -324,11 +324,15 @@ class P0033 : public ::testing::Test {
   }
 };
 
-TEST_F(P0033, OptimumKnapsackLineAndJsonRecord) {
+// mip_knapsack 1 derives covers at the root, 2 separates lifted covers at the nodes.
+class P0033Knapsack : public P0033, public ::testing::WithParamInterface<int> {};
+
+TEST_P(P0033Knapsack, OptimumKnapsackLineAndJsonRecord) {
+  const int knapsack = GetParam();
   TempDir dir;
   ModelContext h;
   load(h, 1);
-  setInt(h, "mip_knapsack", 1);
+  setInt(h, "mip_knapsack", knapsack);
   setInt(h, "out_jsoninfo", 1);
   const std::string path = dir.file("p0033.json");
   ASSERT_EQ(OB_set_char_param_by_name(h, "out_jsonname", path.c_str()), 0);
@@ -343,12 +347,15 @@ TEST_F(P0033, OptimumKnapsackLineAndJsonRecord) {
       << out;
   const int computed = std::stoi(line[1]);
   const int added = std::stoi(line[2]);
-  // With mip_knapsack 1 the covers come from the root alone; every node that applies one of
-  // them adds it again.
+  // mip_knapsack 1: the root covers, which count as computed, are all there is; 2: lifted covers
+  // separated at the nodes only. Every node that applies a cut adds it again.
   std::smatch derived;
-  ASSERT_TRUE(
-      std::regex_search(out, derived, std::regex("Ombrix derived ([0-9]+) knapsack covers")));
-  EXPECT_EQ(computed, std::stoi(derived[1]));
+  const bool rootCovers =
+      std::regex_search(out, derived, std::regex("Ombrix derived ([0-9]+) knapsack covers"));
+  EXPECT_EQ(rootCovers, knapsack == 1);
+  if (rootCovers) {
+    EXPECT_EQ(computed, std::stoi(derived[1]));
+  }
   EXPECT_GT(computed, 0);
   EXPECT_GT(added, 0);
 
@@ -364,12 +371,17 @@ TEST_F(P0033, OptimumKnapsackLineAndJsonRecord) {
   const cJSON *restarted = cJSON_GetObjectItem(record, "HasRestarted");
   ASSERT_TRUE(cJSON_IsNumber(restarted));
   EXPECT_TRUE(restarted->valuedouble == 0 || restarted->valuedouble == 1);
-  const cJSON *knapsack = cJSON_GetObjectItem(cJSON_GetObjectItem(record, "Cuts"), "Knapsack");
-  ASSERT_NE(knapsack, nullptr);
-  EXPECT_EQ(cJSON_GetObjectItem(knapsack, "Computed")->valuedouble, computed);
-  EXPECT_EQ(cJSON_GetObjectItem(knapsack, "Added")->valuedouble, added);
+  const cJSON *member = cJSON_GetObjectItem(cJSON_GetObjectItem(record, "Cuts"), "Knapsack");
+  ASSERT_NE(member, nullptr);
+  EXPECT_EQ(cJSON_GetObjectItem(member, "Computed")->valuedouble, computed);
+  EXPECT_EQ(cJSON_GetObjectItem(member, "Added")->valuedouble, added);
   cJSON_Delete(tree);
 }
+
+INSTANTIATE_TEST_SUITE_P(Separation, P0033Knapsack, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                           return info.param == 1 ? "RootCovers" : "LiftedAtNodes";
+                         });
 
 // The log of a search with three threads is the same, byte for byte, run after run (up to the
 // final statistics, which hold times).
