@@ -1,5 +1,7 @@
-// The parallel branch and bound (mip_method 1) end to end through the public interface: the
-// return codes, the EXIT texts and the final statistics.
+// The parallel branch and bound (mip_method 1) end to end through the public interface: optima
+// with one and three threads, the return codes and their rule order, the EXIT texts, limits,
+// selection and branching rules, p0033 from its MPS file with the cut statistics and the JSON
+// record, and logs that are the same from run to run.
 #include <cjson/cJSON.h>
 #include <gtest/gtest.h>
 
