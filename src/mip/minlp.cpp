@@ -1,6 +1,7 @@
 // The mixed-integer run record: creation, release, and MINLPrun, the resumable state machine
 // that evaluates the start point and dispatches by option mip_method.
 #include "mip/minlp.h"
+#include "mip/tree_search.h"
 
 #include <float.h>
 #include <math.h>
@@ -154,7 +155,8 @@ int afterDerivatives(MINLPdata *minlp, const double *x, int evalStatus, double *
   MINLProotCuts(minlp, jac);
   if (ctx->mip_method == kMipMethodTreeSearch) {
     if (testHooks.mipTreeSearch) return testHooks.mipTreeSearch(ctx);
-    return methodUnavailable(minlp, "The parallel tree search");
+    minlp->state = kMinlpFinished;
+    return run_minlp_tree_search(ctx, minlp->linCons);
   }
   minlp->state = kMinlpRootSetUp;
   return 1;

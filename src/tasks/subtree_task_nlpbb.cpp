@@ -1,13 +1,21 @@
-// Construction, priority and release of the subtree task.
+// Construction, start, publication and splitting of the subtree task.
 #include "tasks/subtree_task_nlpbb.h"
 
+#include <cfenv>
+#include <cmath>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "ombrix.h"
-#include "treesearch/solver_global_data.h"
+#include "treesearch/solution.h"
 
 namespace ombrix {
+
+double round_nearest(double x) {
+  std::fesetround(FE_TONEAREST);
+  return std::nearbyint(x);
+}
 
 SubtreeTaskNLPBB::SubtreeTaskNLPBB(
     treesearch::AbstractTask &creator,
@@ -28,19 +36,123 @@ SubtreeTaskNLPBB::~SubtreeTaskNLPBB() {
 }
 
 std::vector<double> SubtreeTaskNLPBB::get_priority() const {
-  const treesearch::AbstractNode &root = *node_manager_->get_root_node();
-  return {0.0, static_cast<double>(get_ombrix_task_info().phase_), root.get_bound(),
-          -static_cast<double>(root.depth)};
+  const treesearch::AbstractNode &first = *node_manager_->get_root_node();
+  return {0.0, static_cast<double>(get_ombrix_task_info().phase_), first.get_bound(),
+          -static_cast<double>(first.depth)};
 }
 
-std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process_node(
-    const std::shared_ptr<treesearch::AbstractNode> &) {
-  throw std::logic_error("not built yet");
+OBX_context *SubtreeTaskNLPBB::root() const {
+  return get_solver_global_data().get_root_context();
+}
+
+void SubtreeTaskNLPBB::run() {
+  treesearch::AbstractSubtreeTask::run();
+  // A task stopped by an out-of-memory solve ends without the usual publication; the flag must
+  // still reach the search so that it ends with the right code.
+  if (out_of_memory_ && !published_) {
+    global_data_->update_targeted_time_stamp_data(
+        *this, [](treesearch::AbstractMachineGlobalData::AbstractTimeStampData &data) {
+          static_cast<MachineGlobalData::TimeStampData &>(data).out_of_memory_ = true;
+        });
+  }
+}
+
+void SubtreeTaskNLPBB::start() {
+  MachineGlobalData &gd = get_solver_global_data();
+  starting_time_stamp_data_ =
+      &static_cast<MachineGlobalData::TimeStampData &>(gd.get_starting_time_stamp_data(*this));
+  const treesearch::SolutionPool &pool = *starting_time_stamp_data_->solution_pool_;
+  if (!pool.empty()) {
+    starting_best_solution_ = pool.get_best_solution();
+    incumbent_ = starting_best_solution_;
+  }
+  pseudo_costs_.assign(static_cast<size_t>(std::max(root()->app_n, 0)),
+                       VariablePseudoCostInformation());
+  if (gd.get_debug() == 1) debug_stream_ << "Start task " << get_name();
+}
+
+bool restart_triggered(const OBX_context *orig, const OBX_context *first_context,
+                       int64_t processed_nodes) {
+  int64_t count = 0;
+  for (int32_t j = 0; j < orig->app_n; ++j) {
+    const int32_t type = orig->app_varType[j];
+    if (type != 1 && type != 2) continue;
+    if (first_context->app_xUpBnds[j] - first_context->app_xLoBnds[j] < 0.5) continue;
+    const double x = first_context->app_x[j];
+    if (std::fabs(x - round_nearest(x)) > orig->mip_integer_tol) count += 1;
+  }
+  return 4 * count < processed_nodes;
+}
+
+void SubtreeTaskNLPBB::update_time_stamp_data(
+    treesearch::AbstractMachineGlobalData::AbstractTimeStampData &abstract_data) {
+  auto &data = static_cast<MachineGlobalData::TimeStampData &>(abstract_data);
+  MachineGlobalData &gd = get_solver_global_data();
+  OBX_context *orig = root();
+  published_ = true;
+
+  if (out_of_memory_) data.out_of_memory_ = true;
+  if (incumbent_ && incumbent_ != starting_best_solution_)
+    data.solution_pool_->add_solution(incumbent_);
+
+  // Restart when the first node's relaxation had few fractional variables for the work done.
+  const MachineGlobalData::TimeStampData &start_data = *starting_time_stamp_data_;
+  if (start_data.restart_phase_ == 0 &&
+      start_data.created_node_count_ - start_data.processed_node_count_ > 100 && current_node_) {
+    const treesearch::AbstractNode *first = current_node_.get();
+    while (first->father) first = first->father.get();
+    const auto *first_nlpbb = static_cast<const NodeNLPBB *>(first);
+    if (first_nlpbb->context_ != nullptr && orig->app_varType != nullptr &&
+        restart_triggered(orig, first_nlpbb->context_, start_data.processed_node_count_))
+      data.restart_phase_ = 1;
+  }
+
+  data.updated_nodes_.push_back(
+      std::static_pointer_cast<NodeNLPBB>(node_manager_->get_root_node()));
+  if (orig->app_varType != nullptr)
+    add_pseudo_cost_table(data.pseudo_costs_, pseudo_costs_, orig->app_varType);
+  data.iterations_per_time_stamp_ =
+      std::max(data.iterations_per_time_stamp_, first_solve_iterations_);
+  for (const std::shared_ptr<Cut> &cut : cuts_) data.cuts_.insert(cut);
+  data.has_last_objective_ = true;
+  if (oc_ != nullptr) data.last_objective_ = oc_->app_obj;
+
+  data.statistics_.add(statistics_);
+  data.node_time_ += node_time_;
+  for (size_t k = 0; k < cut_statistics_.size(); ++k) {
+    data.cut_statistics_[k].time += cut_statistics_[k].time;
+    data.cut_statistics_[k].computed += cut_statistics_[k].computed;
+    data.cut_statistics_[k].added += cut_statistics_[k].added;
+  }
+  HeuristicStatistics &rounding = data.heuristic_statistics_[kHeuristicRounding];
+  rounding.calls += rounding_calls_;
+  rounding.successes += rounding_successes_;
+  rounding.time += rounding_time_;
+  if (gd.get_debug() == 1) write_debug_text(gd, debug_stream_);
+}
+
+treesearch::DfsLimits split_limits(int32_t select_rule, int64_t task_id, int64_t threads) {
+  treesearch::DfsLimits limits;
+  if (select_rule == 2 || (select_rule == 3 && task_id < threads)) {
+    limits.max_relative_depth = 0;
+  } else if (select_rule == 3) {
+    limits.max_younger_siblings = 0;
+  } else {
+    throw std::invalid_argument("Invalid value for 'mip_nSelectRule': '" +
+                                std::to_string(select_rule) + "'");
+  }
+  return limits;
 }
 
 std::unique_ptr<treesearch::AbstractTask> SubtreeTaskNLPBB::new_subtree_task(
-    const std::shared_ptr<treesearch::AbstractNode> &) {
-  throw std::logic_error("not built yet");
+    const std::shared_ptr<treesearch::AbstractNode> &node) {
+  if (node == node_manager_->get_root_node())
+    throw std::runtime_error("Root node should not be passed as new_subtree_task argument.");
+  MachineGlobalData &gd = get_solver_global_data();
+  const treesearch::DfsLimits limits = split_limits(
+      root()->mip_selectrule, get_node()->id, gd.get_parameters().number_of_threads);
+  auto manager = std::make_unique<treesearch::DfsLocalNodeManager>(node, limits);
+  return std::make_unique<SubtreeTaskNLPBB>(*this, std::move(manager), std::vector<double>());
 }
 
 }  // namespace ombrix

@@ -1,15 +1,23 @@
-// The branch-and-bound subtree task: one subtree of the search on a private sub-context. Here
-// only what starting a search needs: construction, priority and publication offset. Node
-// processing is built with the rest of the subtree task; until then processing a node raises
-// logic_error.
+// The branch-and-bound subtree task: one subtree of the search on a private sub-context, reused
+// from a node to its child. It reads what other tasks found from its starting time stamp and
+// publishes its own results (solutions, pseudo-costs, statistics, node values, the restart
+// decision) into its targeted time stamp once, at its end.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <sstream>
 #include <vector>
 
+#include "tasks/branching_decision.h"
+#include "tasks/cut.h"
+#include "tasks/node_nlpbb.h"
+#include "tasks/pseudo_costs.h"
 #include "tasks/sub_context.h"
 #include "treesearch/abstract_subtree_task.h"
+#include "treesearch/nlp_statistics.h"
+#include "treesearch/solver_global_data.h"
 #include "treesearch/solver_task.h"
 
 namespace ombrix {
@@ -25,18 +33,88 @@ class SubtreeTaskNLPBB : public OmbrixTask, public treesearch::AbstractSubtreeTa
   // {0, phase, bound of the first node, minus its depth}.
   std::vector<double> get_priority() const override;
   int64_t get_targeted_time_stamp_offset() const override { return 2; }
+  // The run loop; an out-of-memory stop still publishes its flag.
+  void run() override;
+  void start() override;
+  // The node's children in decision order, or none when the node is finished.
   std::vector<std::shared_ptr<treesearch::AbstractNode>> process_node(
       const std::shared_ptr<treesearch::AbstractNode> &node) override;
+  void update_time_stamp_data(
+      treesearch::AbstractMachineGlobalData::AbstractTimeStampData &data) override;
   std::unique_ptr<treesearch::AbstractTask> new_subtree_task(
       const std::shared_ptr<treesearch::AbstractNode> &node) override;
 
+  // The branching of the node just solved, read from oc_.
+  BranchingDecisions select_branching();
+
   const std::vector<double> &get_start_x() const { return start_x_; }
   SubSolveCallbackData &get_callback_data() { return *callback_data_; }
+  const std::shared_ptr<treesearch::AbstractSolution> &get_incumbent() const {
+    return incumbent_;
+  }
+  const std::vector<VariablePseudoCostInformation> &get_pseudo_costs() const {
+    return pseudo_costs_;
+  }
+  bool is_out_of_memory() const { return out_of_memory_; }
+  bool is_stop_requested() const { return stop_requested_; }
 
  protected:
+  // The root context of the search.
+  OBX_context *root() const;
+  bool minimising() const;
+  // Closes the current node without an objective (±infinity) and propagates.
+  void close_current_node();
+  // Offers the solution of oc_ as a leaf solution.
+  void record_leaf_solution();
+  // Prune tests on a value: incumbent, then cutoff (only the cutoff when with_incumbent is false).
+  bool pruned_by_incumbent(double value) const;
+  bool pruned_by_cutoff(double value) const;
+  // Whether round r of the current node may run a cut round.
+  bool cut_round_eligible(int32_t round) const;
+  // One cut round at the current node; the number of cuts added to oc_.
+  int64_t run_cut_round();
+  // The record of cut_statistics_ for a CutType code, or null.
+  CutStatistics *cut_record(int32_t type);
+  void fail_if_not_integral_tight(int32_t j, double value, const char *name) const;
+
+  MachineGlobalData::TimeStampData *starting_time_stamp_data_ = nullptr;
   std::vector<double> start_x_;
   std::unique_ptr<SubSolveCallbackData> callback_data_;
+  std::shared_ptr<treesearch::AbstractNode> current_node_;
+  NodeNLPBB *current_nlpbb_ = nullptr;
+  std::shared_ptr<treesearch::AbstractNode> last_node_;
+  std::vector<std::shared_ptr<treesearch::AbstractNode>> path_;
+  int64_t next_node_id_ = 1;
+  bool out_of_memory_ = false;
+  bool published_ = false;
+  int32_t first_solve_iterations_ = -1;
+  OmbrixNlpStatistics statistics_;
+  double node_time_ = 0.0;
+  int64_t rounding_calls_ = 0;
+  int64_t rounding_successes_ = 0;
+  // Indexed like kCutStatisticsOrder.
+  std::array<CutStatistics, 7> cut_statistics_{};
+  double rounding_time_ = 0.0;
+  std::ostringstream debug_stream_;
   OBX_context *oc_ = nullptr;  // owned
+  std::shared_ptr<treesearch::AbstractSolution> starting_best_solution_;
+  std::shared_ptr<treesearch::AbstractSolution> incumbent_;
+  std::vector<VariablePseudoCostInformation> pseudo_costs_;
+  std::vector<std::shared_ptr<Cut>> cuts_;
 };
+
+// Cut rounds run at depth 0 and at depths that are powers of two.
+bool cut_round_depth(int64_t depth);
+
+// nearbyint in round-to-nearest mode.
+double round_nearest(double x);
+
+// The limits of the node manager of a task split off by new_subtree_task, by mip_selectrule;
+// task_id is the id of the splitting task's TaskNode. Throws invalid_argument for other rules.
+treesearch::DfsLimits split_limits(int32_t select_rule, int64_t task_id, int64_t threads);
+
+// Whether the restart trigger fires: count fractional integer variables of first_context.
+bool restart_triggered(const OBX_context *orig, const OBX_context *first_context,
+                       int64_t processed_nodes);
 
 }  // namespace ombrix

@@ -12,15 +12,18 @@
 #include "mip/node_heuristics.h"
 #include "mip/tree.h"
 #include "mip_test_model.h"
-#include "synthesis_model.h"
 #include "older_mip_model.h"
 #include "support/context_fixture.h"
 #include "support/model_support.h"
+#include "synthesis_model.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
+
+constexpr double kSynthesisOptimum = synthesis::kOptimum;
+using synthesis::defineForSerialMethods;
 
 double objectiveOf(OB_context *h) {
   double obj = 0.0;
@@ -30,7 +33,7 @@ double objectiveOf(OB_context *h) {
 
 TEST(BranchAndBoundSolveTest, ConvexSynthesisModelReachesItsOptimum) {
   ModelContext h;
-  defineSynthesis(h);
+  defineForSerialMethods(h);
   EXPECT_EQ(OB_solve(h), 0);
   const std::string out = h.takeOutput();
   EXPECT_THAT(out, HasSubstr("Ombrix solving root node relaxation"));
@@ -53,7 +56,7 @@ namespace {
 // are counted in the final report.
 TEST(BranchAndBoundSolveTest, RootMirCutsKeepTheOptimum) {
   ModelContext h;
-  defineSynthesis(h);
+  defineForSerialMethods(h);
   ASSERT_EQ(OB_set_int_param_by_name(h, "mip_mir", 2), 0);
   ASSERT_EQ(OB_set_int_param_by_name(h, "mip_rootalg", 1), 0);
   EXPECT_EQ(OB_solve(h), 0);
@@ -64,7 +67,7 @@ TEST(BranchAndBoundSolveTest, RootMirCutsKeepTheOptimum) {
 
 TEST(BranchAndBoundSolveTest, InfeasibleConvexModelEndsWithItsRootCode) {
   ModelContext h;
-  defineSynthesis(h);
+  defineForSerialMethods(h);
   // x0 + x1 >= 5 cannot hold with x0, x1 <= 2.
   int con = -1;
   ASSERT_EQ(OB_add_con(h, &con), 0);
@@ -95,7 +98,7 @@ class BranchAndBoundLimitTest : public ::testing::TestWithParam<LimitCase> {};
 TEST_P(BranchAndBoundLimitTest, EndsTheSearch) {
   const LimitCase &p = GetParam();
   ModelContext h;
-  defineSynthesis(h);
+  defineForSerialMethods(h);
   // The root heuristic search stays off: the cases are about the node loop.
   ASSERT_EQ(OB_set_int_param_by_name(h, "mip_heuristic_feaspump", 0), 0);
   ASSERT_EQ(OB_set_int_param_by_name(h, "mip_heuristic_mpec", 0), 0);
@@ -120,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BranchAndBoundSolveTest, RootCuttingPlaneLoopReportsItsRounds) {
   ModelContext h;
-  defineSynthesis(h);
+  defineForSerialMethods(h);
   ASSERT_EQ(OB_set_int_param_by_name(h, "mip_cutting_plane", 1), 0);
   EXPECT_EQ(OB_solve(h), 0);
   EXPECT_NEAR(objectiveOf(h), kSynthesisOptimum, 1e-4 * kSynthesisOptimum);
@@ -131,7 +134,7 @@ TEST(BranchAndBoundSolveTest, RootCuttingPlaneLoopReportsItsRounds) {
 
 TEST(BranchAndBoundSolveTest, RootDiveFindsAnIntegerPoint) {
   ModelContext h;
-  defineSynthesis(h);
+  defineForSerialMethods(h);
   ASSERT_EQ(OB_set_int_param_by_name(h, "mip_heuristic_diving", 1), 0);
   ASSERT_EQ(OB_set_int_param_by_name(h, "mip_terminate", 1), 0);
   EXPECT_EQ(OB_solve(h), -404);
@@ -147,7 +150,7 @@ TEST(BranchAndBoundSolveTest, StrongBranchingAndDepthFirstReachTheSameOptimum) {
                                     {"mip_rounding", 0},
                                     {"mip_branchrule", 1}}) {
     ModelContext h;
-    defineSynthesis(h);
+    defineForSerialMethods(h);
     ASSERT_EQ(OB_set_int_param_by_name(h, name, value), 0);
     EXPECT_EQ(OB_solve(h), 0) << name;
     EXPECT_NEAR(objectiveOf(h), kSynthesisOptimum, 1e-4 * kSynthesisOptimum) << name;

@@ -86,7 +86,7 @@ void defineEx1223a(OB_context *h) {
   ASSERT_EQ(OB_set_int_param_by_name(h, "convex", 1), 0);
 }
 
-void defineSynthesisForHqg(OB_context *h) { defineSynthesis(h); }
+void defineSynthesisForHqg(OB_context *h) { synthesis::defineForSerialMethods(h); }
 
 struct HqgCase {
   const char *name;
@@ -118,7 +118,7 @@ TEST_P(HqgSolveTest, ReachesTheKnownOptimum) {
 
 INSTANTIATE_TEST_SUITE_P(MinlpLib, HqgSolveTest,
                          ::testing::Values(HqgCase{"synthes1", defineSynthesisForHqg,
-                                                   kSynthesisOptimum},
+                                                   synthesis::kOptimum},
                                            HqgCase{"ex1223a", defineEx1223a, kEx1223aOptimum}),
                          [](const auto &info) { return std::string(info.param.name); });
 
@@ -204,7 +204,7 @@ int failingSynthesisFunctions(OB_context *ctx, EvalCallback *cb, const EvalReque
                               EvalResult *res, void *user) {
   if (ctx == gFailingMaster && ctx->minlp && ctx->minlp->state == kMinlpMethodRunning)
     return gFailureCode;
-  return synthesisFunctions(ctx, cb, req, res, user);
+  return synthesis::synthesisFunctions(ctx, cb, req, res, user);
 }
 
 struct EvalFailureCase {
@@ -218,7 +218,7 @@ class HqgEvaluationTest : public ::testing::TestWithParam<EvalFailureCase> {};
 TEST_P(HqgEvaluationTest, FailedEvaluationAtTheRootEndsTheMethod) {
   gFailureCode = GetParam().userCode;
   ModelContext h;
-  defineSynthesis(h);
+  synthesis::defineForSerialMethods(h);
   h->modelInstance->callbacks[0]->funcCallback = failingSynthesisFunctions;
   ASSERT_EQ(OB_set_int_param_by_name(h, "mip_method", 2), 0);
   ASSERT_EQ(OB_set_int_param_by_name(h, "mip_heuristic_feaspump", 0), 0);

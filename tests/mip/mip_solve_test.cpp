@@ -161,13 +161,12 @@ TEST_F(MilpSolveTest, IntegerVariablesAreNeverScaled) {
   EXPECT_EQ(h->app_xScaleCenters[1], 1.0);
 }
 
-TEST_F(MilpSolveTest, TreeSearchIsNotPartOfTheBuild) {
+// AUTO picks the tree search for a MILP; it solves the model and leaves the run record freed.
+TEST_F(MilpSolveTest, TreeSearchSolvesTheModel) {
   setInt("outlev", 1);
-  EXPECT_EQ(OB_solve(h), -600);
-  EXPECT_THAT(h.takeOutput(),
-              HasSubstr("ERROR: The parallel tree search (mip_method=1) is not available in this "
-                        "build.\n"));
-  EXPECT_EQ(h->status, 5);
+  EXPECT_EQ(OB_solve(h), 0);
+  EXPECT_THAT(h.takeOutput(), HasSubstr("Ombrix using Branch and Bound method"));
+  EXPECT_NEAR(h->app_obj, 1.0, 1e-6);
   EXPECT_EQ(h->solving, 0);
   EXPECT_EQ(h->minlp, nullptr);
   EXPECT_TRUE(mutexFree(h));

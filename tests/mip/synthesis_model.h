@@ -1,24 +1,24 @@
-// The MINLPLib process-synthesis model synthes1 through the current interface, shared by the
-// tests of the serial mixed-integer methods.
+// A process-synthesis MINLP through the public interface, for the tests of the branch and bound
+// methods: 3 continuous variables x0..x2 (x0, x1 in [0, 2], x2 in [0, 1]) and 3 binaries
+// b3..b5; u = x0 - x1 + 1, v = x1 + 1:
+//   min 5 b3 + 6 b4 + 8 b5 + 10 x0 - 7 x2 - 18 ln v - 19.2 ln u + 10
+//   0.8 ln v + 0.96 ln u - 0.8 x2 >= 0
+//   ln v + 1.2 ln u - x2 - 2 b5 >= -2
+//   x1 - x0 <= 0,  x1 - 2 b3 <= 0,  x0 - x1 - 2 b4 <= 0,  b3 + b4 <= 1
+// Its optimum 6.0097589 has b4 = 1 and x0 = 1.3010, x1 = 0, x2 = 1. The model is convex.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <math.h>
 
-#include "api/eval_callback.h"
 #include "ombrix.h"
 
-// A process-synthesis model with 3 continuous variables x0..x2 (x0, x1 in [0, 2], x2 in [0, 1])
-// and 3 binaries b3..b5; u = x0 - x1 + 1, v = x1 + 1:
-//   min 5 b3 + 6 b4 + 8 b5 + 10 x0 - 7 x2 - 18 ln v - 19.2 ln u + 10
-//   0.8 ln v + 0.96 ln u - 0.8 x2 >= 0
-//   ln v + 1.2 ln u - x2 - 2 b5 >= -2
-//   x1 - x0 <= 0,  x1 - 2 b3 <= 0,  x0 - x1 - 2 b4 <= 0,  b3 + b4 <= 1
-// Its optimum 6.0097589 has b4 = 1 and x0 = 1.3010, x1 = 0, x2 = 1.
-inline constexpr double kSynthesisOptimum = 6.0097589;
+namespace synthesis {
 
-inline int synthesisFunctions(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res,
-                              void *) {
+constexpr double kOptimum = 6.0097589;
+
+inline int synthesisFunctions(OB_context *, EvalCallback *, const EvalRequest *req,
+                              EvalResult *res, void *) {
   const double *x = req->x;
   const double u = x[0] - x[1] + 1.0, v = x[1] + 1.0;
   if (u <= 0.0 || v <= 0.0) return -1;
@@ -28,8 +28,8 @@ inline int synthesisFunctions(OB_context *, EvalCallback *, const EvalRequest *r
   return 0;
 }
 
-inline int synthesisGradients(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res,
-                              void *) {
+inline int synthesisGradients(OB_context *, EvalCallback *, const EvalRequest *req,
+                              EvalResult *res, void *) {
   const double *x = req->x;
   const double u = x[0] - x[1] + 1.0, v = x[1] + 1.0;
   if (u <= 0.0 || v <= 0.0) return -1;
@@ -42,8 +42,8 @@ inline int synthesisGradients(OB_context *, EvalCallback *, const EvalRequest *r
   return 0;
 }
 
-inline int synthesisHessian(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res,
-                            void *) {
+inline int synthesisHessian(OB_context *, EvalCallback *, const EvalRequest *req,
+                            EvalResult *res, void *) {
   const double *x = req->x;
   const double u = x[0] - x[1] + 1.0, v = x[1] + 1.0;
   if (u <= 0.0 || v <= 0.0) return -1;
@@ -65,8 +65,8 @@ inline int synthesisHessian(OB_context *, EvalCallback *, const EvalRequest *req
   return 0;
 }
 
-// Defined for the serial branch and bound (mip_method 4) with the convex flag and outlev 2.
-inline void defineSynthesis(OB_context *h) {
+// The model alone: variables, rows, objective and the callback with exact derivatives.
+inline void defineModel(OB_context *h) {
   ASSERT_EQ(OB_add_vars(h, 6, nullptr), 0);
   const double lo[6] = {0, 0, 0, 0, 0, 0};
   const double up[6] = {2, 2, 1, 1, 1, 1};
@@ -94,7 +94,15 @@ inline void defineSynthesis(OB_context *h) {
   ASSERT_EQ(OB_set_cb_grad(h, cb, 2, gradVars, 4, jc, jv, synthesisGradients), 0);
   const int h1[3] = {0, 0, 1}, h2[3] = {0, 1, 1};
   ASSERT_EQ(OB_set_cb_hess(h, cb, 3, h1, h2, synthesisHessian), 0);
+}
+
+// The model as the serial mixed-integer methods' tests use it: branch and bound (mip_method 4),
+// declared convex, with the node log (outlev 2).
+inline void defineForSerialMethods(OB_context *h) {
+  defineModel(h);
   ASSERT_EQ(OB_set_int_param_by_name(h, "mip_method", 4), 0);
   ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", 2), 0);
   ASSERT_EQ(OB_set_int_param_by_name(h, "convex", 1), 0);
 }
+
+}  // namespace synthesis

@@ -1,0 +1,265 @@
+// Node processing of the subtree task: bring the task's sub-context to the node, prune, solve
+// the relaxation, read its result, record leaf solutions and pseudo-costs, and branch.
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "api/sub_context.h"
+#include "linalg/blas.h"
+#include "ombrix.h"
+#include "tasks/branching_rules.h"
+#include "tasks/subtree_task_nlpbb.h"
+#include "treesearch/solution.h"
+
+namespace ombrix {
+
+namespace {
+
+constexpr int kOutOfMemory = -503;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+bool isInteger(const OBX_context *orig, int32_t j) {
+  return orig->app_varType != nullptr &&
+         (orig->app_varType[j] == 1 || orig->app_varType[j] == 2);
+}
+
+}  // namespace
+
+bool SubtreeTaskNLPBB::minimising() const { return oc_->app_objGoal == 0; }
+
+bool SubtreeTaskNLPBB::pruned_by_incumbent(double value) const {
+  if (!incumbent_) return false;
+  const double best = static_cast<const Solution &>(*incumbent_).objective;
+  return minimising() ? value >= best : best >= value;
+}
+
+bool SubtreeTaskNLPBB::pruned_by_cutoff(double value) const {
+  const OBX_context *orig = root();
+  if (!(orig->mip_cutoff < orig->objrange)) return false;
+  return minimising() ? value >= orig->mip_cutoff : orig->mip_cutoff >= value;
+}
+
+void SubtreeTaskNLPBB::close_current_node() {
+  current_nlpbb_->value_ = minimising() ? kInfinity : -kInfinity;
+  propagate_node_value(*current_nlpbb_, node_manager_->get_root_node().get(), oc_->app_objGoal);
+}
+
+void SubtreeTaskNLPBB::record_leaf_solution() {
+  auto solution = std::make_shared<Solution>(&get_solver_global_data(), oc_, "LEAF");
+  if (!incumbent_ || solution->is_better_than(*incumbent_)) incumbent_ = solution;
+}
+
+void SubtreeTaskNLPBB::fail_if_not_integral_tight(int32_t j, double value,
+                                                  const char *name) const {
+  if (std::fabs(value - round_nearest(value)) > 0)
+    throw std::logic_error("Variable '" + std::to_string(j) + "' has non integral " + name +
+                           " '" + std::to_string(value) + "'.");
+}
+
+std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process_node(
+    const std::shared_ptr<treesearch::AbstractNode> &node) {
+  MachineGlobalData &gd = get_solver_global_data();
+  OBX_context *orig = root();
+  if (get_ombrix_task_info().phase_ != starting_time_stamp_data_->restart_phase_) return {};
+
+  current_node_ = node;
+  current_nlpbb_ = static_cast<NodeNLPBB *>(node.get());
+  NodeNLPBB &current = *current_nlpbb_;
+  if (!node->father) current.children_values_.clear();
+  if (gd.get_debug() == 1) debug_stream_ << "\nProcess node " << node->get_name() << "\n";
+
+  // A child of the node processed last starts from its father's solved relaxation.
+  const bool reused = oc_ != nullptr && node->father && node->father == last_node_;
+  if (reused) {
+    if (current.decision_) current.decision_->apply(oc_);
+  } else {
+    if (oc_ != nullptr) OB_free(&oc_);
+    oc_ = create_sub_context(callback_data_.get(), &current, nullptr);
+  }
+  const size_t depth = static_cast<size_t>(node->depth);
+  if (path_.size() <= depth) path_.resize(depth + 1);
+  path_[depth] = node;
+  last_node_ = node;
+
+  if (pruned_by_incumbent(current.value_) || pruned_by_cutoff(current.value_)) return {};
+
+  const int32_t n = oc_->app_n;
+  const double tol = orig->mip_integer_tol;
+  bool solve = true;
+  // Deep dives of the diving heuristics branch without solving while many integers are free.
+  if (orig->mip_terminate == 2 && reused && oc_->app_xLoTight != nullptr) {
+    int64_t free_integers = 0;
+    for (int32_t j = 0; j < n; ++j)
+      if (isInteger(orig, j) && oc_->app_xUpBnds[j] - oc_->app_xLoBnds[j] >= 0.5)
+        free_integers += 1;
+    solve = free_integers <= 1024;
+  }
+
+  bool conclusive = false;
+  if (solve) {
+    std::vector<double> start(static_cast<size_t>(n));
+    for (int32_t round = 0;; ++round) {
+      for (int32_t j = 0; j < n; ++j) oc_->app_varType[j] = 0;
+      if (!node->father && round == 0) {
+        if (!start_x_.empty()) {
+          OB_set_var_primal_init_values_all(oc_, start_x_.data());
+        } else if (orig->noInitialX == 0 && orig->app_x != nullptr) {
+          OB_set_var_primal_init_values_all(oc_, orig->app_x);
+        }
+      } else if (n > 0) {
+        blasDcopy(oc_, n, oc_->app_x, 1, start.data(), 1);
+        OB_set_var_primal_init_values_all(oc_, start.data());
+      }
+
+      // The first solve of the search stores the root cuts that need the solve's own data.
+      const bool first_solve = !node->father && round == 0;
+      oc_->liftProjectRequested = orig->mip_liftproject != 0 && first_solve ? 1 : 0;
+      if (orig->mip_mir == 2 && first_solve) oc_->nlpMirRequested = 1;
+
+      const int rc = OB_solve(oc_);
+      const OmbrixNlpStatistics solve_statistics(oc_);
+      statistics_.add(solve_statistics);
+      node_time_ += solve_statistics.solve_time;
+      if (round == 0 && starting_time_stamp_data_->iterations_per_time_stamp_ == -1 &&
+          first_solve_iterations_ == -1 && !(orig->problemClass == 1 && oc_->algorithmUsed == 3))
+        first_solve_iterations_ = static_cast<int32_t>(solve_statistics.nlp_iterations);
+
+      for (int32_t j = 0; j < n; ++j) oc_->app_varType[j] = oc_->mipVarTypes[j];
+
+      if (oc_->app_xLoTight != nullptr) {
+        for (int32_t j = 0; j < n; ++j) {
+          const bool integer = isInteger(orig, j);
+          if (integer) fail_if_not_integral_tight(j, oc_->app_xLoTight[j], "xLoTight");
+          oc_->app_xLoBnds[j] = std::max(oc_->app_xLoBnds[j], oc_->app_xLoTight[j]);
+          if (integer) fail_if_not_integral_tight(j, oc_->app_xUpTight[j], "xUpTight");
+          oc_->app_xUpBnds[j] = std::min(oc_->app_xUpBnds[j], oc_->app_xUpTight[j]);
+        }
+      }
+
+      if (rc == kOutOfMemory) {
+        out_of_memory_ = true;
+        stop_requested_ = true;
+        return {};
+      }
+      if (rc == -504 || rc == -411 || rc == -401) {
+        stop_requested_ = true;
+        return {};
+      }
+      conclusive = is_conclusive_return_code(rc);
+      const bool feasible = is_feasible_return_code(rc);
+      if (conclusive && !feasible) {
+        close_current_node();
+        return {};
+      }
+      double *x = oc_->app_x;
+      if (!conclusive && !feasible) {
+        for (int32_t j = 0; j < n; ++j)
+          if (isInteger(orig, j))
+            x[j] = std::min(std::max(x[j], oc_->app_xLoBnds[j] - tol), oc_->app_xUpBnds[j] + tol);
+      }
+      bool all_integral = true;
+      for (int32_t j = 0; j < n; ++j) {
+        if (!isInteger(orig, j) || std::fabs(x[j] - round_nearest(x[j])) <= tol) continue;
+        const double lo = oc_->app_xLoBnds[j];
+        const double up = oc_->app_xUpBnds[j];
+        const double presolve_lo =
+            oc_->app_xLoPresolve != nullptr ? oc_->app_xLoPresolve[j] : lo;
+        const double presolve_up =
+            oc_->app_xUpPresolve != nullptr ? oc_->app_xUpPresolve[j] : up;
+        const double tight_lo = oc_->app_xLoTight != nullptr ? oc_->app_xLoTight[j] : lo;
+        const double tight_up = oc_->app_xUpTight != nullptr ? oc_->app_xUpTight[j] : up;
+        if (lo > x[j])
+          throw std::logic_error(
+              "j: " + std::to_string(j) + "; oc_orig->app_xLoBnds[j]: " +
+              std::to_string(orig->app_xLoBnds[j]) + "; oc_orig->app_xUpBnds[j]: " +
+              std::to_string(orig->app_xUpBnds[j]) + "; oc_->app_xLoPresolve[j]: " +
+              std::to_string(presolve_lo) + "; oc_->app_xLoTight[j]: " +
+              std::to_string(tight_lo) + "; oc_->app_x[j] = " + std::to_string(x[j]) +
+              " < oc_->app_xLoBnds[j] = " + std::to_string(lo) + ".");
+        if (x[j] > up)
+          throw std::logic_error(
+              "j: " + std::to_string(j) + "; oc_orig->app_xLoBnds[j]: " +
+              std::to_string(orig->app_xLoBnds[j]) + "; oc_orig->app_xUpBnds[j]: " +
+              std::to_string(orig->app_xUpBnds[j]) + "; oc_->app_xUpPresolve[j]: " +
+              std::to_string(presolve_up) + "; oc_->app_xUpTight[j]: " +
+              std::to_string(tight_up) + "; oc_->app_x[j] = " + std::to_string(x[j]) +
+              " > oc_->app_xUpBnds[j] = " + std::to_string(up) + ".");
+        all_integral = false;
+      }
+
+      if (!conclusive) {
+        if (!all_integral) break;
+        if (feasible) record_leaf_solution();
+        close_current_node();
+        return {};
+      }
+
+      double obj = 0.0;
+      OB_get_obj_value(oc_, &obj);
+      if (minimising() ? obj > current.value_ : obj < current.value_) {
+        current.value_ = obj;
+        propagate_node_value(current, node_manager_->get_root_node().get(), oc_->app_objGoal);
+      }
+      if (round == 0) {
+        const auto *decision =
+            dynamic_cast<const BranchingDecisionVariable *>(current.decision_.get());
+        if (decision != nullptr && node->father) {
+          const auto &father = static_cast<const NodeNLPBB &>(*node->father);
+          const int32_t direction = decision->upper_bound_ >= decision->branching_point_
+                                        ? kPseudoCostUp
+                                        : kPseudoCostDown;
+          add_pseudo_cost_observation(pseudo_costs_[static_cast<size_t>(decision->variable_)],
+                                      direction, father.value_, oc_->app_obj,
+                                      decision->branching_point_);
+        }
+      }
+      if (pruned_by_incumbent(obj)) {
+        if (gd.get_debug() == 1)
+          debug_stream_ << "The relaxation objective value is worse then the current best "
+                           "known solution value ("
+                        << static_cast<const Solution &>(*incumbent_).objective << ").\n";
+        return {};
+      }
+      if (pruned_by_cutoff(current.value_)) return {};
+      if (all_integral) {
+        record_leaf_solution();
+        return {};
+      }
+      if (!cut_round_eligible(round) || run_cut_round() == 0) break;
+    }
+  }
+
+  if (!node->father) {
+    OBX_context *kept = newSubContext(sub_solve_output_callback, nullptr, 1);
+    if (kept == nullptr) throw std::bad_alloc();
+    current.context_ = kept;
+    if (copyProblemToContext(oc_, kept, 1, orig->problemClass != 0 ? 1 : 0) != 0)
+      throw std::bad_alloc();
+  }
+  BranchingDecisions decisions = select_branching();
+  return make_child_nodes(std::static_pointer_cast<NodeNLPBB>(node), std::move(decisions),
+                          node_manager_->get_root_node().get(), oc_->app_objGoal,
+                          next_node_id_);
+}
+
+BranchingDecisions SubtreeTaskNLPBB::select_branching() {
+  if (get_ombrix_task_info().phase_ == 0) return branch_most_fractional(oc_);
+  switch (oc_->mip_branchrule) {
+    case 4: return branch_guided(oc_, oc_->app_x);
+    case 5: return branch_vectorlength(oc_);
+    case 6: return branch_coefficient(oc_);
+    default: break;
+  }
+  // Rules 1 to 3 split an equality GUB first when asked and one qualifies. Rules 2 and 3 (the
+  // pseudo-cost and strong rules) and the guide-point rules 7 and 8 branch on the most
+  // fractional variable here.
+  const int32_t rule = oc_->mip_branchrule;
+  if (rule >= 1 && rule <= 3 && oc_->mip_gub_branch == 1) {
+    BranchingDecisions gub = branch_gub(oc_, root()->gubSet);
+    if (!gub.empty()) return gub;
+  }
+  return branch_most_fractional(oc_);
+}
+
+}  // namespace ombrix

@@ -1,0 +1,143 @@
+// The branch-and-bound subtree task: the limits of split-off tasks by selection rule, the
+// restart trigger, the depths with cut rounds, the root-node guard of new_subtree_task and the
+// out-of-memory flag of a task that stops early.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "solver_support.h"
+#include "tasks/subtree_task_nlpbb.h"
+#include "treesearch/solver_task.h"
+
+namespace {
+
+struct LimitCase {
+  const char *name;
+  int32_t select_rule;
+  int64_t task_id;
+  int64_t max_relative_depth;
+  int64_t max_younger_siblings;
+};
+
+class SplitLimits : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(SplitLimits, ByRuleAndTaskId) {
+  const LimitCase &c = GetParam();
+  const treesearch::DfsLimits limits = ombrix::split_limits(c.select_rule, c.task_id, 4);
+  EXPECT_EQ(limits.max_relative_depth, c.max_relative_depth);
+  EXPECT_EQ(limits.max_younger_siblings, c.max_younger_siblings);
+  EXPECT_EQ(limits.max_processed_nodes, -1);
+  EXPECT_EQ(limits.max_backtracks, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, SplitLimits,
+    ::testing::Values(LimitCase{"BestBound", 2, 9, 0, -1},
+                      LimitCase{"ComboEarlyTask", 3, 3, 0, -1},
+                      LimitCase{"ComboLaterTaskDives", 3, 4, -1, 0}),
+    [](const ::testing::TestParamInfo<LimitCase> &info) { return info.param.name; });
+
+TEST(SplitLimits, DepthFirstIsNoRuleOfTheSplit) {
+  try {
+    ombrix::split_limits(1, 0, 4);
+    FAIL();
+  } catch (const std::invalid_argument &e) {
+    EXPECT_STREQ(e.what(), "Invalid value for 'mip_nSelectRule': '1'");
+  }
+}
+
+TEST(CutRoundDepth, ZeroAndPowersOfTwo) {
+  for (int64_t d : {0, 1, 2, 4, 8, 16}) EXPECT_TRUE(ombrix::cut_round_depth(d)) << d;
+  for (int64_t d : {3, 5, 6, 7, 12}) EXPECT_FALSE(ombrix::cut_round_depth(d)) << d;
+}
+
+// 40 integer variables in [0, 10]; the first `fractional` of them at 0.5, the rest integral.
+struct RestartCase {
+  const char *name;
+  int fractional;
+  int64_t processed;
+  bool fires;
+};
+
+class RestartTrigger : public ::testing::TestWithParam<RestartCase> {};
+
+TEST_P(RestartTrigger, FourTimesTheFractionalCountAgainstProcessedNodes) {
+  const RestartCase &c = GetParam();
+  ModelContext root;
+  solver_test::makeRoot(root, 40);
+  for (int j = 0; j < 40; ++j)
+    ASSERT_EQ(OB_set_var_primal_init_value(root, j, j < c.fractional ? 0.5 : 2.0), 0);
+  EXPECT_EQ(ombrix::restart_triggered(root, root, c.processed), c.fires);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, RestartTrigger,
+    ::testing::Values(RestartCase{"TwentyNineOf120", 29, 120, true},
+                      RestartCase{"ThirtyOf120", 30, 120, false},
+                      RestartCase{"NoneOfOne", 0, 1, true}),
+    [](const ::testing::TestParamInfo<RestartCase> &info) { return info.param.name; });
+
+// A fixed variable does not count even when its value is fractional.
+TEST(RestartTrigger, FixedVariablesDoNotCount) {
+  ModelContext root;
+  solver_test::makeRoot(root, 2);
+  ASSERT_EQ(OB_set_var_primal_init_value(root, 0, 0.5), 0);
+  ASSERT_EQ(OB_set_var_primal_init_value(root, 1, 0.5), 0);
+  ASSERT_EQ(OB_set_var_upbnd(root, 1, 0.3), 0);
+  EXPECT_FALSE(ombrix::restart_triggered(root, root, 4));
+  EXPECT_TRUE(ombrix::restart_triggered(root, root, 5));
+}
+
+TEST(NewSubtreeTask, RootNodeIsRejected) {
+  ModelContext root;
+  solver_test::makeRoot(root, 2);
+  solver_test::OpenGlobalData gd(root, solver_test::threads(1));
+  gd.open();
+  ombrix::InitialTask creator(&gd);
+  std::shared_ptr<ombrix::NodeNLPBB> first = ombrix::make_root_node(gd, 1);
+  ombrix::SubtreeTaskNLPBB task(creator, ombrix::make_local_node_manager(gd, first), {});
+  try {
+    task.new_subtree_task(first);
+    FAIL();
+  } catch (const std::runtime_error &e) {
+    EXPECT_STREQ(e.what(), "Root node should not be passed as new_subtree_task argument.");
+  }
+}
+
+// A node solve that ran out of memory stops its task at the next node, which the run loop ends
+// without the task's publication; the flag still reaches the targeted time stamp, so the
+// search ends with the memory code instead of waiting for the lost work.
+TEST(SubtreeTaskRun, OutOfMemoryIsPublishedWhenTheLoopEndsEarly) {
+  struct OutOfMemoryTask : ombrix::SubtreeTaskNLPBB {
+    OutOfMemoryTask(treesearch::AbstractTask &creator,
+                    std::unique_ptr<treesearch::AbstractLocalNodeManager> manager)
+        : treesearch::AbstractTask(creator.get_global_data()),
+          SubtreeTaskNLPBB(creator, std::move(manager), {}) {}
+    std::vector<std::shared_ptr<treesearch::AbstractNode>> process_node(
+        const std::shared_ptr<treesearch::AbstractNode> &node) override {
+      out_of_memory_ = true;
+      stop_requested_ = true;
+      auto child = std::make_shared<ombrix::NodeNLPBB>();
+      child->father = node;
+      child->depth = node->depth + 1;
+      return {child};
+    }
+  };
+  ModelContext root;
+  solver_test::makeRoot(root, 2);
+  solver_test::OpenGlobalData gd(root, solver_test::threads(1));
+  gd.open();
+  ombrix::InitialTask creator(&gd);
+  std::shared_ptr<ombrix::NodeNLPBB> first = ombrix::make_root_node(gd, 0);
+  // No limits: the child stays in the task's own manager, so the loop goes on to it.
+  auto manager = std::make_unique<treesearch::DfsLocalNodeManager>(first, treesearch::DfsLimits());
+  treesearch::AbstractTask &task = gd.start_running(
+      std::make_unique<OutOfMemoryTask>(creator, std::move(manager)));
+  task.run();
+  EXPECT_TRUE(gd.next().out_of_memory_);
+  EXPECT_EQ(gd.next().processed_node_count_, 0);  // the usual publication did not run
+}
+
+}  // namespace
