@@ -153,4 +153,21 @@ TEST(RoundAndFixIntegersTest, RoundsIntegersToNearestAndCorrectsTheBounds) {
   EXPECT_EQ(y, (std::vector<double>{2.0, 4.0, 2.0, 5.0, 0.3}));
 }
 
+// A value more than one unit outside its bounds goes to the bound, not one unit toward it; a
+// fractional bound admits the integers inside it only.
+TEST(RoundAndFixIntegersTest, RoundedValuesStayInsideTheBounds) {
+  ModelContext root;
+  solver_test::makeRoot(root, 5);
+  OB_set_var_lobnd(root, 0, 2.0);
+  OB_set_var_upbnd(root, 1, 5.0);
+  OB_set_var_lobnd(root, 2, -1.0);
+  OB_set_var_upbnd(root, 2, 1.0);
+  OB_set_var_lobnd(root, 3, 3.0);
+  OB_set_var_lobnd(root, 4, 2.3);
+  root->mip_integer_tol = 1e-5;
+  const double x[5] = {-3.4, 9.2, -7.0, 2.99999, 2.4};
+  const std::vector<double> y = ombrix::roundAndFixIntegers(root, x);
+  EXPECT_EQ(y, (std::vector<double>{2.0, 5.0, -1.0, 3.0, 3.0}));
+}
+
 }  // namespace
