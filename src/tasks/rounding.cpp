@@ -14,9 +14,8 @@ std::vector<double> roundAndFixIntegers(const OBX_context *context, const double
   if (types == nullptr) return y;
   for (int32_t j = 0; j < n; ++j) {
     if (types[j] != 1 && types[j] != 2) continue;
-    // The integers nearest inside the bounds (a bound within tol of an integer counts as it).
-    const double lo = context->app_xLoBnds ? std::ceil(context->app_xLoBnds[j] - tol) : -INFINITY;
-    const double up = context->app_xUpBnds ? std::floor(context->app_xUpBnds[j] + tol) : INFINITY;
+    const double lo = context->app_xLoBnds ? std::floor(context->app_xLoBnds[j] + tol) : -INFINITY;
+    const double up = context->app_xUpBnds ? std::ceil(context->app_xUpBnds[j] - tol) : INFINITY;
     const double below = std::floor(x[j] + tol);
     const double above = std::ceil(x[j] - tol);
     if (below < lo) {
