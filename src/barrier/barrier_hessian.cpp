@@ -94,13 +94,17 @@ int exactHessian(OBX_context *ctx, int evalType) {
 
 // The Hessian values of the KKT system's primal block.
 void copyToBarrierHessian(OBX_context *ctx) {
-  if (ctx->barHessVal == nullptr || ctx->hess == nullptr) return;
   const int32_t h = ctx->hessoptUsed;
-  if (h == kFinDiff || h == kProduct || h == kLbfgs) return;
-  // The internal pattern comes first, then the cone diagonal, then appended pair entries.
+  if (ctx->barHessVal == nullptr || h == kFinDiff || h == kProduct) return;
+  // The internal pattern comes first, then the cone diagonal, then appended pair entries. L-BFGS
+  // has no internal pattern: its matrix enters the KKT system as γI and a low-rank term.
   const int64_t n = ctx->n;
-  const int64_t internal = h == kBfgs || h == kSr1 ? n * (n + 1) / 2 : ctx->nnzH;
-  std::copy(ctx->hess, ctx->hess + internal, ctx->barHessVal);
+  int64_t internal = 0;
+  if (h != kLbfgs) {
+    if (ctx->hess == nullptr) return;
+    internal = h == kBfgs || h == kSr1 ? n * (n + 1) / 2 : ctx->nnzH;
+    std::copy(ctx->hess, ctx->hess + internal, ctx->barHessVal);
+  }
   if (ctx->numCompPairs > 0) compHessianValues(ctx);
   // The quadratic form ‖y‖² − y0² of each reformulated L2-norm term, times its row multiplier.
   for (int32_t t = 0; t < ctx->numL2Cones; t++) {

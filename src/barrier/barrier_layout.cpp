@@ -316,10 +316,12 @@ void buildHessianColumnCounts(OBX_context *ctx) {
     ctx->barHessColStart[j + 1] = ctx->barHessColStart[j] + ctx->barHessColCount[j];
 }
 
-// Pair entries appended after the internal Hessian pattern (exact and Gauss-Newton Hessians).
+// Pair entries appended after the internal Hessian pattern (exact, L-BFGS and Gauss-Newton
+// Hessians; L-BFGS has no internal pattern, so all its pairs are appended).
 static int64_t appendedPairEntries(const OBX_context *ctx) {
   const int32_t h = ctx->hessoptUsed;
-  if (ctx->numCompPairs <= 0 || ctx->compPairHessPos == nullptr || !(h == 1 || h == 7)) return 0;
+  if (ctx->numCompPairs <= 0 || ctx->compPairHessPos == nullptr || !(h == 1 || h == 6 || h == 7))
+    return 0;
   return ctx->compHessExtra;
 }
 

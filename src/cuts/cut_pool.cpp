@@ -46,33 +46,83 @@ CUTSbucket *bucketOf(const CUTSpool *pool, uint64_t key) {
   return &pool->buckets[key % static_cast<uint64_t>(pool->hashSize)];
 }
 
+// A growth of several pool arrays into fresh blocks, each keeping its first entries. The pool's
+// arrays are replaced only once every block was obtained, so a refused request leaves the pool
+// as it was (the out-of-memory exit then ends the call).
+class ArrayGrowth {
+ public:
+  explicit ArrayGrowth(OBX_context *ctx) : ctx_(ctx) {}
+  ~ArrayGrowth() {
+    for (int k = 0; k < count_; k++) freeCharArray(&items_[k].fresh);
+  }
+  ArrayGrowth(const ArrayGrowth &) = delete;
+  ArrayGrowth &operator=(const ArrayGrowth &) = delete;
+
+  template <class T>
+  void add(T **field, uint64_t keep, uint64_t count) {
+    Item &item = items_[count_++];
+    item.field = field;
+    item.install = &install<T>;
+    allocCharArray(ctx_, &item.fresh, checkedByteSize(ctx_, count, sizeof(T)));
+    if (*field != nullptr && keep > 0)
+      memcpy(item.fresh, *field, static_cast<size_t>(std::min(keep, count)) * sizeof(T));
+  }
+  void commit() {
+    for (int k = 0; k < count_; k++) {
+      items_[k].install(items_[k].field, items_[k].fresh);
+      items_[k].fresh = nullptr;
+    }
+  }
+
+ private:
+  struct Item {
+    void *field;
+    char *fresh;
+    void (*install)(void *field, char *block);
+  };
+  template <class T>
+  static void install(void *field, char *block) {
+    T **p = static_cast<T **>(field);
+    freeBlock(p);
+    *p = reinterpret_cast<T *>(block);
+  }
+
+  static constexpr int kMaxArrays = 11;  // the per-cut arrays
+  OBX_context *ctx_;
+  Item items_[kMaxArrays] = {};
+  int count_ = 0;
+};
+
 // Room for at least need coefficients; the stored ones stay in place.
 void ensureCoefficientRoom(CUTSpool *pool, int64_t need) {
   if (need <= pool->nnzRoom) return;
   const int64_t room = std::max(need, 2 * pool->nnzRoom);
-  const uint64_t count = static_cast<uint64_t>(room);
-  allocIntArray(pool->context, &pool->colIndices, count);
-  allocDoubleArray(pool->context, &pool->values, count);
+  const uint64_t keep = static_cast<uint64_t>(pool->nnzRoom), count = static_cast<uint64_t>(room);
+  ArrayGrowth growth(pool->context);
+  growth.add(&pool->colIndices, keep, count);
+  growth.add(&pool->values, keep, count);
+  growth.commit();
   pool->nnzRoom = room;
 }
 
-void resizeCutArrays(CUTSpool *pool, int64_t capacity) {
-  OBX_context *ctx = pool->context;
-  const uint64_t c = static_cast<uint64_t>(capacity);
-  allocIntArray(ctx, &pool->order, c);
-  allocIntArray(ctx, &pool->position, c);
-  allocIntArray(ctx, &pool->violated, c);
-  allocMemory(ctx, &pool->hashKey, checkedByteSize(ctx, c, sizeof(uint64_t)));
-  allocIntArray(ctx, &pool->family, c);
-  allocIntArray(ctx, &pool->scope, c);
-  allocIntArray(ctx, &pool->status, c);
-  allocDoubleArray(ctx, &pool->loBnds, c);
-  allocDoubleArray(ctx, &pool->upBnds, c);
-  allocDoubleArray(ctx, &pool->score, c);
-  allocLongArray(ctx, &pool->starts, c + 1);
+// The per-cut arrays grown from kept to capacity slots, in place once growth commits.
+void addCutArrays(CUTSpool *pool, ArrayGrowth &growth, int64_t kept, int64_t capacity) {
+  const uint64_t k = static_cast<uint64_t>(kept), c = static_cast<uint64_t>(capacity);
+  growth.add(&pool->order, k, c);
+  growth.add(&pool->position, k, c);
+  growth.add(&pool->violated, k, c);
+  growth.add(&pool->hashKey, k, c);
+  growth.add(&pool->family, k, c);
+  growth.add(&pool->scope, k, c);
+  growth.add(&pool->status, k, c);
+  growth.add(&pool->loBnds, k, c);
+  growth.add(&pool->upBnds, k, c);
+  growth.add(&pool->score, k, c);
+  growth.add(&pool->starts, k + 1, c + 1);
 }
 
-// Makes room for wanted more cuts: capacity and buckets grow by whole steps.
+// Makes room for wanted more cuts: capacity and buckets grow by whole steps. Every block, the
+// new hash table included, is obtained before the pool changes.
 void growFor(CUTSpool *pool, int64_t wanted) {
   const int64_t need = static_cast<int64_t>(pool->numCuts) + wanted;
   if (need <= pool->capacity) return;
@@ -80,9 +130,11 @@ void growFor(CUTSpool *pool, int64_t wanted) {
   const int64_t capacity = pool->capacity + kGrowthCuts * steps;
   const int64_t hashSize = pool->hashSize + kGrowthBuckets * steps;
   if (capacity > INT32_MAX || hashSize > INT32_MAX) outOfMemory(pool->context);
-  resizeCutArrays(pool, capacity);
-  pool->capacity = static_cast<int32_t>(capacity);
+  ArrayGrowth growth(pool->context);
+  addCutArrays(pool, growth, pool->capacity, capacity);
   poolRehash(pool, static_cast<int32_t>(hashSize));
+  growth.commit();
+  pool->capacity = static_cast<int32_t>(capacity);
 }
 
 void initSlot(CUTSpool *pool, int32_t i) {
@@ -159,7 +211,11 @@ void poolInit(OBX_context *ctx, CUTSpool *pool, MINLPnode *owner, int32_t kind, 
   pool->cutsPerSlot = kCutsPerSlot;
   pool->capacity = kCutsPerSlot * slots;
   pool->maxCutNnz = std::max(ctx->app_n, 0);
-  resizeCutArrays(pool, pool->capacity);
+  {
+    ArrayGrowth growth(ctx);
+    addCutArrays(pool, growth, 0, pool->capacity);
+    growth.commit();
+  }
   ensureCoefficientRoom(pool, pool->capacity * std::min<int64_t>(pool->maxCutNnz,
                                                                  kInitialCoefsPerCut));
   allocMemory(ctx, &pool->buckets, checkedByteSize(ctx, pool->hashSize, sizeof(CUTSbucket)));

@@ -10,10 +10,10 @@
 
 constexpr int32_t kLbfgsHessian = 6;
 
-// Entries of the barrier Hessian that the matrices take (none with L-BFGS).
-inline int64_t hessianEntriesUsed(const OBX_context *ctx) {
-  return ctx->hessoptUsed == kLbfgsHessian ? 0 : ctx->barHessNnz;
-}
+// Entries of the barrier Hessian that the matrices take: all of them. With L-BFGS the barrier
+// Hessian holds only the terms outside the Lagrangian's approximation (the L2-norm cone diagonal
+// and the complementarity pairs); its γI and low-rank part enter elsewhere.
+inline int64_t hessianEntriesUsed(const OBX_context *ctx) { return ctx->barHessNnz; }
 
 struct KktLayout {
   int32_t P;    // primal components that are no slacks

@@ -108,13 +108,14 @@ double proximalDiagonal(const OBX_context *ctx, int32_t i) {
 void kktWalk(const OBX_context *ctx, const KktLayout &L, const KktValueInputs &in, KktSink &sink) {
   const bool values = sink.wantsValues();
   const bool mode1 = in.mode == 1;
-  // With the L-BFGS Hessian the primal block is its diagonal only.
+  // With the L-BFGS Hessian the variables take γ on the diagonal (its low-rank part is applied
+  // in the solve); the barrier Hessian then adds only the cone and pair terms.
   const bool lbfgs = ctx->hessoptUsed == kLbfgsHessian;
   // Diagonals: every primal row has one (pertH, or 1 in mode 1, where the Hessian has none).
   for (int32_t i = 0; i < L.P; i++) {
     double d = 0.0;
     if (values) {
-      const bool scaled = lbfgs && (i < ctx->n || i >= L.P - L.NA);
+      const bool scaled = lbfgs && i < ctx->n;
       d = mode1 ? 1.0 : ctx->pertH + (scaled ? ctx->lbfgsGamma : 0.0) + proximalDiagonal(ctx, i);
     }
     sink.put(i, i, d);
@@ -160,7 +161,7 @@ void kktWalk(const OBX_context *ctx, const KktLayout &L, const KktValueInputs &i
         sink.put(std::min(i, j), std::max(i, j), v);
       }
     }
-  } else if (!lbfgs) {
+  } else {
     for (int64_t k = 0; k < ctx->barHessNnz; k++) {
       const int32_t i = std::min(ctx->barHessRow[k], ctx->barHessCol[k]);
       const int32_t j = std::max(ctx->barHessRow[k], ctx->barHessCol[k]);

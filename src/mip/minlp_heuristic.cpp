@@ -158,7 +158,8 @@ void MINLPheurPerturb(MINLPheuristic *heur, int32_t *position) {
   if (n > 1) quickSortDoubleInt(score.get(), order.get(), 0, n - 1);
   for (int32_t k = *position; k < n; k++) {
     const int32_t i = order[k];
-    if (!isDiscrete(ctx, i)) continue;
+    // A variable that cannot move by a unit inside its bounds either way is no candidate.
+    if (!isDiscrete(ctx, i) || (lo[i] > d[i] - 1 && up[i] < d[i] + 1)) continue;
     if (lo[i] > d[i] - 1)
       d[i] += 1;
     else if (up[i] < d[i] + 1)

@@ -60,6 +60,7 @@ int MINLPheurSearch(MINLPheuristic *heur, MINLPdata *minlp, MINLPnode *node,
                     double *hessVector, void *userParams, double *absFeasErr, double *relFeasErr,
                     double *absOptErr, double *relOptErr);
 
-// Moves one integer or binary variable of the current rounded point by one unit, the first
-// candidate from *position on in the order of the distance to the current point.
+// Moves one integer or binary variable of the current rounded point by one unit inside its
+// bounds, the first candidate from *position on in the order of the distance to the current
+// point (a variable fixed by its bounds is no candidate).
 void MINLPheurPerturb(MINLPheuristic *heur, int32_t *position);

@@ -19,9 +19,9 @@ std::vector<double> roundAndFixIntegers(const OBX_context *context, const double
     const double below = std::floor(x[j] + tol);
     const double above = std::ceil(x[j] - tol);
     if (below < lo) {
-      y[j] = below + 1.0;
+      y[j] = lo;
     } else if (above > up) {
-      y[j] = above - 1.0;
+      y[j] = up;
     } else {
       y[j] = round_nearest(x[j]);
     }

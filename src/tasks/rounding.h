@@ -17,9 +17,10 @@ inline double round_nearest(double x) {
 }
 
 // The n values of x with every integer or binary variable (app_varType 1 or 2) of context
-// rounded: a value below its snapped lower bound floor(lo + tol) is moved to floor(x + tol) + 1,
-// one above its snapped upper bound ceil(up - tol) to ceil(x - tol) - 1, any other to the
-// nearest integer (tol = mip_integer_tol). Continuous variables keep their values.
+// rounded: a value whose floor(x + tol) lies below its snapped lower bound floor(lo + tol) takes
+// that bound, one whose ceil(x - tol) lies above its snapped upper bound ceil(up - tol) takes
+// that one, any other goes to the nearest integer (tol = mip_integer_tol). Continuous variables
+// keep their values.
 std::vector<double> roundAndFixIntegers(const OBX_context *context, const double *x);
 
 }  // namespace ombrix

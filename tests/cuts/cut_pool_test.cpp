@@ -523,4 +523,64 @@ TEST_F(PoolTest, AllocationFailuresLeaveThroughTheErrorExit) {
   }
 }
 
+// A growth that fails keeps the pool as it was: its cuts, coefficients and sizes stay, and the
+// pool takes cuts again afterwards. Both growths: the coefficient arrays (a cut longer than the
+// room left) and the per-cut arrays (a full pool).
+TEST_F(PoolTest, FailedGrowthKeepsThePool) {
+  ctx->outlev = 0;
+  for (const bool coefficients : {true, false}) {
+    for (long failAt = 0;; failAt++) {
+      CUTSpool *small = poolCreate(ctx, nullptr, kCutPoolLocal, 1);
+      int32_t first = -1;
+      const int32_t cols[2] = {1, 5};
+      const double vals[2] = {2.5, -1.0};
+      ASSERT_EQ(poolNewCut(small, &first), 0);
+      ASSERT_EQ(poolSetCut(small, 2, first, cols, vals, -1.0, 3.0), 0);
+      if (coefficients)
+        poolNewCut(small, &first);  // the cut whose coefficients need the room
+      else
+        for (int32_t k = 1; k < poolCapacity(small); k++) poolInsertKey(small, &first, k);
+      const int32_t numCuts = small->numCuts, capacity = small->capacity;
+      const int32_t hashSize = small->hashSize;
+      const int64_t room = small->nnzRoom;
+      std::vector<int32_t> longCols(static_cast<size_t>(room), 2);
+      std::vector<double> longVals(static_cast<size_t>(room), 0.5);
+      int rc;
+      {
+        AllocationFailure failure(failAt);
+        rc = guardedCall(ctx, [&] {
+          if (coefficients) return poolSetCut(small, static_cast<int32_t>(room), numCuts - 1,
+                                              longCols.data(), longVals.data(), -DBL_MAX, 1.0);
+          int32_t idx = -1;
+          return poolNewCut(small, &idx);
+        });
+      }
+      if (rc == 0) {
+        poolDestroy(&small);
+        break;
+      }
+      EXPECT_EQ(rc, -503);
+      ASSERT_NE(poolGetValues(small), nullptr) << failAt;
+      ASSERT_NE(small->colIndices, nullptr) << failAt;
+      EXPECT_EQ(small->numCuts, numCuts);
+      EXPECT_EQ(small->capacity, capacity);
+      EXPECT_EQ(small->hashSize, hashSize);
+      EXPECT_EQ(small->nnzRoom, room);
+      EXPECT_EQ(poolGetStarts(small)[1], 2);
+      EXPECT_EQ(poolGetValues(small)[0], 2.5);
+      EXPECT_EQ(poolGetValues(small)[1], -1.0);
+      EXPECT_EQ(small->colIndices[1], 5);
+      EXPECT_EQ(poolGetUpBnd(small, 0), 3.0);
+      // The pool still grows and stores once memory is there.
+      int32_t idx = -1;
+      EXPECT_EQ(poolNewCut(small, &idx), 0);
+      EXPECT_EQ(poolSetCut(small, static_cast<int32_t>(room), idx, longCols.data(),
+                           longVals.data(), -DBL_MAX, 1.0),
+                0);
+      EXPECT_EQ(poolGetValues(small)[1], -1.0);
+      poolDestroy(&small);
+    }
+  }
+}
+
 }  // namespace

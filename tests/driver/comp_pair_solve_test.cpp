@@ -6,6 +6,7 @@
 #include <math.h>
 
 #include <string>
+#include <vector>
 
 #include "barrier/barrier_init.h"
 #include "barrier/barrier_step.h"
@@ -163,6 +164,73 @@ INSTANTIATE_TEST_SUITE_P(Options, CompPairQuasiNewton,
                                            QuasiNewtonCase{"DirectLbfgsQr", 1, 6, 3},
                                            QuasiNewtonCase{"CgLbfgs", 2, 6, 0},
                                            QuasiNewtonCase{"CgBfgs", 2, 2, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// k pairs x_i ⟂ y_i with x_i + y_i ≤ 1, x, y ≥ 0, and the objective
+// Σ −(1 + i) x_i − 1.5 y_i (+ Σ (x_i² + y_i²) / 2 with quadratic set): each pair takes one side.
+void definePairRows(OB_context *h, int k, bool quadratic) {
+  const int n = 2 * k;
+  const std::vector<double> lo(n, 0.0), up(n, 1e20);
+  ASSERT_EQ(OB_add_vars(h, n, nullptr), 0);
+  ASSERT_EQ(OB_set_var_lobnds_all(h, lo.data()), 0);
+  ASSERT_EQ(OB_set_var_upbnds_all(h, up.data()), 0);
+  std::vector<int> vars(n), first(k), second(k);
+  std::vector<double> lin(n);
+  for (int j = 0; j < n; j++) {
+    vars[j] = j;
+    lin[j] = j < k ? -(1.0 + j) : -1.5;
+  }
+  ASSERT_EQ(OB_add_obj_linear_struct(h, n, vars.data(), lin.data()), 0);
+  if (quadratic) {
+    const std::vector<double> half(n, 0.5);
+    ASSERT_EQ(OB_add_obj_quadratic_struct(h, n, vars.data(), vars.data(), half.data()), 0);
+  }
+  ASSERT_EQ(OB_add_cons(h, k, nullptr), 0);
+  for (int i = 0; i < k; i++) {
+    const int pair[2] = {i, k + i};
+    const double ones[2] = {1.0, 1.0};
+    ASSERT_EQ(OB_set_con_upbnd(h, i, 1.0), 0);
+    ASSERT_EQ(OB_add_con_linear_struct_one(h, 2, i, pair, ones), 0);
+    first[i] = i;
+    second[i] = k + i;
+  }
+  const std::vector<int> types(k, OB_CCTYPE_VAR);
+  ASSERT_EQ(OB_set_compcons(h, k, types.data(), first.data(), second.data()), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 1), 0);
+}
+
+// Under L-BFGS the pair terms of the barrier Hessian are part of the KKT matrix: the solve ends
+// at the point the exact-Hessian solve reaches, in a number of iterations of the same order.
+// (Without them the linear model ends at its other local solution, −1.)
+struct LbfgsPairCase {
+  const char *name;
+  int pairs;
+  bool quadratic;
+};
+
+class CompPairLbfgs : public ::testing::TestWithParam<LbfgsPairCase> {};
+
+TEST_P(CompPairLbfgs, ReachesTheExactHessianSolution) {
+  const LbfgsPairCase &c = GetParam();
+  double obj[2] = {NAN, NAN};
+  int iters[2] = {-1, -1};
+  const int hessopts[2] = {1, 6};
+  for (int k = 0; k < 2; k++) {
+    ModelContext h;
+    definePairRows(h, c.pairs, c.quadratic);
+    ASSERT_EQ(OB_set_int_param_by_name(h, "hessopt", hessopts[k]), 0);
+    ASSERT_EQ(OB_set_int_param_by_name(h, "maxit", 200), 0);
+    EXPECT_EQ(OB_solve(h), 0) << "hessopt " << hessopts[k] << "\n" << h.takeOutput();
+    ASSERT_EQ(OB_get_obj_value(h, &obj[k]), 0);
+    ASSERT_EQ(OB_get_number_iters(h, &iters[k]), 0);
+  }
+  EXPECT_NEAR(obj[1], obj[0], 1e-6 * fmax(1.0, fabs(obj[0])));
+  EXPECT_LE(iters[1], 2 * iters[0]) << "exact: " << iters[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, CompPairLbfgs,
+                         ::testing::Values(LbfgsPairCase{"OnePairLinear", 1, false},
+                                           LbfgsPairCase{"FivePairsQuadratic", 5, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -183,6 +183,40 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.make().name) + (info.param.conic ? "Cones" : "NoCones");
     });
 
+// The reformulated L2-norm terms (cone handling off) under the L-BFGS Hessian: the cone
+// diagonal of the barrier Hessian is part of the KKT matrix. The solve reaches the exact-Hessian
+// optimum, and as fast as dense BFGS, which always took that diagonal: the functions are linear
+// in the model's variables, so neither quasi-Newton matrix leaves its start γI = I.
+class ConicLbfgs : public ::testing::TestWithParam<ConicProblem (*)()> {};
+
+TEST_P(ConicLbfgs, ReachesTheExactHessianOptimum) {
+  const ConicProblem p = GetParam()();
+  const int hessopts[3] = {1, 2, 6};
+  double obj[3] = {NAN, NAN, NAN};
+  int iters[3] = {-1, -1, -1};
+  for (int k = 0; k < 3; k++) {
+    ModelContext h;
+    define(h, p);
+    ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 1), 0);
+    ASSERT_EQ(OB_set_int_param_by_name(h, "bar_conic_enable", 0), 0);
+    ASSERT_EQ(OB_set_int_param_by_name(h, "hessopt", hessopts[k]), 0);
+    ASSERT_EQ(OB_set_int_param_by_name(h, "maxit", 200), 0);
+    EXPECT_EQ(OB_solve(h), 0) << "hessopt " << hessopts[k] << "\n" << h.takeOutput();
+    EXPECT_GT(h->numL2Cones, 0);
+    ASSERT_EQ(OB_get_obj_value(h, &obj[k]), 0);
+    ASSERT_EQ(OB_get_number_iters(h, &iters[k]), 0);
+  }
+  EXPECT_NEAR(obj[0], p.optimum, 1e-6 * fmax(1.0, fabs(p.optimum)));
+  EXPECT_NEAR(obj[2], obj[0], 1e-6 * fmax(1.0, fabs(obj[0])));
+  EXPECT_LE(iters[2], iters[1]) << "exact: " << iters[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(NormTerms, ConicLbfgs,
+                         ::testing::Values(fermat, distanceToLine, normBall),
+                         [](const ::testing::TestParamInfo<ConicProblem (*)()> &info) {
+                           return std::string(info.param().name);
+                         });
+
 }  // namespace
 
 namespace {

@@ -176,8 +176,9 @@ TEST_F(ProximalTerm, FeasibilityRunAddsItsDiagonalToTheVariables) {
   for (int j = 0; j < n; j++) EXPECT_NEAR(z[j], inv[j * n], 1e-10) << j;
 }
 
-// The L-BFGS Hessian: K0 holds γI in the primal block and the solve adds the low-rank part by
-// the Woodbury formula, so every form solves the operator with B in that block.
+// The L-BFGS Hessian: K0 holds γI and the barrier Hessian's own terms (the pairs and the cone
+// diagonal in a solve) in the primal block, and the solve adds the low-rank part by the Woodbury
+// formula, so every form solves the operator with B plus those terms in that block.
 class LbfgsFullInverse : public KktSolveFixture,
                          public ::testing::WithParamInterface<SolveFormCase> {
  protected:
@@ -221,11 +222,6 @@ TEST_P(LbfgsFullInverse, UnitVectorGivesTheColumnOfTheFullInverse) {
   ASSERT_EQ(factor(c.rowsInMatrix), 0) << out.text;
   ASSERT_EQ(ctx->kktFactored, 1);
   std::vector<double> K = fullOperator();
-  for (int64_t k = 0; k < ctx->barHessNnz; k++) {
-    const int i = ctx->barHessRow[k], j = ctx->barHessCol[k];
-    K[i * n + j] -= ctx->barHessVal[k];
-    if (i != j) K[j * n + i] -= ctx->barHessVal[k];
-  }
   for (int j = 0; j < 3; j++) {
     const std::vector<double> b = column(j);
     for (int i = 0; i < 3; i++) K[i * n + j] += b[i];

@@ -546,19 +546,29 @@ TEST_F(KktFixture, PardisoRowsOutOfOrderArePermutedOnce) {
   EXPECT_EQ(storedKktDense(ctx)[0 * 8 + 2], 7.0);
 }
 
-TEST_F(KktFixture, LbfgsHessianIsScaledIdentityOnInternalVariables) {
+// With L-BFGS the internal variables take γ + pertH on the diagonal and the other primal
+// components pertH; the barrier Hessian holds only the terms outside the approximation (here a
+// pair entry (0, 1) and a cone diagonal entry on component 2), and they are in the matrix.
+TEST_F(KktFixture, LbfgsHessianIsScaledIdentityPlusTheBarrierTerms) {
   ctx->hessoptUsed = 6;
   ctx->lbfgsGamma = 2.0;
   ctx->n = 2;  // component 2 is no internal variable
   ctx->pertH = 0.5;
+  ctx->barHessNnz = 2;
+  ctx->barHessRow[0] = ctx->barHessCol[0] = 2;
+  ctx->barHessVal[0] = -0.25;
+  ctx->barHessRow[1] = 0;
+  ctx->barHessCol[1] = 1;
+  ctx->barHessVal[1] = 3.0;
   ASSERT_EQ(build(kLinsolverMa57, 1), 0);
   ASSERT_EQ(values(1), 0);
   const std::vector<double> d = storedKktDense(ctx);
   EXPECT_EQ(d[0 * 8 + 0], 2.5);
   EXPECT_EQ(d[1 * 8 + 1], 2.5);
-  EXPECT_EQ(d[2 * 8 + 2], 0.5);
-  EXPECT_EQ(d[0 * 8 + 1], 0.0);
-  EXPECT_EQ(ctx->kktRowStart[1] - ctx->kktRowStart[0], 3) << "diagonal and two Jacobian entries";
+  EXPECT_EQ(d[2 * 8 + 2], 0.25);
+  EXPECT_EQ(d[0 * 8 + 1], 3.0);
+  EXPECT_EQ(ctx->kktRowStart[1] - ctx->kktRowStart[0], 4)
+      << "diagonal, the pair and two Jacobian entries";
 }
 
 // Two primal components and one cone of two rows (each row has one Jacobian entry and a slack).

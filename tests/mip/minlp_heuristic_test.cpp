@@ -351,4 +351,24 @@ TEST(HeuristicCurrentInterfaceTest, PumpStepReplacesTheModelObjective) {
   EXPECT_NEAR(obj, 0.36, 1e-6);
 }
 
+// An integer fixed by its bounds cannot move by a unit either way: it stays, and no other
+// discrete variable is left to move.
+TEST_F(HeuristicTest, FixedIntegerStaysInsideItsBounds) {
+  double moved = -1.0;
+  int32_t position = 0;
+  run([&](OBX_context *master, MINLPheuristic *heur) {
+    master->app_xLoBnds[0] = master->app_xUpBnds[0] = 2.0;
+    heur->ringIndex = 0;
+    allocDoubleArray(master, &heur->ring[0], 2);
+    heur->ring[0][0] = 2.0;
+    heur->ring[0][1] = 0.7;
+    heur->point[0] = 2.0;
+    heur->point[1] = 0.7;
+    MINLPheurPerturb(heur, &position);
+    moved = heur->ring[0][0];
+  });
+  EXPECT_EQ(moved, 2.0);
+  EXPECT_EQ(position, 2);
+}
+
 }  // namespace

@@ -193,8 +193,6 @@ TEST_P(NodeSolveTest, RootAndChildRelaxationsReachTheirOptima) {
     rootBuild = NODEinitAppRelaxation(ctx, nullptr, ctx->minlp->xLoBnds, ctx->minlp->xUpBnds,
                                       r.node, 0);
     if (rootBuild != 1) return;
-    // A small root crosses over to the active-set algorithm, which this build does not have.
-    r.node->subContext->bar_maxcrossit = 0;
     root = solveNode(r.node);
     NODEstoreSolution(root.x.data(), r.node, root.obj);
     std::vector<double> stored(2);
@@ -304,9 +302,6 @@ TEST_P(NodeSolveTest, HqgLinearProgramIsSolvedFromTheRowStores) {
     build = NODEinitHQGRelaxation(ctx, oa, nullptr, ctx->minlp->xLoBnds, ctx->minlp->xUpBnds,
                                   r.node);
     if (build == 1) {
-      // This build has no active-set algorithm (the linear programs' default) to run it.
-      r.node->subContext->algorithm = 1;
-      r.node->subContext->bar_maxcrossit = 0;
       result = solveNode(r.node, result);
     }
     MINLPlinConsFree(oa, ctx);

@@ -118,13 +118,18 @@ TEST_F(InitialTaskTest, AnApplicationStartPointAlwaysGetsARepairTask) {
   root->mip_restart = 0;
   const double start[2] = {0.0, 4.0};
   OB_set_mip_var_primal_init_values_all(root, start);
-  this->start(0.0, 12.0);  // the current point rounds to 11, above its bound
+  // The current point rounds to its bound 10; the objective x1 makes the start point better.
+  const int var = 1;
+  const double coef = 1.0;
+  ASSERT_EQ(OB_add_obj_linear_struct(root, 1, &var, &coef), 0);
+  this->start(0.0, 12.0);
   EXPECT_EQ(search->get_task_counter(), 3);
   const std::vector<std::string> tasks = search->current_tasks();
   EXPECT_NE(std::find(tasks.begin(), tasks.end(), "repair/-1"), tasks.end());
   ASSERT_NE(best(), nullptr);
   EXPECT_EQ(best()->x, (std::vector<double>{0.0, 4.0}));
-  EXPECT_EQ(search->get_solver_current_time_stamp_data().solution_pool_->size(), 1);
+  // Both start points are feasible solutions.
+  EXPECT_EQ(search->get_solver_current_time_stamp_data().solution_pool_->size(), 2);
 }
 
 int failingObjective(OB_context *, EvalCallback *, const EvalRequest *, EvalResult *, void *) {
@@ -151,6 +156,21 @@ TEST(RoundAndFixIntegersTest, RoundsIntegersToNearestAndCorrectsTheBounds) {
   const std::vector<double> y = ombrix::roundAndFixIntegers(root, x);
   // Halves to the even integer; below the lower bound up by one; above the upper bound down.
   EXPECT_EQ(y, (std::vector<double>{2.0, 4.0, 2.0, 5.0, 0.3}));
+}
+
+// A value more than one unit outside its bounds goes to the bound, not one unit toward it.
+TEST(RoundAndFixIntegersTest, ValuesFarOutsideTheBoundsGoToTheBound) {
+  ModelContext root;
+  solver_test::makeRoot(root, 4);
+  OB_set_var_lobnd(root, 0, 2.0);
+  OB_set_var_upbnd(root, 1, 5.0);
+  OB_set_var_lobnd(root, 2, -1.0);
+  OB_set_var_upbnd(root, 2, 1.0);
+  OB_set_var_lobnd(root, 3, 3.0);
+  root->mip_integer_tol = 1e-5;
+  const double x[4] = {-3.4, 9.2, -7.0, 2.99999};
+  const std::vector<double> y = ombrix::roundAndFixIntegers(root, x);
+  EXPECT_EQ(y, (std::vector<double>{2.0, 5.0, -1.0, 3.0}));
 }
 
 }  // namespace
