@@ -9,6 +9,7 @@
 #include "linalg/blas.h"
 #include "ombrix.h"
 #include "tasks/branching_rules.h"
+#include "tasks/reliability_branching.h"
 #include "tasks/subtree_task_nlpbb.h"
 #include "treesearch/solution.h"
 
@@ -254,6 +255,9 @@ BranchingDecisions SubtreeTaskNLPBB::select_branching() {
     case 6: return branch_coefficient(oc_);
     default: break;
   }
+  // Strong branching (3) is reliability branching: strong branching wherever pseudo-costs are
+  // missing.
+  if (oc_->mip_branchrule == 2 || oc_->mip_branchrule == 3) return branch_pseudo_cost_strong(*this);
   return branch_most_fractional(oc_);
 }
 
