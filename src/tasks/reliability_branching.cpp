@@ -86,8 +86,6 @@ StrongBranchingChild solve_child(SubSolveCallbackData &data, const NodeNLPBB &no
   sub->noInitialX = 0;
   if (OB_set_var_primal_init_values_all(sub, x) != 0)
     throw std::runtime_error("Failed in strong branching (OB_set_var_primal_init_values_all)");
-  // The warm re-solve of a modified problem is not used on these sub-contexts.
-  sub->resolveMode = 0;
   const int rc = OB_solve(sub);
   statistics.add(OmbrixNlpStatistics(sub));
   StrongBranchingChild child;
