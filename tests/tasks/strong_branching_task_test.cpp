@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -15,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/test_hooks.h"
 #include "tasks/subtree_task_nlpbb.h"
+#include "treesearch/prepared_root.h"
 #include "treesearch/solver_support.h"
 #include "treesearch/solver_task.h"
 
@@ -39,46 +38,7 @@ class Search : public solver_test::OpenGlobalData {
   }
 };
 
-// Binary x0 and x1 in [0, 1] with x0 + x1 = 1.5, minimising 2 x0 + x1: the relaxation is
-// (0.5, 1) with objective 2; x0 <= 0 is infeasible, x0 >= 1 gives (1, 0.5) with objective 2.5.
-void defineBinaryModel(ModelContext &root) {
-  ASSERT_EQ(OB_add_vars(root, 2, nullptr), 0);
-  ASSERT_EQ(OB_set_var_type(root, 0, OBX_VARTYPE_BINARY), 0);
-  ASSERT_EQ(OB_set_var_lobnd(root, 1, 0.0), 0);
-  ASSERT_EQ(OB_set_var_upbnd(root, 1, 1.0), 0);
-  ASSERT_EQ(OB_add_cons(root, 1, nullptr), 0);
-  ASSERT_EQ(OB_set_con_lobnd(root, 0, 1.5), 0);
-  ASSERT_EQ(OB_set_con_upbnd(root, 0, 1.5), 0);
-  const int cons[2] = {0, 0};
-  const int vars[2] = {0, 1};
-  const double ones[2] = {1.0, 1.0};
-  const double costs[2] = {2.0, 1.0};
-  ASSERT_EQ(OB_add_con_linear_struct(root, 2, cons, vars, ones), 0);
-  ASSERT_EQ(OB_add_obj_linear_struct(root, 2, vars, costs), 0);
-}
-
-std::function<void(OBX_context *)> *preparedBody = nullptr;
-int runPreparedBody(OBX_context *ctx) {
-  (*preparedBody)(ctx);
-  return 0;
-}
-
-// Runs body on the binary model's root context as the tree search receives it from the
-// mixed-integer solve (patterns assembled, timers running), in place of the search.
-void withPreparedRoot(const std::function<void(OBX_context *)> &body) {
-  ModelContext h;
-  defineBinaryModel(h);
-  for (const char *name : {"mip_rounding", "mip_heuristic_strategy", "mip_heuristic",
-                           "mip_restart", "mip_outlevel"})
-    ASSERT_EQ(OB_set_int_param_by_name(h, name, 0), 0) << name;
-  ASSERT_EQ(OB_set_int_param_by_name(h, "mip_method", 1), 0);
-  std::function<void(OBX_context *)> copy = body;
-  preparedBody = &copy;
-  testHooks.mipTreeSearch = runPreparedBody;
-  OB_solve(h);
-  testHooks.mipTreeSearch = nullptr;
-  preparedBody = nullptr;
-}
+using solver_test::withPreparedRoot;
 
 // A collector for the first node of a search over eight integer variables in [0, 10], started
 // as a running task; the node's value is 10.
@@ -234,12 +194,12 @@ TEST(StrongBranchingEvaluation, SolvesBothChildrenAndPublishesOneEvaluation) {
     EXPECT_FALSE(r.up.infeasible);
     EXPECT_NEAR(r.up.objective, 2.5, 1e-6);
     EXPECT_NEAR(r.up.change, 0.5, 1e-6);
-    EXPECT_GE(r.statistics.nlp_solves, 1);
+    EXPECT_EQ(r.statistics.nlp_solves + r.statistics.lp_solves, 2);
     const MachineGlobalData::TimeStampData &data = e.gd.next();
     EXPECT_EQ(data.strong_branching_evaluations_, 1);
     EXPECT_GT(data.strong_branching_time_, 0.0);
     EXPECT_EQ(data.statistics_.nlp_solves, r.statistics.nlp_solves);
-    EXPECT_EQ(data.statistics_.nlp_iterations, r.statistics.nlp_iterations);
+    EXPECT_EQ(data.statistics_.lp_solves, r.statistics.lp_solves);
   });
 }
 
