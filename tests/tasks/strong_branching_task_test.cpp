@@ -79,6 +79,7 @@ TEST_F(CollectorTest, OneInfeasibleChildEachGivesOneChildWithBothFixings) {
   root->app_x[7] = 0.5;
   StrongBranchingTask &task = start({4, 7});
   EXPECT_EQ(task.get_name(), "root_strong_branching");
+  EXPECT_EQ(task.get_targeted_time_stamp_offset(), 1);
   task.variables_[4].evaluated = true;
   task.variables_[4].down.infeasible = true;
   task.variables_[4].up.objective = 12.0;
@@ -187,6 +188,7 @@ TEST(StrongBranchingEvaluation, SolvesBothChildrenAndPublishesOneEvaluation) {
   withPreparedRoot([](OBX_context *root) {
     PreparedEvaluation e(root);
     EXPECT_EQ(e.task->get_name(), "root_strong_branching_0");
+    EXPECT_EQ(e.task->get_targeted_time_stamp_offset(), 2);
     e.task->run();
     const ombrix::OnDemandStrongBranchingVariable &r = e.collector->variables_[0];
     ASSERT_TRUE(r.evaluated);
