@@ -56,7 +56,14 @@ bool multistartInUse(const OBX_context *ctx) {
 // of its allocations becomes bad_alloc, the search's own kind of failure.
 class MultiStartRun {
  public:
-  explicit MultiStartRun(OBX_context *ctx) : ctx_(ctx) { guarded([&] { msNewRunData(ctx_, &run_); }); }
+  explicit MultiStartRun(OBX_context *ctx) : ctx_(ctx) {
+    try {
+      guarded([&] { msNewRunData(ctx_, &run_); });
+    } catch (...) {
+      msFreeRunData(ctx_, &run_);  // what was made before the failure
+      throw;
+    }
+  }
   MultiStartRun(const MultiStartRun &) = delete;
   MultiStartRun &operator=(const MultiStartRun &) = delete;
   ~MultiStartRun() { msFreeRunData(ctx_, &run_); }
