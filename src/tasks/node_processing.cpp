@@ -252,9 +252,15 @@ BranchingDecisions SubtreeTaskNLPBB::select_branching() {
     case 6: return branch_coefficient(oc_);
     default: break;
   }
-  // Strong branching (3) is reliability branching: strong branching wherever pseudo-costs are
-  // missing.
-  if (oc_->mip_branchrule == 2 || oc_->mip_branchrule == 3) return branch_pseudo_cost_strong(*this);
+  // Rules 1 to 3 split an equality GUB first when asked and one qualifies. Strong branching (3)
+  // is reliability branching (2): strong branching wherever pseudo-costs are missing. The
+  // guide-point rules 7 and 8 branch on the most fractional variable here.
+  const int32_t rule = oc_->mip_branchrule;
+  if (rule >= 1 && rule <= 3 && oc_->mip_gub_branch == 1) {
+    BranchingDecisions gub = branch_gub(oc_, root()->gubSet);
+    if (!gub.empty()) return gub;
+  }
+  if (rule == 2 || rule == 3) return branch_pseudo_cost_strong(*this);
   return branch_most_fractional(oc_);
 }
 

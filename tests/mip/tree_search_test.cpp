@@ -3,6 +3,9 @@
 #include <cjson/cJSON.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -393,5 +396,79 @@ TEST_F(P0033, ThreeThreadsGiveTheSameLogEveryRun) {
     }
   }
 }
+
+// A failure of the search's own steps (here the Gantt trace, written when the search has ended,
+// cannot be opened) ends the solve with the internal-error code; nothing is thrown out of it.
+TEST(TreeSearch, FailureOfItsOwnStepsIsAnErrorCode) {
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.file("odbg_mip_gantt_tasks.csv").c_str(), 0700), 0);
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  int rc = 0;
+  {
+    ModelContext h;
+    defineSmallIp(h);
+    treeSearchOptions(h, 1);
+    setInt(h, "mip_debug", 1);
+    rc = OB_solve(h);
+  }
+  EXPECT_EQ(chdir(previous), 0);
+  EXPECT_EQ(rc, OBX_RC_INTERNAL_ERROR);
+}
+
+// The small integer program with three binaries y0..y2 of an equality GUB y0 + y1 + y2 = 1:
+// maximise 5 x0 + 4 x1 + 3 x2 + y0 + 3 y1 + y2 with the rows of defineSmallIp, y entering them
+// as 2 y0 + y1 + 3 y2 (first, right-hand side 6.5) and y1 + 2 y2 (third). The optimum 14 is
+// x = (1, 0, 2), y1 = 1.
+void defineGubIp(OB_context *ctx) {
+  defineSmallIp(ctx);
+  ASSERT_EQ(OB_set_con_upbnd(ctx, 0, 6.5), 0);
+  ASSERT_EQ(OB_add_vars(ctx, 3, nullptr), 0);
+  for (int j = 3; j < 6; ++j) ASSERT_EQ(OB_set_var_type(ctx, j, OBX_VARTYPE_BINARY), 0);
+  int gub = -1;
+  ASSERT_EQ(OB_add_con(ctx, &gub), 0);
+  ASSERT_EQ(OB_set_con_eqbnd(ctx, gub, 1.0), 0);
+  const int cons[8] = {0, 0, 0, 2, 2, gub, gub, gub};
+  const int vars[8] = {3, 4, 5, 4, 5, 3, 4, 5};
+  const double coefs[8] = {2, 1, 3, 1, 2, 1, 1, 1};
+  ASSERT_EQ(OB_add_con_linear_struct(ctx, 8, cons, vars, coefs), 0);
+  const int objVars[3] = {3, 4, 5};
+  const double obj[3] = {1, 3, 1};
+  ASSERT_EQ(OB_add_obj_linear_struct(ctx, 3, objVars, obj), 0);
+}
+
+// Without the restart phase the rule of option mip_branchrule is the one in use (GUB branching
+// first when asked), and each reaches the optimum.
+struct BranchCase {
+  const char *name;
+  int rule;
+  int gub;
+};
+
+class BranchingRule : public ::testing::TestWithParam<BranchCase> {};
+
+TEST_P(BranchingRule, ReachesTheOptimum) {
+  const BranchCase &c = GetParam();
+  ModelContext h;
+  defineGubIp(h);
+  treeSearchOptions(h, 1);
+  setInt(h, "mip_restart", 0);
+  setInt(h, "mip_branchrule", c.rule);
+  setInt(h, "mip_gub_branch", c.gub);
+  const int rc = OB_solve(h);
+  const std::string out = h.takeOutput();
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NEAR(h->app_obj, 14.0, 1e-6);
+  EXPECT_NEAR(h->app_x[0], 1.0, 1e-6);
+  EXPECT_NEAR(h->app_x[2], 2.0, 1e-6);
+  EXPECT_NEAR(h->app_x[4], 1.0, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, BranchingRule,
+    ::testing::Values(BranchCase{"MostFractional", 1, 0}, BranchCase{"GubFirst", 1, 1},
+                      BranchCase{"PseudoCostGubFirst", 2, 1}),
+    [](const ::testing::TestParamInfo<BranchCase> &info) { return info.param.name; });
 
 }  // namespace
