@@ -130,6 +130,20 @@ TEST(StrongBranchingStatistics, MostFractionalPrintsNoEvaluationLine) {
   EXPECT_EQ(h.takeOutput().find("# of strong branching evaluations"), std::string::npos);
 }
 
+// Strong branching (3) is reliability branching: the same evaluations are counted.
+TEST(StrongBranchingStatistics, StrongRuleEvaluatesLikeReliabilityBranching) {
+  ModelContext h;
+  defineSearch(h, 1);
+  setInt(h, "mip_branchrule", 3);
+  ASSERT_EQ(OB_solve(h), 0);
+  const std::string out = h.takeOutput();
+  EXPECT_NEAR(h->app_obj, synthesis::kOptimum, 1e-4 * synthesis::kOptimum);
+  const std::string key = "# of strong branching evaluations   =  ";
+  const size_t at = out.find(key);
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_GT(std::stoi(out.substr(at + key.size())), 0) << out;
+}
+
 // Four evaluations of the root relaxation, then the multistart task; the subtrees it starts
 // (phase 1) run only after it.
 TEST(MultiStartSearch, EvaluationsThenCollectorThenSubtrees) {
