@@ -471,4 +471,51 @@ INSTANTIATE_TEST_SUITE_P(
                       BranchCase{"PseudoCostGubFirst", 2, 1}),
     [](const ::testing::TestParamInfo<BranchCase> &info) { return info.param.name; });
 
+// The EXIT text of every code of the search; code 0 by the convexity indicator.
+struct ExitTextCase {
+  const char *name;
+  int code;
+  int isConvex;
+  const char *text;
+};
+
+class ExitText : public ::testing::TestWithParam<ExitTextCase> {};
+
+TEST_P(ExitText, PrintedAfterAnEmptyLine) {
+  const ExitTextCase &c = GetParam();
+  ModelContext h;
+  h->isConvex = c.isConvex;
+  print_tree_search_exit(h, c.code);
+  EXPECT_EQ(h.takeOutput(), std::string("\n") + c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ExitText,
+    ::testing::Values(
+        ExitTextCase{"OptimalConvex", 0, 1, "EXIT: Optimal solution found.\n"},
+        ExitTextCase{"OptimalAssumed", 0, 0,
+                     "EXIT: Optimal solution found (assuming convexity).\n"},
+        ExitTextCase{"OptimalNonConvex", 0, 2,
+                     "EXIT: Satisfactory solution found.\n"
+                     "      The solution estimate is feasible and satisfies the optimality gap\n"
+                     "      tolerance. Optimality not verified since model is non-convex.\n"},
+        ExitTextCase{"Infeasible", -200, 1, "EXIT: Problem appears to be infeasible.\n"},
+        ExitTextCase{"TimeWithPoint", -401, 1,
+                     "EXIT: Time limit reached. Integer feasible point found.\n"},
+        ExitTextCase{"ExploredWithPoint", -403, 1,
+                     "EXIT: All nodes have been explored. Integer feasible point found.\n"},
+        ExitTextCase{"FirstPoint", -404, 1, "EXIT: Terminating at first integer feasible point.\n"},
+        ExitTextCase{"NodesWithPoint", -406, 1,
+                     "EXIT: Node limit reached. Integer feasible point found.\n"},
+        ExitTextCase{"TimeWithoutPoint", -411, 1,
+                     "EXIT: Time limit reached. No integer feasible point found.\n"},
+        ExitTextCase{"ExploredWithoutPoint", -413, 1,
+                     "EXIT: All nodes have been explored. No integer feasible point found.\n"},
+        ExitTextCase{"NodesWithoutPoint", -416, 1,
+                     "EXIT: Node limit reached. No integer feasible point found.\n"},
+        ExitTextCase{"Memory", -503, 1, "EXIT: Not enough memory available to solve problem.\n"},
+        ExitTextCase{"User", -504, 1, "EXIT: Termination by user.\n"},
+        ExitTextCase{"InternalError", OBX_RC_INTERNAL_ERROR, 1, ""}),
+    [](const ::testing::TestParamInfo<ExitTextCase> &info) { return info.param.name; });
+
 }  // namespace
