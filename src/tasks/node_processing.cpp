@@ -9,6 +9,7 @@
 #include "linalg/blas.h"
 #include "ombrix.h"
 #include "tasks/branching_rules.h"
+#include "tasks/reliability_branching.h"
 #include "tasks/subtree_task_nlpbb.h"
 #include "treesearch/solution.h"
 
@@ -251,14 +252,15 @@ BranchingDecisions SubtreeTaskNLPBB::select_branching() {
     case 6: return branch_coefficient(oc_);
     default: break;
   }
-  // Rules 1 to 3 split an equality GUB first when asked and one qualifies. Rules 2 and 3 (the
-  // pseudo-cost and strong rules) and the guide-point rules 7 and 8 branch on the most
-  // fractional variable here.
+  // Rules 1 to 3 split an equality GUB first when asked and one qualifies. Strong branching (3)
+  // is reliability branching (2): strong branching wherever pseudo-costs are missing. The
+  // guide-point rules 7 and 8 branch on the most fractional variable here.
   const int32_t rule = oc_->mip_branchrule;
   if (rule >= 1 && rule <= 3 && oc_->mip_gub_branch == 1) {
     BranchingDecisions gub = branch_gub(oc_, root()->gubSet);
     if (!gub.empty()) return gub;
   }
+  if (rule == 2 || rule == 3) return branch_pseudo_cost_strong(*this);
   return branch_most_fractional(oc_);
 }
 

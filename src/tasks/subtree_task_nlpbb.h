@@ -55,6 +55,20 @@ class SubtreeTaskNLPBB : public OmbrixTask, public treesearch::AbstractSubtreeTa
   const std::vector<VariablePseudoCostInformation> &get_pseudo_costs() const {
     return pseudo_costs_;
   }
+  // The task's sub-context after the current node's solve, and that node.
+  OBX_context *get_context() const { return oc_; }
+  const std::shared_ptr<treesearch::AbstractNode> &get_current_node() const {
+    return current_node_;
+  }
+  NodeNLPBB *get_current_nlpbb() const { return current_nlpbb_; }
+  // The first node of the task's node manager.
+  const treesearch::AbstractNode *get_subtree_root() const {
+    return node_manager_->get_root_node().get();
+  }
+  // The pseudo-costs of the time stamp the task started in (fixed while it runs).
+  const std::vector<VariablePseudoCostInformation> &get_starting_pseudo_costs() const {
+    return starting_time_stamp_data_->pseudo_costs_;
+  }
   bool is_out_of_memory() const { return out_of_memory_; }
   bool is_stop_requested() const { return stop_requested_; }
 

@@ -2,15 +2,20 @@
 #include "treesearch/solver_task.h"
 
 #include <cmath>
+#include <new>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
+#include "core/error_exit.h"
 #include "core/feasibility.h"
+#include "driver/multistart.h"
 #include "eval/eval_wrappers.h"
 #include "tasks/repair_task.h"
 #include "tasks/rounding.h"
 #include "tasks/subtree_task_nlpbb.h"
+#include "treesearch/multistart_task.h"
 #include "treesearch/solution.h"
 #include "treesearch/solver_global_data.h"
 
@@ -19,6 +24,7 @@ namespace ombrix {
 namespace {
 
 constexpr double kInitialFeasibilityTolerance = 1e-8;
+constexpr int32_t kOutOfMemory = -503;
 
 size_t countOf(int64_t k) { return k > 0 ? static_cast<size_t>(k) : 0; }
 
@@ -46,6 +52,42 @@ bool multistartInUse(const OBX_context *ctx) {
   return ctx->mip_multistart == 1 && ctx->ms_maxsolves > 1;
 }
 
+// The multistart run record of the root context, freed on every way out; an out-of-memory exit
+// of its allocations becomes bad_alloc, the search's own kind of failure.
+class MultiStartRun {
+ public:
+  explicit MultiStartRun(OBX_context *ctx) : ctx_(ctx) {
+    try {
+      guarded([&] { msNewRunData(ctx_, &run_); });
+    } catch (...) {
+      msFreeRunData(ctx_, &run_);  // what was made before the failure
+      throw;
+    }
+  }
+  MultiStartRun(const MultiStartRun &) = delete;
+  MultiStartRun &operator=(const MultiStartRun &) = delete;
+  ~MultiStartRun() { msFreeRunData(ctx_, &run_); }
+
+  void start_point(double *x) {
+    guarded([&] { msStartPoint(ctx_, run_, 0, &ctx_->randomSeed, x); });
+  }
+
+ private:
+  template <class Body>
+  static void guarded(Body &&body) {
+    try {
+      body();
+    } catch (const ErrorExit &exit) {
+      if (exit.code == kOutOfMemory) throw std::bad_alloc();
+      throw std::runtime_error("Failed to start the multi-start (code " + std::to_string(exit.code) +
+                               ").");
+    }
+  }
+
+  OBX_context *ctx_;
+  MultiStartRunData *run_ = nullptr;
+};
+
 }  // namespace
 
 OmbrixTask::OmbrixTask() : treesearch::AbstractTask(nullptr) {
@@ -68,6 +110,22 @@ void OmbrixTask::copy_phase_from(const treesearch::AbstractTask &creator) {
 int64_t phase_of(const treesearch::AbstractTask &task) {
   const auto *info = dynamic_cast<const OmbrixTask::TaskInfo *>(&task.get_task_info());
   return info ? info->phase_ : -1;
+}
+
+void InitialTask::start_multistart(MachineGlobalData &gd) {
+  OBX_context *ctx = gd.get_root_context();
+  MultiStartRun run(ctx);
+  const int64_t k = ctx->ms_maxsolves;
+  auto collector = std::make_unique<MultiStartTask>(*this, k);
+  std::vector<double> point(countOf(ctx->app_n));
+  for (int64_t i = 0; i < k; ++i) {
+    run.start_point(point.data());
+    auto evaluation =
+        std::make_unique<MultiStartEvaluationTask>(*this, i, point.data(), collector.get());
+    evaluation->add_successor(*collector);
+    gd.add_task(this, std::move(evaluation));
+  }
+  gd.add_task(this, std::move(collector));
 }
 
 InitialTask::InitialTask(MachineGlobalData *global_data)
@@ -100,7 +158,7 @@ void InitialTask::run() {
       gd.add_task(this, std::move(task));
     }
   } else {
-    throw std::logic_error("not built yet");
+    start_multistart(gd);
   }
 
   const bool multistart = multistartInUse(ctx);

@@ -48,6 +48,10 @@ class InitialTask : public OmbrixTask {
   int64_t get_targeted_time_stamp_offset() const override { return 1; }
   std::string get_name() const override { return "initial"; }
   void run() override;
+
+ private:
+  // The multistart evaluation tasks, one per start point, and the multistart task after them.
+  void start_multistart(MachineGlobalData &gd);
 };
 
 }  // namespace ombrix
