@@ -262,6 +262,10 @@ BranchingDecisions branch_reliability(MachineGlobalData &global_data, treesearch
 
 double branching_score(const MachineGlobalData &global_data, double down_change,
                        double up_change) {
+  // A change that is not a number (a child solve that ended on an error) tells nothing: it
+  // counts as no change, so it neither wins nor blocks the comparison of the others.
+  if (std::isnan(down_change)) down_change = 0.0;
+  if (std::isnan(up_change)) up_change = 0.0;
   const double low = std::min(down_change, up_change);
   const double high = std::max(down_change, up_change);
   if (global_data.get_root_context()->app_objGoal == kMaximise) return 0.9 * high + 0.1 * low;

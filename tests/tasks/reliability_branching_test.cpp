@@ -113,7 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ScoreCase{"Minimise", 0, 2, 10, 4, 4, 2.8, 4.0, 5},
                       ScoreCase{"Maximise", 1, -2, -10, -4, -4, -2.8, -4.0, 5},
                       ScoreCase{"TieKeepsTheFirst", 0, 4, 4, 4, 4, 4.0, 4.0, 3},
-                      ScoreCase{"MaximiseTieKeepsTheFirst", 1, -4, -4, -4, -4, -4.0, -4.0, 3}),
+                      ScoreCase{"MaximiseTieKeepsTheFirst", 1, -4, -4, -4, -4, -4.0, -4.0, 3},
+                      ScoreCase{"NotANumberIsNoChange", 0, NAN, 10, 4, 4, 1.0, 4.0, 5},
+                      ScoreCase{"MaximiseNotANumberIsNoChange", 1, NAN, -10, -4, -4, -1.0, -4.0,
+                                5}),
     [](const ::testing::TestParamInfo<ScoreCase> &info) { return info.param.name; });
 
 TEST_F(ReliabilityTest, AnEmptyCandidateListThrows) {
