@@ -89,9 +89,21 @@ int copyModelInstance(OBX_context *dstCtx, const ModelInstance *src, ModelInstan
   copyEntries(dstCtx, &dst->hessEntryCoefs, src->hessEntryCoefs, hess, quadTerms);
   copyEntries(dstCtx, &dst->hessEntryPos, src->hessEntryPos, hess, quadTerms);
   copyEntries(dstCtx, &dst->hessEntryOwners, src->hessEntryOwners, hess, quadTerms);
-  dst->jacEntryKinds = nullptr;
-  dst->rsdJacEntryKinds = nullptr;
-  dst->hessEntryKinds = nullptr;
+  // The kinds and the assembled state go with the lists: a list never assembled still holds the
+  // callbacks' entries among its own, an assembled one holds them only in the callbacks'
+  // positions in the patterns the context copy carries.
+  copyEntries(dstCtx, &dst->jacEntryKinds, src->jacEntryKinds, src->jacEntryCount,
+              conTerms + quadJac);
+  if (src->context && src->context->isLsq)
+    copyEntries(dstCtx, &dst->rsdJacEntryKinds, src->rsdJacEntryKinds, src->rsdJacEntryCount,
+                rsdTerms);
+  copyEntries(dstCtx, &dst->hessEntryKinds, src->hessEntryKinds, hess, quadTerms);
+  dst->hessAssembled = src->hessAssembled;
+  dst->jacAssembled = src->jacAssembled;
+  dst->rsdJacAssembled = src->rsdJacAssembled;
+  dst->hessPatternNnz = src->hessPatternNnz;
+  copyEntries(dstCtx, &dst->hessPatternRows, src->hessPatternRows, src->hessPatternNnz, 0);
+  copyEntries(dstCtx, &dst->hessPatternCols, src->hessPatternCols, src->hessPatternNnz, 0);
 
   if (linear && dst->linearStore) copyLinearTermStore(dstCtx, dst, linear, dst->linearStore);
   if (quadratic && dst->quadraticStore)

@@ -172,11 +172,13 @@ TEST_F(PatternTest, FailedSolveAfterTheAssemblyLeavesAModelThatAssemblesAgain) {
   EXPECT_EQ(jac, (std::vector<double>{0.0, 2.0 + 3.0, 2.0, 0.0, 3.0, 0.0}));
 }
 
-// A node sub-context reads the callbacks' entries back from the patterns it was copied with;
-// without them the solve ends with the internal error instead of reading stray positions.
-TEST_F(PatternTest, NodeContextWithoutCopiedPatternsEndsWithTheInternalError) {
+// A model marked as assembled reads the callbacks' entries back from the patterns it was
+// assembled (or copied) with; without them the solve ends with the internal error instead of
+// reading stray positions.
+TEST_F(PatternTest, AssembledModelWithoutItsPatternsEndsWithTheInternalError) {
   addCallback();
-  h->isMipNodeSub = 1;
+  h->modelInstance->hessAssembled = 1;
+  h->modelInstance->jacAssembled = 1;
   EXPECT_EQ(OB_solve(h), -600);
   EXPECT_EQ(h.takeOutput(), "ERROR: Callback 0 has no position in the assembled pattern.\n");
   EXPECT_TRUE(solver.calls.empty());
