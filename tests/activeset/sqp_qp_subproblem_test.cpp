@@ -142,9 +142,12 @@ TEST_F(SqpQpTest, ExhaustedOuterTimeLimitStaysPositive) {
 }
 
 // The mixed-integer QP of MISQP goes to the tree search, which copies the inner context while
-// it is being solved: min 1/2 (d1^2 + d2^2) - 1.6 d1 - 0.3 d2 over [-5, 5]^2, d1 + d2 <= 10,
-// d1 integer, solved through that copy: d = (2, 0.3).
-TEST_F(SqpQpTest, MixedIntegerSubproblemSolvedThroughACopyOfTheInnerContext) {
+// it is being solved (with or without its internal problem, the parameter): min 1/2 (d1^2 +
+// d2^2) - 1.6 d1 - 0.3 d2 over [-5, 5]^2, d1 + d2 <= 10, d1 integer, solved through that copy:
+// d = (2, 0.3).
+class SqpQpCopyTest : public SqpQpTest, public testing::WithParamInterface<int> {};
+
+TEST_P(SqpQpCopyTest, MixedIntegerSubproblemSolvedThroughACopyOfTheInnerContext) {
   ctx->asMisqp = 1;
   as->asMisqpContinues = 0;
   allocIntArray(ctx, &ctx->varType, 2);
@@ -157,7 +160,7 @@ TEST_F(SqpQpTest, MixedIntegerSubproblemSolvedThroughACopyOfTheInnerContext) {
   std::vector<double> d = {0.0, 0.0}, rowMult(1), colMult(2);
   std::vector<int32_t> status(3);
   int32_t iters = 0;
-  CopyingTreeSearch tree;
+  CopyingTreeSearch tree(GetParam());
   const int32_t rc = solveSqpQpSubproblem(
       ctx, 1, 2, 1, g.data(), lo.data(), up.data(), rlo.data(), rup.data(), 2, aRows.data(),
       aCols.data(), aVals.data(), 2, hRows.data(), hCols.data(), hVals.data(), status.data(),
@@ -170,6 +173,11 @@ TEST_F(SqpQpTest, MixedIntegerSubproblemSolvedThroughACopyOfTheInnerContext) {
   EXPECT_NEAR(d[1], 0.3, 1e-6);
   EXPECT_NEAR(tree.objective, 2.0 - 3.2 + 0.045 - 0.09, 1e-6);
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, SqpQpCopyTest, testing::Values(0, 1),
+                         [](const testing::TestParamInfo<int> &info) {
+                           return info.param ? "WithInternalProblem" : "UserSpaceOnly";
+                         });
 
 class SqpQpCallbackTest : public SqpQpTest {
  protected:

@@ -102,10 +102,9 @@ TEST_F(MisqpSolve, QuadraticModel) {
 }
 
 // The same model with the real tree search's copy path: each mixed-integer QP subproblem is
-// copied, with its internal problem, into a node sub-context while its solve runs, and solved
-// there.
+// copied into a node sub-context while its solve runs, and solved there.
 TEST_F(MisqpSolve, QuadraticModelThroughCopiesOfItsSubproblems) {
-  CopyingTreeSearch tree;
+  CopyingTreeSearch tree(0);
   const int vars[2] = {0, 1};
   const double lin[2] = {-3.2 - 1.0, -0.6 - 2.0};
   ASSERT_EQ(OB_add_obj_linear_struct(h, 2, vars, lin), 0);

@@ -1,7 +1,8 @@
 // A stand-in for the parallel tree search that takes the tree search's own first step: the
-// context being solved is copied, with its internal problem, into a node sub-context while its
-// solve runs. The copy is then solved by the serial branch and bound and its answer becomes the
-// search's incumbent.
+// context being solved is copied into a node sub-context while its solve runs (with its internal
+// problem when copyInternal is 1, as the tree search copies a root of a special problem class).
+// The copy is then solved by the serial branch and bound and its answer becomes the search's
+// incumbent.
 #pragma once
 
 #include "api/sub_context.h"
@@ -11,7 +12,8 @@
 
 class CopyingTreeSearch {
  public:
-  CopyingTreeSearch() {
+  explicit CopyingTreeSearch(int copyInternal) {
+    internal = copyInternal;
     calls = 0;
     copyCode = -1;
     solveCode = -1;
@@ -29,6 +31,7 @@ class CopyingTreeSearch {
   static inline double objective = 0.0;
 
  private:
+  static inline int internal = 0;
   static constexpr int kSerialBranchAndBound = 4;
   static constexpr int kInternalError = -600;
 
@@ -38,7 +41,7 @@ class CopyingTreeSearch {
     calls++;
     OBX_context *copy = newSubContext(quiet, nullptr, kOwnerMipNode);
     if (copy == nullptr) return kInternalError;
-    copyCode = guardedCall(copy, [&] { return copyProblemToContext(ctx, copy, 1, 1); });
+    copyCode = guardedCall(copy, [&] { return copyProblemToContext(ctx, copy, 1, internal); });
     if (copyCode == 0) copyCode = OB_set_int_param_by_name(copy, "mip_method", kSerialBranchAndBound);
     if (copyCode != 0) {
       OB_free(&copy);
