@@ -85,7 +85,7 @@ Result solve(OB_context *ctx) {
   Result r;
   r.code = OB_solve(ctx);
   int status = 0;
-  std::vector<double> lambda(3, 0.0);
+  std::vector<double> lambda(static_cast<size_t>(ctx->app_m + ctx->app_n), 0.0);
   OB_get_solution(ctx, &status, &r.obj, r.x.data(), lambda.data());
   return r;
 }
@@ -194,6 +194,27 @@ TEST_P(QuadraticSubContext, NodeSubContextBuiltThroughTheInterface) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, QuadraticSubContext, ::testing::ValuesIn(kModels), caseName);
+
+// Quadratic terms given to a copy of a solved model would be left out of the Hessian pattern it
+// carries: they are refused, and the copy still solves its model. Linear rows (cuts) are taken.
+TEST_P(QuadraticSubContext, QuadraticTermsRefusedByACopyOfASolvedModel) {
+  const Result expected = solveDirectly(direct, GetParam());
+  NodeCopy copy(direct, 0);
+  ASSERT_EQ(copy.code, 0);
+  EXPECT_EQ(OB_add_obj_quadratic_term(copy.ctx, 0, 1, 1.0), OBX_RC_CALL_REFUSED);
+  copy.ctx->inputError = 0;
+  EXPECT_EQ(OB_add_con_quadratic_term(copy.ctx, 0, 0, 1, 1.0), OBX_RC_CALL_REFUSED);
+  copy.ctx->inputError = 0;
+  ASSERT_EQ(OB_add_cons(copy.ctx, 1, nullptr), 0);
+  const int vars[2] = {0, 1}, cons[2] = {1, 1};
+  const double coefs[2] = {1.0, 1.0};
+  ASSERT_EQ(OB_add_con_linear_struct(copy.ctx, 2, cons, vars, coefs), 0);
+  ASSERT_EQ(OB_set_con_upbnd(copy.ctx, 1, 10.0), 0);  // not binding
+  if (GetParam().integer) {
+    ASSERT_EQ(OB_set_int_param_by_name(copy.ctx, "mip_method", kSerialBranchAndBound), 0);
+  }
+  expectSameAnswer(expected, solve(copy.ctx));
+}
 
 // The tree search copies its root while the root is being solved: here the search is a copy of
 // the root with its internal problem, solved by the serial search.
