@@ -255,7 +255,8 @@ int copyProblemArrays(OBX_context *src, OBX_context *dst, int keepIntegers, int 
   copyScalars(src, dst);
   copyVariableArrays(src, dst, keepIntegers);
   copyConstraintArrays(src, dst);
-  if (src->isLsq) copyResidualArrays(src, dst);
+  // Residuals count from their addition, not only once a solve marked the model least squares.
+  if (src->isLsq || src->app_r > 0) copyResidualArrays(src, dst);
   copyMixedIntegerState(src, dst, keepIntegers);
   if (src->mip_method == 1) {
     dst->isMipNodeSub = src->isMipNodeSub;

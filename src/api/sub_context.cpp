@@ -76,7 +76,8 @@ int copyModelInstance(OBX_context *dstCtx, const ModelInstance *src, ModelInstan
   copyEntries(dstCtx, &dst->jacEntryCons, src->jacEntryCons, src->jacEntryCount, conTerms + quadJac);
   copyEntries(dstCtx, &dst->jacEntryVars, src->jacEntryVars, src->jacEntryCount, conTerms + quadJac);
   copyEntries(dstCtx, &dst->jacEntryPos, src->jacEntryPos, src->jacEntryCount, conTerms + quadJac);
-  if (src->context && src->context->isLsq) {
+  const bool residuals = src->context && (src->context->isLsq || src->context->app_r > 0);
+  if (residuals) {
     const int64_t count = src->rsdJacEntryCount;
     copyEntries(dstCtx, &dst->rsdJacEntryRsds, src->rsdJacEntryRsds, count, rsdTerms);
     copyEntries(dstCtx, &dst->rsdJacEntryVars, src->rsdJacEntryVars, count, rsdTerms);
@@ -94,7 +95,7 @@ int copyModelInstance(OBX_context *dstCtx, const ModelInstance *src, ModelInstan
   // positions in the patterns the context copy carries.
   copyEntries(dstCtx, &dst->jacEntryKinds, src->jacEntryKinds, src->jacEntryCount,
               conTerms + quadJac);
-  if (src->context && src->context->isLsq)
+  if (residuals)
     copyEntries(dstCtx, &dst->rsdJacEntryKinds, src->rsdJacEntryKinds, src->rsdJacEntryCount,
                 rsdTerms);
   copyEntries(dstCtx, &dst->hessEntryKinds, src->hessEntryKinds, hess, quadTerms);

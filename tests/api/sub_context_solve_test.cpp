@@ -1,7 +1,9 @@
-// Models with quadratic terms solved directly and through sub-contexts of the mixed-integer
-// code: copies of the unsolved and of the solved model, with and without the internal problem,
-// a copy made while the model is being solved (as the tree search copies its root), and a node
-// sub-context built through the interface calls. Every way gives the direct solve's answer.
+// Models solved directly and through sub-contexts of the mixed-integer code. Models with
+// quadratic terms: copies of the unsolved and of the solved model, with and without the internal
+// problem, a copy made while the model is being solved (as the tree search copies its root), a
+// node sub-context built through the interface calls, and a copy of a solved model that takes a
+// cut. A least-squares model: copies before and after its solve. Every way gives the direct
+// solve's answer.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -249,5 +251,33 @@ TEST_P(QuadraticRootCopy, CopyMadeWhileTheRootIsSolved) {
 
 INSTANTIATE_TEST_SUITE_P(MixedIntegerModels, QuadraticRootCopy,
                          ::testing::Values(kModels[3], kModels[4], kModels[5]), caseName);
+
+// A least-squares model (residuals x0 - 1 and x1 - 2) copied before and after its solve: the
+// copy keeps its residuals either way.
+void buildResidualModel(OB_context *ctx) {
+  ASSERT_EQ(OB_set_int_param_by_name(ctx, "outlev", 0), 0);
+  ASSERT_EQ(OB_add_vars(ctx, 2, nullptr), 0);
+  ASSERT_EQ(OB_add_rsds(ctx, 2, nullptr), 0);
+  const int rsds[2] = {0, 1}, vars[2] = {0, 1};
+  const double coefs[2] = {1.0, 1.0}, constants[2] = {-1.0, -2.0};
+  ASSERT_EQ(OB_add_rsd_linear_struct(ctx, 2, rsds, vars, coefs), 0);
+  ASSERT_EQ(OB_add_rsd_constants_all(ctx, constants), 0);
+}
+
+TEST(ResidualModelCopy, CopiesOfTheUnsolvedAndTheSolvedModelKeepTheResiduals) {
+  ModelContext src;
+  buildResidualModel(src);
+  NodeCopy unsolved(src, 0);
+  ASSERT_EQ(unsolved.code, 0);
+  EXPECT_EQ(unsolved.ctx->app_r, 2);
+  const Result direct = solve(src);
+  ASSERT_EQ(direct.code, 0);
+  EXPECT_NEAR(direct.x[0], 1.0, 1e-6);
+  EXPECT_NEAR(direct.x[1], 2.0, 1e-6);
+  expectSameAnswer(direct, solve(unsolved.ctx));
+  NodeCopy solved(src, 0);
+  ASSERT_EQ(solved.code, 0);
+  expectSameAnswer(direct, solve(solved.ctx));
+}
 
 }  // namespace
