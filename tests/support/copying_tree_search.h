@@ -42,7 +42,8 @@ class CopyingTreeSearch {
     OBX_context *copy = newSubContext(quiet, nullptr, kOwnerMipNode);
     if (copy == nullptr) return kInternalError;
     copyCode = guardedCall(copy, [&] { return copyProblemToContext(ctx, copy, 1, internal); });
-    if (copyCode == 0) copyCode = OB_set_int_param_by_name(copy, "mip_method", kSerialBranchAndBound);
+    if (copyCode == 0)
+      copyCode = OB_set_int_param_by_name(copy, "mip_method", kSerialBranchAndBound);
     if (copyCode != 0) {
       OB_free(&copy);
       return kInternalError;
