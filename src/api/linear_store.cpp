@@ -74,7 +74,7 @@ void copyLinearTermStore(OBX_context *dstCtx, ModelInstance *dstModel, const Lin
   dst->numRsdTerms = src->numRsdTerms;
   dst->model = dstModel;
   pointLinearConViews(dst);
-  if (dstCtx->isLsq) pointLinearRsdViews(dst);
+  if (dstCtx->isLsq || dstCtx->app_r > 0) pointLinearRsdViews(dst);
 }
 
 void growLinearConFlags(LinearTermStore *store, int32_t k) {

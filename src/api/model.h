@@ -63,7 +63,8 @@ struct ModelInstance {
   int64_t *hessEntryPos;
   int32_t *hessEntryKinds;
   int32_t *hessEntryOwners;
-  // Set once a list was assembled: its callback entries then live in the callbacks' positions
+  // Set once a list was assembled (in this context, or in the one the model was copied from
+  // together with its patterns): its callback entries then live in the callbacks' positions
   // only, and a later assembly reads them back from the assembled pattern.
   int32_t hessAssembled;
   int32_t jacAssembled;

@@ -255,12 +255,16 @@ int copyProblemArrays(OBX_context *src, OBX_context *dst, int keepIntegers, int 
   copyScalars(src, dst);
   copyVariableArrays(src, dst, keepIntegers);
   copyConstraintArrays(src, dst);
-  if (src->isLsq) copyResidualArrays(src, dst);
+  // Residuals count from their addition, not only once a solve marked the model least squares.
+  if (src->isLsq || src->app_r > 0) copyResidualArrays(src, dst);
   copyMixedIntegerState(src, dst, keepIntegers);
   if (src->mip_method == 1) {
     dst->isMipNodeSub = src->isMipNodeSub;
     dst->nodePresolveLimited = src->nodePresolveLimited;
   }
+  // The quadratic objective of an SQP QP subproblem lives in its callbacks, which its new-point
+  // routine rewrites: a copy of it (a node of its tree search) is solved as one too.
+  if (src->isSqpQpSub) dst->isSqpQpSub = 1;
   // Routines of the current interface that the copy shares with its source; the output, node
   // and multistart routines are not shared.
   dst->newptCallbackNew = src->newptCallbackNew;

@@ -44,6 +44,14 @@ bool enterQuadraticCall(OBX_context *ctx, const char *name, int needCons, int *c
     *code = OBX_RC_CALL_REFUSED;
     return false;
   }
+  // The Hessian pattern is assembled once per model: terms added after that (to a copy of a
+  // solved model, or after a solve that failed past its assembly) would be left out of it.
+  if (modelOf(ctx)->hessAssembled != 0) {
+    logPrintf(ctx, "ERROR: %s() cannot be called to modify the existing problem\n", name);
+    logPrintf(ctx, "       after its quadratic structure was assembled for a solve.\n");
+    *code = recordInputError(ctx, OBX_RC_CALL_REFUSED);
+    return false;
+  }
   return true;
 }
 

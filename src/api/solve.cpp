@@ -108,14 +108,17 @@ int declareDensePatterns(OBX_context *ctx, ModelInstance *model) {
 
 void assemblePatterns(OBX_context *ctx, ModelInstance *model) {
   const bool residuals = ctx->app_r > 0;
-  const bool changed = ctx->modelState == 0 || ctx->modelState == 1;
-  if (ctx->modelState != 0)
-    applyConstantChanges(ctx, model);
-  else if (!carriesMasterPatterns(ctx) && model->hessAssembled == 0)
-    assembleHessianPattern(ctx, model);
+  // A model assembled before (in this context or in the one it was copied from) keeps its
+  // Hessian pattern and assembles the others again from what that assembly left. One never
+  // assembled is assembled whatever its solved state says (a copy with the internal problem of
+  // a model that was never solved counts as solved).
+  const bool neverAssembled = model->hessAssembled == 0;
+  const bool changed = neverAssembled || ctx->modelState == 0 || ctx->modelState == 1;
+  if (ctx->modelState != 0) applyConstantChanges(ctx, model);
+  if (neverAssembled) assembleHessianPattern(ctx, model);
   if (ctx->hessoptUsed == kHessoptExact) publishHessianPattern(ctx, model);
   if (changed) assembleJacobianPattern(ctx, model);
-  if (changed && residuals && !carriesMasterPatterns(ctx)) assembleRsdJacobianPattern(ctx, model);
+  if (changed && residuals) assembleRsdJacobianPattern(ctx, model);
   if (changed && !residuals) assembleObjGradPattern(ctx, model);
   // The views follow the entry lists, which the assembly may have replaced.
   pointLinearConViews(model->linearStore);

@@ -46,9 +46,3 @@ int checkL2NormBlocks(OBX_context *ctx, ModelInstance *model);
 int checkResiduals(OBX_context *ctx);
 void resolveHessianCallbacks(OBX_context *ctx, ModelInstance *model);
 int resolveCallbackGradients(OBX_context *ctx, ModelInstance *model);
-
-// True for contexts whose copied model carries the master's assembled patterns (mixed-integer
-// node and integer-strategy sub-contexts).
-inline bool carriesMasterPatterns(const OBX_context *ctx) {
-  return ctx->isMipNodeSub != 0 || ctx->isIntvarSub != 0;
-}

@@ -110,7 +110,9 @@ int checkResiduals(OBX_context *ctx) {
     logPrintf(ctx, "       The current version of Ombrix does not support this.\n");
     return recordInputError(ctx, OBX_RC_BAD_CONSTRAINTS);
   }
-  if (ctx->app_objType != -1 && !carriesMasterPatterns(ctx)) {
+  // The objective type of a model assembled before (here or in the context it was copied from)
+  // is the 0 this check gave it.
+  if (ctx->app_objType != -1 && modelOf(ctx)->rsdJacAssembled == 0) {
     logPrintf(ctx,
               "ERROR: Both residuals and an objective function have been added to the model.\n");
     logPrintf(ctx, "       The current version of Ombrix does not support this.\n");

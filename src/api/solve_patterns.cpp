@@ -195,7 +195,7 @@ void assembleJacobianPattern(OBX_context *ctx, ModelInstance *model) {
     return;
   }
   QuadraticTermStore *quadratic = model->quadraticStore;
-  const bool firstAssembly = model->jacAssembled == 0 && !carriesMasterPatterns(ctx);
+  const bool firstAssembly = model->jacAssembled == 0;
   if (firstAssembly) {
     if (quadratic->numJacEntries == 0) buildQuadraticJacEntries(quadratic);
   } else {

@@ -76,20 +76,13 @@ int copyModelInstance(OBX_context *dstCtx, const ModelInstance *src, ModelInstan
   copyEntries(dstCtx, &dst->jacEntryCons, src->jacEntryCons, src->jacEntryCount, conTerms + quadJac);
   copyEntries(dstCtx, &dst->jacEntryVars, src->jacEntryVars, src->jacEntryCount, conTerms + quadJac);
   copyEntries(dstCtx, &dst->jacEntryPos, src->jacEntryPos, src->jacEntryCount, conTerms + quadJac);
-  // The kinds of the entries and the assembly state go with the lists: terms added to the copy
-  // extend the list behind the copied entries, and its next assembly must read the copied ones
-  // as the source's (an assembled list no longer holds the callbacks' entries).
-  copyEntries(dstCtx, &dst->jacEntryKinds, src->jacEntryKinds, src->jacEntryCount,
-              conTerms + quadJac);
-  dst->jacAssembled = src->jacAssembled;
-  if (src->context && src->context->isLsq) {
+  const bool residuals = src->context && (src->context->isLsq || src->context->app_r > 0);
+  if (residuals) {
     const int64_t count = src->rsdJacEntryCount;
     copyEntries(dstCtx, &dst->rsdJacEntryRsds, src->rsdJacEntryRsds, count, rsdTerms);
     copyEntries(dstCtx, &dst->rsdJacEntryVars, src->rsdJacEntryVars, count, rsdTerms);
     copyEntries(dstCtx, &dst->rsdJacEntryCoefs, src->rsdJacEntryCoefs, count, rsdTerms);
     copyEntries(dstCtx, &dst->rsdJacEntryPos, src->rsdJacEntryPos, count, rsdTerms);
-    copyEntries(dstCtx, &dst->rsdJacEntryKinds, src->rsdJacEntryKinds, count, rsdTerms);
-    dst->rsdJacAssembled = src->rsdJacAssembled;
   }
   const int64_t hess = src->hessEntryCount;
   copyEntries(dstCtx, &dst->hessEntryVars1, src->hessEntryVars1, hess, quadTerms);
@@ -97,7 +90,21 @@ int copyModelInstance(OBX_context *dstCtx, const ModelInstance *src, ModelInstan
   copyEntries(dstCtx, &dst->hessEntryCoefs, src->hessEntryCoefs, hess, quadTerms);
   copyEntries(dstCtx, &dst->hessEntryPos, src->hessEntryPos, hess, quadTerms);
   copyEntries(dstCtx, &dst->hessEntryOwners, src->hessEntryOwners, hess, quadTerms);
-  dst->hessEntryKinds = nullptr;
+  // The kinds and the assembled state go with the lists: a list never assembled still holds the
+  // callbacks' entries among its own, an assembled one holds them only in the callbacks'
+  // positions in the patterns the context copy carries.
+  copyEntries(dstCtx, &dst->jacEntryKinds, src->jacEntryKinds, src->jacEntryCount,
+              conTerms + quadJac);
+  if (residuals)
+    copyEntries(dstCtx, &dst->rsdJacEntryKinds, src->rsdJacEntryKinds, src->rsdJacEntryCount,
+                rsdTerms);
+  copyEntries(dstCtx, &dst->hessEntryKinds, src->hessEntryKinds, hess, quadTerms);
+  dst->hessAssembled = src->hessAssembled;
+  dst->jacAssembled = src->jacAssembled;
+  dst->rsdJacAssembled = src->rsdJacAssembled;
+  dst->hessPatternNnz = src->hessPatternNnz;
+  copyEntries(dstCtx, &dst->hessPatternRows, src->hessPatternRows, src->hessPatternNnz, 0);
+  copyEntries(dstCtx, &dst->hessPatternCols, src->hessPatternCols, src->hessPatternNnz, 0);
 
   if (linear && dst->linearStore) copyLinearTermStore(dstCtx, dst, linear, dst->linearStore);
   if (quadratic && dst->quadraticStore)

@@ -11,8 +11,8 @@
 OBX_context *newSubContext(OBX_puts *putsCallback, void *userParams, int kind);
 
 // Copies src (of another context) into the empty model dst of dstCtx: flags, counts, entry
-// lists, term stores, L2-norm blocks and callbacks (same user routines and user pointers).
-// 0, or 1 when a callback or block could not be created.
+// lists with their kinds and assembled state, term stores, L2-norm blocks and callbacks (same
+// user routines and user pointers). 0, or 1 when a callback or block could not be created.
 int copyModelInstance(OBX_context *dstCtx, const ModelInstance *src, ModelInstance *dst);
 
 // Copies the problem of src into dst, a context made by newSubContext. A source of the current

@@ -13,6 +13,7 @@
 #include "core/memory.h"
 #include "core/timers.h"
 #include "support/context_fixture.h"
+#include "support/copying_tree_search.h"
 
 namespace {
 
@@ -139,6 +140,44 @@ TEST_F(SqpQpTest, ExhaustedOuterTimeLimitStaysPositive) {
   EXPECT_LE(inner->mip_maxtime_cpu, inner->maxtime_cpu);
   OB_free(&inner);
 }
+
+// The mixed-integer QP of MISQP goes to the tree search, which copies the inner context while
+// it is being solved (with or without its internal problem, the parameter): min 1/2 (d1^2 +
+// d2^2) - 1.6 d1 - 0.3 d2 over [-5, 5]^2, d1 + d2 <= 10, d1 integer, solved through that copy:
+// d = (2, 0.3).
+class SqpQpCopyTest : public SqpQpTest, public testing::WithParamInterface<int> {};
+
+TEST_P(SqpQpCopyTest, MixedIntegerSubproblemSolvedThroughACopyOfTheInnerContext) {
+  ctx->asMisqp = 1;
+  as->asMisqpContinues = 0;
+  allocIntArray(ctx, &ctx->varType, 2);
+  ctx->varType[0] = OBX_VARTYPE_INTEGER;
+  ctx->varType[1] = OBX_VARTYPE_CONTINUOUS;
+  const std::vector<double> g = {-1.6, -0.3}, lo = {-5, -5}, up = {5, 5}, rlo = {-DBL_MAX},
+                            rup = {10};
+  const std::vector<int32_t> aRows = {0, 0}, aCols = {0, 1}, hRows = {0, 1}, hCols = {0, 1};
+  const std::vector<double> aVals = {1, 1}, hVals = {1, 1};
+  std::vector<double> d = {0.0, 0.0}, rowMult(1), colMult(2);
+  std::vector<int32_t> status(3);
+  int32_t iters = 0;
+  CopyingTreeSearch tree(GetParam());
+  const int32_t rc = solveSqpQpSubproblem(
+      ctx, 1, 2, 1, g.data(), lo.data(), up.data(), rlo.data(), rup.data(), 2, aRows.data(),
+      aCols.data(), aVals.data(), 2, hRows.data(), hCols.data(), hVals.data(), status.data(),
+      &iters, d.data(), rowMult.data(), colMult.data());
+  EXPECT_EQ(tree.calls, 1);
+  EXPECT_EQ(tree.copyCode, 0);
+  EXPECT_EQ(tree.solveCode, 0);
+  EXPECT_EQ(rc, 0);
+  EXPECT_NEAR(d[0], 2.0, 1e-9);
+  EXPECT_NEAR(d[1], 0.3, 1e-6);
+  EXPECT_NEAR(tree.objective, 2.0 - 3.2 + 0.045 - 0.09, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, SqpQpCopyTest, testing::Values(0, 1),
+                         [](const testing::TestParamInfo<int> &info) {
+                           return info.param ? "WithInternalProblem" : "UserSpaceOnly";
+                         });
 
 class SqpQpCallbackTest : public SqpQpTest {
  protected:

@@ -172,11 +172,28 @@ TEST_F(PatternTest, FailedSolveAfterTheAssemblyLeavesAModelThatAssemblesAgain) {
   EXPECT_EQ(jac, (std::vector<double>{0.0, 2.0 + 3.0, 2.0, 0.0, 3.0, 0.0}));
 }
 
-// A node sub-context reads the callbacks' entries back from the patterns it was copied with;
-// without them the solve ends with the internal error instead of reading stray positions.
-TEST_F(PatternTest, NodeContextWithoutCopiedPatternsEndsWithTheInternalError) {
+// The Hessian pattern is assembled once: a quadratic term offered after a solve that failed
+// past the assembly would be left out of it, so it is refused.
+TEST_F(PatternTest, QuadraticTermAfterAFailedSolveIsRefusedNotLeftOut) {
+  ASSERT_EQ(OB_add_con_quadratic_term(h, 0, 1, 2, 1.0), 0);
+  ASSERT_EQ(OB_set_var_lobnd(h, 2, 1.0), 0);
+  ASSERT_EQ(OB_set_var_upbnd(h, 2, 0.0), 0);
+  EXPECT_EQ(OB_solve(h), -205);
+  h.takeOutput();
+  EXPECT_EQ(OB_add_con_quadratic_term(h, 1, 0, 0, 1.0), OBX_RC_CALL_REFUSED);
+  EXPECT_EQ(h.takeOutput(),
+            "ERROR: OB_add_con_quadratic_struct() cannot be called to modify the existing "
+            "problem\n       after its quadratic structure was assembled for a solve.\n");
+  EXPECT_EQ(h->modelInstance->quadraticStore->numTerms, 1);
+}
+
+// A model marked as assembled reads the callbacks' entries back from the patterns it was
+// assembled (or copied) with; without them the solve ends with the internal error instead of
+// reading stray positions.
+TEST_F(PatternTest, AssembledModelWithoutItsPatternsEndsWithTheInternalError) {
   addCallback();
-  h->isMipNodeSub = 1;
+  h->modelInstance->hessAssembled = 1;
+  h->modelInstance->jacAssembled = 1;
   EXPECT_EQ(OB_solve(h), -600);
   EXPECT_EQ(h.takeOutput(), "ERROR: Callback 0 has no position in the assembled pattern.\n");
   EXPECT_TRUE(solver.calls.empty());

@@ -94,6 +94,8 @@ TEST_F(ModelCopy, CopiesEverythingWithNothingShared) {
   EXPECT_NE(to->l2Blocks[0], from->l2Blocks[0]);
   EXPECT_EQ(to->l2Blocks[0]->indexCon, 1);
   EXPECT_EQ(to->l2Blocks[0]->coefs[1], 4.0);
+  // The entry lists with their kinds: the model was never assembled, so its lists still hold
+  // the callback's entries, which its copy's first assembly needs to tell apart.
   ASSERT_EQ(to->jacEntryCount, from->jacEntryCount);
   ASSERT_GT(to->jacEntryCount, 0);
   EXPECT_NE(to->jacEntryCons, from->jacEntryCons);
@@ -107,11 +109,14 @@ TEST_F(ModelCopy, CopiesEverythingWithNothingShared) {
     EXPECT_EQ(to->jacEntryKinds[e], from->jacEntryKinds[e]);
   }
   ASSERT_EQ(to->hessEntryCount, from->hessEntryCount);
+  EXPECT_NE(to->hessEntryKinds, from->hessEntryKinds);
   for (int64_t e = 0; e < to->hessEntryCount; e++) {
     EXPECT_EQ(to->hessEntryVars1[e], from->hessEntryVars1[e]);
     EXPECT_EQ(to->hessEntryOwners[e], from->hessEntryOwners[e]);
+    EXPECT_EQ(to->hessEntryKinds[e], from->hessEntryKinds[e]);
   }
-  EXPECT_EQ(to->hessEntryKinds, nullptr);
+  EXPECT_EQ(to->hessAssembled, 0);
+  EXPECT_EQ(to->jacAssembled, 0);
   EXPECT_NE(to->linearStore, from->linearStore);
 }
 

@@ -9,6 +9,7 @@
 
 #include "mip/enumerating_tree_search.h"
 #include "mip/mip_test_model.h"
+#include "support/copying_tree_search.h"
 #include "support/dense_problems.h"
 
 namespace {
@@ -94,6 +95,25 @@ TEST_F(MisqpSolve, QuadraticModel) {
   ASSERT_EQ(OB_add_obj_quadratic_struct(h, 2, vars, vars, quad), 0);
   EXPECT_EQ(OB_solve(h), -101) << h.takeOutput();
   EXPECT_GE(tree.calls, 1);
+  EXPECT_NEAR(h->app_x[0], 2.0, 1e-9);
+  EXPECT_NEAR(h->app_x[1], 0.3, 1e-6);
+  EXPECT_NEAR(h->app_obj, 0.16 - 2.65, 1e-6);
+  EXPECT_NEAR(h->mipIncumbentObj, 0.16 - 2.65, 1e-6);
+}
+
+// The same model with the real tree search's copy path: each mixed-integer QP subproblem is
+// copied into a node sub-context while its solve runs, and solved there.
+TEST_F(MisqpSolve, QuadraticModelThroughCopiesOfItsSubproblems) {
+  CopyingTreeSearch tree(0);
+  const int vars[2] = {0, 1};
+  const double lin[2] = {-3.2 - 1.0, -0.6 - 2.0};
+  ASSERT_EQ(OB_add_obj_linear_struct(h, 2, vars, lin), 0);
+  const double quad[2] = {1.0, 1.0};
+  ASSERT_EQ(OB_add_obj_quadratic_struct(h, 2, vars, vars, quad), 0);
+  EXPECT_EQ(OB_solve(h), -101) << h.takeOutput();
+  EXPECT_GE(tree.calls, 1);
+  EXPECT_EQ(tree.copyCode, 0);
+  EXPECT_EQ(tree.solveCode, 0);
   EXPECT_NEAR(h->app_x[0], 2.0, 1e-9);
   EXPECT_NEAR(h->app_x[1], 0.3, 1e-6);
   EXPECT_NEAR(h->app_obj, 0.16 - 2.65, 1e-6);

@@ -291,9 +291,6 @@ TEST_P(SynthesisTreeSearch, OptimumAndExitText) {
   ModelContext h;
   synthesis::defineModel(h);
   treeSearchOptions(h, c.threads);
-  // Quasi-Newton Hessians: a sub-context copied from a solved model cannot yet evaluate the
-  // callback's exact Hessian (its Hessian list is assembled again from the copy).
-  setInt(h, "hessopt", 2);
   if (c.declaredConvex) setInt(h, "convex", 1);
   const int rc = OB_solve(h);
   const std::string out = h.takeOutput();

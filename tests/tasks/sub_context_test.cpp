@@ -13,6 +13,7 @@
 
 #include "api/sub_context.h"
 #include "core/memory.h"
+#include "core/test_hooks.h"
 #include "tasks/event_handler.h"
 #include "tasks/node_nlpbb.h"
 #include "treesearch/solver_support.h"
@@ -301,6 +302,68 @@ TEST_F(SubContextTest, ClpEventsGoOnUntilTheSearchStopsAndPaceTheTimeStamps) {
   EXPECT_EQ(data.iteration_count, 6);
   gd->stop();
   EXPECT_EQ(clone->event(ClpEventHandler::endOfIteration), 0);
+}
+
+// The search's sub-context of the root, made while the root is being solved, of a model with a
+// quadratic objective and a quadratic constraint: min x0^2 + x1^2 - 2 x0 - 4 x1 subject to
+// x0^2 + x1^2 <= 2, x0 in [0, 3] integer, x1 in [-5, 5]; optimum (1, 1) with -4. The root's
+// search here is that sub-context solved by the serial branch and bound.
+class QuadraticRootSearch {
+ public:
+  QuadraticRootSearch() { testHooks.mipTreeSearch = &QuadraticRootSearch::search; }
+  ~QuadraticRootSearch() { testHooks.mipTreeSearch = nullptr; }
+  QuadraticRootSearch(const QuadraticRootSearch &) = delete;
+  QuadraticRootSearch &operator=(const QuadraticRootSearch &) = delete;
+
+  static void build(OB_context *ctx) {
+    ASSERT_EQ(OB_set_int_param_by_name(ctx, "outlev", 0), 0);
+    ASSERT_EQ(OB_add_vars(ctx, 2, nullptr), 0);
+    const double lo[2] = {0.0, -5.0}, up[2] = {3.0, 5.0};
+    ASSERT_EQ(OB_set_var_lobnds_all(ctx, lo), 0);
+    ASSERT_EQ(OB_set_var_upbnds_all(ctx, up), 0);
+    ASSERT_EQ(OB_set_var_type(ctx, 0, OBX_VARTYPE_INTEGER), 0);
+    ASSERT_EQ(OB_add_cons(ctx, 1, nullptr), 0);
+    const int vars[2] = {0, 1}, cons[2] = {0, 0};
+    const double ones[2] = {1.0, 1.0}, lin[2] = {-2.0, -4.0};
+    ASSERT_EQ(OB_add_obj_linear_struct(ctx, 2, vars, lin), 0);
+    ASSERT_EQ(OB_add_obj_quadratic_struct(ctx, 2, vars, vars, ones), 0);
+    ASSERT_EQ(OB_add_con_quadratic_struct(ctx, 2, cons, vars, vars, ones), 0);
+    ASSERT_EQ(OB_set_con_upbnd(ctx, 0, 2.0), 0);
+  }
+
+  static inline int code = -1;
+  static inline double obj = 0.0;
+  static inline double x[2] = {0.0, 0.0};
+
+ private:
+  static int search(OBX_context *root) {
+    solver_test::OpenGlobalData gd(root, solver_test::threads(2));
+    gd.open();
+    treesearch::AbstractTask *task = &gd.start_running(std::make_unique<PlainTask>(&gd));
+    SubSolveCallbackData data{&gd, task, 0};
+    SubContext sub{ombrix::create_sub_context(&data, nullptr, nullptr)};
+    if (OB_set_int_param_by_name(sub.ctx, "mip_method", 4) != 0) return -600;
+    code = OB_solve(sub.ctx);
+    int status = 0;
+    double lambda[3] = {0.0, 0.0, 0.0};
+    OB_get_solution(sub.ctx, &status, &obj, x, lambda);
+    gd.stop();
+    return code;
+  }
+};
+
+TEST(SubContextQuadratic, RootSubContextOfAQuadraticModelSolvesToTheRootsOptimum) {
+  QuadraticRootSearch search;
+  QuadraticRootSearch::code = -1;
+  ModelContext root;
+  QuadraticRootSearch::build(root);
+  root->mip_outlevel = 0;
+  ASSERT_EQ(OB_set_int_param_by_name(root, "mip_method", 1), 0);
+  EXPECT_EQ(OB_solve(root), 0);
+  EXPECT_EQ(QuadraticRootSearch::code, 0);
+  EXPECT_NEAR(QuadraticRootSearch::obj, -4.0, 1e-6);
+  EXPECT_NEAR(QuadraticRootSearch::x[0], 1.0, 1e-6);
+  EXPECT_NEAR(QuadraticRootSearch::x[1], 1.0, 1e-5);
 }
 
 }  // namespace
