@@ -1,13 +1,12 @@
 // MISQP end to end: the SQP algorithm on mixed-integer models through the current interface. The
-// mixed-integer QP subproblems of nonlinear models go to the enumerating stand-in of the tree
-// search; everything else is the real solve path.
+// mixed-integer QP subproblems of nonlinear models are solved by the tree search of an inner
+// instance.
 #include <gtest/gtest.h>
 
 #include <math.h>
 
 #include <string>
 
-#include "mip/enumerating_tree_search.h"
 #include "mip/mip_test_model.h"
 #include "support/copying_tree_search.h"
 #include "support/dense_problems.h"
@@ -84,17 +83,15 @@ TEST_F(MisqpSolve, UserOptionsRestored) {
 
 // minimise (x0 - 1.6)^2 + (x1 - 0.3)^2 - 2.65 with x0 integer, x0 + x1 >= 1: x = (2, 0.3) (the
 // rounded-down x0 = 1 gives 0.36 against 0.16). Every QP subproblem is a mixed-integer QP of an
-// inner instance, here solved by the enumerating stand-in of the tree search. The run stops where
+// inner instance, solved by the tree search. The run stops where
 // x moves by less than xtol (-101), which MISQP reports unchanged.
 TEST_F(MisqpSolve, QuadraticModel) {
-  EnumeratingTreeSearch tree;
   const int vars[2] = {0, 1};
   const double lin[2] = {-3.2 - 1.0, -0.6 - 2.0};  // cancels the small model's x0 + 2 x1
   ASSERT_EQ(OB_add_obj_linear_struct(h, 2, vars, lin), 0);
   const double quad[2] = {1.0, 1.0};
   ASSERT_EQ(OB_add_obj_quadratic_struct(h, 2, vars, vars, quad), 0);
   EXPECT_EQ(OB_solve(h), -101) << h.takeOutput();
-  EXPECT_GE(tree.calls, 1);
   EXPECT_NEAR(h->app_x[0], 2.0, 1e-9);
   EXPECT_NEAR(h->app_x[1], 0.3, 1e-6);
   EXPECT_NEAR(h->app_obj, 0.16 - 2.65, 1e-6);
@@ -151,7 +148,6 @@ struct GoalCase {
 class MisqpCallbacks : public ::testing::TestWithParam<GoalCase> {};
 
 TEST_P(MisqpCallbacks, NonconvexProductInCircle) {
-  EnumeratingTreeSearch tree;
   dense_problems::DenseProblem p = productInCircle();
   const double sign = GetParam().goal == 1 ? -1.0 : 1.0;
   if (GetParam().goal == 1) {
@@ -174,7 +170,6 @@ TEST_P(MisqpCallbacks, NonconvexProductInCircle) {
   const int rc = OB_solve(h);
   const std::string log = h.takeOutput();
   EXPECT_EQ(rc, -101) << log;
-  EXPECT_GE(tree.calls, 1);
   EXPECT_NEAR(h->app_x[0], 2.0, 1e-9) << log;
   EXPECT_NEAR(h->app_x[1], sqrt(6.0), 1e-6) << log;
   EXPECT_NEAR(h->app_obj, sign * p.optimum, 1e-6) << log;
