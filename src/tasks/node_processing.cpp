@@ -9,6 +9,7 @@
 #include "linalg/blas.h"
 #include "ombrix.h"
 #include "tasks/branching_rules.h"
+#include "tasks/node_heuristics.h"
 #include "tasks/subtree_task_nlpbb.h"
 #include "treesearch/solution.h"
 
@@ -240,6 +241,7 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
     if (copyProblemToContext(oc_, kept, 1, orig->problemClass != 0 ? 1 : 0) != 0)
       throw std::bad_alloc();
   }
+  if (conclusive) run_node_heuristics(*this);
   BranchingDecisions decisions = select_branching();
   return make_child_nodes(std::static_pointer_cast<NodeNLPBB>(node), std::move(decisions),
                           node_manager_->get_root_node().get(), oc_->app_objGoal,
