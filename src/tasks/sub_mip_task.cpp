@@ -12,12 +12,6 @@
 
 namespace ombrix {
 
-OwnedSubContext::~OwnedSubContext() {
-  if (context_ != nullptr) OB_free(&context_);
-}
-
-int OwnedSubContext::release() { return context_ != nullptr ? OB_free(&context_) : 0; }
-
 void set_int_params(OBX_context *sub, std::initializer_list<IntParamValue> values) {
   for (const IntParamValue &v : values) OB_set_int_param(sub, v.id, v.value);
 }

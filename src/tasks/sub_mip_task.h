@@ -1,6 +1,6 @@
-// The steps that the heuristic tasks solving a small mixed-integer sub-problem share: the
-// sub-context that is freed on every way out, their options, the cutoff from the best known
-// solution, and the result with its follow-up tasks and its publication.
+// The steps that the heuristic tasks solving a small mixed-integer sub-problem share: their
+// options, the cutoff from the best known solution, and the result with its follow-up tasks and
+// its publication.
 #pragma once
 
 #include <chrono>
@@ -33,21 +33,6 @@ constexpr int kParamMipCutoff = 2044;
 constexpr int kParamMipHeuristicLns = 2045;
 constexpr int kParamMipHeuristicMisqp = 2049;
 constexpr int kParamMipRestart = 2050;
-
-// A sub-context owned by a task's run: freed with OB_free when the run leaves, however it leaves.
-class OwnedSubContext {
- public:
-  explicit OwnedSubContext(OBX_context *context) : context_(context) {}
-  OwnedSubContext(const OwnedSubContext &) = delete;
-  OwnedSubContext &operator=(const OwnedSubContext &) = delete;
-  ~OwnedSubContext();
-  OBX_context *get() const { return context_; }
-  // Frees the sub-context now; OB_free's code.
-  int release();
-
- private:
-  OBX_context *context_;
-};
 
 struct IntParamValue {
   int id;
