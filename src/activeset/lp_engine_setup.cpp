@@ -11,6 +11,7 @@
 #include "activeset/as_rows.h"
 #include "activeset/as_setup.h"
 #include "activeset/as_termination.h"
+#include "activeset/clp_adapter.h"
 #include "activeset/crossover_start.h"
 #include "activeset/lp_engine_codes.h"
 #include "activeset/lp_subproblem.h"
@@ -65,6 +66,15 @@ bool engineModelExists(const OBX_context *ctx, const ActiveSetState *as) {
   if (ctx->act_lpsolver == kLpSolverCplex) return false;
   if (ctx->act_lpsolver == kLpSolverXpress) return as->xpressProb[0] != nullptr;
   return as->clpModel != nullptr;
+}
+
+// Whether the kept Clp model holds the LP of this run's columns. A run that needed no LP (a
+// crossover finished by equality-constrained steps alone), or that replaced its model after a
+// failure, leaves an empty one, copies of which the tree search hands to its node contexts; such
+// a model cannot be updated in place and is loaded whole.
+bool keptModelHoldsLp(const OBX_context *ctx, const ActiveSetState *as) {
+  if (ctx->act_lpsolver != kLpSolverClp || as->clpModel == nullptr) return true;
+  return clpGetNumCols(as->clpModel) == as->asNumLpCols;
 }
 
 void allocRunArrays(OBX_context *ctx, ActiveSetState *as) {
@@ -214,8 +224,8 @@ int32_t lpEngineSetup(OBX_context *ctx) {
   }
 
   // The LP layer loads its first LP whole unless a node re-solve keeps the model and its basis.
-  const bool keptBasis =
-      ctx->resolveMode == 2 && ctx->act_lpsolver != kLpSolverCplex && hadModel;
+  const bool keptBasis = ctx->resolveMode == 2 && ctx->act_lpsolver != kLpSolverCplex &&
+                         hadModel && keptModelHoldsLp(ctx, as);
   if (!keptBasis) {
     ctx->resolveMode = 1;
     as->lpReloadModel = 1;
