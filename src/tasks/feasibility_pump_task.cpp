@@ -42,69 +42,14 @@ std::string setupFailure(const std::string &what, const char *function, int32_t 
          std::to_string(k) + "'; nRC: '" + std::to_string(rc) + "'.'";
 }
 
+// One step of rounded[j] toward xs[j].
+void flipToward(int32_t j, std::vector<double> &rounded, const double *xs) {
+  rounded[j] += rounded[j] <= xs[j] ? 1.0 : -1.0;
+}
+
 void checkIteration(int rc, const char *function) {
   if (rc != 0) throw std::runtime_error(std::string("Failed in feasibility pump (") + function + ")");
 }
-
-// The state of one run: the distance sub-context's view of the flip bounds, the rounded point
-// x̃ and the distance solution x*.
-class Flipper {
- public:
-  Flipper(const OBX_context *root, const OBX_context *distance)
-      : root_(root), distance_(distance), tol_(distance->mip_integer_tol) {}
-
-  // Whether variable j may move one step from xt_j toward xs_j inside its integer bounds.
-  bool eligible(int32_t j, const std::vector<double> &xt, const double *xs) const {
-    if (!isIntegerType(root_->app_varType, j)) return false;
-    double lo = std::floor(distance_->app_xLoBnds[j] + tol_);
-    double up = std::ceil(distance_->app_xUpBnds[j] - tol_);
-    if (distance_->app_xLoTight != nullptr && distance_->app_xUpTight != nullptr) {
-      lo = std::max(lo, std::floor(distance_->app_xLoTight[j] + tol_));
-      up = std::min(up, std::ceil(distance_->app_xUpTight[j] - tol_));
-    }
-    if (!(up - lo >= 0.5) || xt[j] == xs[j]) return false;
-    return xt[j] > xs[j] ? xt[j] - 1.0 >= lo : xt[j] + 1.0 <= up;
-  }
-
-  static void flip(int32_t j, std::vector<double> &xt, const double *xs) {
-    xt[j] += xt[j] <= xs[j] ? 1.0 : -1.0;
-  }
-
-  // Short cycle: flips the eligible variable farthest from x*, binaries before general
-  // integers; nothing when no variable is eligible.
-  void flip_farthest(std::vector<double> &xt, const double *xs) const {
-    int32_t best = -1;
-    bool bestBinary = false;
-    double bestDistance = 0.0;
-    for (int32_t j = 0; j < root_->app_n; ++j) {
-      if (!eligible(j, xt, xs)) continue;
-      const bool binary = root_->app_varType[j] == 2;
-      const double distance = std::fabs(xt[j] - xs[j]);
-      if (bestBinary && !binary) continue;
-      if (best < 0 || (binary && !bestBinary) || distance > bestDistance) {
-        best = j;
-        bestBinary = binary;
-        bestDistance = distance;
-      }
-    }
-    if (best >= 0) flip(best, xt, xs);
-  }
-
-  // Long cycle at the root: flips each eligible variable whose distance to x* plus a random
-  // shift in [-0.3, 0.7) (negative shifts count as 0) exceeds 0.5.
-  void perturb(std::vector<double> &xt, const double *xs, std::mt19937_64 &generator) const {
-    for (int32_t j = 0; j < root_->app_n; ++j) {
-      if (!eligible(j, xt, xs)) continue;
-      const double rho = std::ldexp(static_cast<double>(generator()), -64) - kPerturbationShift;
-      if (std::fabs(xt[j] - xs[j]) + std::max(rho, 0.0) > 0.5) flip(j, xt, xs);
-    }
-  }
-
- private:
-  const OBX_context *root_;
-  const OBX_context *distance_;
-  double tol_;
-};
 
 }  // namespace
 
@@ -115,6 +60,48 @@ bool same_integer_values(const OBX_context *context, const double *a, const doub
     if ((types[j] == 1 || types[j] == 2) && !(a[j] == b[j])) return false;
   }
   return true;
+}
+
+bool pump_flip_eligible(const OBX_context *root, const OBX_context *distance, int32_t j,
+                        const std::vector<double> &rounded, const double *xs) {
+  if (!isIntegerType(root->app_varType, j)) return false;
+  const double tol = distance->mip_integer_tol;
+  double lo = std::floor(distance->app_xLoBnds[j] + tol);
+  double up = std::ceil(distance->app_xUpBnds[j] - tol);
+  if (distance->app_xLoTight != nullptr && distance->app_xUpTight != nullptr) {
+    lo = std::max(lo, std::floor(distance->app_xLoTight[j] + tol));
+    up = std::min(up, std::ceil(distance->app_xUpTight[j] - tol));
+  }
+  if (!(up - lo >= 0.5) || rounded[j] == xs[j]) return false;
+  return rounded[j] > xs[j] ? rounded[j] - 1.0 >= lo : rounded[j] + 1.0 <= up;
+}
+
+void pump_flip_farthest(const OBX_context *root, const OBX_context *distance,
+                        std::vector<double> &rounded, const double *xs) {
+  int32_t best = -1;
+  bool bestBinary = false;
+  double bestDistance = 0.0;
+  for (int32_t j = 0; j < root->app_n; ++j) {
+    if (!pump_flip_eligible(root, distance, j, rounded, xs)) continue;
+    const bool binary = root->app_varType[j] == 2;
+    const double gap = std::fabs(rounded[j] - xs[j]);
+    if (bestBinary && !binary) continue;
+    if (best < 0 || (binary && !bestBinary) || gap > bestDistance) {
+      best = j;
+      bestBinary = binary;
+      bestDistance = gap;
+    }
+  }
+  if (best >= 0) flipToward(best, rounded, xs);
+}
+
+void pump_perturb(const OBX_context *root, const OBX_context *distance,
+                  std::vector<double> &rounded, const double *xs, std::mt19937_64 &generator) {
+  for (int32_t j = 0; j < root->app_n; ++j) {
+    if (!pump_flip_eligible(root, distance, j, rounded, xs)) continue;
+    const double rho = std::ldexp(static_cast<double>(generator()), -64) - kPerturbationShift;
+    if (std::fabs(rounded[j] - xs[j]) + std::max(rho, 0.0) > 0.5) flipToward(j, rounded, xs);
+  }
 }
 
 FeasibilityPumpTask::FeasibilityPumpTask(treesearch::AbstractTask &creator,
@@ -206,7 +193,6 @@ void FeasibilityPumpTask::run() {
   for (int32_t j = 0; j < std::min(fixed->app_n, n); ++j) fixed->app_varType[j] = 0;
   fixed->resolveMode = 1;
 
-  const Flipper flipper(root, dist);
   auto stopping = [&gd] { return gd.is_stopped() || gd.is_interrupted(); };
   bool found = false;
   for (int64_t i = 0; i < max_iterations_; ++i) {
@@ -237,7 +223,7 @@ void FeasibilityPumpTask::run() {
     rounded = roundAndFixIntegers(root, xs);
     if (i > 0) {
       if (same_integer_values(dist, rounded.data(), visited.back().data()))
-        flipper.flip_farthest(rounded, xs);
+        pump_flip_farthest(root, dist, rounded, xs);
       bool ended = false;
       for (int64_t perturbations = 0;;) {
         const bool cycle = std::any_of(visited.begin(), visited.end(), [&](const auto &v) {
@@ -249,7 +235,7 @@ void FeasibilityPumpTask::run() {
           ended = true;
           break;
         }
-        flipper.perturb(rounded, xs, generator);
+        pump_perturb(root, dist, rounded, xs, generator);
         if (++perturbations == kMaxPerturbations) {
           ended = true;
           break;

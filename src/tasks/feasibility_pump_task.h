@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -38,5 +39,20 @@ class FeasibilityPumpTask : public OmbrixTask {
 // True when a and b hold exactly the same values on every variable whose saved type in context
 // (mipVarTypes) is integer or binary; a NaN equals nothing.
 bool same_integer_values(const OBX_context *context, const double *a, const double *b);
+
+// Moves of the rounded point of the pump toward the distance solution xs. Variable j is eligible
+// when it is integer or binary in root, its integer bounds in distance (the tighter of the bounds
+// and the presolve-tightened bounds) leave room, rounded[j] differs from xs[j] and one step
+// toward xs[j] stays inside them.
+bool pump_flip_eligible(const OBX_context *root, const OBX_context *distance, int32_t j,
+                        const std::vector<double> &rounded, const double *xs);
+// Short cycle: one step of the eligible variable farthest from xs, binaries before general
+// integers; nothing when none is eligible.
+void pump_flip_farthest(const OBX_context *root, const OBX_context *distance,
+                        std::vector<double> &rounded, const double *xs);
+// Long cycle: for each eligible variable one draw u of generator, rho = u * 2^-64 - 0.3; a step
+// when |rounded[j] - xs[j]| + max(rho, 0) > 0.5.
+void pump_perturb(const OBX_context *root, const OBX_context *distance,
+                  std::vector<double> &rounded, const double *xs, std::mt19937_64 &generator);
 
 }  // namespace ombrix
