@@ -68,13 +68,18 @@ bool engineModelExists(const OBX_context *ctx, const ActiveSetState *as) {
   return as->clpModel != nullptr;
 }
 
-// Whether the kept Clp model holds the LP of this run's columns. A run that needed no LP (a
+// Whether the kept Clp model holds the LP of this run: its columns, and its rows or, after rows
+// were added to the model since (the LP layer appends those), fewer. A run that needed no LP (a
 // crossover finished by equality-constrained steps alone), or that replaced its model after a
-// failure, leaves an empty one, copies of which the tree search hands to its node contexts; such
-// a model cannot be updated in place and is loaded whole.
+// failure, leaves an empty one, copies of which the tree search hands to its node contexts; and a
+// re-solve whose internal problem has other rows than the run that loaded the model (presolve
+// removed a row then and keeps it now) cannot update it in place either. Such a model is loaded
+// whole.
 bool keptModelHoldsLp(const OBX_context *ctx, const ActiveSetState *as) {
   if (ctx->act_lpsolver != kLpSolverClp || as->clpModel == nullptr) return true;
-  return clpGetNumCols(as->clpModel) == as->asNumLpCols;
+  if (clpGetNumCols(as->clpModel) != as->asNumLpCols) return false;
+  const int32_t rows = clpGetNumRows(as->clpModel);
+  return rows == as->asNumRows || (ctx->modelState > 0 && rows < as->asNumRows);
 }
 
 void allocRunArrays(OBX_context *ctx, ActiveSetState *as) {

@@ -250,13 +250,13 @@ INSTANTIATE_TEST_SUITE_P(Setup, MisqpStart, ::testing::Values(true, false),
 // ---- Node re-solves ----
 
 // Whether the model of an earlier run is kept: it must hold that run's LP.
-enum class EarlierRun { None, SetupOnly, WithItsLp };
+enum class EarlierRun { None, SetupOnly, WithItsLp, WithOtherRows };
 
 class NodeResolve : public ActiveSetRunFixture, public ::testing::WithParamInterface<EarlierRun> {};
 
 // A re-solve of the serial branch and bound keeps the run's model and its basis; without an
-// earlier run, or after one that never loaded an LP into its model (an empty model cannot be
-// updated in place), the first LP is loaded whole.
+// earlier run, or after one that never loaded an LP into its model or loaded one of other rows
+// (such a model cannot be updated in place), the first LP is loaded whole.
 TEST_P(NodeResolve, KeepsTheModelOfTheLastRun) {
   const EarlierRun earlier = GetParam();
   const bool kept = earlier == EarlierRun::WithItsLp;
@@ -268,12 +268,13 @@ TEST_P(NodeResolve, KeepsTheModelOfTheLastRun) {
       ASSERT_EQ(setup(ctx), 1);
       model = ctx->activeSet->clpModel;
     }
-    if (earlier == EarlierRun::WithItsLp) {
+    if (earlier == EarlierRun::WithItsLp || earlier == EarlierRun::WithOtherRows) {
       const int cols = ctx->activeSet->asNumLpCols;
+      const int rows = ctx->activeSet->asNumRows + (earlier == EarlierRun::WithOtherRows ? 1 : 0);
       std::vector<int> starts(static_cast<size_t>(cols) + 1, 0);
       const int index[1] = {0};
       const double value[1] = {0.0};
-      ASSERT_EQ(clpLoadProblem(model, cols, 0, starts.data(), index, value, nullptr, nullptr,
+      ASSERT_EQ(clpLoadProblem(model, cols, rows, starts.data(), index, value, nullptr, nullptr,
                                nullptr, nullptr, nullptr),
                 0);
     }
@@ -294,11 +295,13 @@ TEST_P(NodeResolve, KeepsTheModelOfTheLastRun) {
 
 INSTANTIATE_TEST_SUITE_P(Setup, NodeResolve,
                          ::testing::Values(EarlierRun::None, EarlierRun::SetupOnly,
-                                           EarlierRun::WithItsLp),
+                                           EarlierRun::WithItsLp, EarlierRun::WithOtherRows),
                          [](const ::testing::TestParamInfo<EarlierRun> &i) {
                            switch (i.param) {
                              case EarlierRun::None: return std::string("FirstRun");
                              case EarlierRun::SetupOnly: return std::string("AfterARunWithoutLp");
+                             case EarlierRun::WithOtherRows:
+                               return std::string("AfterARunWithOtherRows");
                              default: return std::string("AfterARun");
                            }
                          });
