@@ -207,6 +207,8 @@ std::shared_ptr<Solution> run_rounding_heuristics(SubtreeTaskNLPBB &task, int ki
       OB_set_var_primal_init_value(sub.get(), i, oc->app_x[i]);
     }
   }
+  // The fixed integers change the problem the copied LP state was made for: a fresh set-up.
+  sub.get()->resolveMode = 1;
   const int rc = OB_solve(sub.get());
   task.statistics_.add(OmbrixNlpStatistics(sub.get()));
   task.rounding_calls_ += 1;
