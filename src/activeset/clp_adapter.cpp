@@ -202,6 +202,8 @@ int clpStatus(const ClpModelHandle *handle) { return handle->model->status(); }
 
 int clpGetNumRows(const ClpModelHandle *handle) { return handle->model->getNumRows(); }
 
+int clpGetNumCols(const ClpModelHandle *handle) { return handle->model->getNumCols(); }
+
 int clpGetNumElements(const ClpModelHandle *handle) {
   return handle->model->getNumElements();
 }

@@ -79,6 +79,7 @@ int clpGetColumnStatus(const ClpModelHandle *handle, int column);
 int clpGetRowStatus(const ClpModelHandle *handle, int row);
 int clpStatus(const ClpModelHandle *handle);
 int clpGetNumRows(const ClpModelHandle *handle);
+int clpGetNumCols(const ClpModelHandle *handle);
 int clpGetNumElements(const ClpModelHandle *handle);
 int clpGetIterationCount(const ClpModelHandle *handle);
 double clpObjectiveValue(const ClpModelHandle *handle);

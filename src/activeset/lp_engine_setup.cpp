@@ -11,6 +11,7 @@
 #include "activeset/as_rows.h"
 #include "activeset/as_setup.h"
 #include "activeset/as_termination.h"
+#include "activeset/clp_adapter.h"
 #include "activeset/crossover_start.h"
 #include "activeset/lp_engine_codes.h"
 #include "activeset/lp_subproblem.h"
@@ -65,6 +66,20 @@ bool engineModelExists(const OBX_context *ctx, const ActiveSetState *as) {
   if (ctx->act_lpsolver == kLpSolverCplex) return false;
   if (ctx->act_lpsolver == kLpSolverXpress) return as->xpressProb[0] != nullptr;
   return as->clpModel != nullptr;
+}
+
+// Whether the kept Clp model holds the LP of this run: its columns, and its rows or, after rows
+// were added to the model since (the LP layer appends those), fewer. A run that needed no LP (a
+// crossover finished by equality-constrained steps alone), or that replaced its model after a
+// failure, leaves an empty one, copies of which the tree search hands to its node contexts; and a
+// re-solve whose internal problem has other rows than the run that loaded the model (presolve
+// removed a row then and keeps it now) cannot update it in place either. Such a model is loaded
+// whole.
+bool keptModelHoldsLp(const OBX_context *ctx, const ActiveSetState *as) {
+  if (ctx->act_lpsolver != kLpSolverClp || as->clpModel == nullptr) return true;
+  if (clpGetNumCols(as->clpModel) != as->asNumLpCols) return false;
+  const int32_t rows = clpGetNumRows(as->clpModel);
+  return rows == as->asNumRows || (ctx->modelState > 0 && rows < as->asNumRows);
 }
 
 void allocRunArrays(OBX_context *ctx, ActiveSetState *as) {
@@ -214,8 +229,8 @@ int32_t lpEngineSetup(OBX_context *ctx) {
   }
 
   // The LP layer loads its first LP whole unless a node re-solve keeps the model and its basis.
-  const bool keptBasis =
-      ctx->resolveMode == 2 && ctx->act_lpsolver != kLpSolverCplex && hadModel;
+  const bool keptBasis = ctx->resolveMode == 2 && ctx->act_lpsolver != kLpSolverCplex &&
+                         hadModel && keptModelHoldsLp(ctx, as);
   if (!keptBasis) {
     ctx->resolveMode = 1;
     as->lpReloadModel = 1;

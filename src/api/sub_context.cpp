@@ -76,12 +76,20 @@ int copyModelInstance(OBX_context *dstCtx, const ModelInstance *src, ModelInstan
   copyEntries(dstCtx, &dst->jacEntryCons, src->jacEntryCons, src->jacEntryCount, conTerms + quadJac);
   copyEntries(dstCtx, &dst->jacEntryVars, src->jacEntryVars, src->jacEntryCount, conTerms + quadJac);
   copyEntries(dstCtx, &dst->jacEntryPos, src->jacEntryPos, src->jacEntryCount, conTerms + quadJac);
+  // The kinds of the entries and the assembly state go with the lists: terms added to the copy
+  // extend the list behind the copied entries, and its next assembly must read the copied ones
+  // as the source's (an assembled list no longer holds the callbacks' entries).
+  copyEntries(dstCtx, &dst->jacEntryKinds, src->jacEntryKinds, src->jacEntryCount,
+              conTerms + quadJac);
+  dst->jacAssembled = src->jacAssembled;
   if (src->context && src->context->isLsq) {
     const int64_t count = src->rsdJacEntryCount;
     copyEntries(dstCtx, &dst->rsdJacEntryRsds, src->rsdJacEntryRsds, count, rsdTerms);
     copyEntries(dstCtx, &dst->rsdJacEntryVars, src->rsdJacEntryVars, count, rsdTerms);
     copyEntries(dstCtx, &dst->rsdJacEntryCoefs, src->rsdJacEntryCoefs, count, rsdTerms);
     copyEntries(dstCtx, &dst->rsdJacEntryPos, src->rsdJacEntryPos, count, rsdTerms);
+    copyEntries(dstCtx, &dst->rsdJacEntryKinds, src->rsdJacEntryKinds, count, rsdTerms);
+    dst->rsdJacAssembled = src->rsdJacAssembled;
   }
   const int64_t hess = src->hessEntryCount;
   copyEntries(dstCtx, &dst->hessEntryVars1, src->hessEntryVars1, hess, quadTerms);
@@ -89,8 +97,6 @@ int copyModelInstance(OBX_context *dstCtx, const ModelInstance *src, ModelInstan
   copyEntries(dstCtx, &dst->hessEntryCoefs, src->hessEntryCoefs, hess, quadTerms);
   copyEntries(dstCtx, &dst->hessEntryPos, src->hessEntryPos, hess, quadTerms);
   copyEntries(dstCtx, &dst->hessEntryOwners, src->hessEntryOwners, hess, quadTerms);
-  dst->jacEntryKinds = nullptr;
-  dst->rsdJacEntryKinds = nullptr;
   dst->hessEntryKinds = nullptr;
 
   if (linear && dst->linearStore) copyLinearTermStore(dstCtx, dst, linear, dst->linearStore);

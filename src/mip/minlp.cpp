@@ -156,7 +156,7 @@ int afterDerivatives(MINLPdata *minlp, const double *x, int evalStatus, double *
   if (ctx->mip_method == kMipMethodTreeSearch) {
     if (testHooks.mipTreeSearch) return testHooks.mipTreeSearch(ctx);
     minlp->state = kMinlpFinished;
-    return run_minlp_tree_search(ctx, nullptr);
+    return run_minlp_tree_search(ctx, minlp->linCons);
   }
   minlp->state = kMinlpRootSetUp;
   return 1;

@@ -79,25 +79,19 @@ bool reachedTimeLimit(const OBX_context *ctx) {
   return cpu >= ctx->mip_maxtime_cpu || wall >= ctx->mip_maxtime_real;
 }
 
-int decideCode(const OBX_context *ctx, const MachineGlobalData &gd,
-               const MachineGlobalData::TimeStampData &data, bool incumbent) {
-  if (gd.is_interrupted() || gd.get_termination_code() == -504) return -504;
-  if (data.out_of_memory_) return -503;
-  // An incumbent is never reported as infeasibility, even when every node relaxation was
-  // closed without an objective.
-  const double worstBound = ctx->app_objGoal == 1 ? -DBL_MAX : DBL_MAX;
-  if (!incumbent && ctx->mipRelaxationBnd == worstBound) return -200;
-  if (incumbent &&
-      (ctx->mip_opt_gap_rel >= ctx->mipRelGap || ctx->mip_opt_gap_abs >= ctx->mipAbsGap))
-    return 0;
-  if (incumbent) {
-    if (reachedNodeLimit(ctx, data)) return -406;
-    if (reachedTimeLimit(ctx)) return -401;
-    return ctx->convex == 0 ? -403 : -404;
-  }
-  if (reachedNodeLimit(ctx, data)) return -416;
-  if (reachedTimeLimit(ctx)) return -411;
-  return -413;
+TreeSearchEnd describeEnd(const OBX_context *ctx, const MachineGlobalData &gd,
+                          const MachineGlobalData::TimeStampData &data, bool incumbent) {
+  TreeSearchEnd end;
+  end.interrupted = gd.is_interrupted();
+  end.termination_code = gd.get_termination_code();
+  end.out_of_memory = data.out_of_memory_;
+  end.incumbent = incumbent;
+  end.bound_infinite = ctx->mipRelaxationBnd == (ctx->app_objGoal == 1 ? -DBL_MAX : DBL_MAX);
+  end.gap_closed = ctx->mip_opt_gap_rel >= ctx->mipRelGap || ctx->mip_opt_gap_abs >= ctx->mipAbsGap;
+  end.node_limit = reachedNodeLimit(ctx, data);
+  end.time_limit = reachedTimeLimit(ctx);
+  end.first_point_stop = ctx->mip_terminate == 1;
+  return end;
 }
 
 void printExit(OBX_context *ctx, int code) {
@@ -293,6 +287,21 @@ void printFinalStatistics(OBX_context *ctx, const MachineGlobalData::TimeStampDa
 
 }  // namespace
 
+int tree_search_exit_code(const TreeSearchEnd &end) {
+  if (end.interrupted || end.termination_code == -504) return -504;
+  if (end.out_of_memory) return -503;
+  if (!end.incumbent) {
+    if (end.bound_infinite) return -200;
+    if (end.node_limit) return -416;
+    if (end.time_limit) return -411;
+    return -413;
+  }
+  if (end.gap_closed) return 0;
+  if (end.node_limit) return -406;
+  if (end.time_limit) return -401;
+  return end.first_point_stop ? -404 : -403;
+}
+
 int64_t tree_search_thread_count(int32_t mip_numthreads, int32_t numthreads, int processors) {
   if (mip_numthreads >= 1) return mip_numthreads;
   if (numthreads >= 1) return numthreads;
@@ -306,6 +315,15 @@ int run_minlp_tree_search(OBX_context *ctx, const MINLPlinCons *store) {
       tree_search_thread_count(ctx->mip_numthreads, ctx->numthreads, omp_get_num_procs());
   parameters.number_of_threads = threads;
   parameters.max_tasks_per_time_stamp = threads == 1 ? 1 : 2 * threads;
+  // A node selection that the search cannot split by (depth first) is refused before it starts,
+  // instead of failing on a worker at the first split.
+  try {
+    ombrix::split_limits(ctx->mip_selectrule, 0, threads);
+  } catch (const std::invalid_argument &e) {
+    logPrintf(ctx, "ERROR: %s\n", e.what());
+    logPrintf(ctx, "       Branch and Bound with mip_method 1 selects nodes by rule 2 or 3.\n");
+    return OBX_RC_BAD_PARAM;
+  }
   if (threads == 1)
     logPrintf(ctx, "Ombrix using Branch and Bound method with 1 thread.\n");
   else
@@ -335,7 +353,7 @@ int run_minlp_tree_search(OBX_context *ctx, const MINLPlinCons *store) {
       // Work was dropped on the way: the tree was not searched to its end.
       code = OBX_RC_INTERNAL_ERROR;
     } else {
-      code = decideCode(ctx, gd, data, incumbent);
+      code = tree_search_exit_code(describeEnd(ctx, gd, data, incumbent));
     }
     if (incumbent)
       ombrix::copy_solution_to_context(

@@ -13,3 +13,21 @@ int run_minlp_tree_search(OBX_context *ctx, const MINLPlinCons *store);
 
 // The thread count of the search from mip_numthreads, numthreads and the processor count.
 int64_t tree_search_thread_count(int32_t mip_numthreads, int32_t numthreads, int processors);
+
+// What the end of a search looked like, for the choice of its return code.
+struct TreeSearchEnd {
+  bool interrupted = false;       // an interrupt signal arrived
+  int termination_code = 0;       // -504 when the node callback asked to stop
+  bool out_of_memory = false;     // a node solve ran out of memory
+  bool incumbent = false;         // the final solution pool is not empty
+  bool bound_infinite = false;    // the bound is the worst value (DBL_MAX when minimising)
+  bool gap_closed = false;        // a gap option is at least the final gap
+  bool node_limit = false;        // mip_maxnodes was reached
+  bool time_limit = false;        // mip_maxtimecpu or mip_maxtimereal was reached
+  bool first_point_stop = false;  // mip_terminate 1: the search stops at its first incumbent
+};
+
+// The return code of the search by the first rule that holds. An incumbent is never reported as
+// infeasibility, and -404 (first integer feasible point) only for a search that stopped there;
+// an incumbent with an open gap after the whole tree was searched is -403.
+int tree_search_exit_code(const TreeSearchEnd &end);

@@ -118,9 +118,6 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
       oc_->liftProjectRequested = orig->mip_liftproject != 0 && first_solve ? 1 : 0;
       if (orig->mip_mir == 2 && first_solve) oc_->nlpMirRequested = 1;
 
-      // Every solve assembles the node problem afresh: the warm re-solve of a modified problem
-      // is not reliable on these sub-contexts yet.
-      oc_->resolveMode = 0;
       const int rc = OB_solve(oc_);
       const OmbrixNlpStatistics solve_statistics(oc_);
       statistics_.add(solve_statistics);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "activeset/active_set_state.h"
+#include "activeset/clp_adapter.h"
 #include "run_fixture.h"
 
 namespace {
@@ -248,28 +249,43 @@ INSTANTIATE_TEST_SUITE_P(Setup, MisqpStart, ::testing::Values(true, false),
 
 // ---- Node re-solves ----
 
-class NodeResolve : public ActiveSetRunFixture, public ::testing::WithParamInterface<bool> {};
+// Whether the model of an earlier run is kept: it must hold that run's LP.
+enum class EarlierRun { None, SetupOnly, WithItsLp, WithOtherRows };
+
+class NodeResolve : public ActiveSetRunFixture, public ::testing::WithParamInterface<EarlierRun> {};
 
 // A re-solve of the serial branch and bound keeps the run's model and its basis; without an
-// earlier run the first LP is loaded whole.
+// earlier run, or after one that never loaded an LP into its model or loaded one of other rows
+// (such a model cannot be updated in place), the first LP is loaded whole.
 TEST_P(NodeResolve, KeepsTheModelOfTheLastRun) {
-  const bool earlierRun = GetParam();
+  const EarlierRun earlier = GetParam();
+  const bool kept = earlier == EarlierRun::WithItsLp;
   build(false);
   solve([&](OBX_context *ctx) {
     internalProblem(ctx);
     ClpModelHandle *model = nullptr;
-    if (earlierRun) {
+    if (earlier != EarlierRun::None) {
       ASSERT_EQ(setup(ctx), 1);
       model = ctx->activeSet->clpModel;
+    }
+    if (earlier == EarlierRun::WithItsLp || earlier == EarlierRun::WithOtherRows) {
+      const int cols = ctx->activeSet->asNumLpCols;
+      const int rows = ctx->activeSet->asNumRows + (earlier == EarlierRun::WithOtherRows ? 1 : 0);
+      std::vector<int> starts(static_cast<size_t>(cols) + 1, 0);
+      const int index[1] = {0};
+      const double value[1] = {0.0};
+      ASSERT_EQ(clpLoadProblem(model, cols, rows, starts.data(), index, value, nullptr, nullptr,
+                               nullptr, nullptr, nullptr),
+                0);
     }
     ctx->resolveMode = 2;
     ctx->mip_method = 4;
     activeSetState(ctx)->lpReloadModel = 0;
     EXPECT_EQ(setup(ctx), 1);
     ActiveSetState *as = ctx->activeSet;
-    EXPECT_EQ(ctx->resolveMode, earlierRun ? 2 : 1);
-    EXPECT_EQ(as->lpReloadModel, earlierRun ? 0 : 1);
-    if (earlierRun) {
+    EXPECT_EQ(ctx->resolveMode, kept ? 2 : 1);
+    EXPECT_EQ(as->lpReloadModel, kept ? 0 : 1);
+    if (earlier != EarlierRun::None) {
       EXPECT_EQ(as->clpModel, model);
     }
     EXPECT_NE(as->clpModel, nullptr);
@@ -277,9 +293,17 @@ TEST_P(NodeResolve, KeepsTheModelOfTheLastRun) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Setup, NodeResolve, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool> &i) {
-                           return std::string(i.param ? "AfterARun" : "FirstRun");
+INSTANTIATE_TEST_SUITE_P(Setup, NodeResolve,
+                         ::testing::Values(EarlierRun::None, EarlierRun::SetupOnly,
+                                           EarlierRun::WithItsLp, EarlierRun::WithOtherRows),
+                         [](const ::testing::TestParamInfo<EarlierRun> &i) {
+                           switch (i.param) {
+                             case EarlierRun::None: return std::string("FirstRun");
+                             case EarlierRun::SetupOnly: return std::string("AfterARunWithoutLp");
+                             case EarlierRun::WithOtherRows:
+                               return std::string("AfterARunWithOtherRows");
+                             default: return std::string("AfterARun");
+                           }
                          });
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "activeset/fake_engine/fake_lp_engine.h"
 #include "activeset/lp_engines.h"
 #include "api/eval_callback.h"
+#include "api/linear_store.h"
 #include "api/sub_context.h"
 #include "core/context_lock.h"
 #include "core/error_exit.h"
@@ -494,5 +495,55 @@ TEST_F(OlderProblemCopy, MixedIntegerAndLeastSquaresSourcesKeepTheirKind) {
   OBX_free(&lsq);
   OB_free(&lsqCopy);
 }
+
+// A copy of a solved model that gets a new row before its first solve: the copied entries keep
+// their kinds, so the new row's terms are added to them, not in their place (the tree search adds
+// its cuts this way).
+class CopyThenAddRow : public ::testing::TestWithParam<int> {};
+
+TEST_P(CopyThenAddRow, SolvesTheExtendedModel) {
+  OutputCapture out;
+  OB_context *src = nullptr;
+  ASSERT_EQ(OB_new(&src), 0);
+  OB_set_puts_callback(src, OutputCapture::callback, &out);
+  // minimise x + 2 y, x and y in [0, 10], x + y >= 1; then x - y <= 0.5 in the copy.
+  ASSERT_EQ(OB_add_vars(src, 2, nullptr), 0);
+  for (int j = 0; j < 2; j++) {
+    ASSERT_EQ(OB_set_var_lobnd(src, j, 0.0), 0);
+    ASSERT_EQ(OB_set_var_upbnd(src, j, 10.0), 0);
+  }
+  ASSERT_EQ(OB_add_cons(src, 1, nullptr), 0);
+  ASSERT_EQ(OB_set_con_lobnd(src, 0, 1.0), 0);
+  const int vars[2] = {0, 1}, row0[2] = {0, 0}, row1[2] = {1, 1};
+  const double ones[2] = {1.0, 1.0}, objCoefs[2] = {1.0, 2.0}, cut[2] = {1.0, -1.0};
+  ASSERT_EQ(OB_add_con_linear_struct(src, 2, row0, vars, ones), 0);
+  ASSERT_EQ(OB_add_obj_linear_struct(src, 2, vars, objCoefs), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(src, "mip_method", 1), 0);
+  ASSERT_EQ(OB_solve(src), 0) << out.text;
+  EXPECT_NEAR(src->app_obj, 1.0, 1e-5);
+
+  OBX_context *dst = newSubContext(OutputCapture::callback, &out, kOwnerMipNode);
+  ASSERT_NE(dst, nullptr);
+  ASSERT_EQ(copy(src, dst, 1, GetParam()), 0);
+  ASSERT_EQ(OB_add_cons(dst, 1, nullptr), 0);
+  ASSERT_EQ(OB_set_con_lobnd(dst, 1, -OBX_INFBOUND), 0);
+  ASSERT_EQ(OB_set_con_upbnd(dst, 1, 0.5), 0);
+  ASSERT_EQ(OB_add_con_linear_struct(dst, 2, row1, vars, cut), 0);
+  ASSERT_EQ(dst->modelInstance->linearStore->numConTerms, 4);
+  EXPECT_EQ(OB_solve(dst), 0) << out.text;
+  EXPECT_NEAR(dst->app_obj, 1.25, 1e-5);
+  EXPECT_NEAR(dst->app_x[0], 0.75, 1e-5);
+  EXPECT_NEAR(dst->app_x[1], 0.25, 1e-5);
+  EXPECT_NEAR(dst->app_c[0], 1.0, 1e-5);
+  EXPECT_NEAR(dst->app_c[1], 0.5, 1e-5);
+  EXPECT_EQ(dst->modelInstance->jacEntryCount, 4);
+  OB_free(&dst);
+  OB_free(&src);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, CopyThenAddRow, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                           return info.param == 1 ? "Internal" : "UserSpaceOnly";
+                         });
 
 }  // namespace

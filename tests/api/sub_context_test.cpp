@@ -97,16 +97,20 @@ TEST_F(ModelCopy, CopiesEverythingWithNothingShared) {
   ASSERT_EQ(to->jacEntryCount, from->jacEntryCount);
   ASSERT_GT(to->jacEntryCount, 0);
   EXPECT_NE(to->jacEntryCons, from->jacEntryCons);
+  // The kinds go with the entries, so that terms added to the copy extend the list.
+  ASSERT_NE(to->jacEntryKinds, nullptr);
+  EXPECT_NE(to->jacEntryKinds, from->jacEntryKinds);
+  EXPECT_EQ(to->jacAssembled, from->jacAssembled);
   for (int64_t e = 0; e < to->jacEntryCount; e++) {
     EXPECT_EQ(to->jacEntryCons[e], from->jacEntryCons[e]);
     EXPECT_EQ(to->jacEntryVars[e], from->jacEntryVars[e]);
+    EXPECT_EQ(to->jacEntryKinds[e], from->jacEntryKinds[e]);
   }
   ASSERT_EQ(to->hessEntryCount, from->hessEntryCount);
   for (int64_t e = 0; e < to->hessEntryCount; e++) {
     EXPECT_EQ(to->hessEntryVars1[e], from->hessEntryVars1[e]);
     EXPECT_EQ(to->hessEntryOwners[e], from->hessEntryOwners[e]);
   }
-  EXPECT_EQ(to->jacEntryKinds, nullptr);
   EXPECT_EQ(to->hessEntryKinds, nullptr);
   EXPECT_NE(to->linearStore, from->linearStore);
 }

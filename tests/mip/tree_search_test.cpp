@@ -1,12 +1,17 @@
 // The parallel branch and bound (mip_method 1) end to end through the public interface: the
 // return codes, the EXIT texts and the final statistics.
+#include <cjson/cJSON.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <regex>
 #include <string>
 
 #include "mip/tree_search.h"
 #include "ombrix.h"
 #include "support/model_support.h"
+#include "support/test_support.h"
+#include "synthesis_model.h"
 
 namespace {
 
@@ -97,17 +102,49 @@ TEST(TreeSearch, InfeasibleModel) {
   EXPECT_NE(out.find("Final optimality gap (abs / rel)    =  Infinity\n"), std::string::npos);
 }
 
-TEST(TreeSearch, NodeLimitWithoutIncumbent) {
+// mip_maxnodes 1 on a model that needs branching: with an integral start point the search
+// has its first incumbent (INIT) before any node, without one it has none.
+struct NodeLimitCase {
+  const char *name;
+  bool startPoint;
+  int code;
+  const char *text;
+};
+
+class NodeLimit : public ::testing::TestWithParam<NodeLimitCase> {};
+
+TEST_P(NodeLimit, StopsWithOrWithoutIncumbent) {
+  const NodeLimitCase &c = GetParam();
   ModelContext h;
   defineSmallIp(h);
   treeSearchOptions(h, 1);
   setInt(h, "mip_maxnodes", 1);
+  if (c.startPoint) {
+    const double x[3] = {1.0, 0.0, 0.0};
+    ASSERT_EQ(OB_set_var_primal_init_values_all(h, x), 0);
+  }
   const int rc = OB_solve(h);
   const std::string out = h.takeOutput();
-  EXPECT_EQ(rc, -416) << out;
-  EXPECT_NE(out.find("EXIT: Node limit reached. No integer feasible point found."),
-            std::string::npos);
+  EXPECT_EQ(rc, c.code) << out;
+  EXPECT_NE(out.find(c.text), std::string::npos) << out;
+  EXPECT_EQ(OBX_get_mip_num_nodes(h), 1);
+  if (c.startPoint) {
+    EXPECT_NEAR(h->app_obj, 5.0, 1e-9);
+    EXPECT_NE(out.find("Final objective value               =  5.00000000000000e+00\n"),
+              std::string::npos);
+  } else {
+    EXPECT_NE(out.find("Final objective value               =\n"), std::string::npos);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Start, NodeLimit,
+    ::testing::Values(
+        NodeLimitCase{"IntegralStartPoint", true, -406,
+                      "\nEXIT: Node limit reached. Integer feasible point found.\n"},
+        NodeLimitCase{"NoStartPoint", false, -416,
+                      "\nEXIT: Node limit reached. No integer feasible point found.\n"}),
+    [](const ::testing::TestParamInfo<NodeLimitCase> &info) { return info.param.name; });
 
 int stopAtOnce(OB_context *, const double *, const double *, void *) { return -504; }
 
@@ -122,20 +159,239 @@ TEST(TreeSearch, NodeCallbackStops) {
   EXPECT_NE(out.find("EXIT: Termination by user."), std::string::npos);
 }
 
-// Depth-first selection is no rule of this search: a failure code, not a crash.
-TEST(TreeSearch, DepthFirstSelectionFailsCleanly) {
+// Depth-first selection is no rule of this search: refused with the option error before the
+// search starts, not a failure on a worker thread.
+TEST(TreeSearch, DepthFirstSelectionIsRefusedBeforeTheSearch) {
   ModelContext h;
   defineSmallIp(h);
-  treeSearchOptions(h, 1);
+  treeSearchOptions(h, 3);
   setInt(h, "mip_selectrule", 1);
-  EXPECT_EQ(OB_solve(h), OBX_RC_INTERNAL_ERROR) << h.takeOutput();
+  const int rc = OB_solve(h);
+  const std::string out = h.takeOutput();
+  EXPECT_EQ(rc, OBX_RC_BAD_PARAM) << out;
+  EXPECT_NE(out.find("ERROR: Invalid value for 'mip_nSelectRule': '1'\n"), std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("Ombrix using Branch and Bound method"), std::string::npos) << out;
 }
+
+// The other two rules split the tree and reach the optimum.
+class SelectRule : public ::testing::TestWithParam<int> {};
+
+TEST_P(SelectRule, ReachesTheOptimum) {
+  ModelContext h;
+  defineSmallIp(h);
+  treeSearchOptions(h, 3);
+  setInt(h, "mip_selectrule", GetParam());
+  ASSERT_EQ(OB_solve(h), 0) << h.takeOutput();
+  EXPECT_NEAR(h->app_obj, 13.0, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, SelectRule, ::testing::Values(2, 3),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                           return info.param == 2 ? "BestBound" : "Combination";
+                         });
 
 TEST(TreeSearchThreads, CountFromTheOptionsThenTheProcessors) {
   EXPECT_EQ(tree_search_thread_count(3, 0, 16), 3);
   EXPECT_EQ(tree_search_thread_count(0, 16, 16), 16);
   EXPECT_EQ(tree_search_thread_count(0, 0, 16), 4);
   EXPECT_EQ(tree_search_thread_count(0, 0, 0), 1);
+}
+
+// The order of the end rules; an incumbent (a non-empty final pool) is never reported as
+// infeasibility or as "no integer feasible point", and only a search stopped at its first
+// integer point says so.
+struct ExitCase {
+  const char *name;
+  TreeSearchEnd end;
+  int code;
+};
+
+TreeSearchEnd with(void (*change)(TreeSearchEnd &)) {
+  TreeSearchEnd end;
+  change(end);
+  return end;
+}
+
+class ExitCode : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(ExitCode, FirstRuleThatHolds) {
+  EXPECT_EQ(tree_search_exit_code(GetParam().end), GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ExitCode,
+    ::testing::Values(
+        ExitCase{"InterruptBeforeMemory", with([](TreeSearchEnd &e) {
+                   e.interrupted = true;
+                   e.out_of_memory = true;
+                 }), -504},
+        ExitCase{"NodeCallback", with([](TreeSearchEnd &e) { e.termination_code = -504; }), -504},
+        ExitCase{"MemoryBeforeIncumbent", with([](TreeSearchEnd &e) {
+                   e.out_of_memory = true;
+                   e.incumbent = true;
+                   e.gap_closed = true;
+                 }), -503},
+        ExitCase{"InfeasibleWithoutIncumbent",
+                 with([](TreeSearchEnd &e) { e.bound_infinite = true; }), -200},
+        ExitCase{"IncumbentWithInfiniteBound", with([](TreeSearchEnd &e) {
+                   e.incumbent = true;
+                   e.bound_infinite = true;
+                   e.gap_closed = true;
+                 }), 0},
+        ExitCase{"IncumbentTreeSearchedGapOpen", with([](TreeSearchEnd &e) {
+                   e.incumbent = true;
+                   e.bound_infinite = true;
+                 }), -403},
+        ExitCase{"GapClosedBeforeLimits", with([](TreeSearchEnd &e) {
+                   e.incumbent = true;
+                   e.gap_closed = true;
+                   e.node_limit = true;
+                   e.time_limit = true;
+                 }), 0},
+        ExitCase{"NodeLimitWithIncumbent", with([](TreeSearchEnd &e) {
+                   e.incumbent = true;
+                   e.node_limit = true;
+                   e.time_limit = true;
+                 }), -406},
+        ExitCase{"TimeLimitWithIncumbent", with([](TreeSearchEnd &e) {
+                   e.incumbent = true;
+                   e.time_limit = true;
+                 }), -401},
+        ExitCase{"StoppedAtFirstPoint", with([](TreeSearchEnd &e) {
+                   e.incumbent = true;
+                   e.first_point_stop = true;
+                 }), -404},
+        ExitCase{"NodeLimitWithoutIncumbent", with([](TreeSearchEnd &e) {
+                   e.node_limit = true;
+                   e.time_limit = true;
+                 }), -416},
+        ExitCase{"TimeLimitWithoutIncumbent", with([](TreeSearchEnd &e) { e.time_limit = true; }),
+                 -411},
+        ExitCase{"ExploredWithoutIncumbent", TreeSearchEnd{}, -413}),
+    [](const ::testing::TestParamInfo<ExitCase> &info) { return info.param.name; });
+
+// The convex synthesis model with one and three threads: the optimum, and the EXIT text by the
+// convexity the model was given (option convex 1) or assumed.
+struct SynthesisCase {
+  const char *name;
+  int threads;
+  bool declaredConvex;
+};
+
+class SynthesisTreeSearch : public ::testing::TestWithParam<SynthesisCase> {};
+
+TEST_P(SynthesisTreeSearch, OptimumAndExitText) {
+  const SynthesisCase &c = GetParam();
+  ModelContext h;
+  synthesis::defineModel(h);
+  treeSearchOptions(h, c.threads);
+  // Quasi-Newton Hessians: a sub-context copied from a solved model cannot yet evaluate the
+  // callback's exact Hessian (its Hessian list is assembled again from the copy).
+  setInt(h, "hessopt", 2);
+  if (c.declaredConvex) setInt(h, "convex", 1);
+  const int rc = OB_solve(h);
+  const std::string out = h.takeOutput();
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NEAR(h->app_obj, synthesis::kOptimum, 1e-4 * synthesis::kOptimum);
+  const std::string exit = c.declaredConvex
+                               ? "\nEXIT: Optimal solution found.\n"
+                               : "\nEXIT: Optimal solution found (assuming convexity).\n";
+  const size_t at = out.find(exit);
+  EXPECT_NE(at, std::string::npos) << out;
+  EXPECT_NE(out.find("\nFinal Statistics for MIP\n------------------------\n", at),
+            std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Threads, SynthesisTreeSearch,
+    ::testing::Values(SynthesisCase{"OneThreadConvex", 1, true},
+                      SynthesisCase{"OneThreadAssumed", 1, false},
+                      SynthesisCase{"ThreeThreadsConvex", 3, true},
+                      SynthesisCase{"ThreeThreadsAssumed", 3, false}),
+    [](const ::testing::TestParamInfo<SynthesisCase> &info) { return info.param.name; });
+
+// p0033 read from its MPS file: the optimum, the knapsack line (root rows and node cuts computed,
+// cuts applied at nodes added) and the NLPBB record of the JSON summary.
+class P0033 : public ::testing::Test {
+ protected:
+  void load(OB_context *h, int threads) {
+    ASSERT_EQ(OB_load_mps_file(h, OMBRIX_TEST_DATA_DIR "/p0033.mps"), 0);
+    treeSearchOptions(h, threads);
+  }
+};
+
+TEST_F(P0033, OptimumKnapsackLineAndJsonRecord) {
+  TempDir dir;
+  ModelContext h;
+  load(h, 1);
+  setInt(h, "mip_knapsack", 1);
+  setInt(h, "out_jsoninfo", 1);
+  const std::string path = dir.file("p0033.json");
+  ASSERT_EQ(OB_set_char_param_by_name(h, "out_jsonname", path.c_str()), 0);
+  const int rc = OB_solve(h);
+  const std::string out = h.takeOutput();
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NEAR(h->app_obj, 3089.0, 1e-6);
+
+  std::smatch line;
+  ASSERT_TRUE(std::regex_search(
+      out, line, std::regex("\nKnapsack cuts                       =  ([0-9]+) / ([0-9]+)\n")))
+      << out;
+  const int computed = std::stoi(line[1]);
+  const int added = std::stoi(line[2]);
+  // With mip_knapsack 1 the covers come from the root alone; every node that applies one of
+  // them adds it again.
+  std::smatch derived;
+  ASSERT_TRUE(
+      std::regex_search(out, derived, std::regex("Ombrix derived ([0-9]+) knapsack covers")));
+  EXPECT_EQ(computed, std::stoi(derived[1]));
+  EXPECT_GT(computed, 0);
+  EXPECT_GT(added, 0);
+
+  cJSON *tree = cJSON_Parse(readFile(path).c_str());
+  ASSERT_NE(tree, nullptr);
+  const cJSON *record = cJSON_GetObjectItem(tree, "NLPBB");
+  ASSERT_NE(record, nullptr);
+  const cJSON *nodes = cJSON_GetObjectItem(record, "NumberOfNodes");
+  ASSERT_TRUE(cJSON_IsNumber(nodes));
+  EXPECT_EQ(nodes->valuedouble, OBX_get_mip_num_nodes(h));
+  EXPECT_TRUE(cJSON_IsNumber(cJSON_GetObjectItem(record, "HighestNodeDepth")));
+  // mip_restart is 1 by default.
+  const cJSON *restarted = cJSON_GetObjectItem(record, "HasRestarted");
+  ASSERT_TRUE(cJSON_IsNumber(restarted));
+  EXPECT_TRUE(restarted->valuedouble == 0 || restarted->valuedouble == 1);
+  const cJSON *knapsack = cJSON_GetObjectItem(cJSON_GetObjectItem(record, "Cuts"), "Knapsack");
+  ASSERT_NE(knapsack, nullptr);
+  EXPECT_EQ(cJSON_GetObjectItem(knapsack, "Computed")->valuedouble, computed);
+  EXPECT_EQ(cJSON_GetObjectItem(knapsack, "Added")->valuedouble, added);
+  cJSON_Delete(tree);
+}
+
+// The log of a search with three threads is the same, byte for byte, run after run (up to the
+// final statistics, which hold times).
+TEST_F(P0033, ThreeThreadsGiveTheSameLogEveryRun) {
+  std::string first;
+  for (int run = 0; run < 10; ++run) {
+    ModelContext h;
+    load(h, 3);
+    setInt(h, "mip_outlevel", 1);
+    setInt(h, "mip_outinterval", 1);
+    ASSERT_EQ(OB_solve(h), 0);
+    EXPECT_NEAR(h->app_obj, 3089.0, 1e-6);
+    std::string out = h.takeOutput();
+    const size_t stats = out.find("\nFinal Statistics for MIP\n");
+    ASSERT_NE(stats, std::string::npos);
+    out.resize(stats);
+    if (run == 0) {
+      first = out;
+      EXPECT_NE(first.find("Ombrix using Branch and Bound method with 3 threads.\n"),
+                std::string::npos)
+          << first;
+    } else {
+      ASSERT_EQ(out, first) << "run " << run;
+    }
+  }
 }
 
 }  // namespace
