@@ -37,6 +37,9 @@ class LocalBranchingTask : public OmbrixTask {
   void add_local_branching_constraint(OBX_context *sub);
 
  private:
+  // A new variable of sub in [0, upper] with start value 0; its index.
+  int addExtraVariable(OBX_context *sub, double upper);
+
   std::vector<double> start_point_;
   int64_t node_limit_ = 50;
   int64_t neighbourhood_size_ = 10;

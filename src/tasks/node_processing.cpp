@@ -251,6 +251,16 @@ BranchingDecisions SubtreeTaskNLPBB::select_branching() {
     case 4: return branch_guided(oc_, oc_->app_x);
     case 5: return branch_vectorlength(oc_);
     case 6: return branch_coefficient(oc_);
+    case 7:
+    case 8: {
+      // The guide point of a dive's sub-search; without one (the value set by hand) the node's
+      // own solution guides, as for value 4.
+      if (oc_->mipNumGuidePoints < 1 || oc_->mipGuidePoints == nullptr) {
+        return branch_guided(oc_, oc_->app_x);
+      }
+      const double *guide = oc_->mipGuidePoints[0];
+      return oc_->mip_branchrule == 7 ? branch_guided(oc_, guide) : branch_line_search(oc_, guide);
+    }
     default: break;
   }
   return branch_most_fractional(oc_);
