@@ -19,6 +19,7 @@
 #include "tasks/rens_rins_task.h"
 #include "tasks/rounding.h"
 #include "tasks/sub_context.h"
+#include "tasks/sub_mip_task.h"
 #include "tasks/subtree_task_nlpbb.h"
 #include "treesearch/solution.h"
 
@@ -43,12 +44,6 @@ size_t countOf(int64_t k) { return k > 0 ? static_cast<size_t>(k) : 0; }
 
 bool isIntegerType(const int32_t *types, int32_t j) {
   return types != nullptr && (types[j] == 1 || types[j] == 2);
-}
-
-double elapsedSeconds(std::chrono::steady_clock::time_point start) {
-  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-      std::chrono::steady_clock::now() - start);
-  return static_cast<double>(ns.count()) / 1e9;
 }
 
 // Largest violation of the constraint bounds by c; only finite bounds count.
@@ -231,7 +226,7 @@ void run_node_heuristics(SubtreeTaskNLPBB &task) {
         task.rounding_successes_ += 1;
       }
     }
-    task.rounding_time_ += elapsedSeconds(start);
+    task.rounding_time_ += seconds_since(start);
   }
 
   const std::shared_ptr<treesearch::AbstractNode> &node = task.current_node_;
