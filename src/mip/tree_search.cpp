@@ -14,6 +14,7 @@
 
 #include <cjson/cJSON.h>
 
+#include "core/error_exit.h"
 #include "core/final_hints.h"
 #include "core/log.h"
 #include "core/timers.h"
@@ -94,7 +95,9 @@ TreeSearchEnd describeEnd(const OBX_context *ctx, const MachineGlobalData &gd,
   return end;
 }
 
-void printExit(OBX_context *ctx, int code) {
+}  // namespace
+
+void print_tree_search_exit(OBX_context *ctx, int code) {
   logPrintf(ctx, "\n");
   switch (code) {
     case 0:
@@ -104,7 +107,8 @@ void printExit(OBX_context *ctx, int code) {
         logPrintf(ctx, "EXIT: Optimal solution found (assuming convexity).\n");
       } else {
         logPrintf(ctx, "EXIT: Satisfactory solution found.\n");
-        logPrintf(ctx, "      The solution estimate is feasible and satisfies the optimality gap\n");
+        logPrintf(ctx,
+                  "      The solution estimate is feasible and satisfies the optimality gap\n");
         logPrintf(ctx, "      tolerance. Optimality not verified since model is non-convex.\n");
       }
       break;
@@ -129,6 +133,8 @@ void printExit(OBX_context *ctx, int code) {
     default: break;
   }
 }
+
+namespace {
 
 void addJson(OBX_context *ctx, const MachineGlobalData::TimeStampData &data,
              const RootCutCounts &root) {
@@ -341,7 +347,9 @@ int run_minlp_tree_search(OBX_context *ctx, const MINLPlinCons *store) {
       gd.run();
     } catch (const std::bad_alloc &) {
       failure = -503;
-    } catch (const std::exception &) {
+    } catch (const ErrorExit &exit) {
+      failure = exit.code;  // an error exit of a call on the root context
+    } catch (...) {
       failure = OBX_RC_INTERNAL_ERROR;
     }
     MachineGlobalData::TimeStampData &data = gd.get_solver_current_time_stamp_data();
@@ -359,12 +367,14 @@ int run_minlp_tree_search(OBX_context *ctx, const MINLPlinCons *store) {
       ombrix::copy_solution_to_context(
           static_cast<const ombrix::Solution &>(*pool.get_best_solution()), ctx, true);
     addJson(ctx, data, root);
-    printExit(ctx, code);
+    print_tree_search_exit(ctx, code);
     if (ctx->out_hints == 1) printFinalHints(ctx);
     printFinalStatistics(ctx, data, root, incumbent);
   } catch (const std::bad_alloc &) {
     return -503;
-  } catch (const std::exception &) {
+  } catch (const ErrorExit &exit) {
+    return exit.code;
+  } catch (...) {
     return OBX_RC_INTERNAL_ERROR;
   }
   return code;

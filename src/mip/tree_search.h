@@ -11,6 +11,10 @@
 // store holds the root cuts (may be NULL). Never throws.
 int run_minlp_tree_search(OBX_context *ctx, const MINLPlinCons *store);
 
+// Prints "\n" and the EXIT message of a return code of the search (nothing more for a code
+// without one); the text of code 0 follows the context's convexity indicator isConvex.
+void print_tree_search_exit(OBX_context *ctx, int code);
+
 // The thread count of the search from mip_numthreads, numthreads and the processor count.
 int64_t tree_search_thread_count(int32_t mip_numthreads, int32_t numthreads, int processors);
 

@@ -263,6 +263,14 @@ BranchingDecisions SubtreeTaskNLPBB::select_branching() {
     }
     default: break;
   }
+  // Rules 1 to 3 split an equality GUB first when asked and one qualifies. Rules 2 and 3 (the
+  // pseudo-cost and strong rules) and the guide-point rules 7 and 8 branch on the most
+  // fractional variable here.
+  const int32_t rule = oc_->mip_branchrule;
+  if (rule >= 1 && rule <= 3 && oc_->mip_gub_branch == 1) {
+    BranchingDecisions gub = branch_gub(oc_, root()->gubSet);
+    if (!gub.empty()) return gub;
+  }
   return branch_most_fractional(oc_);
 }
 

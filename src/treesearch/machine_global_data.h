@@ -143,6 +143,8 @@ class AbstractMachineGlobalData {
   // End of finish_task and of an acting change_targeted_time_stamp; returns whether a time stamp
   // was opened.
   bool advance_time_stamps();
+  // After a time stamp was opened: the stop tests, then its report; whether to open on.
+  bool continue_after_opening();
   double seconds_since_start(Clock::time_point t) const;
 
   int64_t max_tasks_per_time_stamp_;

@@ -187,8 +187,21 @@ void AbstractMachineGlobalData::change_targeted_time_stamp(AbstractTask &task, i
   if (changed) condition_.notify_all();
 }
 
+bool AbstractMachineGlobalData::continue_after_opening() {
+  if (sigint_received.load() == 1 || get_elapsed_time() > time_limit_) {
+    stopped_.store(true);
+    return false;
+  }
+  if (stopped_.load()) return false;
+  report_time_stamp_change();
+  return !stopped_.load();
+}
+
 bool AbstractMachineGlobalData::advance_time_stamps() {
   bool changed = false;
+  // Every opened time stamp is reported, and the stop tests follow each: how many time stamps
+  // one call opens depends on the order in which tasks end, what each of them holds does not,
+  // so the log and the time stamp a stop takes effect in are the same from run to run.
   for (;;) {
     if (!current_time_stamp_tasks_.empty()) break;
     auto next = time_stamp_datas_.find(current_time_stamp_ + 1);
@@ -198,14 +211,12 @@ bool AbstractMachineGlobalData::advance_time_stamps() {
       time_stamp_changes_.emplace_back(current_time_stamp_, get_elapsed_time());
     }
     changed = true;
+    if (!continue_after_opening()) break;
   }
 
-  if (sigint_received.load() == 1) {
-    stopped_.store(true);
-  } else if (get_elapsed_time() > time_limit_) {
-    stopped_.store(true);
-  } else if (!stopped_.load() && changed) {
-    report_time_stamp_change();
+  if (!changed) {
+    if (sigint_received.load() == 1 || get_elapsed_time() > time_limit_) stopped_.store(true);
+  } else if (!stopped_.load()) {
     // A past record stays while a task that started in it runs: that task still reads it.
     for (auto it = time_stamp_datas_.begin(); it != time_stamp_datas_.end();) {
       if (it->first < current_time_stamp_ && it->second->running_started_tasks_ == 0) {

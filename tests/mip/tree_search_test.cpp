@@ -1,7 +1,12 @@
-// The parallel branch and bound (mip_method 1) end to end through the public interface: the
-// return codes, the EXIT texts and the final statistics.
+// The parallel branch and bound (mip_method 1) end to end through the public interface: optima
+// with one and three threads, the return codes and their rule order, the EXIT texts, limits,
+// selection and branching rules, p0033 from its MPS file with the cut statistics and the JSON
+// record, and logs that are the same from run to run.
 #include <cjson/cJSON.h>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <regex>
@@ -321,11 +326,15 @@ class P0033 : public ::testing::Test {
   }
 };
 
-TEST_F(P0033, OptimumKnapsackLineAndJsonRecord) {
+// mip_knapsack 1 derives covers at the root, 2 separates lifted covers at the nodes.
+class P0033Knapsack : public P0033, public ::testing::WithParamInterface<int> {};
+
+TEST_P(P0033Knapsack, OptimumKnapsackLineAndJsonRecord) {
+  const int knapsack = GetParam();
   TempDir dir;
   ModelContext h;
   load(h, 1);
-  setInt(h, "mip_knapsack", 1);
+  setInt(h, "mip_knapsack", knapsack);
   setInt(h, "out_jsoninfo", 1);
   const std::string path = dir.file("p0033.json");
   ASSERT_EQ(OB_set_char_param_by_name(h, "out_jsonname", path.c_str()), 0);
@@ -340,12 +349,15 @@ TEST_F(P0033, OptimumKnapsackLineAndJsonRecord) {
       << out;
   const int computed = std::stoi(line[1]);
   const int added = std::stoi(line[2]);
-  // With mip_knapsack 1 the covers come from the root alone; every node that applies one of
-  // them adds it again.
+  // mip_knapsack 1: the root covers, which count as computed, are all there is; 2: lifted covers
+  // separated at the nodes only. Every node that applies a cut adds it again.
   std::smatch derived;
-  ASSERT_TRUE(
-      std::regex_search(out, derived, std::regex("Ombrix derived ([0-9]+) knapsack covers")));
-  EXPECT_EQ(computed, std::stoi(derived[1]));
+  const bool rootCovers =
+      std::regex_search(out, derived, std::regex("Ombrix derived ([0-9]+) knapsack covers"));
+  EXPECT_EQ(rootCovers, knapsack == 1);
+  if (rootCovers) {
+    EXPECT_EQ(computed, std::stoi(derived[1]));
+  }
   EXPECT_GT(computed, 0);
   EXPECT_GT(added, 0);
 
@@ -361,12 +373,17 @@ TEST_F(P0033, OptimumKnapsackLineAndJsonRecord) {
   const cJSON *restarted = cJSON_GetObjectItem(record, "HasRestarted");
   ASSERT_TRUE(cJSON_IsNumber(restarted));
   EXPECT_TRUE(restarted->valuedouble == 0 || restarted->valuedouble == 1);
-  const cJSON *knapsack = cJSON_GetObjectItem(cJSON_GetObjectItem(record, "Cuts"), "Knapsack");
-  ASSERT_NE(knapsack, nullptr);
-  EXPECT_EQ(cJSON_GetObjectItem(knapsack, "Computed")->valuedouble, computed);
-  EXPECT_EQ(cJSON_GetObjectItem(knapsack, "Added")->valuedouble, added);
+  const cJSON *member = cJSON_GetObjectItem(cJSON_GetObjectItem(record, "Cuts"), "Knapsack");
+  ASSERT_NE(member, nullptr);
+  EXPECT_EQ(cJSON_GetObjectItem(member, "Computed")->valuedouble, computed);
+  EXPECT_EQ(cJSON_GetObjectItem(member, "Added")->valuedouble, added);
   cJSON_Delete(tree);
 }
+
+INSTANTIATE_TEST_SUITE_P(Separation, P0033Knapsack, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                           return info.param == 1 ? "RootCovers" : "LiftedAtNodes";
+                         });
 
 // The log of a search with three threads is the same, byte for byte, run after run (up to the
 // final statistics, which hold times).
@@ -393,5 +410,126 @@ TEST_F(P0033, ThreeThreadsGiveTheSameLogEveryRun) {
     }
   }
 }
+
+// A failure of the search's own steps (here the Gantt trace, written when the search has ended,
+// cannot be opened) ends the solve with the internal-error code; nothing is thrown out of it.
+TEST(TreeSearch, FailureOfItsOwnStepsIsAnErrorCode) {
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.file("odbg_mip_gantt_tasks.csv").c_str(), 0700), 0);
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  int rc = 0;
+  {
+    ModelContext h;
+    defineSmallIp(h);
+    treeSearchOptions(h, 1);
+    setInt(h, "mip_debug", 1);
+    rc = OB_solve(h);
+  }
+  EXPECT_EQ(chdir(previous), 0);
+  EXPECT_EQ(rc, OBX_RC_INTERNAL_ERROR);
+}
+
+// The small integer program with three binaries y0..y2 of an equality GUB y0 + y1 + y2 = 1:
+// maximise 5 x0 + 4 x1 + 3 x2 + y0 + 3 y1 + y2 with the rows of defineSmallIp, y entering them
+// as 2 y0 + y1 + 3 y2 (first, right-hand side 6.5) and y1 + 2 y2 (third). The optimum 14 is
+// x = (1, 0, 2), y1 = 1.
+void defineGubIp(OB_context *ctx) {
+  defineSmallIp(ctx);
+  ASSERT_EQ(OB_set_con_upbnd(ctx, 0, 6.5), 0);
+  ASSERT_EQ(OB_add_vars(ctx, 3, nullptr), 0);
+  for (int j = 3; j < 6; ++j) ASSERT_EQ(OB_set_var_type(ctx, j, OBX_VARTYPE_BINARY), 0);
+  int gub = -1;
+  ASSERT_EQ(OB_add_con(ctx, &gub), 0);
+  ASSERT_EQ(OB_set_con_eqbnd(ctx, gub, 1.0), 0);
+  const int cons[8] = {0, 0, 0, 2, 2, gub, gub, gub};
+  const int vars[8] = {3, 4, 5, 4, 5, 3, 4, 5};
+  const double coefs[8] = {2, 1, 3, 1, 2, 1, 1, 1};
+  ASSERT_EQ(OB_add_con_linear_struct(ctx, 8, cons, vars, coefs), 0);
+  const int objVars[3] = {3, 4, 5};
+  const double obj[3] = {1, 3, 1};
+  ASSERT_EQ(OB_add_obj_linear_struct(ctx, 3, objVars, obj), 0);
+}
+
+// Without the restart phase the rule of option mip_branchrule is the one in use (GUB branching
+// first when asked), and each reaches the optimum.
+struct BranchCase {
+  const char *name;
+  int rule;
+  int gub;
+};
+
+class BranchingRule : public ::testing::TestWithParam<BranchCase> {};
+
+TEST_P(BranchingRule, ReachesTheOptimum) {
+  const BranchCase &c = GetParam();
+  ModelContext h;
+  defineGubIp(h);
+  treeSearchOptions(h, 1);
+  setInt(h, "mip_restart", 0);
+  setInt(h, "mip_branchrule", c.rule);
+  setInt(h, "mip_gub_branch", c.gub);
+  const int rc = OB_solve(h);
+  const std::string out = h.takeOutput();
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NEAR(h->app_obj, 14.0, 1e-6);
+  EXPECT_NEAR(h->app_x[0], 1.0, 1e-6);
+  EXPECT_NEAR(h->app_x[2], 2.0, 1e-6);
+  EXPECT_NEAR(h->app_x[4], 1.0, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, BranchingRule,
+    ::testing::Values(BranchCase{"MostFractional", 1, 0}, BranchCase{"GubFirst", 1, 1},
+                      BranchCase{"PseudoCostGubFirst", 2, 1}),
+    [](const ::testing::TestParamInfo<BranchCase> &info) { return info.param.name; });
+
+// The EXIT text of every code of the search; code 0 by the convexity indicator.
+struct ExitTextCase {
+  const char *name;
+  int code;
+  int isConvex;
+  const char *text;
+};
+
+class ExitText : public ::testing::TestWithParam<ExitTextCase> {};
+
+TEST_P(ExitText, PrintedAfterAnEmptyLine) {
+  const ExitTextCase &c = GetParam();
+  ModelContext h;
+  h->isConvex = c.isConvex;
+  print_tree_search_exit(h, c.code);
+  EXPECT_EQ(h.takeOutput(), std::string("\n") + c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ExitText,
+    ::testing::Values(
+        ExitTextCase{"OptimalConvex", 0, 1, "EXIT: Optimal solution found.\n"},
+        ExitTextCase{"OptimalAssumed", 0, 0,
+                     "EXIT: Optimal solution found (assuming convexity).\n"},
+        ExitTextCase{"OptimalNonConvex", 0, 2,
+                     "EXIT: Satisfactory solution found.\n"
+                     "      The solution estimate is feasible and satisfies the optimality gap\n"
+                     "      tolerance. Optimality not verified since model is non-convex.\n"},
+        ExitTextCase{"Infeasible", -200, 1, "EXIT: Problem appears to be infeasible.\n"},
+        ExitTextCase{"TimeWithPoint", -401, 1,
+                     "EXIT: Time limit reached. Integer feasible point found.\n"},
+        ExitTextCase{"ExploredWithPoint", -403, 1,
+                     "EXIT: All nodes have been explored. Integer feasible point found.\n"},
+        ExitTextCase{"FirstPoint", -404, 1, "EXIT: Terminating at first integer feasible point.\n"},
+        ExitTextCase{"NodesWithPoint", -406, 1,
+                     "EXIT: Node limit reached. Integer feasible point found.\n"},
+        ExitTextCase{"TimeWithoutPoint", -411, 1,
+                     "EXIT: Time limit reached. No integer feasible point found.\n"},
+        ExitTextCase{"ExploredWithoutPoint", -413, 1,
+                     "EXIT: All nodes have been explored. No integer feasible point found.\n"},
+        ExitTextCase{"NodesWithoutPoint", -416, 1,
+                     "EXIT: Node limit reached. No integer feasible point found.\n"},
+        ExitTextCase{"Memory", -503, 1, "EXIT: Not enough memory available to solve problem.\n"},
+        ExitTextCase{"User", -504, 1, "EXIT: Termination by user.\n"},
+        ExitTextCase{"InternalError", OBX_RC_INTERNAL_ERROR, 1, ""}),
+    [](const ::testing::TestParamInfo<ExitTextCase> &info) { return info.param.name; });
 
 }  // namespace

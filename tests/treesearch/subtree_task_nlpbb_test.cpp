@@ -1,5 +1,6 @@
 // The branch-and-bound subtree task: the limits of split-off tasks by selection rule, the
-// restart trigger, the depths with cut rounds, and the root-node guard of new_subtree_task.
+// restart trigger, the depths with cut rounds, the root-node guard of new_subtree_task and the
+// out-of-memory flag of a task that stops early.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -103,6 +104,40 @@ TEST(NewSubtreeTask, RootNodeIsRejected) {
   } catch (const std::runtime_error &e) {
     EXPECT_STREQ(e.what(), "Root node should not be passed as new_subtree_task argument.");
   }
+}
+
+// A node solve that ran out of memory stops its task at the next node, which the run loop ends
+// without the task's publication; the flag still reaches the targeted time stamp, so the
+// search ends with the memory code instead of waiting for the lost work.
+TEST(SubtreeTaskRun, OutOfMemoryIsPublishedWhenTheLoopEndsEarly) {
+  struct OutOfMemoryTask : ombrix::SubtreeTaskNLPBB {
+    OutOfMemoryTask(treesearch::AbstractTask &creator,
+                    std::unique_ptr<treesearch::AbstractLocalNodeManager> manager)
+        : treesearch::AbstractTask(creator.get_global_data()),
+          SubtreeTaskNLPBB(creator, std::move(manager), {}) {}
+    std::vector<std::shared_ptr<treesearch::AbstractNode>> process_node(
+        const std::shared_ptr<treesearch::AbstractNode> &node) override {
+      out_of_memory_ = true;
+      stop_requested_ = true;
+      auto child = std::make_shared<ombrix::NodeNLPBB>();
+      child->father = node;
+      child->depth = node->depth + 1;
+      return {child};
+    }
+  };
+  ModelContext root;
+  solver_test::makeRoot(root, 2);
+  solver_test::OpenGlobalData gd(root, solver_test::threads(1));
+  gd.open();
+  ombrix::InitialTask creator(&gd);
+  std::shared_ptr<ombrix::NodeNLPBB> first = ombrix::make_root_node(gd, 0);
+  // No limits: the child stays in the task's own manager, so the loop goes on to it.
+  auto manager = std::make_unique<treesearch::DfsLocalNodeManager>(first, treesearch::DfsLimits());
+  treesearch::AbstractTask &task = gd.start_running(
+      std::make_unique<OutOfMemoryTask>(creator, std::move(manager)));
+  task.run();
+  EXPECT_TRUE(gd.next().out_of_memory_);
+  EXPECT_EQ(gd.next().processed_node_count_, 0);  // the usual publication did not run
 }
 
 }  // namespace
