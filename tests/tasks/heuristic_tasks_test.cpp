@@ -739,14 +739,15 @@ TEST_F(NestedSearchTest, RensFindsTheOptimumAmongTheNeighbouringIntegers) {
   EXPECT_NEAR(published()->objective, 2.0, 1e-6);
 }
 
-TEST_F(NestedSearchTest, LocalBranchingAroundAPointFindsABetterOne) {
+TEST_F(NestedSearchTest, LocalBranchingFindsAFeasiblePointInTheNeighbourhood) {
   const double x[2] = {5.0, 0.0};
   auto &task = gd->start_running(std::make_unique<ombrix::LocalBranchingTask>(*creator, x));
   task.run();
   ASSERT_NE(published(), nullptr);
   EXPECT_EQ(published()->tag, "LB");
-  // Integral and feasible.
+  // Integral and feasible, with its own objective.
   EXPECT_EQ(published()->x[0], std::round(published()->x[0]));
+  EXPECT_NEAR(published()->objective, published()->x[0] + 2.0 * published()->x[1], 1e-9);
   EXPECT_GE(published()->x[0] + published()->x[1], 1.5 - 1e-6);
 }
 
