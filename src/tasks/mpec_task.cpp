@@ -59,24 +59,25 @@ void MpecTask::run() {
   auto &tsd = static_cast<MachineGlobalData::TimeStampData &>(
       gd.get_starting_time_stamp_data(*this));
   SubSolveCallbackData callbacks{&gd, this, 0};
-  OwnedSubContext sub(
+  OwnedSubContext owned(
       create_sub_context(&callbacks, static_cast<const NodeNLPBB *>(tree_node_.get()), nullptr));
-  sub.get()->resolveMode = 1;
-  OB_set_var_primal_init_values_all(sub.get(), start_point_.data());
+  OBX_context *sub = owned.get();
+  sub->resolveMode = 1;
+  OB_set_var_primal_init_values_all(sub, start_point_.data());
   // The reformulation takes the integer variables from the model itself.
-  if (sub.get()->mipVarTypes != nullptr) freeIntArray(&sub.get()->mipVarTypes);
-  OB_set_int_param(sub.get(), kParamMipIntvarStrategy, kIntvarStrategyMpec);
-  OB_set_int_param(sub.get(), kParamAlgorithm, kInteriorPointDirect);
-  const int rc = OB_solve(sub.get());
+  if (sub->mipVarTypes != nullptr) freeIntArray(&sub->mipVarTypes);
+  OB_set_int_param(sub, kParamMipIntvarStrategy, kIntvarStrategyMpec);
+  OB_set_int_param(sub, kParamAlgorithm, kInteriorPointDirect);
+  const int rc = OB_solve(sub);
   const double elapsed = seconds_since(start);
 
   std::shared_ptr<Solution> solution;
   std::shared_ptr<treesearch::AbstractSolution> best;
   if (is_feasible_return_code(rc)) {
-    solution = std::make_shared<Solution>(&gd, sub.get(), "MPEC");
+    solution = std::make_shared<Solution>(&gd, sub, "MPEC");
     best = tsd.solution_pool_->get_best_solution();
   }
-  finish_heuristic_task(*this, sub.get(), solution, best, elapsed, kHeuristicMpec);
+  finish_heuristic_task(*this, sub, solution, best, elapsed, kHeuristicMpec);
 }
 
 MisqpTask::MisqpTask(treesearch::AbstractTask &creator,
@@ -100,19 +101,20 @@ void MisqpTask::run() {
   const std::shared_ptr<treesearch::AbstractSolution> best =
       tsd.solution_pool_->get_best_solution();
   SubSolveCallbackData callbacks{&gd, this, 0};
-  OwnedSubContext sub(
+  OwnedSubContext owned(
       create_sub_context(&callbacks, static_cast<const NodeNLPBB *>(tree_node_.get()), nullptr));
-  sub.get()->resolveMode = 1;
-  if (!start_point_.empty()) OB_set_var_primal_init_values_all(sub.get(), start_point_.data());
-  OB_set_int_param(sub.get(), kParamMipMethod, kMipMethodMisqp);
-  OB_set_int_param(sub.get(), kParamMipHeuristicMisqp, 0);
+  OBX_context *sub = owned.get();
+  sub->resolveMode = 1;
+  if (!start_point_.empty()) OB_set_var_primal_init_values_all(sub, start_point_.data());
+  OB_set_int_param(sub, kParamMipMethod, kMipMethodMisqp);
+  OB_set_int_param(sub, kParamMipHeuristicMisqp, 0);
   // The copy carries the root's incumbent flag: only this solve's own incumbent may count.
-  sub.get()->mipHaveIncumbent = 0;
-  OB_solve(sub.get());
+  sub->mipHaveIncumbent = 0;
+  OB_solve(sub);
   const double elapsed = seconds_since(start);
 
   // The solve's code is not looked at: an integer-feasible point is one the solve stored.
-  finish_sub_mip(*this, sub.get(), "MISQ", best, elapsed, kHeuristicMisqp);
+  finish_sub_mip(*this, sub, "MISQ", best, elapsed, kHeuristicMisqp);
 }
 
 }  // namespace ombrix

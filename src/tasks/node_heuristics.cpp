@@ -56,7 +56,6 @@ double constraintViolation(const OBX_context *ctx, const double *c) {
   return v;
 }
 
-
 // The first node of the search above node.
 const NodeNLPBB &firstNodeOf(const treesearch::AbstractNode &node) {
   const treesearch::AbstractNode *first = &node;
@@ -191,24 +190,26 @@ std::shared_ptr<Solution> run_rounding_heuristics(SubtreeTaskNLPBB &task, int ki
   if (oc->mip_rounding == kRoundingNearlyFeasibleNlp && v > kNlpCompletionTolerance)
     return nullptr;
 
-  OwnedSubContext sub(create_sub_context(task.callback_data_.get(), task.current_nlpbb_, nullptr));
-  for (int32_t i = 0; i < std::min(sub.get()->app_n, n); ++i) {
-    sub.get()->app_varType[i] = 0;
+  OwnedSubContext owned(
+      create_sub_context(task.callback_data_.get(), task.current_nlpbb_, nullptr));
+  OBX_context *sub = owned.get();
+  for (int32_t i = 0; i < std::min(sub->app_n, n); ++i) {
+    sub->app_varType[i] = 0;
     if (isIntegerType(root->app_varType, i)) {
-      OB_set_var_lobnd(sub.get(), i, y[i]);
-      OB_set_var_upbnd(sub.get(), i, y[i]);
-      OB_set_var_primal_init_value(sub.get(), i, y[i]);
+      OB_set_var_lobnd(sub, i, y[i]);
+      OB_set_var_upbnd(sub, i, y[i]);
+      OB_set_var_primal_init_value(sub, i, y[i]);
     } else {
-      OB_set_var_primal_init_value(sub.get(), i, oc->app_x[i]);
+      OB_set_var_primal_init_value(sub, i, oc->app_x[i]);
     }
   }
   // The fixed integers change the problem the copied LP state was made for: a fresh set-up.
-  sub.get()->resolveMode = 1;
-  const int rc = OB_solve(sub.get());
-  task.statistics_.add(OmbrixNlpStatistics(sub.get()));
+  sub->resolveMode = 1;
+  const int rc = OB_solve(sub);
+  task.statistics_.add(OmbrixNlpStatistics(sub));
   task.rounding_calls_ += 1;
   if (!is_feasible_return_code(rc)) return nullptr;
-  return std::make_shared<Solution>(&gd, sub.get(), tag);
+  return std::make_shared<Solution>(&gd, sub, tag);
 }
 
 void run_node_heuristics(SubtreeTaskNLPBB &task) {
