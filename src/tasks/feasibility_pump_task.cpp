@@ -19,6 +19,7 @@
 #include "tasks/node_nlpbb.h"
 #include "tasks/rounding.h"
 #include "tasks/sub_context.h"
+#include "tasks/sub_mip_task.h"
 #include "treesearch/nlp_statistics.h"
 #include "treesearch/solution.h"
 #include "treesearch/solver_global_data.h"
@@ -246,9 +247,7 @@ void FeasibilityPumpTask::run() {
     visited.push_back(rounded);
   }
 
-  const auto ns =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
-  const double elapsed = static_cast<double>(ns.count()) / 1e9;
+  const double elapsed = seconds_since(start);
 
   std::shared_ptr<Solution> solution;
   int64_t success = 0;

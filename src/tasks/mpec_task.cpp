@@ -6,14 +6,13 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
-#include <utility>
 
 #include "core/memory.h"
 #include "linalg/blas.h"
 #include "ombrix.h"
-#include "tasks/improvement_tasks.h"
 #include "tasks/node_nlpbb.h"
 #include "tasks/sub_context.h"
+#include "tasks/sub_mip_task.h"
 #include "treesearch/nlp_statistics.h"
 #include "treesearch/solution.h"
 #include "treesearch/solver_global_data.h"
@@ -25,7 +24,6 @@ namespace {
 constexpr int kParamAlgorithm = 1003;
 constexpr int kParamMipMethod = 2001;
 constexpr int kParamMipIntvarStrategy = 2030;
-constexpr int kParamMipHeuristicMisqp = 2049;
 constexpr int kInteriorPointDirect = 1;
 constexpr int kIntvarStrategyMpec = 2;
 constexpr int kMipMethodMisqp = 3;
@@ -38,39 +36,6 @@ std::vector<double> copyPoint(OBX_context *root, const OBX_context *context) {
     blasDcopy(root, n, context->app_x, 1, point.data(), 1);
   }
   return point;
-}
-
-double secondsSince(std::chrono::steady_clock::time_point start) {
-  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-      std::chrono::steady_clock::now() - start);
-  return static_cast<double>(ns.count()) / 1e9;
-}
-
-
-// Offers a found solution, registers the follow-up tasks of an improvement and publishes the
-// solution, the sub-solve's statistics and the heuristic's record. The statistics are read from
-// sub inside the published function object: sub is freed only afterwards.
-void finishHeuristicTask(OmbrixTask &task, OBX_context *sub, std::shared_ptr<Solution> solution,
-                         const std::shared_ptr<treesearch::AbstractSolution> &best,
-                         double elapsed, HeuristicKind kind) {
-  MachineGlobalData &gd = task.get_solver_global_data();
-  int64_t success = 0;
-  if (solution && (!best || solution->is_better_than(*best))) {
-    success = 1;
-    for (auto &follow : spawn_improvement_tasks(task, solution))
-      gd.add_task(&task, std::move(follow));
-  }
-  gd.update_targeted_time_stamp_data(
-      task, [sub, solution, success, elapsed,
-             kind](treesearch::AbstractMachineGlobalData::AbstractTimeStampData &abstract) {
-        auto &data = static_cast<MachineGlobalData::TimeStampData &>(abstract);
-        if (solution) data.solution_pool_->add_solution(solution);
-        data.statistics_.add(OmbrixNlpStatistics(sub));
-        HeuristicStatistics &record = data.heuristic_statistics_[kind];
-        record.calls += 1;
-        record.successes += success;
-        record.time += elapsed;
-      });
 }
 
 }  // namespace
@@ -94,24 +59,25 @@ void MpecTask::run() {
   auto &tsd = static_cast<MachineGlobalData::TimeStampData &>(
       gd.get_starting_time_stamp_data(*this));
   SubSolveCallbackData callbacks{&gd, this, 0};
-  OwnedSubContext sub(
+  OwnedSubContext owned(
       create_sub_context(&callbacks, static_cast<const NodeNLPBB *>(tree_node_.get()), nullptr));
-  sub.get()->resolveMode = 1;
-  OB_set_var_primal_init_values_all(sub.get(), start_point_.data());
+  OBX_context *sub = owned.get();
+  sub->resolveMode = 1;
+  OB_set_var_primal_init_values_all(sub, start_point_.data());
   // The reformulation takes the integer variables from the model itself.
-  if (sub.get()->mipVarTypes != nullptr) freeIntArray(&sub.get()->mipVarTypes);
-  OB_set_int_param(sub.get(), kParamMipIntvarStrategy, kIntvarStrategyMpec);
-  OB_set_int_param(sub.get(), kParamAlgorithm, kInteriorPointDirect);
-  const int rc = OB_solve(sub.get());
-  const double elapsed = secondsSince(start);
+  if (sub->mipVarTypes != nullptr) freeIntArray(&sub->mipVarTypes);
+  OB_set_int_param(sub, kParamMipIntvarStrategy, kIntvarStrategyMpec);
+  OB_set_int_param(sub, kParamAlgorithm, kInteriorPointDirect);
+  const int rc = OB_solve(sub);
+  const double elapsed = seconds_since(start);
 
   std::shared_ptr<Solution> solution;
   std::shared_ptr<treesearch::AbstractSolution> best;
   if (is_feasible_return_code(rc)) {
-    solution = std::make_shared<Solution>(&gd, sub.get(), "MPEC");
+    solution = std::make_shared<Solution>(&gd, sub, "MPEC");
     best = tsd.solution_pool_->get_best_solution();
   }
-  finishHeuristicTask(*this, sub.get(), solution, best, elapsed, kHeuristicMpec);
+  finish_heuristic_task(*this, sub, solution, best, elapsed, kHeuristicMpec);
 }
 
 MisqpTask::MisqpTask(treesearch::AbstractTask &creator,
@@ -135,20 +101,20 @@ void MisqpTask::run() {
   const std::shared_ptr<treesearch::AbstractSolution> best =
       tsd.solution_pool_->get_best_solution();
   SubSolveCallbackData callbacks{&gd, this, 0};
-  OwnedSubContext sub(
+  OwnedSubContext owned(
       create_sub_context(&callbacks, static_cast<const NodeNLPBB *>(tree_node_.get()), nullptr));
-  sub.get()->resolveMode = 1;
-  if (!start_point_.empty()) OB_set_var_primal_init_values_all(sub.get(), start_point_.data());
-  OB_set_int_param(sub.get(), kParamMipMethod, kMipMethodMisqp);
-  OB_set_int_param(sub.get(), kParamMipHeuristicMisqp, 0);
+  OBX_context *sub = owned.get();
+  sub->resolveMode = 1;
+  if (!start_point_.empty()) OB_set_var_primal_init_values_all(sub, start_point_.data());
+  OB_set_int_param(sub, kParamMipMethod, kMipMethodMisqp);
+  OB_set_int_param(sub, kParamMipHeuristicMisqp, 0);
   // The copy carries the root's incumbent flag: only this solve's own incumbent may count.
-  sub.get()->mipHaveIncumbent = 0;
-  OB_solve(sub.get());
-  const double elapsed = secondsSince(start);
+  sub->mipHaveIncumbent = 0;
+  OB_solve(sub);
+  const double elapsed = seconds_since(start);
 
-  std::shared_ptr<Solution> solution;
-  if (sub.get()->mipHaveIncumbent != 0) solution = std::make_shared<Solution>(&gd, sub.get(), "MISQ");
-  finishHeuristicTask(*this, sub.get(), solution, best, elapsed, kHeuristicMisqp);
+  // The solve's code is not looked at: an integer-feasible point is one the solve stored.
+  finish_sub_mip(*this, sub, "MISQ", best, elapsed, kHeuristicMisqp);
 }
 
 }  // namespace ombrix

@@ -19,6 +19,7 @@
 #include "tasks/rens_rins_task.h"
 #include "tasks/rounding.h"
 #include "tasks/sub_context.h"
+#include "tasks/sub_mip_task.h"
 #include "tasks/subtree_task_nlpbb.h"
 #include "treesearch/solution.h"
 
@@ -45,12 +46,6 @@ bool isIntegerType(const int32_t *types, int32_t j) {
   return types != nullptr && (types[j] == 1 || types[j] == 2);
 }
 
-double elapsedSeconds(std::chrono::steady_clock::time_point start) {
-  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-      std::chrono::steady_clock::now() - start);
-  return static_cast<double>(ns.count()) / 1e9;
-}
-
 // Largest violation of the constraint bounds by c; only finite bounds count.
 double constraintViolation(const OBX_context *ctx, const double *c) {
   double v = 0.0;
@@ -60,7 +55,6 @@ double constraintViolation(const OBX_context *ctx, const double *c) {
   }
   return v;
 }
-
 
 // The first node of the search above node.
 const NodeNLPBB &firstNodeOf(const treesearch::AbstractNode &node) {
@@ -196,22 +190,26 @@ std::shared_ptr<Solution> run_rounding_heuristics(SubtreeTaskNLPBB &task, int ki
   if (oc->mip_rounding == kRoundingNearlyFeasibleNlp && v > kNlpCompletionTolerance)
     return nullptr;
 
-  OwnedSubContext sub(create_sub_context(task.callback_data_.get(), task.current_nlpbb_, nullptr));
-  for (int32_t i = 0; i < std::min(sub.get()->app_n, n); ++i) {
-    sub.get()->app_varType[i] = 0;
+  OwnedSubContext owned(
+      create_sub_context(task.callback_data_.get(), task.current_nlpbb_, nullptr));
+  OBX_context *sub = owned.get();
+  for (int32_t i = 0; i < std::min(sub->app_n, n); ++i) {
+    sub->app_varType[i] = 0;
     if (isIntegerType(root->app_varType, i)) {
-      OB_set_var_lobnd(sub.get(), i, y[i]);
-      OB_set_var_upbnd(sub.get(), i, y[i]);
-      OB_set_var_primal_init_value(sub.get(), i, y[i]);
+      OB_set_var_lobnd(sub, i, y[i]);
+      OB_set_var_upbnd(sub, i, y[i]);
+      OB_set_var_primal_init_value(sub, i, y[i]);
     } else {
-      OB_set_var_primal_init_value(sub.get(), i, oc->app_x[i]);
+      OB_set_var_primal_init_value(sub, i, oc->app_x[i]);
     }
   }
-  const int rc = OB_solve(sub.get());
-  task.statistics_.add(OmbrixNlpStatistics(sub.get()));
+  // The fixed integers change the problem the copied LP state was made for: a fresh set-up.
+  sub->resolveMode = 1;
+  const int rc = OB_solve(sub);
+  task.statistics_.add(OmbrixNlpStatistics(sub));
   task.rounding_calls_ += 1;
   if (!is_feasible_return_code(rc)) return nullptr;
-  return std::make_shared<Solution>(&gd, sub.get(), tag);
+  return std::make_shared<Solution>(&gd, sub, tag);
 }
 
 void run_node_heuristics(SubtreeTaskNLPBB &task) {
@@ -229,7 +227,7 @@ void run_node_heuristics(SubtreeTaskNLPBB &task) {
         task.rounding_successes_ += 1;
       }
     }
-    task.rounding_time_ += elapsedSeconds(start);
+    task.rounding_time_ += seconds_since(start);
   }
 
   const std::shared_ptr<treesearch::AbstractNode> &node = task.current_node_;

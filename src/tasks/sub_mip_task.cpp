@@ -43,19 +43,16 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
   return static_cast<double>(ns) / 1e9;
 }
 
-void finish_sub_mip(OmbrixTask &task, OBX_context *sub, const std::string &tag,
-                    const std::shared_ptr<treesearch::AbstractSolution> &best, double elapsed,
-                    HeuristicKind kind) {
+void finish_heuristic_task(OmbrixTask &task, OBX_context *sub,
+                           const std::shared_ptr<Solution> &solution,
+                           const std::shared_ptr<treesearch::AbstractSolution> &best,
+                           double elapsed, HeuristicKind kind) {
   MachineGlobalData &gd = task.get_solver_global_data();
-  std::shared_ptr<Solution> solution;
   int improved = 0;
-  if (sub->mipHaveIncumbent != 0) {
-    solution = std::make_shared<Solution>(&gd, sub, tag);
-    if (!best || solution->is_better_than(*best)) {
-      improved = 1;
-      for (auto &follow_up : spawn_improvement_tasks(task, solution)) {
-        gd.add_task(&task, std::move(follow_up));
-      }
+  if (solution && (!best || solution->is_better_than(*best))) {
+    improved = 1;
+    for (auto &follow_up : spawn_improvement_tasks(task, solution)) {
+      gd.add_task(&task, std::move(follow_up));
     }
   }
   gd.update_targeted_time_stamp_data(
@@ -71,6 +68,15 @@ void finish_sub_mip(OmbrixTask &task, OBX_context *sub, const std::string &tag,
           record.time += elapsed;
         }
       });
+}
+
+void finish_sub_mip(OmbrixTask &task, OBX_context *sub, const std::string &tag,
+                    const std::shared_ptr<treesearch::AbstractSolution> &best, double elapsed,
+                    HeuristicKind kind) {
+  std::shared_ptr<Solution> solution;
+  if (sub->mipHaveIncumbent != 0)
+    solution = std::make_shared<Solution>(&task.get_solver_global_data(), sub, tag);
+  finish_heuristic_task(task, sub, solution, best, elapsed, kind);
 }
 
 }  // namespace ombrix

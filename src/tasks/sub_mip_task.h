@@ -50,6 +50,18 @@ void set_sub_mip_cutoff(OBX_context *sub, const treesearch::AbstractSolution *be
 // Seconds since start on the steady clock.
 double seconds_since(std::chrono::steady_clock::time_point start);
 
+class Solution;
+
+// After the solve of sub, with the solution it gave (or none): the solution succeeds when best
+// is null or it is better than best, and then the follow-up tasks of spawn_improvement_tasks are
+// registered. Publishes the solution (succeeded or not), the statistics of sub (read while
+// publishing: sub is freed only afterwards) and, for a kind other than kNumHeuristics, one call,
+// the success and elapsed in that heuristic's record.
+void finish_heuristic_task(OmbrixTask &task, OBX_context *sub,
+                           const std::shared_ptr<Solution> &solution,
+                           const std::shared_ptr<treesearch::AbstractSolution> &best,
+                           double elapsed, HeuristicKind kind);
+
 // After the solve of sub: a solution with tag when sub found an integer-feasible point; it
 // succeeds when best is null or it is better than best, and then the follow-up tasks of
 // spawn_improvement_tasks are registered. Publishes the solution (succeeded or not), the

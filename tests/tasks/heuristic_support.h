@@ -98,10 +98,14 @@ struct RunningSubtree {
     task = placed.get();
     gd->start_running(std::move(placed));
   }
-  // A running task of this search made by make (given the creating task), as a worker takes it.
+  // A running task of this search made by make (given the placed subtree task as creator), as
+  // a worker takes it.
   template <class Make>
-  treesearch::AbstractTask &start(Make make) {
-    return gd->start_running(make(*task));
+  auto &start(Make make) {
+    auto made = make(*task);
+    auto &running = *made;
+    gd->start_running(std::move(made));
+    return running;
   }
 
   std::unique_ptr<Search> gd;

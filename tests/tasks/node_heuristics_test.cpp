@@ -370,3 +370,48 @@ TEST(Dispatch, TheTasksStartFromTheNodeRelaxation) {
 }
 
 }  // namespace
+
+// ---- In a whole search ----
+
+// maximise 5 x0 + 4 x1 + 3 x2, x integer in [0, 5], 2 x0 + 3 x1 + x2 <= 5.5,
+// 4 x0 + x1 + 2 x2 <= 11.5, 3 x0 + 4 x1 + 2 x2 <= 8.5: the optimum is (2, 0, 1) with 13.
+void defineSmallIp(OB_context *ctx) {
+  defineModel(ctx, {{kI, kI, kI},
+                    {0, 0, 0},
+                    {5, 5, 5},
+                    {{2, 3, 1}, {4, 1, 2}, {3, 4, 2}},
+                    {-kInf, -kInf, -kInf},
+                    {5.5, 11.5, 8.5}});
+  const int vars[3] = {0, 1, 2};
+  const double obj[3] = {4, 3, 2};  // added to the 1 per variable of defineModel
+  ASSERT_EQ(OB_add_obj_linear_struct(ctx, 3, vars, obj), 0);
+  ASSERT_EQ(OB_set_obj_goal(ctx, 1), 0);
+}
+
+TEST(NodeHeuristicsInASearch, StatisticsLinesInTheirOrder) {
+  ModelContext h;
+  defineSmallIp(h);
+  const std::pair<const char *, int> options[] = {
+      {"mip_method", 1},           {"mip_branchrule", 1},        {"mip_rounding", 3},
+      {"mip_heuristic_feaspump", 1}, {"mip_heuristic_mpec", 1},  {"mip_heuristic_misqp", 1},
+      {"mip_heuristic_diving", 0}, {"mip_numthreads", 1}};
+  for (const auto &o : options) {
+    ASSERT_EQ(OB_set_int_param_by_name(h, o.first, o.second), 0) << o.first;
+  }
+  ASSERT_EQ(OB_set_int_param(h, 2045, 16), 0);  // mip_heuristic_lns: the crossover bit only
+  const int rc = OB_solve(h);
+  const std::string out = h.takeOutput();
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NEAR(h->app_obj, 13.0, 1e-6);
+  EXPECT_NE(out.find(" MISQ "), std::string::npos) << "the producer's tag in the log\n" << out;
+  const std::vector<std::string> lines = {
+      "Feasibility pump                    =  1 / ", "Rounding heuristic                  =  ",
+      "MPEC heuristic                      =  ",     "MISQP heuristic                     =  1 / ",
+      "Crossover heuristic                 =  0 / 0 / 0.000s\n"};
+  size_t at = 0;
+  for (const std::string &line : lines) {
+    const size_t found = out.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << out;
+    at = found;
+  }
+}
