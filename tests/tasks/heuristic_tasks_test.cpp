@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "api/sub_context.h"
+#include "core/memory.h"
 #include "core/test_hooks.h"
 #include "ombrix.h"
 #include "support/model_support.h"
@@ -729,6 +731,45 @@ TEST_F(NestedSearchTest, TheApplicationsNewPointRoutineIsCalledFromTheNestedSear
   ASSERT_NE(published(), nullptr);
   EXPECT_EQ(published()->tag, "GDIV");
   EXPECT_GT(calls, 0);
+}
+
+class NestedGuidedDiveTest : public NestedSearchTest,
+                             public ::testing::WithParamInterface<int> {};
+
+// The guide point reaches the contexts of the nodes of the dive's own search, whose branching
+// rule reads it.
+TEST_P(NestedGuidedDiveTest, FindsTheOptimumAlongItsGuide) {
+  const double guide[2] = {3.0, 0.0};
+  auto &task = gd->start_running(
+      std::make_unique<ombrix::DivingTask>(*creator, node, &oc, GetParam(), guide));
+  task.run();
+  ASSERT_NE(published(), nullptr);
+  EXPECT_EQ(published()->tag, ombrix::diving_tag(GetParam()));
+  EXPECT_NEAR(published()->objective, 2.0, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NestedGuidedDiveTest, ::testing::Values(7, 8),
+                         [](const auto &info) { return ombrix::diving_tag(info.param); });
+
+TEST(GuidePoints, ACopyOfTheContextCarriesThemAndFreeReleasesThem) {
+  ModelContext source;
+  OB_add_vars(source, 2, nullptr);
+  const double first[2] = {1.5, 2.5};
+  const double *points[1] = {first};
+  ASSERT_EQ(setGuidePoints(source, points, 1, 2), 0);
+  OBX_context *copy = newSubContext(ombrix::sub_solve_output_callback, nullptr, 1);
+  ASSERT_EQ(copyProblemToContext(source, copy, 1, 0), 0);
+  ASSERT_EQ(copy->mipNumGuidePoints, 1);
+  ASSERT_NE(copy->mipGuidePoints[0], source->mipGuidePoints[0]);
+  EXPECT_EQ(copy->mipGuidePoints[0][0], 1.5);
+  EXPECT_EQ(copy->mipGuidePoints[0][1], 2.5);
+  // A continuous copy has no use for them.
+  OBX_context *relaxed = newSubContext(ombrix::sub_solve_output_callback, nullptr, 1);
+  ASSERT_EQ(copyProblemToContext(source, relaxed, 0, 0), 0);
+  EXPECT_EQ(relaxed->mipNumGuidePoints, 0);
+  EXPECT_EQ(relaxed->mipGuidePoints, nullptr);
+  OB_free(&relaxed);
+  OB_free(&copy);
 }
 
 TEST_F(NestedSearchTest, RensFindsTheOptimumAmongTheNeighbouringIntegers) {
