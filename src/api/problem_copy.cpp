@@ -9,6 +9,7 @@
 #include "api/sub_context.h"
 #include "core/context_lock.h"
 #include "core/error_exit.h"
+#include "core/memory.h"
 #include "core/problem_define.h"
 #include "options/option_copy.h"
 
@@ -158,6 +159,9 @@ void copyMixedIntegerState(const OBX_context *src, OBX_context *dst, int keepInt
     dst->mipRelGap = src->mipRelGap;
     dst->mipHaveIncumbent = src->mipHaveIncumbent;
     duplicateArray(dst, &dst->mipIncumbentX, src->mipIncumbentX, src->app_n);
+    // A dive's guide point reaches the contexts of its sub-search's nodes.
+    if (setGuidePoints(dst, src->mipGuidePoints, src->mipNumGuidePoints, src->app_n) != 0)
+      outOfMemory(dst);
     return;
   }
   dst->isMip = 0;
@@ -166,6 +170,7 @@ void copyMixedIntegerState(const OBX_context *src, OBX_context *dst, int keepInt
   dst->mipRelGap = DBL_MAX;
   dst->mipHaveIncumbent = 0;
   freeDoubleArray(&dst->mipIncumbentX);
+  freeGuidePoints(dst);
 }
 
 // Names stay with the source: a copy starts without any.

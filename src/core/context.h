@@ -778,6 +778,11 @@ struct OBX_context {
   MultiAlgRunData *maRunData;
   MultiStartRunData *msRunData;
 
+  // ---- Tree search: guide points of the guided and line-search branching rules, set by a
+  // dive on its sub-search; mipNumGuidePoints owned arrays of app_n doubles ----
+  double **mipGuidePoints;
+  int32_t mipNumGuidePoints;
+
   // ---- Run-time services ----
   TimerBlock *timers;
   int32_t blasLoaded;

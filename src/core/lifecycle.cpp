@@ -113,6 +113,7 @@ void freeProblemArrays(OBX_context *ctx) {
   freeDoubleArray(&ctx->app_xLoBndsOrig);
   freeDoubleArray(&ctx->app_xUpBndsOrig);
   freeDoubleArray(&ctx->mipIncumbentX);
+  freeGuidePoints(ctx);
   freeDoubleArray(&ctx->nlpMirRhs);
   freeDoubleArray(&ctx->nlpMirCoefs);
   freeDoubleArray(&ctx->liftProjectRhs);

@@ -88,3 +88,31 @@ void freeStringArray(char ***names, int64_t count) {
   for (int64_t i = 0; i < count; i++) freeCharArray(&(*names)[i]);
   freeMemory(names);
 }
+
+void freeGuidePoints(OBX_context *ctx) {
+  if (ctx->mipGuidePoints != nullptr) {
+    for (int32_t i = 0; i < ctx->mipNumGuidePoints; i++) freeDoubleArray(&ctx->mipGuidePoints[i]);
+    freeMemory(&ctx->mipGuidePoints);
+  }
+  ctx->mipNumGuidePoints = 0;
+}
+
+int setGuidePoints(OBX_context *ctx, const double *const *points, int32_t count, int64_t n) {
+  freeGuidePoints(ctx);
+  if (count <= 0) return 0;
+  const size_t length = n > 0 ? static_cast<size_t>(n) : 0;
+  void *list = systemAllocate(nullptr, sizeof(double *) * static_cast<size_t>(count), 1);
+  if (list == nullptr) return OBX_RC_OUT_OF_MEMORY;
+  ctx->mipGuidePoints = static_cast<double **>(list);
+  ctx->mipNumGuidePoints = count;
+  for (int32_t i = 0; i < count; i++) {
+    void *block = systemAllocate(nullptr, sizeof(double) * (length > 0 ? length : 1), 1);
+    if (block == nullptr) {
+      freeGuidePoints(ctx);
+      return OBX_RC_OUT_OF_MEMORY;
+    }
+    ctx->mipGuidePoints[i] = static_cast<double *>(block);
+    if (length > 0) memcpy(block, points[i], sizeof(double) * length);
+  }
+  return 0;
+}

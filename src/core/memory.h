@@ -76,3 +76,10 @@ void setOwnedString(OBX_context *ctx, char **field, const char *value);
 
 // Frees an array of count owned strings, then the array.
 void freeStringArray(char ***names, int64_t count);
+
+// Replaces the guide points of ctx (mipGuidePoints) by copies of count points of n doubles.
+// Returns 0, or -503 with ctx left without guide points when memory runs out; it never leaves by
+// the out-of-memory exit, so it is safe on threads where no interface call of ctx is running.
+int setGuidePoints(OBX_context *ctx, const double *const *points, int32_t count, int64_t n);
+// Frees the guide points and their list.
+void freeGuidePoints(OBX_context *ctx);

@@ -9,6 +9,7 @@
 #include "linalg/blas.h"
 #include "ombrix.h"
 #include "tasks/branching_rules.h"
+#include "tasks/node_heuristics.h"
 #include "tasks/reliability_branching.h"
 #include "tasks/subtree_task_nlpbb.h"
 #include "treesearch/solution.h"
@@ -238,6 +239,7 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
     if (copyProblemToContext(oc_, kept, 1, orig->problemClass != 0 ? 1 : 0) != 0)
       throw std::bad_alloc();
   }
+  if (conclusive) run_node_heuristics(*this);
   BranchingDecisions decisions = select_branching();
   return make_child_nodes(std::static_pointer_cast<NodeNLPBB>(node), std::move(decisions),
                           node_manager_->get_root_node().get(), oc_->app_objGoal,
@@ -250,11 +252,20 @@ BranchingDecisions SubtreeTaskNLPBB::select_branching() {
     case 4: return branch_guided(oc_, oc_->app_x);
     case 5: return branch_vectorlength(oc_);
     case 6: return branch_coefficient(oc_);
+    case 7:
+    case 8: {
+      // The guide point of a dive's sub-search; without one (the value set by hand) the node's
+      // own solution guides, as for value 4.
+      if (oc_->mipNumGuidePoints < 1 || oc_->mipGuidePoints == nullptr) {
+        return branch_guided(oc_, oc_->app_x);
+      }
+      const double *guide = oc_->mipGuidePoints[0];
+      return oc_->mip_branchrule == 7 ? branch_guided(oc_, guide) : branch_line_search(oc_, guide);
+    }
     default: break;
   }
   // Rules 1 to 3 split an equality GUB first when asked and one qualifies. Strong branching (3)
-  // is reliability branching (2): strong branching wherever pseudo-costs are missing. The
-  // guide-point rules 7 and 8 branch on the most fractional variable here.
+  // is reliability branching (2): strong branching wherever pseudo-costs are missing.
   const int32_t rule = oc_->mip_branchrule;
   if (rule >= 1 && rule <= 3 && oc_->mip_gub_branch == 1) {
     BranchingDecisions gub = branch_gub(oc_, root()->gubSet);

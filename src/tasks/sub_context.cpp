@@ -198,6 +198,12 @@ OBX_context *create_sub_context(SubSolveCallbackData *data, const NodeNLPBB *nod
   return sub;
 }
 
+OwnedSubContext::~OwnedSubContext() {
+  if (context_ != nullptr) OB_free(&context_);
+}
+
+int OwnedSubContext::release() { return OB_free(&context_); }
+
 int sub_solve_newpt_callback(OBX_context *context, const double *x, const double *lambda,
                              void *user) {
   try {

@@ -29,6 +29,21 @@ struct SubSolveCallbackData {
 // memory runs out.
 OBX_context *create_sub_context(SubSolveCallbackData *data, const NodeNLPBB *node, void *user);
 
+// Holds a sub-context for a scope and frees it with OB_free when the scope is left, also by an
+// exception; release frees it earlier and returns OB_free's code.
+class OwnedSubContext {
+ public:
+  explicit OwnedSubContext(OBX_context *context) : context_(context) {}
+  OwnedSubContext(const OwnedSubContext &) = delete;
+  OwnedSubContext &operator=(const OwnedSubContext &) = delete;
+  ~OwnedSubContext();
+  OBX_context *get() const { return context_; }
+  int release();
+
+ private:
+  OBX_context *context_;
+};
+
 // New-point callback of sub-contexts: -504 once the search is stopped or interrupted.
 int sub_solve_newpt_callback(OBX_context *context, const double *x, const double *lambda,
                              void *user);

@@ -1,7 +1,6 @@
 // Construction, start, publication and splitting of the subtree task.
 #include "tasks/subtree_task_nlpbb.h"
 
-#include <cfenv>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -11,11 +10,6 @@
 #include "treesearch/solution.h"
 
 namespace ombrix {
-
-double round_nearest(double x) {
-  std::fesetround(FE_TONEAREST);
-  return std::nearbyint(x);
-}
 
 SubtreeTaskNLPBB::SubtreeTaskNLPBB(
     treesearch::AbstractTask &creator,

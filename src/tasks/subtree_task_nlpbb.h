@@ -14,6 +14,7 @@
 #include "tasks/cut.h"
 #include "tasks/node_nlpbb.h"
 #include "tasks/pseudo_costs.h"
+#include "tasks/rounding.h"
 #include "tasks/sub_context.h"
 #include "treesearch/abstract_subtree_task.h"
 #include "treesearch/nlp_statistics.h"
@@ -21,6 +22,8 @@
 #include "treesearch/solver_task.h"
 
 namespace ombrix {
+
+class Solution;
 
 class SubtreeTaskNLPBB : public OmbrixTask, public treesearch::AbstractSubtreeTask {
  public:
@@ -71,8 +74,15 @@ class SubtreeTaskNLPBB : public OmbrixTask, public treesearch::AbstractSubtreeTa
   }
   bool is_out_of_memory() const { return out_of_memory_; }
   bool is_stop_requested() const { return stop_requested_; }
+  int64_t get_rounding_calls() const { return rounding_calls_; }
+  int64_t get_rounding_successes() const { return rounding_successes_; }
+  double get_rounding_time() const { return rounding_time_; }
 
  protected:
+  // The node heuristics work on the task's node, its context and its incumbent.
+  friend void run_node_heuristics(SubtreeTaskNLPBB &task);
+  friend std::shared_ptr<Solution> run_rounding_heuristics(SubtreeTaskNLPBB &task, int kind);
+
   // The root context of the search.
   OBX_context *root() const;
   bool minimising() const;
@@ -119,9 +129,6 @@ class SubtreeTaskNLPBB : public OmbrixTask, public treesearch::AbstractSubtreeTa
 
 // Cut rounds run at depth 0 and at depths that are powers of two.
 bool cut_round_depth(int64_t depth);
-
-// nearbyint in round-to-nearest mode.
-double round_nearest(double x);
 
 // The limits of the node manager of a task split off by new_subtree_task, by mip_selectrule;
 // task_id is the id of the splitting task's TaskNode. Throws invalid_argument for other rules.

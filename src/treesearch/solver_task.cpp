@@ -12,6 +12,7 @@
 #include "core/feasibility.h"
 #include "driver/multistart.h"
 #include "eval/eval_wrappers.h"
+#include "tasks/mpec_task.h"
 #include "tasks/repair_task.h"
 #include "tasks/rounding.h"
 #include "tasks/subtree_task_nlpbb.h"
@@ -143,9 +144,7 @@ void InitialTask::run() {
     second = initialSolution(gd, ctx->app_mipInitX);
     gd.add_task(this, std::make_unique<RepairTask>(*this, ctx->app_mipInitX));
   }
-  if (ctx->mip_heuristic_misqp == 1) {
-    throw std::logic_error("not built yet");
-  }
+  if (ctx->mip_heuristic_misqp == 1) gd.add_task(this, std::make_unique<MisqpTask>(*this, nullptr, nullptr));
 
   if (!multistartInUse(ctx)) {
     // With restarts, the phase-0 tree runs first and the phase-1 task waits for a restart.

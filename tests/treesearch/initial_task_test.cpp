@@ -132,6 +132,16 @@ TEST_F(InitialTaskTest, AnApplicationStartPointAlwaysGetsARepairTask) {
   EXPECT_EQ(search->get_solver_current_time_stamp_data().solution_pool_->size(), 2);
 }
 
+TEST_F(InitialTaskTest, MisqpHeuristicRunsBesideTheFirstSubtreeTask) {
+  root->mip_restart = 0;
+  root->mip_heuristic_misqp = 1;
+  start(0.0);
+  EXPECT_EQ(search->get_task_counter(), 3);
+  const std::vector<std::string> tasks = search->current_tasks();
+  EXPECT_NE(std::find(tasks.begin(), tasks.end(), "misqp/-1"), tasks.end());
+  EXPECT_NE(std::find(tasks.begin(), tasks.end(), "root/1"), tasks.end());
+}
+
 int failingObjective(OB_context *, EvalCallback *, const EvalRequest *, EvalResult *, void *) {
   return -1;
 }
