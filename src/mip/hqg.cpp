@@ -168,12 +168,6 @@ int evaluationFailure(HQGdata *hqg, int result, const char *message) {
   return result == kEvalError ? kEvalError : hqg->context->returnCode;
 }
 
-struct SolveOut {
-  int32_t iters = 0;
-  double absFeasErr = 0.0, relFeasErr = 0.0, absOptErr = 0.0, relOptErr = 0.0;
-  float evalTime = 0.0f;
-};
-
 }  // namespace
 
 HQGdata *HQGcreate(OBX_context *ctx, int32_t debug, FILE *debugFile, MINLPdata *minlp,
@@ -271,13 +265,9 @@ void HQGprintIter(HQGdata *hqg, int32_t iinf, int status, int32_t kind, double o
   const int32_t nodes = MINLPnumNodes(minlp);
   const int32_t interval = ctx->mip_outinterval > 0 ? ctx->mip_outinterval : 1;
   if (nodes % interval != 0 && iinf != 0 && kind != kHqgLineLast) return;
-  char nodeText[64];
-  snprintf(nodeText, sizeof nodeText, "%6d  %6d", nodes, MINLPtreeNumActive(hqg->tree));
-  const char *pad = level == 1 ? "         " : "     ";
-  char timeText[32] = "";
-  if (level != 1)
-    snprintf(timeText, sizeof timeText, "%10.3f",
-             static_cast<double>(wallTimerElapsed(ctx->timers, kWallMipSolve)));
+  MINLPnodeLineColumns columns;
+  MINLPnodeLineColumnsFill(minlp, hqg->tree, nodes, &columns);
+  const char *nodeText = columns.nodes, *pad = columns.pad, *timeText = columns.time;
   const char *mark;
   switch (kind) {
     case kHqgLineOpen:
@@ -300,19 +290,7 @@ void HQGprintIter(HQGdata *hqg, int32_t iinf, int status, int32_t kind, double o
       mark = "??";
       break;
   }
-  const double bound = NODEgetBound(MINLPtreeRoot(hqg->tree));
-  char best[96];
-  if (MINLPhaveIncumbent(minlp)) {
-    if (level == 1)
-      snprintf(best, sizeof best, "%14.6e  %14.6e", bound, MINLPcutoff(minlp));
-    else
-      snprintf(best, sizeof best, "%10.2e  %10.2e ", bound, MINLPcutoff(minlp));
-  } else {
-    if (level == 1)
-      snprintf(best, sizeof best, "%14.6e                ", bound);
-    else
-      snprintf(best, sizeof best, "%10.2e             ", bound);
-  }
+  const char *best = columns.best;
   const char lead = iinf == 0 ? '*' : ' ';
   const bool ok = solved(status);
   char line[kLineSize];
@@ -380,7 +358,7 @@ int HQGrun(HQGdata *hqg, double *x, double *lambda, int evalStatus, double *obj,
   MINLPtree *tree = hqg->tree;
   TimerBlock *timers = ctx->timers;
   const uint64_t n = count(ctx->app_n);
-  SolveOut out;
+  NODEsolveOut out;
   auto solve = [&]() {
     return NODEsolveRelaxation(hqg->node, x, lambda, evalStatus, obj, c, objGrad, jac, hess,
                                hessVector, userParams, &out.iters, &out.absFeasErr, &out.relFeasErr,

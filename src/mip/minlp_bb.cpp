@@ -89,12 +89,6 @@ void recordPoolCounts(MINLPnode *node) {
   NODEsetNumLocalScopeCuts(node, poolNumLocalCuts(pool));
 }
 
-struct SolveOut {
-  int32_t iters = 0;
-  double absFeasErr = 0.0, relFeasErr = 0.0, absOptErr = 0.0, relOptErr = 0.0;
-  float evalTime = 0.0f;
-};
-
 }  // namespace
 
 MINLPbb *MINLPbbCreate(OBX_context *ctx, int32_t debug, FILE *debugFile, MINLPdata *minlp,
@@ -136,30 +130,14 @@ void MINLPbbPrintNode(MINLPbb *bb, int32_t iinf, int status, int32_t kind, doubl
   const int32_t count = MINLPnumNodes(minlp);
   const int32_t interval = ctx->mip_outinterval > 0 ? ctx->mip_outinterval : 1;
   if (count % interval != 0 && iinf != 0 && kind != kLineLast) return;
-  char nodeText[64];
-  snprintf(nodeText, sizeof nodeText, "%6d  %6d", count, MINLPtreeNumActive(bb->tree));
-  const char *pad = level == 1 ? "         " : "     ";
-  char timeText[32] = "";
-  if (level != 1)
-    snprintf(timeText, sizeof timeText, "%10.3f",
-             static_cast<double>(wallTimerElapsed(ctx->timers, kWallMipSolve)));
+  MINLPnodeLineColumns columns;
+  MINLPnodeLineColumnsFill(minlp, bb->tree, count, &columns);
+  const char *nodeText = columns.nodes, *pad = columns.pad, *timeText = columns.time;
   const char *mark = kind == kLineOpen || kind == kLineLast ? "  "
                      : kind == kLinePruned                  ? "pr"
                      : kind == kLineFeasible                ? " f"
                                                             : "??";
-  const double bound = NODEgetBound(MINLPtreeRoot(bb->tree));
-  char best[96];
-  if (MINLPhaveIncumbent(minlp)) {
-    if (level == 1)
-      snprintf(best, sizeof best, "%14.6e  %14.6e", bound, MINLPcutoff(minlp));
-    else
-      snprintf(best, sizeof best, "%10.2e  %10.2e ", bound, MINLPcutoff(minlp));
-  } else {
-    if (level == 1)
-      snprintf(best, sizeof best, "%14.6e                ", bound);
-    else
-      snprintf(best, sizeof best, "%10.2e             ", bound);
-  }
+  const char *best = columns.best;
   const char lead = iinf == 0 ? '*' : ' ';
   char line[kLineSize];
   if (status == 0 || (status >= -199 && status <= -100)) {
@@ -202,7 +180,7 @@ namespace {
 // the objective moves by at least one unit. Returns the code of the last solve.
 int nodeCutRounds(MINLPbb *bb, int rc, double *x, double *lambda, int evalStatus, double *obj,
                   double *c, double *objGrad, double *jac, double *hess, double *hessVector,
-                  void *userParams, SolveOut *out) {
+                  void *userParams, NODEsolveOut *out) {
   OBX_context *ctx = bb->context;
   MINLPnode *node = bb->node;
   double prev = 0.0;
@@ -232,7 +210,7 @@ int MINLPbbRun(MINLPbb *bb, double *x, double *lambda, int evalStatus, double *o
   MINLPdata *minlp = bb->minlp;
   TimerBlock *timers = ctx->timers;
   const bool debug = bb->debug == 1 && bb->debugFile;
-  SolveOut out;
+  NODEsolveOut out;
   for (;;) {
     if (bb->state == kBbFinished) return OBX_RC_INTERNAL_ERROR;
     // Gap test.

@@ -18,6 +18,7 @@
 #include "linalg/sparse_products.h"
 #include "mip/minlp_queries.h"
 #include "mip/node.h"
+#include "mip/tree.h"
 
 namespace {
 
@@ -239,4 +240,28 @@ int32_t MINLPrelBelow(double a, double b, double tol) {
 
 int32_t MINLPrelAbove(double a, double b, double tol) {
   return a - b > tol * std::max(fabs(a), fabs(b)) ? 1 : 0;
+}
+
+void MINLPnodeLineColumnsFill(MINLPdata *minlp, MINLPtree *tree, int32_t nodeCount,
+                              MINLPnodeLineColumns *columns) {
+  OBX_context *ctx = minlp->context;
+  const int32_t level = ctx->mip_outlevel;
+  snprintf(columns->nodes, sizeof columns->nodes, "%6d  %6d", nodeCount, MINLPtreeNumActive(tree));
+  columns->pad = level == 1 ? "         " : "     ";
+  columns->time[0] = '\0';
+  if (level != 1)
+    snprintf(columns->time, sizeof columns->time, "%10.3f",
+             static_cast<double>(wallTimerElapsed(ctx->timers, kWallMipSolve)));
+  const double bound = NODEgetBound(MINLPtreeRoot(tree));
+  if (MINLPhaveIncumbent(minlp)) {
+    if (level == 1)
+      snprintf(columns->best, sizeof columns->best, "%14.6e  %14.6e", bound, MINLPcutoff(minlp));
+    else
+      snprintf(columns->best, sizeof columns->best, "%10.2e  %10.2e ", bound, MINLPcutoff(minlp));
+  } else {
+    if (level == 1)
+      snprintf(columns->best, sizeof columns->best, "%14.6e                ", bound);
+    else
+      snprintf(columns->best, sizeof columns->best, "%10.2e             ", bound);
+  }
 }

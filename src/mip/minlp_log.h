@@ -9,11 +9,23 @@
 #include "mip/minlp.h"
 
 struct MINLPnode;
+struct MINLPtree;
 
 // Value of an integer variable that is not integral in an integer assignment.
 constexpr int32_t kNotIntegral = -999999999;
 
 void MINLPprintHeader(OBX_context *ctx, int32_t level);
+// The columns every node line of the tree methods shares: node and active-node counts, the
+// bound/incumbent column, the elapsed time (empty at mip_outlevel 1) and the padding of a line
+// without an infeasibility count.
+struct MINLPnodeLineColumns {
+  char nodes[64];
+  char best[96];
+  char time[32];
+  const char *pad;
+};
+void MINLPnodeLineColumnsFill(MINLPdata *minlp, MINLPtree *tree, int32_t nodeCount,
+                              MINLPnodeLineColumns *columns);
 // One log line with k integer infeasibilities and objective f (mark "*" when k is 0).
 void MINLPprintIterIinf(MINLPdata *minlp, int32_t level, int32_t k, double f);
 void MINLPprintIter(MINLPdata *minlp, int32_t level, double f);

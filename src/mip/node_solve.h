@@ -15,6 +15,13 @@ struct MINLPnode;
 // xOut gets the master's n values, lambdaOut (may be NULL) m + n multipliers and cOut m
 // constraint values (neither for the HQG relaxation). objGrad, jac, hess and hessVec are not
 // used; userParams is handed to the master's evaluation routines.
+// The statistics a relaxation solve hands back, kept together by the methods that run it.
+struct NODEsolveOut {
+  int32_t iters = 0;
+  double absFeasErr = 0.0, relFeasErr = 0.0, absOptErr = 0.0, relOptErr = 0.0;
+  float evalTime = 0.0f;
+};
+
 int NODEsolveRelaxation(MINLPnode *node, double *xOut, double *lambdaOut, int evalStatus,
                         double *obj, double *cOut, double *objGrad, double *jac, double *hess,
                         double *hessVec, void *userParams, int32_t *iters, double *absFeasErr,

@@ -30,16 +30,7 @@ void check(int code, const char *failure) {
 void solveSubMip(OmbrixTask &task, std::chrono::steady_clock::time_point start, OBX_context *sub,
                  const MachineGlobalData::TimeStampData &tsd, int64_t node_limit,
                  const char *tag, const char *cutoff_failure, HeuristicKind kind) {
-  set_int_params(sub, {{kParamMipBranchrule, 1},
-                       {kParamMipRestart, 0},
-                       {kParamMipClique, 0},
-                       {kParamMipKnapsack, 0},
-                       {kParamMipMir, 0},
-                       {kParamMipZerohalf, 0},
-                       {kParamMipHeuristicFeaspump, 0},
-                       {kParamMipHeuristicMisqp, 0},
-                       {kParamMipHeuristicLns, 0},
-                       {kParamMipMaxnodes, static_cast<int>(node_limit)}});
+  set_neighbourhood_search_options(sub, node_limit);
   const std::shared_ptr<treesearch::AbstractSolution> best = tsd.solution_pool_->get_best_solution();
   set_sub_mip_cutoff(sub, best.get(), cutoff_failure);
   // An incumbent copied with the root problem is not the sub-solve's.

@@ -44,16 +44,7 @@ void runNeighbourhoodSearch(OmbrixTask &task, const std::shared_ptr<treesearch::
 
   restrict(sub);
   OB_set_var_primal_init_values_all(sub, start_point.data());
-  set_int_params(sub, {{kParamMipBranchrule, 1},
-                       {kParamMipRestart, 0},
-                       {kParamMipClique, 0},
-                       {kParamMipKnapsack, 0},
-                       {kParamMipMir, 0},
-                       {kParamMipZerohalf, 0},
-                       {kParamMipHeuristicFeaspump, 0},
-                       {kParamMipHeuristicMisqp, 0},
-                       {kParamMipHeuristicLns, 0},
-                       {kParamMipMaxnodes, static_cast<int>(max_nodes)}});
+  set_neighbourhood_search_options(sub, max_nodes);
   const std::shared_ptr<treesearch::AbstractSolution> best = tsd.solution_pool_->get_best_solution();
   set_sub_mip_cutoff(sub, best.get(), cutoff_failure);
 

@@ -16,6 +16,19 @@ void set_int_params(OBX_context *sub, std::initializer_list<IntParamValue> value
   for (const IntParamValue &v : values) OB_set_int_param(sub, v.id, v.value);
 }
 
+void set_neighbourhood_search_options(OBX_context *sub, int64_t node_limit) {
+  set_int_params(sub, {{kParamMipBranchrule, 1},
+                       {kParamMipRestart, 0},
+                       {kParamMipClique, 0},
+                       {kParamMipKnapsack, 0},
+                       {kParamMipMir, 0},
+                       {kParamMipZerohalf, 0},
+                       {kParamMipHeuristicFeaspump, 0},
+                       {kParamMipHeuristicMisqp, 0},
+                       {kParamMipHeuristicLns, 0},
+                       {kParamMipMaxnodes, static_cast<int>(node_limit)}});
+}
+
 void set_sub_mip_cutoff(OBX_context *sub, const treesearch::AbstractSolution *best,
                         const std::string &failure_text) {
   if (best == nullptr) return;

@@ -42,6 +42,11 @@ struct IntParamValue {
 // Sets the options in order; their results are not examined.
 void set_int_params(OBX_context *sub, std::initializer_list<IntParamValue> values);
 
+// The options of a neighbourhood search's sub-problem (RENS, RINS, local branching, mutation):
+// most-fractional branching, no restart, no cuts, no pump, MISQP or neighbourhood searches of its
+// own, and at most node_limit nodes.
+void set_neighbourhood_search_options(OBX_context *sub, int64_t node_limit);
+
 // Makes the objective of best the cutoff of sub unless a tighter one is in force; nothing when
 // best is null. A failing set throws runtime_error(failure_text).
 void set_sub_mip_cutoff(OBX_context *sub, const treesearch::AbstractSolution *best,

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "api/sub_context.h"
+#include "heuristic_support.h"
 #include "core/memory.h"
 #include "core/test_hooks.h"
 #include "ombrix.h"
@@ -35,31 +36,8 @@ namespace {
 using ombrix::MachineGlobalData;
 using ombrix::Solution;
 
-class PlainTask : public ombrix::OmbrixTask {
- public:
-  explicit PlainTask(MachineGlobalData *gd) : treesearch::AbstractTask(gd) {}
-  int64_t get_targeted_time_stamp_offset() const override { return 2; }
-  void run() override {}
-};
-
-// The global data with the names of the tasks registered by running tasks, in order.
-class Search : public solver_test::OpenGlobalData {
- public:
-  using OpenGlobalData::OpenGlobalData;
-  std::vector<std::string> registered() const {
-    std::vector<std::pair<int64_t, std::string>> tasks;
-    for (const auto &[id, data] : not_yet_available_tasks_) {
-      tasks.emplace_back(id, data->task->get_name());
-    }
-    std::sort(tasks.begin(), tasks.end());
-    std::vector<std::string> names;
-    for (const auto &t : tasks) names.push_back(t.second);
-    return names;
-  }
-  void set_position(treesearch::AbstractTask &task, int64_t position) {
-    get_running_task_data(task).position = position;
-  }
-};
+using heuristic_test::PlainTask;
+using heuristic_test::Search;
 
 // What the stand-in of the solve driver saw on the sub-context, and what it answers.
 struct SubSolve {
