@@ -87,8 +87,10 @@ TEST_P(HeuristicSearch, DivesAndNeighbourhoodSearchesRunAndTheOptimumIsFound) {
   EXPECT_TRUE(std::regex_search(out, std::regex(" 13\\.0000 +(FDIV|VDIV|CDIV|RENS|RINS|LB|MUT) ")))
       << out;
   if (GetParam().lns == 15) {
-    EXPECT_GE(callsOf(out, "Local Branching heuristic"), 0) << out;
-    EXPECT_GE(callsOf(out, "Mutation heuristic"), 0);
+    // The heuristic's new incumbent starts both; one worker runs them before the search ends.
+    const int least = GetParam().threads == 1 ? 1 : 0;
+    EXPECT_GE(callsOf(out, "Local Branching heuristic"), least) << out;
+    EXPECT_GE(callsOf(out, "Mutation heuristic"), least);
   }
 }
 
