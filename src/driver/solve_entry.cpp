@@ -190,14 +190,20 @@ void saveCurrentPoint(OBX_context *ctx) {
 }
 
 // Integer variables of a relaxation sub-context that must honour their bounds are moved into
-// the bounds presolve tightened.
+// the bounds presolve tightened. A moved point is a new start point: the values and derivatives
+// evaluated at the old one no longer hold.
 void projectIntegersIntoTightBounds(OBX_context *ctx) {
   if (ctx->mipVarTypes == nullptr || ctx->app_honorBnds == nullptr) return;
+  bool moved = false;
   for (int32_t j = 0; j < ctx->app_n; j++) {
     const int32_t type = ctx->mipVarTypes[j];
     if ((type != kInteger && type != kBinary) || ctx->app_honorBnds[j] != 1) continue;
-    ctx->app_x[j] = fmax(ctx->app_xLoTight[j], fmin(ctx->app_xUpTight[j], ctx->app_x[j]));
+    const double v = fmax(ctx->app_xLoTight[j], fmin(ctx->app_xUpTight[j], ctx->app_x[j]));
+    if (v == ctx->app_x[j]) continue;
+    ctx->app_x[j] = v;
+    moved = true;
   }
+  if (moved) ctx->evalState = kEvalNothing;
 }
 
 bool metaSolverSelected(const OBX_context *ctx) {
