@@ -4,17 +4,15 @@
 #include "tasks/older_root_model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
-#include <numeric>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "api/sub_context.h"
 #include "core/error_exit.h"
 #include "ombrix.h"
 #include "options/option_copy.h"
-#include "tasks/sub_context.h"
 
 namespace ombrix {
 
@@ -22,6 +20,10 @@ namespace {
 
 constexpr int kCallbackError = -500;
 constexpr int kOutOfMemory = -503;
+constexpr int32_t kLinear = 1;
+constexpr int32_t kConstant = -1;
+
+bool isLinear(int32_t type) { return type == kLinear || type == kConstant; }
 
 // One request to one of root's routines (32-bit form first, as the root's own evaluations do).
 int callRoutine(const OBX_context *root, OBX_callback *routine, OBX_callback64 *routine64,
@@ -51,37 +53,53 @@ int guarded(Call &&call) {
   }
 }
 
-int forwardGradients(const OBX_context *root, const double *x, EvalResult *result) {
-  return passCode(callRoutine(root, root->gradCallback, root->gradCallback64, EVALGA, x, nullptr,
-                              nullptr, nullptr, result->objGrad, result->jac, nullptr, nullptr));
+size_t count(int64_t k) { return static_cast<size_t>(std::max<int64_t>(k, 0)); }
+
+int forwardGradients(const OlderRootForwarding &f, const double *x, EvalResult *result) {
+  const OBX_context *root = f.root;
+  std::vector<double> objGrad(count(root->app_n), 0.0), jac(count(root->app_nnzJ), 0.0);
+  const int code = passCode(callRoutine(root, root->gradCallback, root->gradCallback64, EVALGA, x,
+                                        nullptr, nullptr, nullptr, objGrad.data(), jac.data(),
+                                        nullptr, nullptr));
+  if (code != 0) return code;
+  if (f.objective) std::copy(objGrad.begin(), objGrad.end(), result->objGrad);
+  for (size_t k = 0; k < f.jacobian.size(); ++k) result->jac[k] = jac[f.jacobian[k]];
+  return 0;
 }
 
 int forwardFunctions(OB_context *, EvalCallback *, const EvalRequest *request,
                      EvalResult *result, void *user) {
   return guarded([&] {
-    const auto *root = static_cast<const OBX_context *>(user);
+    const auto &f = *static_cast<const OlderRootForwarding *>(user);
+    const OBX_context *root = f.root;
+    double obj = 0.0;
+    std::vector<double> c(count(root->app_m), 0.0);
     const int code =
         passCode(callRoutine(root, root->funcCallback, root->funcCallback64, EVALFC, request->x,
-                             nullptr, result->obj, result->c, nullptr, nullptr, nullptr, nullptr));
-    if (code != 0 || request->type != EVALFCGA) return code;
-    return forwardGradients(root, request->x, result);
+                             nullptr, &obj, c.data(), nullptr, nullptr, nullptr, nullptr));
+    if (code != 0) return code;
+    if (f.objective) *result->obj = obj;
+    for (size_t i = 0; i < f.rows.size(); ++i) result->c[i] = c[f.rows[i]];
+    if (request->type != EVALFCGA) return 0;
+    return forwardGradients(f, request->x, result);
   });
 }
 
 int forwardFirstDerivatives(OB_context *, EvalCallback *, const EvalRequest *request,
                             EvalResult *result, void *user) {
-  return guarded(
-      [&] { return forwardGradients(static_cast<const OBX_context *>(user), request->x, result); });
+  return guarded([&] {
+    return forwardGradients(*static_cast<const OlderRootForwarding *>(user), request->x, result);
+  });
 }
 
 // The sub-context's multipliers hold its own constraints (the root's first, then added rows,
 // which are linear) followed by the variables; the root's routine takes its m and its n. The
-// objective factor sigma of the request is 0 or 1 for the routine's two request forms; any other
-// factor divides the multipliers and multiplies the result.
+// objective factor sigma of the request selects the routine's request form (0: without the
+// objective); any factor other than 1 divides the multipliers and multiplies the result.
 int forwardSecondDerivatives(OB_context *ctx, EvalCallback *, const EvalRequest *request,
                              EvalResult *result, void *user) {
   return guarded([&] {
-    const auto *root = static_cast<const OBX_context *>(user);
+    const OBX_context *root = static_cast<const OlderRootForwarding *>(user)->root;
     const int64_t n = std::max(root->app_n, 0);
     const int64_t m = std::max(root->app_m, 0);
     const int64_t subM = std::max<int64_t>(static_cast<const OBX_context *>(ctx)->app_m, m);
@@ -90,7 +108,7 @@ int forwardSecondDerivatives(OB_context *ctx, EvalCallback *, const EvalRequest 
     double sigma = withObjective ? 1.0 : 0.0;
     if (withObjective && request->sigma != nullptr) sigma = *request->sigma;
     const double scale = sigma != 0.0 ? sigma : 1.0;
-    std::vector<double> lambda(static_cast<size_t>(m + n), 0.0);
+    std::vector<double> lambda(count(m + n), 0.0);
     if (request->lambda != nullptr) {
       for (int64_t i = 0; i < m; ++i) lambda[i] = request->lambda[i] / scale;
       for (int64_t j = 0; j < n; ++j) lambda[m + j] = request->lambda[subM + j] / scale;
@@ -117,12 +135,110 @@ int forwardSecondDerivatives(OB_context *ctx, EvalCallback *, const EvalRequest 
 
 void check(int code, const char *call) {
   if (code == kOutOfMemory) throw std::bad_alloc();
-  if (code != 0) throw std::runtime_error(std::string("Failed to define the problem (") + call + ").");
+  if (code != 0)
+    throw std::runtime_error(std::string("Failed to define the problem (") + call + ").");
 }
 
 bool has(const void *a, const void *b) { return a != nullptr || b != nullptr; }
 
-void defineModel(OBX_context *root, OBX_context *model) {
+// A finite bound less the constant of its row.
+double shifted(const OBX_context *root, double bound, double constant) {
+  return std::fabs(bound) >= root->bndrange ? bound : bound - constant;
+}
+
+// Linear rows and a linear objective become linear structure (coefficients from the root's
+// first derivatives at its point, constants from one evaluation there); the rest goes to the
+// forwarding callback.
+void splitLinearPart(OBX_context *root, OBX_context *model, OlderRootForwarding &f) {
+  const int32_t n = root->app_n;
+  const int32_t m = root->app_m;
+  const bool haveJacobian = root->app_jac != nullptr || root->app_nnzJ == 0;
+  std::vector<char> linearRow(count(m), 0);
+  for (int32_t i = 0; i < m; ++i)
+    linearRow[i] = haveJacobian && root->app_cType != nullptr && isLinear(root->app_cType[i]);
+  const bool linearObjective = root->app_objGrad != nullptr && isLinear(root->app_objType);
+  f.objective = !linearObjective;
+  for (int32_t i = 0; i < m; ++i)
+    if (!linearRow[i]) f.rows.push_back(i);
+
+  double obj = 0.0;
+  std::vector<double> c(count(m), 0.0);
+  const double *x = root->app_x;
+  if (callRoutine(root, root->funcCallback, root->funcCallback64, EVALFC, x, nullptr, &obj,
+                  c.data(), nullptr, nullptr, nullptr, nullptr) < 0)
+    throw std::runtime_error("Failed to evaluate the functions at the start point.");
+
+  std::vector<double> constant(c);
+  std::vector<int> cons, vars;
+  std::vector<double> coefs;
+  for (int64_t k = 0; k < root->app_nnzJ; ++k) {
+    const int32_t i = root->app_jacIndexCons[k];
+    const int32_t j = root->app_jacIndexVars[k];
+    if (!linearRow[i]) {
+      f.jacobian.push_back(k);
+      continue;
+    }
+    cons.push_back(i);
+    vars.push_back(j);
+    coefs.push_back(root->app_jac[k]);
+    constant[i] -= root->app_jac[k] * x[j];
+  }
+  if (!cons.empty())
+    check(OB_add_con_linear_struct(model, static_cast<int64_t>(cons.size()), cons.data(),
+                                   vars.data(), coefs.data()),
+          "OB_add_con_linear_struct");
+  if (m > 0) {
+    std::vector<double> lo(count(m)), up(count(m));
+    for (int32_t i = 0; i < m; ++i) {
+      const double k = linearRow[i] ? constant[i] : 0.0;
+      lo[i] = shifted(root, root->app_cLoBnds[i], k);
+      up[i] = shifted(root, root->app_cUpBnds[i], k);
+    }
+    check(OB_set_con_lobnds_all(model, lo.data()), "OB_set_con_lobnds_all");
+    check(OB_set_con_upbnds_all(model, up.data()), "OB_set_con_upbnds_all");
+  }
+  if (linearObjective) {
+    std::vector<int> all(count(n));
+    double objConstant = obj;
+    for (int32_t j = 0; j < n; ++j) {
+      all[j] = j;
+      objConstant -= root->app_objGrad[j] * x[j];
+    }
+    check(OB_add_obj_linear_struct(model, n, all.data(), root->app_objGrad),
+          "OB_add_obj_linear_struct");
+    if (objConstant != 0.0) check(OB_add_obj_constant(model, objConstant), "OB_add_obj_constant");
+  }
+}
+
+void addForwardingCallback(OBX_context *root, OBX_context *model, OlderRootForwarding &f) {
+  if (f.rows.empty() && !f.objective) return;
+  EvalCallback *cb = nullptr;
+  check(OB_add_eval_callback(model, f.objective ? 1 : 0, static_cast<int>(f.rows.size()),
+                             reinterpret_cast<const int *>(f.rows.data()), forwardFunctions, &cb),
+        "OB_add_eval_callback");
+  check(OB_set_cb_user_params(model, cb, &f), "OB_set_cb_user_params");
+  const bool gradients = has(reinterpret_cast<void *>(root->gradCallback),
+                             reinterpret_cast<void *>(root->gradCallback64));
+  std::vector<int> jacCons, jacVars;
+  for (int64_t k : f.jacobian) {
+    jacCons.push_back(root->app_jacIndexCons[k]);
+    jacVars.push_back(root->app_jacIndexVars[k]);
+  }
+  check(OB_set_cb_grad(model, cb, f.objective ? -1 : 0, nullptr,
+                       static_cast<int64_t>(f.jacobian.size()), jacCons.data(), jacVars.data(),
+                       gradients ? forwardFirstDerivatives : nullptr),
+        "OB_set_cb_grad");
+  if (has(reinterpret_cast<void *>(root->hessCallback),
+          reinterpret_cast<void *>(root->hessCallback64)))
+    check(OB_set_cb_hess(model, cb, root->app_nnzH, root->app_hessIndexRows,
+                         root->app_hessIndexCols, forwardSecondDerivatives),
+          "OB_set_cb_hess");
+  if (root->app_findiffRelStepSizes != nullptr)
+    check(OB_set_cb_relstepsizes_all(model, cb, root->app_findiffRelStepSizes),
+          "OB_set_cb_relstepsizes_all");
+}
+
+void defineModel(OBX_context *root, OBX_context *model, OlderRootForwarding &f) {
   const int n = root->app_n;
   const int m = root->app_m;
   copyUserOptions(root, model);
@@ -135,39 +251,15 @@ void defineModel(OBX_context *root, OBX_context *model) {
   check(OB_set_var_upbnds_all(model, root->app_xUpBnds), "OB_set_var_upbnds_all");
   if (root->app_varType != nullptr)
     check(OB_set_var_types_all(model, root->app_varType), "OB_set_var_types_all");
-  // The start point of the solve (computed when the application gave none).
-  if (root->app_x != nullptr)
-    check(OB_set_var_primal_init_values_all(model, root->app_x),
-          "OB_set_var_primal_init_values_all");
-  if (m > 0) {
-    check(OB_add_cons(model, m, nullptr), "OB_add_cons");
-    check(OB_set_con_lobnds_all(model, root->app_cLoBnds), "OB_set_con_lobnds_all");
-    check(OB_set_con_upbnds_all(model, root->app_cUpBnds), "OB_set_con_upbnds_all");
-  }
+  check(OB_set_var_primal_init_values_all(model, root->app_x),
+        "OB_set_var_primal_init_values_all");
+  if (m > 0) check(OB_add_cons(model, m, nullptr), "OB_add_cons");
   check(OB_set_obj_goal(model, root->app_objGoal), "OB_set_obj_goal");
-
-  std::vector<int> cons(static_cast<size_t>(m));
-  std::iota(cons.begin(), cons.end(), 0);
-  EvalCallback *cb = nullptr;
-  check(OB_add_eval_callback(model, 1, m, cons.data(), forwardFunctions, &cb),
-        "OB_add_eval_callback");
-  check(OB_set_cb_user_params(model, cb, root), "OB_set_cb_user_params");
-  const bool gradients = has(reinterpret_cast<void *>(root->gradCallback),
-                             reinterpret_cast<void *>(root->gradCallback64));
-  check(OB_set_cb_grad(model, cb, -1, nullptr, root->app_nnzJ, root->app_jacIndexCons,
-                       root->app_jacIndexVars, gradients ? forwardFirstDerivatives : nullptr),
-        "OB_set_cb_grad");
-  if (has(reinterpret_cast<void *>(root->hessCallback),
-          reinterpret_cast<void *>(root->hessCallback64)))
-    check(OB_set_cb_hess(model, cb, root->app_nnzH, root->app_hessIndexRows,
-                         root->app_hessIndexCols, forwardSecondDerivatives),
-          "OB_set_cb_hess");
-  if (root->app_findiffRelStepSizes != nullptr)
-    check(OB_set_cb_relstepsizes_all(model, cb, root->app_findiffRelStepSizes),
-          "OB_set_cb_relstepsizes_all");
+  splitLinearPart(root, model, f);
+  addForwardingCallback(root, model, f);
 
   if (root->app_numCompCons > 0) {
-    std::vector<int> types(static_cast<size_t>(root->app_numCompCons), 0);
+    std::vector<int> types(count(root->app_numCompCons), 0);
     if (root->app_compConsType != nullptr)
       std::copy(root->app_compConsType, root->app_compConsType + root->app_numCompCons,
                 types.begin());
@@ -192,19 +284,18 @@ void defineModel(OBX_context *root, OBX_context *model) {
 
 }  // namespace
 
-OBX_context *make_older_root_model(OBX_context *root) {
-  OBX_context *model = newSubContext(sub_solve_output_callback, nullptr, 1);
-  if (model == nullptr) throw std::bad_alloc();
+std::unique_ptr<OlderRootModel> make_older_root_model(OBX_context *root) {
+  OBX_context *context = newSubContext(sub_solve_output_callback, nullptr, 1);
+  if (context == nullptr) throw std::bad_alloc();
+  auto model = std::make_unique<OlderRootModel>(context);
+  model->forwarding.root = root;
   try {
-    defineModel(root, model);
+    defineModel(root, context, model->forwarding);
   } catch (const ErrorExit &exit) {
-    OB_free(&model);
+    // An error exit of an internal call made outside any interface call of the model.
     if (exit.code == kOutOfMemory) throw std::bad_alloc();
     throw std::runtime_error("Failed to define the problem (code " + std::to_string(exit.code) +
                              ").");
-  } catch (...) {
-    OB_free(&model);
-    throw;
   }
   return model;
 }

@@ -10,7 +10,6 @@
 
 #include "api/sub_context.h"
 #include "core/log.h"
-#include "tasks/older_root_model.h"
 #include "treesearch/solver_task.h"
 #include "treesearch/solver_task_manager.h"
 
@@ -133,7 +132,7 @@ void MachineGlobalData::synchronize_time_stamp_data() {
 
 int MachineGlobalData::copy_root_problem(OBX_context *target, int copy_lp_state) {
   std::lock_guard<std::mutex> lock(mutex_);
-  OBX_context *model = older_root_model_.get();
+  OBX_context *model = older_root_model_ ? older_root_model_->context.get() : nullptr;
   if (model == nullptr) return copyProblemToContext(root_context_, target, 1, copy_lp_state);
   // The forwarding model was never solved: it has no LP state to give.
   const int code = copyProblemToContext(model, target, 1, 0);

@@ -15,8 +15,8 @@
 #include "mip/lincons_store.h"
 #include "tasks/cut.h"
 #include "tasks/node_nlpbb.h"
+#include "tasks/older_root_model.h"
 #include "tasks/pseudo_costs.h"
-#include "tasks/sub_context.h"
 #include "treesearch/local_node_manager.h"
 #include "treesearch/machine_global_data.h"
 #include "treesearch/nlp_statistics.h"
@@ -124,8 +124,8 @@ class MachineGlobalData : public treesearch::AbstractMachineGlobalData {
   treesearch::TreeSearchParameters parameters_;
   OBX_context *root_context_;  // not owned
   // A root of the older interface as a model whose evaluations go to the root's routines
-  // (tasks/older_root_model.h); holds null for a root of the current interface.
-  OwnedSubContext older_root_model_;
+  // (tasks/older_root_model.h); null for a root of the current interface.
+  std::unique_ptr<OlderRootModel> older_root_model_;
   int64_t bound_record_count_ = 0;
   int64_t solution_record_count_ = 0;
   std::vector<std::vector<std::shared_ptr<NodeNLPBB>>> root_nodes_;

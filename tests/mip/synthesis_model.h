@@ -115,6 +115,8 @@ inline void defineForSerialMethods(OB_context *h) {
 struct OlderRecord {
   void *user = nullptr;
   std::atomic<int> evaluations{0};
+  std::atomic<int> hessianValues{0};
+  std::atomic<int> hessianProducts{0};
   std::atomic<int> wrongUser{0};
   std::atomic<int> wrongSize{0};
   std::atomic<int> active{0};
@@ -197,6 +199,12 @@ inline int olderHessian(int request, int n, int m, int, int, const double *x,
   const double uWeight = sigma * (-19.2) + lambda[0] * 0.96 + lambda[1] * 1.2;
   const double vWeight = sigma * (-18.0) + lambda[0] * 0.8 + lambda[1] * 1.0;
   const double h00 = -uWeight * q, h01 = uWeight * q, h11 = -uWeight * q - vWeight * p;
+  if (olderRecord != nullptr) {
+    if (request == EVALH || request == EVALH_NO_F)
+      olderRecord->hessianValues++;
+    else
+      olderRecord->hessianProducts++;
+  }
   if (request == EVALH || request == EVALH_NO_F) {
     hess[0] = h00;
     hess[1] = h01;
