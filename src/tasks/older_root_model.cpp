@@ -214,7 +214,7 @@ void addForwardingCallback(OBX_context *root, OBX_context *model, OlderRootForwa
   if (f.rows.empty() && !f.objective) return;
   EvalCallback *cb = nullptr;
   check(OB_add_eval_callback(model, f.objective ? 1 : 0, static_cast<int>(f.rows.size()),
-                             reinterpret_cast<const int *>(f.rows.data()), forwardFunctions, &cb),
+                             f.rows.data(), forwardFunctions, &cb),
         "OB_add_eval_callback");
   check(OB_set_cb_user_params(model, cb, &f), "OB_set_cb_user_params");
   const bool gradients = has(reinterpret_cast<void *>(root->gradCallback),

@@ -17,7 +17,7 @@ namespace ombrix {
 // model, so it lives as long as they do.
 struct OlderRootForwarding {
   OBX_context *root = nullptr;
-  std::vector<int32_t> rows;      // the root's rows the callback evaluates, in its order
+  std::vector<int> rows;          // the root's rows the callback evaluates, in its order
   std::vector<int64_t> jacobian;  // positions in the root's Jacobian of the callback's entries
   bool objective = false;         // the callback evaluates the objective
 };
