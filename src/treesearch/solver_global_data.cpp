@@ -41,6 +41,7 @@ MachineGlobalData::MachineGlobalData(OBX_context *root_context,
     : treesearch::AbstractMachineGlobalData(parameters),
       parameters_(parameters),
       root_context_(root_context),
+      older_root_model_(root_context->newApi == 0 ? make_older_root_model(root_context) : nullptr),
       debug_(root_context->mip_debug),
       best_solution_value_(minimising(root_context) ? kInf : -kInf),
       best_bound_(minimising(root_context) ? -kInf : kInf),
@@ -131,7 +132,15 @@ void MachineGlobalData::synchronize_time_stamp_data() {
 
 int MachineGlobalData::copy_root_problem(OBX_context *target, int copy_lp_state) {
   std::lock_guard<std::mutex> lock(mutex_);
-  return copyProblemToContext(root_context_, target, 1, copy_lp_state);
+  OBX_context *model = older_root_model_ ? older_root_model_->context.get() : nullptr;
+  if (model == nullptr) return copyProblemToContext(root_context_, target, 1, copy_lp_state);
+  // The forwarding model was never solved: it has no LP state to give.
+  const int code = copyProblemToContext(model, target, 1, 0);
+  if (code != 0) return code;
+  const int32_t n = root_context_->app_n;
+  if (n > 0 && root_context_->app_x != nullptr && target->app_x != nullptr)
+    std::copy(root_context_->app_x, root_context_->app_x + n, target->app_x);
+  return 0;
 }
 
 bool MachineGlobalData::only_held_back_tasks_left() {

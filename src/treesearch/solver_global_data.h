@@ -15,6 +15,7 @@
 #include "mip/lincons_store.h"
 #include "tasks/cut.h"
 #include "tasks/node_nlpbb.h"
+#include "tasks/older_root_model.h"
 #include "tasks/pseudo_costs.h"
 #include "treesearch/local_node_manager.h"
 #include "treesearch/machine_global_data.h"
@@ -104,7 +105,8 @@ class MachineGlobalData : public treesearch::AbstractMachineGlobalData {
     return root_nodes_;
   }
   // copyProblemToContext from the root context under the machine's mutex, which guards the
-  // incumbent that the reports write into the root.
+  // incumbent that the reports write into the root. A root of the older interface is copied from
+  // its forwarding model (older_root_model_) with the root's current point.
   int copy_root_problem(OBX_context *target, int copy_lp_state);
   // The solver's view of a time stamp's data; the unlocked getters of the machine.
   TimeStampData &get_solver_time_stamp_data(int64_t time_stamp);
@@ -121,6 +123,9 @@ class MachineGlobalData : public treesearch::AbstractMachineGlobalData {
 
   treesearch::TreeSearchParameters parameters_;
   OBX_context *root_context_;  // not owned
+  // A root of the older interface as a model whose evaluations go to the root's routines
+  // (tasks/older_root_model.h); null for a root of the current interface.
+  std::unique_ptr<OlderRootModel> older_root_model_;
   int64_t bound_record_count_ = 0;
   int64_t solution_record_count_ = 0;
   std::vector<std::vector<std::shared_ptr<NodeNLPBB>>> root_nodes_;
