@@ -58,13 +58,14 @@ void splitFields(const char *line, Fields *f) {
   }
 }
 
-enum class LineKind { Header, Data, Empty, Other };
+enum class LineKind { Header, Data, Empty, Comment, Other };
 
 LineKind kindOf(const char *line) {
   const char c = line[0];
   if (isBlank(c)) return LineKind::Data;
   if (strcmp(line, "\n") == 0 || strcmp(line, "\r\n") == 0) return LineKind::Empty;
-  if (c == '*' || c == '#' || c == '\r' || c == '\n' || c == '\0') return LineKind::Other;
+  if (c == '*' || c == '#') return LineKind::Comment;
+  if (c == '\r' || c == '\n' || c == '\0') return LineKind::Other;
   return LineKind::Header;
 }
 
@@ -126,7 +127,9 @@ class MpsReader {
     char line[kLineBytes];
     while (nextLine(line)) {
       const LineKind kind = kindOf(line);
-      if (kind == LineKind::Empty) continue;
+      // A comment inside a section leaves the section going: ending it there would drop the
+      // data lines after it.
+      if (kind == LineKind::Empty || kind == LineKind::Comment) continue;
       if (kind != LineKind::Data) break;
       Fields f;
       splitFields(line, &f);
@@ -521,7 +524,7 @@ class MpsReader {
       bool ended = false;
       while (nextLine(line)) {
         const LineKind kind = kindOf(line);
-        if (kind == LineKind::Empty) continue;
+        if (kind == LineKind::Empty || kind == LineKind::Comment) continue;
         if (kind != LineKind::Data) {
           haveHeader = ended = true;
           break;

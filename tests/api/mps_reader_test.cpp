@@ -214,9 +214,20 @@ INSTANTIATE_TEST_SUITE_P(
                     [](OB_context *c) { EXPECT_EQ(takeSnapshot(c).objConstant, -5.0); }},
         FixtureCase{"LowerCaseRowType", "ROWS\n N C\n e R\nCOLUMNS\n X R 1\nRHS\n B R 3\nENDATA\n",
                     [](OB_context *c) { expectConBounds(c, 0, 3, 3); }},
-        FixtureCase{"CommentEndsColumns",
-                    "ROWS\n N C\n L R\nCOLUMNS\n X R 1\n* note\n Y R 1\nENDATA\n",
-                    [](OB_context *c) { EXPECT_EQ(c->app_n, 1); }},
+        // Comments inside sections are passed over; the data lines after them still count.
+        FixtureCase{"CommentsInsideSections",
+                    "ROWS\n N C\n* rows\n L R\nCOLUMNS\n X R 1\n* note\n Y R 1\n# other\n"
+                    " Z R 1\nRHS\n* rhs\n B R 4\nBOUNDS\n* bounds\n UP B Z 2\n"
+                    "QCMATRIX R\n* terms\n X Y 1\nENDATA\n",
+                    [](OB_context *c) {
+                      ASSERT_EQ(c->app_n, 3);
+                      ASSERT_EQ(c->app_m, 1);
+                      expectConBounds(c, 0, -DBL_MAX, 4);
+                      expectVarBounds(c, 2, 0, 2);
+                      const ModelSnapshot s = takeSnapshot(c);
+                      EXPECT_EQ(s.conLinear.size(), 3u);
+                      EXPECT_EQ(s.conQuadratic.size(), 1u);
+                    }},
         FixtureCase{"LongCommentLine",
                     "* " + std::string(200, '=') + "\nROWS\n N C\nCOLUMNS\n X C 1\nENDATA\n",
                     [](OB_context *c) { EXPECT_EQ(c->app_n, 1); }},
