@@ -7,9 +7,9 @@
 #include "core/memory.h"
 #include "eval/quasi_newton.h"
 #include "kkt/kkt_layout.h"
+#include "kkt/kkt_qr_solve.h"
 #include "linalg/blas.h"
 #include "linalg/dense_solvers.h"
-#include "linalg/sparse_products.h"
 
 namespace {
 
@@ -32,37 +32,26 @@ int32_t reducedHessianDim(const OBX_context *ctx) {
 
 void denseReducedHessian(OBX_context *ctx, const double *Z) {
   const int32_t NV = ctx->barLength, NL = ctx->lambdaLength;
-  const int32_t nx = ctx->barNumVars, NT = ctx->barNumTerms;
   const int32_t nD = reducedHessianDim(ctx);
   if (nD == 0) return;
   growReducedHessian(ctx, nD);
   double *A = ctx->reducedHess;
-  const bool lbfgs = ctx->hessoptUsed == kLbfgsHessian;
   if (NL < 1) {
+    // Without rows there are no slacks: the barrier Hessian (γ on the diagonal with L-BFGS).
     std::fill(A, A + static_cast<int64_t>(NV) * NV, 0.0);
-    if (lbfgs) {
+    if (ctx->hessoptUsed == kLbfgsHessian)
       for (int32_t i = 0; i < NV; i++) A[static_cast<int64_t>(i) * (NV + 1)] = ctx->lbfgsGamma;
-      return;
-    }
-    for (int64_t e = 0; e < ctx->nnzH; e++) {
-      const int64_t i = ctx->hessIndexRows[e], j = ctx->hessIndexCols[e];
-      A[i + j * NV] = ctx->hess[e];
-      if (i != j) A[j + i * NV] = ctx->hess[e];
+    for (int64_t e = 0; e < ctx->barHessNnz; e++) {
+      const int64_t i = ctx->barHessRow[e], j = ctx->barHessCol[e];
+      A[i + j * NV] += ctx->barHessVal[e];
+      if (i != j) A[j + i * NV] += ctx->barHessVal[e];
     }
     return;
   }
   double *P = nullptr;
   allocDoubleArray(ctx, &P, static_cast<uint64_t>(NV) * static_cast<uint64_t>(nD));
-  for (int32_t c = 0; c < nD; c++) {
-    const double *z = Z + static_cast<int64_t>(c) * NV;
-    double *p = P + static_cast<int64_t>(c) * NV;
-    if (lbfgs) {
-      for (int32_t j = 0; j < nx; j++) p[j] = ctx->lbfgsGamma * z[j];
-    } else {
-      cooSymMatVec(ctx, 0, nx, ctx->nnzH, ctx->hess, ctx->hessIndexRows, ctx->hessIndexCols, z, p);
-    }
-    for (int32_t j = 0; j < NT; j++) p[nx + j] = ctx->barSigma[j] * z[nx + j];
-  }
+  for (int32_t c = 0; c < nD; c++)
+    qrBarrierHessianProduct(ctx, Z + static_cast<int64_t>(c) * NV, P + static_cast<int64_t>(c) * NV);
   const double one = 1.0, zero = 0.0;
   blasDgemm(ctx, kBlasTrans, kBlasNoTrans, &nD, &nD, &NV, &one, Z, &NV, P, &NV, &zero, A, &nD);
   freeDoubleArray(&P);

@@ -8,22 +8,34 @@
 #include "linalg/blas.h"
 #include "linalg/dense_solvers.h"
 #include "linalg/jacobian_qr.h"
+#include "linalg/socone.h"
 #include "linalg/sparse_products.h"
+
+void qrBarrierHessianProduct(OBX_context *ctx, const double *v, double *out) {
+  const int32_t NV = ctx->barLength, NX = ctx->barNumVars, NS = ctx->barNumSlacks;
+  const int32_t D = ctx->coneDimTotal;
+  std::fill(out, out + NV, 0.0);
+  // The barrier Hessian holds the internal Hessian (none with L-BFGS), then the terms outside
+  // the Lagrangian: the diagonal of the reformulated L2-norm cones and the complementarity pairs.
+  if (ctx->barHessNnz > 0)
+    cooSymMatVecAdd(ctx, 0, NX, ctx->barHessNnz, ctx->barHessVal, ctx->barHessRow,
+                    ctx->barHessCol, v, out);
+  if (ctx->hessoptUsed == kLbfgsHessian)
+    for (int32_t j = 0; j < ctx->n; j++) out[j] += ctx->lbfgsGamma * v[j];
+  // Slack-row slacks follow the variables; the bound slacks follow the cone block.
+  for (int32_t t = 0; t < ctx->barNumTerms; t++) {
+    const int32_t j = t < NS ? NX + t : NX + D + t;
+    if (j < NV) out[j] = ctx->barSigma[t] * v[j];
+  }
+  if (ctx->numSOCones > 0) SOConeMultiplyToP2(ctx, v + NX + NS, out + NX + NS);
+}
 
 namespace {
 
-// out = (W + pertH I) v: the internal Hessian on the variables, the barrier diagonal on the
-// barrier terms.
+// out = (W + pertH I) v.
 void applyW(OBX_context *ctx, const double *v, double *out) {
-  const int32_t NV = ctx->barLength, nx = ctx->barNumVars, NT = ctx->barNumTerms;
-  std::fill(out, out + NV, 0.0);
-  if (ctx->hessoptUsed == kLbfgsHessian) {
-    for (int32_t j = 0; j < nx; j++) out[j] = ctx->lbfgsGamma * v[j];
-  } else if (ctx->nnzH > 0) {
-    cooSymMatVec(ctx, 0, nx, ctx->nnzH, ctx->hess, ctx->hessIndexRows, ctx->hessIndexCols, v, out);
-  }
-  for (int32_t j = 0; j < NT && nx + j < NV; j++) out[nx + j] = ctx->barSigma[j] * v[nx + j];
-  for (int32_t j = 0; j < NV; j++) out[j] += ctx->pertH * v[j];
+  qrBarrierHessianProduct(ctx, v, out);
+  for (int32_t j = 0; j < ctx->barLength; j++) out[j] += ctx->pertH * v[j];
 }
 
 }  // namespace

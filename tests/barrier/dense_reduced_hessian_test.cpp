@@ -11,7 +11,8 @@
 
 namespace {
 
-// x = [x0 x1 | s]: internal Hessian [[2, 1], [1, 3]], barrier diagonal 5 on the slack.
+// x = [x0 x1 | s]: barrier Hessian [[2, 1], [1, 3]] on the variables, barrier diagonal 5 on the
+// slack.
 class ReducedHessian : public ContextTest {
  protected:
   void SetUp() override {
@@ -20,16 +21,16 @@ class ReducedHessian : public ContextTest {
     ctx->barLength = 3;
     ctx->barNumTerms = 1;
     ctx->hessoptUsed = 1;
-    ctx->nnzH = 3;
-    ctx->hess = hess;
-    ctx->hessIndexRows = hessRows;
-    ctx->hessIndexCols = hessCols;
+    ctx->barHessNnz = 3;
+    ctx->barHessVal = hess;
+    ctx->barHessRow = hessRows;
+    ctx->barHessCol = hessCols;
     ctx->barSigma = sigma;
     ctx->qrQ = q.data();
   }
   void TearDown() override {
-    ctx->hess = ctx->barSigma = ctx->qrQ = nullptr;
-    ctx->hessIndexRows = ctx->hessIndexCols = nullptr;
+    ctx->barHessVal = ctx->barSigma = ctx->qrQ = nullptr;
+    ctx->barHessRow = ctx->barHessCol = nullptr;
     ContextTest::TearDown();
   }
   // Q of the transposed Jacobian with the given rows (3 entries each).
@@ -61,6 +62,23 @@ TEST_F(ReducedHessian, NullSpaceBlockHasTheInvariantsOfTheRestrictedHessian) {
   EXPECT_EQ(denseReducedFactor(ctx, 2, f.data()), 0);
 }
 
+// With L-BFGS only the internal variable x0 takes γ; x1 (here an auxiliary cone variable) takes
+// its barrier Hessian entry, a cone diagonal of 4.
+TEST_F(ReducedHessian, LimitedMemoryKeepsTheBarrierTermsOffTheInternalVariables) {
+  ctx->n = 1;
+  ctx->hessoptUsed = 6;
+  ctx->lbfgsGamma = 0.5;
+  hess[0] = 4;
+  hessRows[0] = hessCols[0] = 1;
+  ctx->barHessNnz = 1;
+  factorRows({1, 0, 0}, 1);  // Z spans x1 and the slack
+  ctx->reducedHessCap = 0;
+  denseReducedHessian(ctx, ctx->qrQ + 3 * ctx->qrRank);
+  const double *A = ctx->reducedHess;
+  EXPECT_NEAR(A[0] + A[3], 9.0, 1e-12);                 // trace of diag(4, 5)
+  EXPECT_NEAR(A[0] * A[3] - A[1] * A[2], 20.0, 1e-12);  // and its determinant
+}
+
 TEST_F(ReducedHessian, FullRankSquareJacobianLeavesNothingToFactor) {
   factorRows({1, 0, 0, 0, 1, 0, 0, 0, 1}, 3);
   EXPECT_EQ(ctx->qrRank, 3);
@@ -75,6 +93,7 @@ TEST_F(ReducedHessian, WithoutRowsTheLimitedMemoryMatrixIsScaledIdentity) {
   ctx->qrRank = 0;
   ctx->hessoptUsed = 6;
   ctx->lbfgsGamma = 0.5;
+  ctx->barHessNnz = 0;  // no internal pattern with L-BFGS
   denseReducedHessian(ctx, ctx->qrQ);
   const std::vector<double> A(ctx->reducedHess, ctx->reducedHess + 9);
   EXPECT_EQ(A, (std::vector<double>{0.5, 0, 0, 0, 0.5, 0, 0, 0, 0.5}));

@@ -233,4 +233,39 @@ INSTANTIATE_TEST_SUITE_P(Models, CompPairLbfgs,
                                            LbfgsPairCase{"FivePairsQuadratic", 5, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// The dense QR path (linsolver 3) takes the pair terms of the barrier Hessian into its reduced
+// Hessian for every Hessian option: it ends where the sparse KKT solve ends, in about as many
+// iterations. (Without them it stopped near −10.5 or ran out of iterations.)
+struct QrPairCase {
+  const char *name;
+  int hessopt;
+};
+
+class CompPairQr : public ::testing::TestWithParam<QrPairCase> {};
+
+TEST_P(CompPairQr, ReachesTheSparseSolution) {
+  const QrPairCase &c = GetParam();
+  double obj[2] = {NAN, NAN};
+  int iters[2] = {-1, -1};
+  const int linsolvers[2] = {0, 3};
+  for (int k = 0; k < 2; k++) {
+    ModelContext h;
+    definePairRows(h, 5, true);
+    ASSERT_EQ(OB_set_int_param_by_name(h, "hessopt", c.hessopt), 0);
+    ASSERT_EQ(OB_set_int_param_by_name(h, "linsolver", linsolvers[k]), 0);
+    ASSERT_EQ(OB_set_int_param_by_name(h, "maxit", 200), 0);
+    EXPECT_EQ(OB_solve(h), 0) << "linsolver " << linsolvers[k] << "\n" << h.takeOutput();
+    ASSERT_EQ(OB_get_obj_value(h, &obj[k]), 0);
+    ASSERT_EQ(OB_get_number_iters(h, &iters[k]), 0);
+  }
+  EXPECT_NEAR(obj[1], obj[0], 1e-6 * fmax(1.0, fabs(obj[0])));
+  EXPECT_LE(iters[1], iters[0] + 3) << "sparse: " << iters[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FivePairsQuadratic, CompPairQr,
+    ::testing::Values(QrPairCase{"Exact", 1}, QrPairCase{"Bfgs", 2}, QrPairCase{"Sr1", 3},
+                      QrPairCase{"Lbfgs", 6}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -217,6 +217,53 @@ INSTANTIATE_TEST_SUITE_P(NormTerms, ConicLbfgs,
                            return std::string(info.param().name);
                          });
 
+// The dense QR path (linsolver 3) takes the barrier Hessian's cone terms into its reduced
+// Hessian: the diagonal of the reformulated L2-norm terms (cone handling off) for every Hessian
+// option, the scaling blocks of the second-order cones (cone handling on). It reaches the
+// optimum of the sparse KKT solve in about as many iterations.
+struct ConicQrCase {
+  ConicProblem (*make)();
+  int hessopt;
+  int conic;  // option bar_conic_enable
+};
+
+class ConicQr : public ::testing::TestWithParam<ConicQrCase> {};
+
+TEST_P(ConicQr, ReachesTheSparseOptimum) {
+  const ConicQrCase &c = GetParam();
+  const ConicProblem p = c.make();
+  const int linsolvers[2] = {0, 3};
+  double obj[2] = {NAN, NAN};
+  int iters[2] = {-1, -1};
+  for (int k = 0; k < 2; k++) {
+    ModelContext h;
+    define(h, p);
+    ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 1), 0);
+    ASSERT_EQ(OB_set_int_param_by_name(h, "bar_conic_enable", c.conic), 0);
+    ASSERT_EQ(OB_set_int_param_by_name(h, "hessopt", c.hessopt), 0);
+    ASSERT_EQ(OB_set_int_param_by_name(h, "linsolver", linsolvers[k]), 0);
+    ASSERT_EQ(OB_set_int_param_by_name(h, "maxit", 200), 0);
+    EXPECT_EQ(OB_solve(h), 0) << "linsolver " << linsolvers[k] << "\n" << h.takeOutput();
+    ASSERT_EQ(OB_get_obj_value(h, &obj[k]), 0);
+    ASSERT_EQ(OB_get_number_iters(h, &iters[k]), 0);
+  }
+  EXPECT_NEAR(obj[0], p.optimum, 1e-6 * fmax(1.0, fabs(p.optimum)));
+  EXPECT_NEAR(obj[1], obj[0], 1e-6 * fmax(1.0, fabs(obj[0])));
+  EXPECT_LE(iters[1], iters[0] + 3) << "sparse: " << iters[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallCones, ConicQr,
+    ::testing::Values(ConicQrCase{fermat, 1, 0}, ConicQrCase{fermat, 6, 0},
+                      ConicQrCase{distanceToLine, 1, 0}, ConicQrCase{distanceToLine, 6, 0},
+                      ConicQrCase{normBall, 1, 0}, ConicQrCase{fermat, 1, 1},
+                      ConicQrCase{distanceToLine, 1, 1}, ConicQrCase{quadraticCone, 1, 1},
+                      ConicQrCase{rotatedCone, 1, 1}),
+    [](const ::testing::TestParamInfo<ConicQrCase> &info) {
+      return std::string(info.param.make().name) + "Hessopt" +
+             std::to_string(info.param.hessopt) + (info.param.conic ? "Cones" : "NoCones");
+    });
+
 }  // namespace
 
 namespace {
