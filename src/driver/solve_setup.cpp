@@ -258,7 +258,10 @@ void allocateQuasiNewton(OBX_context *ctx) {
     return;
   }
   ctx->quasiNewtonOn = 1;
-  if (reused) return;
+  // A reused node relaxation keeps the approximation of its last solve. A node context is
+  // marked reused when it is made, from a copied problem that carries no approximation: that
+  // one, like one whose last solve used none, is allocated here.
+  if (reused && quasiNewtonAllocated(ctx)) return;
   quasiNewtonAlloc(ctx);
   if (h == kHessoptLbfgs) {
     ctx->qnHistDim1 = ctx->n;

@@ -145,6 +145,19 @@ void quasiNewtonAlloc(OBX_context *ctx) {
   ctx->lbfgsGamma = 1.0;
 }
 
+bool quasiNewtonAllocated(const OBX_context *ctx) {
+  const int32_t h = ctx->hessoptUsed;
+  if (h != kQnDenseBfgs && h != kQnDenseSr1 && h != kQnLbfgs) return false;
+  for (const double *v : {ctx->qnGradNew, ctx->qnGradOld, ctx->qnY, ctx->qnBs, ctx->qnYmBs,
+                          ctx->prevObjGrad, ctx->prevJac})
+    if (v == nullptr) return false;
+  if (h != kQnLbfgs) return true;
+  for (const double *v : {ctx->lbfgsS, ctx->lbfgsY, ctx->lbfgsW, ctx->lbfgsD, ctx->lbfgsSS,
+                          ctx->lbfgsL})
+    if (v == nullptr) return false;
+  return true;
+}
+
 void lbfgsWoodburyAlloc(OBX_context *ctx, int32_t dim) {
   const int32_t ld = 2 * ctx->lmsize;
   ctx->lbfgsLd = ld;

@@ -17,6 +17,8 @@ constexpr int32_t kLbfgsMaxPairs = 100;
 // Allocates the update's work for the Hessian option in effect (n = ctx->n; ctx->hess must
 // hold the packed triangle under options 2 and 3) and resets the approximation.
 void quasiNewtonAlloc(OBX_context *ctx);
+// Whether the update's work for the Hessian option in effect is allocated.
+bool quasiNewtonAllocated(const OBX_context *ctx);
 // Allocates the Woodbury arrays for vectors of dim entries; lbfgsLd = 2·lmsize.
 void lbfgsWoodburyAlloc(OBX_context *ctx, int32_t dim);
 // Frees every array of the approximations.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -365,5 +366,132 @@ TEST(SubContextQuadratic, RootSubContextOfAQuadraticModelSolvesToTheRootsOptimum
   EXPECT_NEAR(QuadraticRootSearch::x[0], 1.0, 1e-6);
   EXPECT_NEAR(QuadraticRootSearch::x[1], 1.0, 1e-5);
 }
+
+// min -x0 - 2 x1 subject to x0 + x1 <= 3.5 and x0 - x1 >= -2.5, x integer in [0, 10], with the
+// objective and both rows through an evaluation callback and no Hessian routine. Its node
+// relaxation is the linear program with optimum (0.5, 3) and -6.5.
+int linearRowsFunctions(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res,
+                        void *) {
+  const double *x = req->x;
+  *res->obj = -x[0] - 2.0 * x[1];
+  res->c[0] = x[0] + x[1];
+  res->c[1] = x[0] - x[1];
+  return 0;
+}
+
+int linearRowsGradients(OB_context *, EvalCallback *, const EvalRequest *, EvalResult *res,
+                        void *) {
+  res->objGrad[0] = -1.0;
+  res->objGrad[1] = -2.0;
+  const double jac[4] = {1.0, 1.0, 1.0, -1.0};
+  std::copy(jac, jac + 4, res->jac);
+  return 0;
+}
+
+struct LinearNodeCase {
+  const char *name;
+  int lpalg;    // algorithm of the node relaxations of a linear root
+  int hessopt;  // 0: the default
+};
+
+// The search of a linear root solves a node below the root, which reuses the root's internal
+// problem. The root here is classified linear although its rows come through the callback, as
+// the model an older-interface root gave its sub-contexts did: the node then runs with a
+// quasi-Newton Hessian it has to set up itself.
+class LinearRootNode {
+ public:
+  LinearRootNode() { testHooks.mipTreeSearch = &LinearRootNode::search; }
+  ~LinearRootNode() { testHooks.mipTreeSearch = nullptr; }
+  LinearRootNode(const LinearRootNode &) = delete;
+  LinearRootNode &operator=(const LinearRootNode &) = delete;
+
+  static void build(OB_context *ctx, const LinearNodeCase &c) {
+    ASSERT_EQ(OB_set_int_param_by_name(ctx, "outlev", 0), 0);
+    ASSERT_EQ(OB_add_vars(ctx, 2, nullptr), 0);
+    const double lo[2] = {0.0, 0.0}, up[2] = {10.0, 10.0};
+    ASSERT_EQ(OB_set_var_lobnds_all(ctx, lo), 0);
+    ASSERT_EQ(OB_set_var_upbnds_all(ctx, up), 0);
+    const int types[2] = {OBX_VARTYPE_INTEGER, OBX_VARTYPE_INTEGER};
+    ASSERT_EQ(OB_set_var_types_all(ctx, types), 0);
+    ASSERT_EQ(OB_add_cons(ctx, 2, nullptr), 0);
+    ASSERT_EQ(OB_set_con_upbnd(ctx, 0, 3.5), 0);
+    ASSERT_EQ(OB_set_con_lobnd(ctx, 1, -2.5), 0);
+    EvalCallback *cb = nullptr;
+    ASSERT_EQ(OB_add_eval_callback_all(ctx, linearRowsFunctions, &cb), 0);
+    ASSERT_EQ(OB_set_cb_grad(ctx, cb, -1, nullptr, -2, nullptr, nullptr, linearRowsGradients),
+              0);
+    ASSERT_EQ(OB_set_int_param_by_name(ctx, "mip_method", 1), 0);
+    ASSERT_EQ(OB_set_int_param_by_name(ctx, "mip_lpalg", c.lpalg), 0);
+    if (c.hessopt != 0) {
+      ASSERT_EQ(OB_set_int_param_by_name(ctx, "hessopt", c.hessopt), 0);
+    }
+    ctx->mip_outlevel = 0;
+  }
+
+  static inline int code = -1;
+  static inline int resolveMode = -1;
+  static inline double obj = 0.0;
+  static inline double x[2] = {0.0, 0.0};
+
+ private:
+  // Solves the relaxation as the search does: integer types lifted for the solve.
+  static int relax(OBX_context *sub) {
+    for (int32_t j = 0; j < sub->app_n; j++) sub->app_varType[j] = 0;
+    const int rc = OB_solve(sub);
+    for (int32_t j = 0; j < sub->app_n; j++) sub->app_varType[j] = sub->mipVarTypes[j];
+    return rc;
+  }
+
+  static int search(OBX_context *root) {
+    root->problemClass = 1;
+    solver_test::OpenGlobalData gd(root, solver_test::threads(2));
+    gd.open();
+    treesearch::AbstractTask *task = &gd.start_running(std::make_unique<PlainTask>(&gd));
+    SubSolveCallbackData data{&gd, task, 0};
+    // The root relaxation is solved and a copy of it kept by the first node, as the search
+    // keeps it; the child starts from that copy.
+    SubContext rootRelaxation{ombrix::create_sub_context(&data, nullptr, nullptr)};
+    if (relax(rootRelaxation.ctx) != 0) return -600;
+    auto first = std::make_shared<NodeNLPBB>();
+    first->context_ = newSubContext(nullptr, nullptr, 1);
+    if (first->context_ == nullptr ||
+        copyProblemToContext(rootRelaxation.ctx, first->context_, 1, 1) != 0)
+      return -600;
+    auto child = std::make_shared<NodeNLPBB>();
+    child->father = first;
+    child->depth = 1;
+    SubContext sub{ombrix::create_sub_context(&data, child.get(), nullptr)};
+    resolveMode = sub.ctx->resolveMode;
+    code = relax(sub.ctx);
+    int status = 0;
+    double lambda[4] = {0.0, 0.0, 0.0, 0.0};
+    OB_get_solution(sub.ctx, &status, &obj, x, lambda);
+    gd.stop();
+    return code;
+  }
+};
+
+class LinearRootNodeTest : public ::testing::TestWithParam<LinearNodeCase> {};
+
+TEST_P(LinearRootNodeTest, RelaxationThroughTheCallbackSolves) {
+  LinearRootNode search;
+  LinearRootNode::code = -1;
+  ModelContext root;
+  LinearRootNode::build(root, GetParam());
+  OB_solve(root);
+  ASSERT_EQ(LinearRootNode::resolveMode, 2);
+  EXPECT_EQ(LinearRootNode::code, 0);
+  EXPECT_NEAR(LinearRootNode::obj, -6.5, 1e-6);
+  EXPECT_NEAR(LinearRootNode::x[0], 0.5, 1e-6);
+  EXPECT_NEAR(LinearRootNode::x[1], 3.0, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, LinearRootNodeTest,
+    ::testing::Values(LinearNodeCase{"ActiveSetAuto", 3, 0}, LinearNodeCase{"ActiveSetBfgs", 3, 2},
+                      LinearNodeCase{"ActiveSetSr1", 3, 3}, LinearNodeCase{"ActiveSetLbfgs", 3, 6},
+                      LinearNodeCase{"InteriorDirectBfgs", 1, 2},
+                      LinearNodeCase{"InteriorCgLbfgs", 2, 6}),
+    [](const ::testing::TestParamInfo<LinearNodeCase> &info) { return info.param.name; });
 
 }  // namespace
