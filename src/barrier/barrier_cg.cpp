@@ -11,6 +11,7 @@
 #include "barrier/barrier_step.h"
 #include "core/log.h"
 #include "core/timers.h"
+#include "kkt/aug_system.h"
 #include "kkt/kkt_system.h"
 #include "kkt/projected_cg.h"
 #include "linalg/sparse_products.h"
@@ -203,7 +204,8 @@ void limitMultiplierStep(OBX_context *ctx) {
 }
 
 void factorForProjections(OBX_context *ctx) {
-  if (ctx->sysFactored || !ctx->singleSysStorage) return;
+  // The KKT-solve tangential step may have formed the Newton system in the shared storage.
+  if (!ctx->singleSysStorage || (ctx->sysFactored && augFactorHeld(ctx))) return;
   ctx->augInKkt = 1;
   barrierKKTvalues(ctx, 1);
   barrierKKTfactor(ctx, static_cast<int64_t>(ctx->kktDim) + 1);

@@ -316,7 +316,9 @@ bool directStepAction(OBX_context *ctx) {
 
 // Action 4: returns false when the run ended.
 bool cgSetupAction(OBX_context *ctx) {
-  if (!ctx->sysFactored) {
+  // A direct step tried since the last factorization may have overwritten the shared storage or
+  // rebuilt the augmented system: sysFactored alone does not say a factorization is still held.
+  if (!ctx->sysFactored || !augFactorHeld(ctx)) {
     factorProjectionSystem(ctx);
     ctx->sysFactored = 1;
   }

@@ -201,6 +201,13 @@ void factoraug(OBX_context *ctx) {
   }
 }
 
+bool augFactorHeld(const OBX_context *ctx) {
+  if (ctx->lambdaLength < 1 || ctx->linsolverUsed == kLinsolverQr || ctx->augLinsolverId == kLinsolverQr)
+    return true;
+  if (ctx->singleSysStorage) return ctx->augInKkt == 1 && ctx->kktFactored != 0;
+  return ctx->augEngineFactored != 0;
+}
+
 void condenseaug(OBX_context *ctx, const double *rhsPrimal, const double *rhsRows, double *out) {
   const KktLayout L = augLayout(ctx);
   std::copy(rhsPrimal, rhsPrimal + L.P, out);

@@ -29,6 +29,11 @@ void factoraug(OBX_context *ctx);
 void solveaug(OBX_context *ctx, double *xOut, double *yOut, const double *rhsPrimal,
               const double *rhsRows, double *w1, double *w2, double *w3, double *w4,
               int32_t maxRefine);
+// solveaug has a factorization of the augmented matrix to work with: in the shared storage only
+// while it holds the augmented values (a Newton system formed there since overwrote them), in
+// the own storage while the engine keeps a complete factorization. Always true when the dense
+// QR factors serve or there are no rows.
+bool augFactorHeld(const OBX_context *ctx);
 // The right-hand side of the system's form from the full one.
 void condenseaug(OBX_context *ctx, const double *rhsPrimal, const double *rhsRows, double *out);
 // The full solution from the form's solution sol (room for barNumVars + lambdaLength entries).

@@ -511,4 +511,22 @@ TEST(OutputLevel, DoesNotChangeTheRun) {
   EXPECT_EQ(quiet.objective, loud.objective);
 }
 
+// A degenerate LP on which the direct method falls back to CG steps: after a CG step the
+// multipliers' factorization is taken, then a failed direct step forms its Newton system in the
+// shared storage, and the next CG step must factor the projection system again before using it.
+TEST(DirectLp, CgFallbackAfterAFailedDirectStepFactorsAgain) {
+  ModelContext h;
+  ASSERT_EQ(OB_load_mps_file(h, OMBRIX_TEST_DATA_DIR "/finnis.mps"), 0) << h.takeOutput();
+  ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", 3), 0);
+  EXPECT_EQ(OB_solve(h), 0);
+  const std::string log = h.takeOutput();
+  EXPECT_THAT(log, ::testing::Not(HasSubstr("holds no factorization")));
+  EXPECT_EQ(h->algorithmUsed, 1);
+  EXPECT_EQ(h->singleSysStorage, 1);
+  EXPECT_GT(h->numCGIters, 0) << log;
+  double obj = NAN;
+  ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
+  EXPECT_NEAR(obj, 172791.0656, 1e-5 * 172791.0656) << log;
+}
+
 }  // namespace
