@@ -1,6 +1,7 @@
 // Node re-solves of both branch and bound methods: the cuts and branchings of a node reach the
 // relaxation that is solved again in the same sub-context, after a crossover that took no LP
-// step and after a presolve that substituted integer columns out of the relaxation.
+// step and after a presolve that substituted integer columns out of the relaxation; such a
+// substitution keeps the relaxation within the bounds the search reads back.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,6 +31,25 @@ void defineFixedCharge(OB_context *ctx) {
   const int objVars[4] = {0, 1, 2, 3};
   const double obj[4] = {10, 7, 1, 2};
   ASSERT_EQ(OB_add_obj_linear_struct(ctx, 4, objVars, obj), 0);
+}
+
+// Minimise 10 x + y with x integer, y >= 0, y >= 2.5, y <= 4 x. The linking row implies
+// x >= 0.625 in the relaxation and x >= 1 for an integer x: x is not substituted there, its
+// relaxation value would break the rounded bound. Optimum 12.5 at x = 1.
+void defineRoundedImpliedBound(OB_context *ctx) {
+  ASSERT_EQ(OB_add_vars(ctx, 2, nullptr), 0);
+  ASSERT_EQ(OB_set_var_type(ctx, 0, OBX_VARTYPE_INTEGER), 0);
+  for (int j = 0; j < 2; ++j) ASSERT_EQ(OB_set_var_lobnd(ctx, j, 0.0), 0);
+  ASSERT_EQ(OB_add_cons(ctx, 2, nullptr), 0);
+  ASSERT_EQ(OB_set_con_lobnd(ctx, 0, 2.5), 0);
+  ASSERT_EQ(OB_set_con_lobnd(ctx, 1, 0.0), 0);
+  const int cons[3] = {0, 1, 1};
+  const int vars[3] = {1, 0, 1};
+  const double coefs[3] = {1, 4, -1};
+  ASSERT_EQ(OB_add_con_linear_struct(ctx, 3, cons, vars, coefs), 0);
+  const int objVars[2] = {0, 1};
+  const double obj[2] = {10, 1};
+  ASSERT_EQ(OB_add_obj_linear_struct(ctx, 2, objVars, obj), 0);
 }
 
 void loadLseu(OB_context *ctx) {
@@ -67,6 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ResolveCase{"FixedChargeTreeSearchThreeThreads", defineFixedCharge, 1, 3,
                                   13.0},
                       ResolveCase{"FixedChargeSerial", defineFixedCharge, 4, 1, 13.0},
+                      ResolveCase{"RoundedImpliedBoundTreeSearch", defineRoundedImpliedBound, 1,
+                                  1, 12.5},
                       ResolveCase{"LseuTreeSearch", loadLseu, 1, 1, 1120.0}),
     [](const ::testing::TestParamInfo<ResolveCase> &info) {
       return std::string(info.param.name);
