@@ -24,6 +24,9 @@ namespace {
 
 constexpr int32_t kNoFiniteBound = 0;
 constexpr int32_t kLinear = 1;
+// Elimination kinds 1 to 3 fix a variable at a value; the later ones express it through other
+// variables and a row.
+constexpr int32_t kLastFixingKind = 3;
 
 uint64_t countOf(int64_t n) { return n > 0 ? static_cast<uint64_t>(n) : 1; }
 
@@ -224,11 +227,25 @@ int epilogue(OBX_context *ctx) {
   return 1;
 }
 
+// A node re-solve keeps the build of the context's last solve, whose reductions that fix
+// variables stay valid under the bounds and rows set since (branching, cuts). A variable that the
+// build expressed through others does not: its column is gone from the internal problem, so a
+// new bound on it would be ignored and a new row would lose its entries.
+bool keptBuildSubstitutes(const OBX_context *ctx) {
+  if (ctx->varEliminated == nullptr || ctx->varElimKind == nullptr) return false;
+  const int32_t n = std::min(ctx->app_n, ctx->internalBuiltN);
+  for (int32_t j = 0; j < n; j++)
+    if (ctx->varEliminated[j] != 0 && ctx->varElimKind[j] > kLastFixingKind) return true;
+  return false;
+}
+
 }  // namespace
 
 int presolveAnalyze(OBX_context *ctx) {
   if (ctx->debug == 2) logPrintf(ctx, "--- Debug: entered presolveAnalyze\n");
   const int32_t added = std::max(0, ctx->app_m - ctx->app_mAtSolve);
+  // Such a build is not kept: the re-solve builds its problem afresh, as any other re-solve.
+  if (ctx->resolveMode == 2 && keptBuildSubstitutes(ctx)) ctx->resolveMode = 1;
   const bool builtBefore = ctx->x && ctx->varEliminated && ctx->varMapInternal;
   if (ctx->resolveMode == 2 && ctx->modelState < 1 && builtBefore) {
     rebuildInternalVariables(ctx);

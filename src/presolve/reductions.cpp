@@ -247,53 +247,58 @@ class RowActivityCache {
   TempArray<Sums> sums_;
 };
 
-// Upper bound of j that row u implies with the other variables at their presolve bounds.
+// Upper bound of j that row u implies with the other variables at their presolve bounds (not
+// rounded for an integer variable).
 double impliedUpper(const OBX_context *ctx, RowActivityCache &rows, int32_t j, int32_t u, double a) {
   const double rowBound = a > 0.0 ? ctx->app_cUpBnds[u] : ctx->app_cLoBnds[u];
   double others = 0.0;
   if (!isFinite(ctx, rowBound) || !rows.others(u, j, a, a < 0.0, &others)) return ctx->bndrange;
-  const double bound = (rowBound - rowConstant(ctx, u) - others) / a;
-  return isIntegerVar(ctx, j) ? floor(bound + ctx->presolve_tol) : bound;
+  return (rowBound - rowConstant(ctx, u) - others) / a;
 }
 
 double impliedLower(const OBX_context *ctx, RowActivityCache &rows, int32_t j, int32_t u, double a) {
   const double rowBound = a > 0.0 ? ctx->app_cLoBnds[u] : ctx->app_cUpBnds[u];
   double others = 0.0;
   if (!isFinite(ctx, rowBound) || !rows.others(u, j, a, a > 0.0, &others)) return -ctx->bndrange;
-  const double bound = (rowBound - rowConstant(ctx, u) - others) / a;
-  return isIntegerVar(ctx, j) ? ceil(bound - ctx->presolve_tol) : bound;
+  return (rowBound - rowConstant(ctx, u) - others) / a;
 }
 
 // Implied-free test of column singleton j in row u: bounds that the row implies are dropped
-// from the presolve bounds (unless honoured) and kept in the tight ones.
+// from the presolve bounds (unless honoured) and kept in the tight ones. The substitution solves
+// the relaxation, where an integer variable is continuous: its side counts as implied only where
+// the implied bound is integral, else the relaxation's value of j would break the tight bound.
 bool isImpliedFree(OBX_context *ctx, RowActivityCache &rows, int32_t j, int32_t u, double a) {
   double &preLo = ctx->app_xLoPresolve[j];
   double &preUp = ctx->app_xUpPresolve[j];
   if (!isLinearRow(ctx, u)) return !isFinite(ctx, preLo) && !isFinite(ctx, preUp);
   const double big = ctx->bigBound;
   const bool honour = honorsBounds(ctx, j);
+  const bool integer = isIntegerVar(ctx, j);
+  const double tol = ctx->presolve_tol;
   bool lowerFree = !isFinite(ctx, preLo);
   if (!lowerFree) {
     const double implied = impliedLower(ctx, rows, j, u, a);
-    if (preLo <= implied) {
+    const double tight = integer ? ceil(implied - tol) : implied;
+    if (preLo <= implied && tight <= implied + tol) {
       lowerFree = true;
       if (!honour) {
         rows.boundChanged(u, a, true, preLo, -big);
         preLo = -big;
       }
-      ctx->app_xLoTight[j] = fmax(ctx->app_xLoTight[j], implied);
+      ctx->app_xLoTight[j] = fmax(ctx->app_xLoTight[j], tight);
     }
   }
   bool upperFree = !isFinite(ctx, preUp);
   if (!upperFree) {
     const double implied = impliedUpper(ctx, rows, j, u, a);
-    if (preUp >= implied) {
+    const double tight = integer ? floor(implied + tol) : implied;
+    if (preUp >= implied && tight >= implied - tol) {
       upperFree = true;
       if (!honour) {
         rows.boundChanged(u, a, false, preUp, big);
         preUp = big;
       }
-      ctx->app_xUpTight[j] = fmin(ctx->app_xUpTight[j], implied);
+      ctx->app_xUpTight[j] = fmin(ctx->app_xUpTight[j], tight);
     }
   }
   return lowerFree && upperFree;

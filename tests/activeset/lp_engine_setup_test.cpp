@@ -172,6 +172,21 @@ INSTANTIATE_TEST_SUITE_P(
                       CrossoverCase{"FeasibleNodeEqpOnly", 1, -100, 0.0, 1, 0.18}),
     [](const ::testing::TestParamInfo<CrossoverCase> &i) { return std::string(i.param.name); });
 
+// A later run on the context of a crossover that kept to equality-constrained steps (a node
+// relaxation solved again after its cut round) takes LP steps again.
+TEST_F(LpEngineSetup, RunAfterAnEqpOnlyCrossoverTakesLpSteps) {
+  build(false);
+  solve([&](OBX_context *ctx) {
+    internalProblem(ctx);
+    ctx->inCrossover = 1;
+    ASSERT_EQ(setup(ctx), 1);
+    ASSERT_EQ(ctx->activeSet->asEqpOnly, 1);
+    ctx->inCrossover = 0;
+    EXPECT_EQ(setup(ctx), 1);
+    EXPECT_EQ(ctx->activeSet->asEqpOnly, 0);
+  });
+}
+
 // ---- SQP and MISQP ----
 
 struct SqpCase {
