@@ -526,6 +526,8 @@ void barrierOptimalityCheck(OBX_context *ctx) {
   ctx->optScale = NL > 0 ? std::max(1.0, ctx->gradNormInf)
                          : std::max(1.0, std::min(fabs(ctx->objCur), ctx->gradNormInfStart));
   ctx->feasTarget = std::min(ctx->feasScale * ctx->feastol, ctx->feastol_abs);
+  // The scale of the optimality error is also the one the solve reports its relative error by.
+  ctx->absOptErrorScale = ctx->optScale;
   const double T = std::min(ctx->optScale * ctx->opttol, ctx->opttol_abs);
   // 3. Measure the point unless the pass rejected its step.
   if (!(ctx->numMinorIters > 0 && ctx->barIterMode == 2 && !ctx->refactorRequested)) {

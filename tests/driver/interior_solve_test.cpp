@@ -530,3 +530,37 @@ TEST(DirectLp, CgFallbackAfterAFailedDirectStepFactorsAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// min -30 x0 - x1 subject to x0 + x1 <= 1, x >= 0: the optimality error is measured against the
+// largest objective gradient entry, 30, and the solve reports its relative error by that scale.
+TEST(InteriorReport, RelativeOptimalityErrorUsesTheBarrierScale) {
+  ModelContext h;
+  ASSERT_EQ(OB_add_vars(h, 2, nullptr), 0);
+  int row = -1;
+  ASSERT_EQ(OB_add_con(h, &row), 0);
+  const double cost[2] = {-30.0, -1.0};
+  for (int j = 0; j < 2; j++) {
+    ASSERT_EQ(OB_set_var_lobnd(h, j, 0.0), 0);
+    ASSERT_EQ(OB_add_obj_linear_term(h, j, cost[j]), 0);
+    ASSERT_EQ(OB_add_con_linear_term(h, row, j, 1.0), 0);
+  }
+  ASSERT_EQ(OB_set_con_upbnd(h, row, 1.0), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 1), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", 2), 0);
+  ASSERT_EQ(OB_solve(h), 0);
+  const std::string log = h.takeOutput();
+  EXPECT_EQ(h->optScale, 30.0);
+  double absErr = NAN, relErr = NAN;
+  ASSERT_EQ(OB_get_abs_opt_error(h, &absErr), 0);
+  ASSERT_EQ(OB_get_rel_opt_error(h, &relErr), 0);
+  EXPECT_GT(absErr, 0.0);
+  EXPECT_DOUBLE_EQ(relErr, absErr / 30.0);
+  char line[128];
+  snprintf(line, sizeof line, "Final optimality error  (abs / rel) =   %8.2e / %8.2e\n", absErr,
+           absErr / 30.0);
+  EXPECT_THAT(log, HasSubstr(line)) << log;
+}
+
+}  // namespace
