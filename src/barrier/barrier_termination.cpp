@@ -125,6 +125,10 @@ Measured measureCandidate(OBX_context *ctx, const double *cand, const double *ob
     memcpy(intLambda + ctx->m + ctx->n, rows + ctx->barNumEqRows + ctx->barNumSlacks,
            sizeof(double) * extra);
   }
+  // The constraints held as cones or reformulated L2-norm terms take their multipliers from
+  // the cone rows.
+  coneRowMultipliers(ctx, cand ? cand : ctx->barLambda,
+                     ctx->penaltyActive ? 1.0 / ctx->penaltyObjWeight : 1.0, intLambda);
   Measured r{0.0, 0.0, 0.0, intLambda, lagGrad};
   r.err = computeOptError(ctx, 0, ctx->n, ctx->m, ctx->nnzJ, intLambda, ctx->jac,
                           ctx->jacIndexVars, ctx->jacIndexCons, objGrad, ctx->conType,

@@ -7,6 +7,9 @@
 
 #include "core/context.h"
 
+// Kind code of a cone made from an L2-norm term (kinds 0 to 2 come from quadratic constraints).
+constexpr int32_t kConeKindL2 = 3;
+
 // Identifies second-order cones after presolve (or reformulates the L2-norm terms when cones are
 // not used): 0 when done, -507 or -204 on a model error, -1 without a model record.
 int identifyCones(OBX_context *ctx);
@@ -29,3 +32,9 @@ void updateSOConeCompErr(OBX_context *ctx, const double *lambda, double *err);
 // Raises *err to the largest |s_i · z_i − target| over the cones of x and lambda.
 void updateSOConeCompDeviation(OBX_context *ctx, const double *lambda, const double *x,
                                double target, double *err);
+// Writes factor times the multiplier of every constraint held as a cone or as a reformulated
+// L2-norm term into internalLambda (m entries), taken from the cone rows of the barrier
+// multipliers lambda: the head multiplier of an L2-norm cone, z0 / (2 s0) for a quadratic cone
+// (s0 its slack head), the multiplier of the head definition row of a reformulated term.
+void coneRowMultipliers(OBX_context *ctx, const double *lambda, double factor,
+                        double *internalLambda);

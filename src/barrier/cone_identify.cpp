@@ -26,7 +26,6 @@ constexpr int32_t kKindUpperOnly = 2;
 constexpr int32_t kKindUnitQuadratic = 0;
 constexpr int32_t kKindScaledQuadratic = 1;
 constexpr int32_t kKindRotated = 2;
-constexpr int32_t kKindL2 = 3;
 constexpr double kUnitTolerance = 4.44e-16;
 constexpr int kModelError = -507;
 constexpr int kNegativeBound = -204;
@@ -236,7 +235,7 @@ void addL2Records(OBX_context *ctx, const Maps &maps, Grow<L2Term> &terms, Recor
     const L2Term &term = terms[t];
     const L2NormBlock *block = term.block;
     const int64_t i = rec.count();
-    rec.open(kKindL2, term.con, block->nCoords + 1, term.head);
+    rec.open(kConeKindL2, term.con, block->nCoords + 1, term.head);
     for (int32_t r = 0; r < block->nCoords; r++)
       rec.constant(i, r + 1) = block->constants ? block->constants[r] : 0.0;
     tailEntries(
@@ -336,7 +335,7 @@ void setUpCones(OBX_context *ctx, Records &rec) {
     const int32_t c = rec.con[i];
     ctx->cType[c] = kFnConic;
     ctx->conType[c] = kConKindCone;
-    if (rec.kind[i] == kKindL2) continue;
+    if (rec.kind[i] == kConeKindL2) continue;
     const int64_t end = i + 1 < K ? rec.entryStart[i + 1] : rec.entryRow.n;
     for (int64_t e = rec.entryStart[i]; e < end; e++)
       if (rec.entryRow[e] == 0) liftHeadBound(ctx, rec.entryVar[e]);
@@ -385,7 +384,7 @@ void setUpCones(OBX_context *ctx, Records &rec) {
   if (ctx->scale && ctx->cScaleFactors) {
     for (int32_t i = 0; i < K; i++) {
       const double s = ctx->cScaleFactors[ctx->coneCon[i]];
-      const double f = ctx->coneKind[i] == kKindL2 ? s : sqrt(s);
+      const double f = ctx->coneKind[i] == kConeKindL2 ? s : sqrt(s);
       for (int32_t r = ctx->coneStart[i]; r < ctx->coneStart[i + 1]; r++) ctx->coneConst[r] *= f;
     }
     // The entries are stored cone by cone.
@@ -393,7 +392,7 @@ void setUpCones(OBX_context *ctx, Records &rec) {
     for (int64_t e = 0; e < ctx->coneNnz; e++) {
       while (ctx->coneStart[i + 1] <= ctx->coneMapRow[e]) i++;
       const double s = ctx->cScaleFactors[ctx->coneCon[i]];
-      ctx->coneMapVal[e] *= ctx->coneKind[i] == kKindL2 ? s : sqrt(s);
+      ctx->coneMapVal[e] *= ctx->coneKind[i] == kConeKindL2 ? s : sqrt(s);
     }
   }
 
@@ -538,7 +537,7 @@ int freeSOConeData(OBX_context *ctx) {
     const int32_t c = ctx->coneCon[i];
     if (c < 0 || c >= ctx->m) continue;
     if (ctx->conType) ctx->conType[c] = kKindUpperOnly;
-    if (ctx->coneKind[i] != kKindL2 && ctx->cType) ctx->cType[c] = kFnQuadratic;
+    if (ctx->coneKind[i] != kConeKindL2 && ctx->cType) ctx->cType[c] = kFnQuadratic;
   }
   clearConeCounts(ctx);
   if (ctx->coneBndReplaced && ctx->xLoBnds) {

@@ -145,3 +145,29 @@ void updateSOConeCompDeviation(OBX_context *ctx, const double *lambda, const dou
   }
   *err = std::max(*err, m);
 }
+
+// The cone of a constraint stands for it scaled as the constraint is, so the user row's
+// multiplier λ follows from stationarity in the model's variables. An L2-norm cone
+// (h − aᵀx, A x + b) has −Mᵀz = z0 (a + Aᵀu/‖u‖) at the optimum (z1 = −z0 u/‖u‖): λ = z0. A
+// quadratic cone (u0, u1) = M x stands for ‖u1‖² − u0² ≤ 0, whose gradient is 2 (M1ᵀu1 − u0 M0ᵀ):
+// λ = z0 / (2 u0), with u0 the slack head. A reformulated term defines v = M x + k by equality
+// rows whose multipliers y carry the coupling Mᵀy, so its head row's y is λ in the same way.
+void coneRowMultipliers(OBX_context *ctx, const double *lambda, double factor,
+                        double *internalLambda) {
+  const int32_t rows = ctx->barNumEqRows + ctx->barNumSlacks;
+  if (ctx->numSOCones > 0) {
+    const double *z = lambda + rows;
+    const double *s = ctx->barX + ctx->barNumVars + ctx->barNumSlacks;
+    for (int32_t i = 0; i < ctx->numSOCones; i++) {
+      const int32_t head = ctx->coneStart[i];
+      double l = z[head];
+      if (ctx->coneKind[i] != kConeKindL2) l = s[head] > 0.0 ? z[head] / (2.0 * s[head]) : 0.0;
+      internalLambda[ctx->coneCon[i]] = factor * l;
+    }
+  }
+  if (ctx->numL2Cones > 0) {
+    const double *y = lambda + ctx->barNumRows - ctx->l2ConeVarTotal;
+    for (int32_t t = 0; t < ctx->numL2Cones; t++)
+      internalLambda[ctx->l2ConeCon[t]] = factor * y[ctx->l2ConeStart[t]];
+  }
+}

@@ -27,6 +27,7 @@ struct NormCon {
   std::vector<int> coords, vars;
   std::vector<double> coefs, constants;
   double tCoef = -1.0;  // coefficient of t
+  std::vector<double> linear = {};  // further linear coefficients over all variables (or none)
 };
 
 // One quadratic constraint Σ q x_i x_j ≤ 0.
@@ -61,6 +62,9 @@ void define(OB_context *h, const ConicProblem &p) {
     ASSERT_EQ(OB_set_con_upbnds(h, 1, &con, &c.upper), 0);
     if (c.t >= 0) {
       ASSERT_EQ(OB_add_con_linear_term(h, con, c.t, c.tCoef), 0);
+    }
+    if (!c.linear.empty()) {
+      ASSERT_EQ(OB_add_con_linear_struct_one(h, p.n, con, all.data(), c.linear.data()), 0);
     }
     ASSERT_EQ(OB_add_con_L2norm(h, con, c.nCoords, static_cast<int64_t>(c.coords.size()),
                                 c.coords.data(), c.vars.data(), c.coefs.data(),
@@ -113,6 +117,17 @@ ConicProblem distanceToLine() {
   ConicProblem p{"DistanceToLine", 3, {-kInf, -kInf, -kInf}, {kInf, kInf, kInf}, {0, 0, 1},
                  {}, {}, {{1, 1, 0}}, {1}, {1}, 6.0 / sqrt(2.0), 1};
   p.norms.push_back({2, 0.0, 2, {0, 1}, {0, 1}, {1, 1}, {-3, -4}});
+  return p;
+}
+
+// The smallest ball around (0, 0), (4, 0) and (2, 1): centre (2, 0), radius 2; the third point
+// lies inside, so its row is slack.
+ConicProblem enclosingBall() {
+  ConicProblem p{"EnclosingBall", 3, {-kInf, -kInf, -kInf}, {kInf, kInf, kInf}, {0, 0, 1}, {},
+                 {}, {}, {}, {}, 2.0, 3};
+  const double px[3] = {0, 4, 2}, py[3] = {0, 0, 1};
+  for (int i = 0; i < 3; i++)
+    p.norms.push_back({2, 0.0, 2, {0, 1}, {0, 1}, {1, 1}, {-px[i], -py[i]}});
   return p;
 }
 
@@ -178,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ConicCase{distanceToLine, 0}, ConicCase{normBall, 1},
                       ConicCase{normBall, 0}, ConicCase{quadraticCone, 1},
                       ConicCase{rotatedCone, 1},
-                      ConicCase{rotatedCone, 0}),
+                      ConicCase{rotatedCone, 0}, ConicCase{enclosingBall, 1},
+                      ConicCase{enclosingBall, 0}),
     [](const ::testing::TestParamInfo<ConicCase> &info) {
       return std::string(info.param.make().name) + (info.param.conic ? "Cones" : "NoCones");
     });
@@ -262,6 +278,166 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ConicQrCase> &info) {
       return std::string(info.param.make().name) + "Hessopt" +
              std::to_string(info.param.hessopt) + (info.param.conic ? "Cones" : "NoCones");
+    });
+
+// min −x − y with the robust row x + 2y + ‖(x − 1, y) / 2‖ ≤ 4, 0 ≤ x ≤ 2, y ≥ 0: x reaches its
+// upper bound.
+ConicProblem robustRow() {
+  ConicProblem p{"RobustRow", 2, {0, 0}, {2, kInf}, {-1, -1}, {}, {}, {}, {}, {}, 0.0, 1};
+  p.norms.push_back({-1, 4.0, 2, {0, 1}, {0, 1}, {0.5, 0.5}, {-0.5, 0.0}, -1.0, {1, 2}});
+  return p;
+}
+
+// The distance to the line w + x + y = 2 with w fixed at 1, which presolve removes, so that the
+// internal variables are numbered apart from the user's.
+ConicProblem distanceToLineFixed() {
+  ConicProblem p{"DistanceToLineFixed", 4, {1, -kInf, -kInf, -kInf}, {1, kInf, kInf, kInf},
+                 {0, 0, 0, 1}, {}, {}, {{1, 1, 1, 0}}, {2}, {2}, 6.0 / sqrt(2.0), 1};
+  p.norms.push_back({3, 0.0, 2, {0, 1}, {1, 2}, {1, 1}, {-3, -4}});
+  return p;
+}
+
+// Value and gradient of every row of p at x, in the order define() adds them.
+struct RowAt {
+  double value, lo, up;
+  std::vector<double> grad;
+};
+
+std::vector<RowAt> rowsAt(const ConicProblem &p, const std::vector<double> &x) {
+  std::vector<RowAt> rows;
+  for (const NormCon &c : p.norms) {
+    RowAt r{0.0, -kInf, c.upper, std::vector<double>(p.n, 0.0)};
+    if (c.t >= 0) {
+      r.value += c.tCoef * x[c.t];
+      r.grad[c.t] += c.tCoef;
+    }
+    for (size_t j = 0; j < c.linear.size(); j++) {
+      r.value += c.linear[j] * x[j];
+      r.grad[j] += c.linear[j];
+    }
+    std::vector<double> u(c.nCoords, 0.0);
+    for (int k = 0; k < c.nCoords && !c.constants.empty(); k++) u[k] = c.constants[k];
+    for (size_t e = 0; e < c.coefs.size(); e++) u[c.coords[e]] += c.coefs[e] * x[c.vars[e]];
+    double norm = 0.0;
+    for (double v : u) norm += v * v;
+    norm = sqrt(norm);
+    r.value += norm;
+    for (size_t e = 0; e < c.coefs.size() && norm > 0.0; e++)
+      r.grad[c.vars[e]] += c.coefs[e] * u[c.coords[e]] / norm;
+    rows.push_back(r);
+  }
+  for (const QuadCon &c : p.quads) {
+    RowAt r{0.0, -kInf, 0.0, std::vector<double>(p.n, 0.0)};
+    for (size_t e = 0; e < c.q.size(); e++) {
+      const int i = c.v1[e], j = c.v2[e];
+      r.value += c.q[e] * x[i] * x[j];
+      r.grad[i] += c.q[e] * x[j];
+      r.grad[j] += c.q[e] * x[i];
+    }
+    rows.push_back(r);
+  }
+  for (size_t k = 0; k < p.linRows.size(); k++) {
+    RowAt r{0.0, p.linLo[k], p.linUp[k], p.linRows[k]};
+    for (int j = 0; j < p.n; j++) r.value += p.linRows[k][j] * x[j];
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+// What breaks the sign rule or complementarity for a multiplier l of an item with value v and
+// bounds lo, up (a positive multiplier belongs to the upper bound, a negative one to the lower
+// bound); empty when both hold within tol.
+std::string signAndComplementarity(double l, double v, double lo, double up, double tol) {
+  const bool equality = lo == up;
+  if (l > tol && !equality && !(up < kInf)) return "positive without an upper bound";
+  if (l < -tol && !equality && !(lo > -kInf)) return "negative without a lower bound";
+  if (l > 0.0 && up < kInf && l * (up - v) > tol) return "positive away from the upper bound";
+  if (l < 0.0 && lo > -kInf && -l * (v - lo) > tol) return "negative away from the lower bound";
+  return "";
+}
+
+struct MultiplierCase {
+  ConicProblem (*make)();
+  int conic;     // option bar_conic_enable
+  int presolve;  // option presolve
+  std::vector<double> duals;  // the constraint multipliers where they are known in closed form
+};
+
+class ConicMultipliers : public ::testing::TestWithParam<MultiplierCase> {};
+
+// The returned multipliers satisfy the user model's optimality conditions: the Lagrangian
+// gradient ∇f + Σ λ_i ∇c_i + λ_x vanishes, a multiplier is positive only at an upper bound and
+// negative only at a lower bound, and both result calls return them.
+TEST_P(ConicMultipliers, MeetTheOptimalityConditionsOfTheUserModel) {
+  const MultiplierCase &c = GetParam();
+  const ConicProblem p = c.make();
+  ModelContext h;
+  define(h, p);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 1), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "bar_conic_enable", c.conic), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "presolve", c.presolve), 0);
+  ASSERT_EQ(OB_set_double_param_by_name(h, "opttol", 1e-8), 0);
+  ASSERT_EQ(OB_set_double_param_by_name(h, "feastol", 1e-8), 0);
+  ASSERT_EQ(OB_solve(h), 0) << h.takeOutput();
+  const int n = p.n, m = static_cast<int>(p.norms.size() + p.quads.size() + p.linRows.size());
+  std::vector<double> x(n), c0(m), lc(m), lx(n), all(m + n);
+  ASSERT_EQ(OB_get_var_primal_values_all(h, x.data()), 0);
+  ASSERT_EQ(OB_get_con_values_all(h, c0.data()), 0);
+  ASSERT_EQ(OB_get_con_dual_values_all(h, lc.data()), 0);
+  ASSERT_EQ(OB_get_var_dual_values_all(h, lx.data()), 0);
+  int status = -1;
+  double obj = NAN;
+  ASSERT_EQ(OBX_get_solution(h, &status, &obj, nullptr, all.data()), 0);
+  for (int i = 0; i < m; i++) EXPECT_EQ(all[i], lc[i]) << "row " << i;
+  for (int j = 0; j < n; j++) EXPECT_EQ(all[m + j], lx[j]) << "variable " << j;
+
+  // Solved to 1e-8; at an interior point the tail multipliers of a cone line up with the row's
+  // gradient only to about the square root of that, which the user's stationarity inherits.
+  const double tol = 1e-4;
+  const std::vector<RowAt> rows = rowsAt(p, x);
+  std::vector<double> r(p.objCoef);
+  for (int i = 0; i < m; i++) {
+    ASSERT_NEAR(rows[i].value, c0[i], 1e-9 * fmax(1.0, fabs(c0[i]))) << "row " << i;
+    for (int j = 0; j < n; j++) r[j] += lc[i] * rows[i].grad[j];
+    EXPECT_EQ(signAndComplementarity(lc[i], rows[i].value, rows[i].lo, rows[i].up, tol), "")
+        << "row " << i << ": " << lc[i];
+  }
+  for (int j = 0; j < n; j++) {
+    r[j] += lx[j];
+    EXPECT_NEAR(r[j], 0.0, tol) << "stationarity in variable " << j;
+    EXPECT_EQ(signAndComplementarity(lx[j], x[j], p.xLo[j], p.xUp[j], tol), "")
+        << "variable " << j << ": " << lx[j];
+  }
+  for (size_t i = 0; i < c.duals.size(); i++) EXPECT_NEAR(lc[i], c.duals[i], tol) << "row " << i;
+}
+
+const double kRootHalf = sqrt(0.5);
+
+std::vector<MultiplierCase> multiplierCases() {
+  const struct {
+    ConicProblem (*make)();
+    std::vector<double> duals;
+    bool conesOff;  // also solved with cone handling off
+  } problems[] = {
+      {distanceToLine, {1.0, kRootHalf}, true}, {enclosingBall, {0.5, 0.5, 0.0}, true},
+      {robustRow, {}, true},                    {distanceToLineFixed, {1.0, kRootHalf}, true},
+      {fermat, {}, true},
+      {scaledFermat, {}, false},                {quadraticCone, {kRootHalf}, false},
+      {rotatedCone, {kRootHalf}, true},
+  };
+  std::vector<MultiplierCase> cases;
+  for (const auto &q : problems)
+    for (int conic : {1, 0})
+      for (int presolve : {1, 0})
+        if (conic == 1 || q.conesOff) cases.push_back({q.make, conic, presolve, q.duals});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallCones, ConicMultipliers, ::testing::ValuesIn(multiplierCases()),
+    [](const ::testing::TestParamInfo<MultiplierCase> &info) {
+      return std::string(info.param.make().name) + (info.param.conic ? "Cones" : "NoCones") +
+             (info.param.presolve ? "Presolve" : "NoPresolve");
     });
 
 }  // namespace
