@@ -278,6 +278,20 @@ void capTimeLimits(OBX_context *ctx, double cpuLimit, double realLimit) {
 
 }  // namespace
 
+bool optionCheckedRange(size_t offset, double *low, double *high) {
+  auto find = [&](const auto &checks) {
+    for (const RangeCheck &c : checks) {
+      if (c.offset != offset) continue;
+      *low = c.low;
+      *high = c.high;
+      return true;
+    }
+    return false;
+  };
+  return find(generalChecks) || find(tunerTimeChecks) || find(checksThroughMultistart) ||
+         find(multistartChecks) || find(multistartChecksAfterCap) || find(remainingChecks);
+}
+
 void validateOptions(OBX_context *ctx) {
   applyChecks(ctx, generalChecks);
   capTimeLimits(ctx, ctx->ma_maxtime_cpu, ctx->ma_maxtime_real);
