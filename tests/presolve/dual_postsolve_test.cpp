@@ -103,6 +103,43 @@ INSTANTIATE_TEST_SUITE_P(
                       SingletonRowCase{"AtItsOwnBound", 0, 1, -1, 0, -1}),
     caseName<SingletonRowCase>);
 
+// One variable x0 with a singleton row lo <= x0 <= up over it (x1 keeps a second variable live):
+// the sign of the bound multiplier tells the active side, and the row takes the multiplier only
+// when it gave that side.
+struct SingletonSideCase {
+  const char *name;
+  double xLo, xUp, rowLo, rowUp, cost;
+  double x, mu;  // the point of the run; mu is 0 when presolve removed x0
+  double rowMultiplier, boundMultiplier;
+};
+
+class SingletonRowSideTest : public DualPostsolveTest,
+                             public ::testing::WithParamInterface<SingletonSideCase> {};
+
+TEST_P(SingletonRowSideTest, RowTakesTheMultiplierOfTheSideItGave) {
+  const SingletonSideCase &c = GetParam();
+  build({{c.xLo, 0}, {c.xUp, 1}, {c.x, 0}, {{{0}, {1}, c.rowLo, c.rowUp}}, {c.cost}});
+  solve([&](OBX_context *ctx) {
+    ASSERT_EQ(presolveAnalyze(ctx), 1);
+    ASSERT_EQ(ctx->conElimKind[0], 1);
+    setSolution(ctx, {c.x, 0}, {0, c.mu, 0});
+    postsolveMultipliers(ctx, ctx->presolveData);
+    EXPECT_DOUBLE_EQ(ctx->app_lambda[0], c.rowMultiplier);
+    EXPECT_DOUBLE_EQ(mu(ctx, 0), c.boundMultiplier);
+    expectStationary(ctx);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SingletonRows, SingletonRowSideTest,
+    ::testing::Values(
+        // Fixed at 7 by the row's lower side, and pushed up against its own upper bound 7.
+        SingletonSideCase{"FixedVariableAtItsOwnBound", 0, 7, 7, 8, -1, 7, 0, 0, 1},
+        // The unset lower side -10 lies far off: x0 sits on its own lower bound 0.
+        SingletonSideCase{"OwnBoundUnderALooserRowSide", 0, 10, -10, 3, 1, 0, -1, 0, -1},
+        SingletonSideCase{"RowSideUnderItsOwnBound", 0, 10, 2, 30, 1, 2, -1, -1, 0}),
+    caseName<SingletonSideCase>);
+
 // x + y forced to one end (x, y in [0, 1]); z <= 5 is a singleton row.
 struct ForcingCase {
   const char *name;
@@ -147,6 +184,89 @@ INSTANTIATE_TEST_SUITE_P(
         ForcingCase{"UpperSideAtLeastZero", -kInf, 0, -1, -2, 0, 2, -1, 0},
         ForcingCase{"MaximisingTakesTheOtherExtreme", 2, kInf, 1, 2, 1, 0, -1, -2}),
     caseName<ForcingCase>);
+
+TEST_F(DualPostsolveTest, ForcingRowLeavesVariablesFixedBeforeItToTheirOwnRecords) {
+  // x0 fixed at 0 by its bounds; x0 - x3 <= -2 becomes the bound x3 >= 2; x0 + x1 + x2 >= 2
+  // forces x1 and x2 to 1. Only x3 (cost 1) stays, on the bound the singleton row gave.
+  build({{0, 0, 0, 0},
+         {0, 1, 1, 10},
+         {0, 1, 1, 2},
+         {{{0, 1, 2}, {1, 1, 1}, 2, kInf}, {{0, 3}, {1, -1}, -kInf, -2}},
+         {0, -1, -1, 1}});
+  solve([&](OBX_context *ctx) {
+    ASSERT_EQ(presolveAnalyze(ctx), 1);
+    ASSERT_EQ(ctx->varEliminated[0], -1);
+    ASSERT_EQ(ctx->conElimKind[0], 2);
+    ASSERT_EQ(ctx->conElimKind[1], 1);
+    setSolution(ctx, {0, 1, 1, 2}, {0, 0, 0, 0, 0, -1});
+    postsolveMultipliers(ctx, ctx->presolveData);
+    EXPECT_DOUBLE_EQ(ctx->app_lambda[0], 0.0);
+    EXPECT_DOUBLE_EQ(ctx->app_lambda[1], 1.0);
+    EXPECT_DOUBLE_EQ(mu(ctx, 0), -1.0);
+    EXPECT_DOUBLE_EQ(mu(ctx, 1), 1.0);
+    EXPECT_DOUBLE_EQ(mu(ctx, 2), 1.0);
+    EXPECT_DOUBLE_EQ(mu(ctx, 3), 0.0);
+    expectStationary(ctx);
+  });
+}
+
+TEST_F(DualPostsolveTest, ForcingEqualityOverVariablesFixedBeforeItNeedsNoMultiplier) {
+  // x0 + x1 >= 2 forces both to 1; the equality x0 + x1 = 2 after it is then forcing too.
+  build({{0, 0, 0},
+         {1, 1, 10},
+         {1, 1, 1},
+         {{{0, 1}, {1, 1}, 2, kInf}, {{0, 1}, {1, 1}, 2, 2}},
+         {-1, -2}});
+  solve([&](OBX_context *ctx) {
+    ASSERT_EQ(presolveAnalyze(ctx), 1);
+    ASSERT_EQ(ctx->conElimKind[0], 2);
+    ASSERT_EQ(ctx->conElimKind[1], 2);
+    setSolution(ctx, {1, 1, 1}, {0, 0, 0, 0, 0});
+    postsolveMultipliers(ctx, ctx->presolveData);
+    EXPECT_DOUBLE_EQ(ctx->app_lambda[1], 0.0);
+    EXPECT_DOUBLE_EQ(mu(ctx, 0), 1.0);
+    EXPECT_DOUBLE_EQ(mu(ctx, 1), 2.0);
+    expectStationary(ctx);
+  });
+}
+
+// x0 - x1 + x2 = 0 becomes x1 = x0 + 1 once x2 + x3 >= 2 has forced x2 to 1; x0 in [0, inf) is
+// substituted and gives x1 in [-5, 1] the lower bound 1, which fixes it. The sign of x1's bound
+// multiplier tells whether its own upper bound or the carried lower bound holds it; x4 stays.
+struct PartnerCase {
+  const char *name;
+  double cost;
+  double rowMultiplier, muX0, muX1;
+};
+
+class DoubletonPartnerTest : public DualPostsolveTest,
+                             public ::testing::WithParamInterface<PartnerCase> {};
+
+TEST_P(DoubletonPartnerTest, FixedPartnerGivesTheRowOnlyTheCarriedBound) {
+  const PartnerCase &c = GetParam();
+  build({{0, -5, 0, 0, 0},
+         {kInf, 1, 1, 1, 1},
+         {0, 1, 1, 1, 0},
+         {{{0, 1, 2}, {1, -1, 1}, 0, 0}, {{2, 3}, {1, 1}, 2, kInf}},
+         {0, c.cost}});
+  solve([&](OBX_context *ctx) {
+    ASSERT_EQ(presolveAnalyze(ctx), 1);
+    ASSERT_EQ(ctx->varElimKind[0], 5);
+    ASSERT_EQ(ctx->varElimKind[1], 2);
+    ASSERT_EQ(ctx->varEliminated[1], 1);
+    setSolution(ctx, {0, 1, 1, 1, 0}, {0, 0, 0, 0, 0, 0, 0});
+    postsolveMultipliers(ctx, ctx->presolveData);
+    EXPECT_DOUBLE_EQ(ctx->app_lambda[0], c.rowMultiplier);
+    EXPECT_DOUBLE_EQ(mu(ctx, 0), c.muX0);
+    EXPECT_DOUBLE_EQ(mu(ctx, 1), c.muX1);
+    expectStationary(ctx);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Partners, DoubletonPartnerTest,
+                         ::testing::Values(PartnerCase{"CarriedLowerBound", 1, 1, -1, 0},
+                                           PartnerCase{"OwnUpperBound", -1, 0, 0, 1}),
+                         caseName<PartnerCase>);
 
 TEST_F(DualPostsolveTest, DoubletonBoundMultiplierReturnsToTheSubstitutedVariable) {
   // w - f = 0 with w in [0, 3] (cost -1) substituted: f carries its upper bound 3.
