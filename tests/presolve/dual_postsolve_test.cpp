@@ -230,58 +230,57 @@ TEST_F(DualPostsolveTest, ForcingEqualityOverVariablesFixedBeforeItNeedsNoMultip
   });
 }
 
-// x0 - x1 + x2 = 0 becomes x1 = x0 + 1 once x2 + x3 >= 2 has forced x2 to 1; x0 in [0, inf) is
-// substituted and gives x1 in [-5, 1] the lower bound 1, which fixes it. The sign of x1's bound
-// multiplier tells whether its own upper bound or the carried lower bound holds it; x4 stays.
+// w = x0 substituted through its doubleton row 0 with f = x1, which carries a bound of w: the
+// sign of f's bound multiplier tells whether that bound or f's own one is active.
 struct PartnerCase {
   const char *name;
-  double cost;
-  double rowMultiplier, muX0, muX1;
+  LinearModel model;
+  std::vector<double> x, lambda;  // the point of the run (rows, then bounds)
+  int partnerKind;                // varElimKind of f after presolve
+  double rowMultiplier, muW, muF;
 };
 
 class DoubletonPartnerTest : public DualPostsolveTest,
                              public ::testing::WithParamInterface<PartnerCase> {};
 
-TEST_P(DoubletonPartnerTest, FixedPartnerGivesTheRowOnlyTheCarriedBound) {
+TEST_P(DoubletonPartnerTest, RowTakesThePartnersMultiplierOnlyAtTheCarriedBound) {
   const PartnerCase &c = GetParam();
-  build({{0, -5, 0, 0, 0},
-         {kInf, 1, 1, 1, 1},
-         {0, 1, 1, 1, 0},
-         {{{0, 1, 2}, {1, -1, 1}, 0, 0}, {{2, 3}, {1, 1}, 2, kInf}},
-         {0, c.cost}});
+  build(c.model);
   solve([&](OBX_context *ctx) {
     ASSERT_EQ(presolveAnalyze(ctx), 1);
     ASSERT_EQ(ctx->varElimKind[0], 5);
-    ASSERT_EQ(ctx->varElimKind[1], 2);
-    ASSERT_EQ(ctx->varEliminated[1], 1);
-    setSolution(ctx, {0, 1, 1, 1, 0}, {0, 0, 0, 0, 0, 0, 0});
+    ASSERT_EQ(ctx->varElimKind[1], c.partnerKind);
+    setSolution(ctx, c.x, c.lambda);
     postsolveMultipliers(ctx, ctx->presolveData);
     EXPECT_DOUBLE_EQ(ctx->app_lambda[0], c.rowMultiplier);
-    EXPECT_DOUBLE_EQ(mu(ctx, 0), c.muX0);
-    EXPECT_DOUBLE_EQ(mu(ctx, 1), c.muX1);
+    EXPECT_DOUBLE_EQ(mu(ctx, 0), c.muW);
+    EXPECT_DOUBLE_EQ(mu(ctx, 1), c.muF);
     expectStationary(ctx);
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Partners, DoubletonPartnerTest,
-                         ::testing::Values(PartnerCase{"CarriedLowerBound", 1, 1, -1, 0},
-                                           PartnerCase{"OwnUpperBound", -1, 0, 0, 1}),
-                         caseName<PartnerCase>);
-
-TEST_F(DualPostsolveTest, DoubletonBoundMultiplierReturnsToTheSubstitutedVariable) {
-  // w - f = 0 with w in [0, 3] (cost -1) substituted: f carries its upper bound 3.
-  build({{0, 1, 0}, {3, 10, 10}, {1, 1, 1}, {{{0, 1}, {1, -1}, 0, 0}, {{1, 2}, {1, 1}, 5, kInf}}, {-1}});
-  solve([&](OBX_context *ctx) {
-    ASSERT_EQ(presolveAnalyze(ctx), 1);
-    ASSERT_EQ(ctx->varElimKind[0], 5);
-    setSolution(ctx, {3, 3, 2}, {0, 0, 0, 1, 0});
-    postsolveMultipliers(ctx, ctx->presolveData);
-    EXPECT_DOUBLE_EQ(ctx->app_lambda[0], 0.0);
-    EXPECT_DOUBLE_EQ(mu(ctx, 0), 1.0);
-    EXPECT_DOUBLE_EQ(mu(ctx, 1), 0.0);
-    expectStationary(ctx);
-  });
+// w - f = 0 with w in [0, 3] (cost -1): f in [1, 10] carries the upper bound 3 and stays.
+const LinearModel kCarriedUpper{
+    {0, 1, 0}, {3, 10, 10}, {1, 1, 1}, {{{0, 1}, {1, -1}, 0, 0}, {{1, 2}, {1, 1}, 5, kInf}}, {-1}};
+// x0 - x1 + x2 = 0 becomes x1 = x0 + 1 once x2 + x3 >= 2 has forced x2 to 1: x0 in [0, inf)
+// gives x1 in [-5, 1] the lower bound 1, which fixes it (no record of its own); x4 stays.
+LinearModel fixedPartner(double cost) {
+  return {{0, -5, 0, 0, 0},
+          {kInf, 1, 1, 1, 1},
+          {0, 1, 1, 1, 0},
+          {{{0, 1, 2}, {1, -1, 1}, 0, 0}, {{2, 3}, {1, 1}, 2, kInf}},
+          {0, cost}};
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Partners, DoubletonPartnerTest,
+    ::testing::Values(
+        PartnerCase{"CarriedUpperBound", kCarriedUpper, {3, 3, 2}, {0, 0, 0, 1, 0}, 0, 0, 1, 0},
+        PartnerCase{"FixedAtTheCarriedLowerBound", fixedPartner(1), {0, 1, 1, 1, 0},
+                    std::vector<double>(7, 0.0), 2, 1, -1, 0},
+        PartnerCase{"FixedAtItsOwnUpperBound", fixedPartner(-1), {0, 1, 1, 1, 0},
+                    std::vector<double>(7, 0.0), 2, 0, 0, 1}),
+    caseName<PartnerCase>);
 
 // x + y <= 1 implied the bound of x (record side +1); x - y >= -5 is a second row.
 struct ImpliedPostsolveCase {

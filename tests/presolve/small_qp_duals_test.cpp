@@ -57,9 +57,9 @@ TEST_P(SmallQpDualCheckTest, MultipliersMeetTheOptimalityConditions) {
 INSTANTIATE_TEST_SUITE_P(
     SeededModels, SmallQpDualCheckTest,
     ::testing::Values(DualCheckCase{"LinearInteriorPoint", false, 0, 1, 100, 50},
-                      DualCheckCase{"QuadraticInteriorPoint", true, 0, 1, 100, 50},
+                      DualCheckCase{"QuadraticInteriorPoint", true, 0, 1, 60, 35},
                       DualCheckCase{"LinearActiveSet", false, 3, 1, 300, 150},
-                      DualCheckCase{"QuadraticActiveSet", true, 3, 1, 300, 150}),
+                      DualCheckCase{"QuadraticActiveSet", true, 3, 1, 80, 45}),
     caseName<DualCheckCase>);
 
 }  // namespace

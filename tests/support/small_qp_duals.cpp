@@ -44,25 +44,22 @@ bool boundIsFinite(double b) { return fabs(b) < kInfinite; }
 // The distance of a bound from the point: 0 often, so that bounds are active at it.
 int slack(Draw &d) { return d.chance(50) ? 0 : d.range(1, 3); }
 
-VarKind drawVarKind(Draw &d) {
+// One of the kinds, drawn with the percentages given by the upper ends of their bands.
+template <class Kind, size_t N>
+Kind drawKind(Draw &d, const Kind (&kinds)[N], const int (&ends)[N]) {
   const int k = d.range(1, 100);
-  if (k <= 10) return VarKind::kFixed;
-  if (k <= 20) return VarKind::kFree;
-  if (k <= 35) return VarKind::kLower;
-  if (k <= 45) return VarKind::kUpper;
-  return VarKind::kBoxed;
+  for (size_t i = 0; i + 1 < N; i++)
+    if (k <= ends[i]) return kinds[i];
+  return kinds[N - 1];
 }
 
-RowKind drawRowKind(Draw &d) {
-  const int k = d.range(1, 100);
-  if (k <= 20) return RowKind::kLess;
-  if (k <= 40) return RowKind::kGreater;
-  if (k <= 60) return RowKind::kEqual;
-  if (k <= 72) return RowKind::kRanged;
-  if (k <= 77) return RowKind::kFree;
-  if (k <= 92) return RowKind::kForcing;
-  return RowKind::kRedundant;
-}
+constexpr VarKind kVarKinds[] = {VarKind::kFixed, VarKind::kFree, VarKind::kLower, VarKind::kUpper,
+                                 VarKind::kBoxed};
+constexpr int kVarKindEnds[] = {10, 20, 35, 45, 100};
+constexpr RowKind kRowKinds[] = {RowKind::kLess,   RowKind::kGreater, RowKind::kEqual,
+                                 RowKind::kRanged, RowKind::kFree,    RowKind::kForcing,
+                                 RowKind::kRedundant};
+constexpr int kRowKindEnds[] = {20, 40, 60, 72, 77, 92, 100};
 
 struct Row {
   std::vector<int> vars;
@@ -154,7 +151,7 @@ SmallQpModel makeSmallQpModel(uint64_t seed, bool quadratic) {
   model.xLo.assign(n, -kInfinite);
   model.xUp.assign(n, kInfinite);
   for (int j = 0; j < n; j++) {
-    kinds[j] = drawVarKind(d);
+    kinds[j] = drawKind(d, kVarKinds, kVarKindEnds);
     point[j] = d.range(-3, 3);
     const double p = point[j];
     switch (kinds[j]) {
@@ -181,7 +178,7 @@ SmallQpModel makeSmallQpModel(uint64_t seed, bool quadratic) {
       row.vars.push_back(j);
       row.coefs.push_back(d.chance(50) ? d.range(1, 3) : -d.range(1, 3));
     }
-    row.kind = drawRowKind(d);
+    row.kind = drawKind(d, kRowKinds, kRowKindEnds);
     if (row.kind != RowKind::kForcing) continue;
     const bool atMax = d.chance(50);
     bool possible = true;
