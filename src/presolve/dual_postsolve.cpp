@@ -206,8 +206,10 @@ void postsolveImpliedBound(OBX_context *ctx, const ImpliedBoundRecord &rec, doub
     upperTest = up - x <= x - lo;
     lowerTest = !upperTest && rec.side < 0;
   } else if (fixed) {
-    lowerTest = muV < -kMultiplierTol && rec.side < 0;
-    upperTest = !lowerTest && muV > kMultiplierTol;
+    // The sign in the convention of a minimisation tells the side.
+    const double s = sigma(ctx) * muV;
+    lowerTest = s < -kMultiplierTol && rec.side < 0;
+    upperTest = !lowerTest && s > kMultiplierTol;
   } else if (hasUp) {
     upperTest = true;
   } else if (hasLo) {

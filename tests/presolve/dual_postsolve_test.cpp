@@ -287,6 +287,7 @@ struct ImpliedPostsolveCase {
   const char *name;
   double presolveLo, presolveUp, x, mu, rowMultiplier, rowValue;
   double expRow, expMuX, expMuY;
+  int maximize = 0;
 };
 
 class ImpliedBoundPostsolveTest : public DualPostsolveTest,
@@ -294,7 +295,12 @@ class ImpliedBoundPostsolveTest : public DualPostsolveTest,
 
 TEST_P(ImpliedBoundPostsolveTest, MultiplierMovesBetweenTheBoundAndTheRow) {
   const ImpliedPostsolveCase &c = GetParam();
-  build({{0, 0}, {10, 10}, {0, 0}, {{{0, 1}, {1, 1}, -kInf, 1}, {{0, 1}, {1, -1}, -5, kInf}}});
+  build({{0, 0},
+         {10, 10},
+         {0, 0},
+         {{{0, 1}, {1, 1}, -kInf, 1}, {{0, 1}, {1, -1}, -5, kInf}},
+         {},
+         c.maximize});
   solve([&](OBX_context *ctx) {
     ASSERT_EQ(presolveAnalyze(ctx), 1);
     ctx->app_xLoPresolve[0] = c.presolveLo;
@@ -319,6 +325,8 @@ INSTANTIATE_TEST_SUITE_P(
         ImpliedPostsolveCase{"NegligibleMultiplierStays", 0, 1, 1, 1e-7, 0, 1, 0, 1e-7, 0},
         ImpliedPostsolveCase{"NearerTheLowerBoundStays", 0, 1, 0.2, 0.5, 0, 0.2, 0, 0.5, 0},
         ImpliedPostsolveCase{"FixedWithTheRowAtItsBound", 1, 1, 1, 0.5, 0, 1, 0.5, 0, -0.5},
+        ImpliedPostsolveCase{"MaximisingFixedWithTheRowAtItsBound", 1, 1, 1, -0.5, 0, 1, -0.5, 0,
+                             0.5, 1},
         ImpliedPostsolveCase{"FixedWithTheRowInsideTakesTheRowMultiplier", 1, 1, 1, 0.5, 0.2, 0.5,
                              0, 0.7, 0.2}),
     caseName<ImpliedPostsolveCase>);
