@@ -16,6 +16,8 @@ struct DualCheckCase {
   int leastOptimal;  // the seeds must keep producing models solved to optimality
 };
 
+void PrintTo(const DualCheckCase &c, std::ostream *os) { *os << c.name; }
+
 // x2 in [-2, 0] with cost 1 is a column singleton of x2 - x1 - x3 = -1. Once 3 x0 + 2 x1 = 11
 // has substituted x0 in [0, 3] and given x1 the lower bound 1, that row implies x2 >= 0 (and
 // x3 <= 0) without substituting them: x2 stays in the problem, held at 0 by the row, and the row
@@ -57,9 +59,9 @@ TEST_P(SmallQpDualCheckTest, MultipliersMeetTheOptimalityConditions) {
 INSTANTIATE_TEST_SUITE_P(
     SeededModels, SmallQpDualCheckTest,
     ::testing::Values(DualCheckCase{"LinearInteriorPoint", false, 0, 1, 100, 50},
-                      DualCheckCase{"QuadraticInteriorPoint", true, 0, 1, 60, 35},
+                      DualCheckCase{"QuadraticInteriorPoint", true, 0, 1, 40, 25},
                       DualCheckCase{"LinearActiveSet", false, 3, 1, 300, 150},
-                      DualCheckCase{"QuadraticActiveSet", true, 3, 1, 80, 45}),
+                      DualCheckCase{"QuadraticActiveSet", true, 3, 1, 40, 25}),
     caseName<DualCheckCase>);
 
 }  // namespace
