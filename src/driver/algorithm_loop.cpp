@@ -52,9 +52,10 @@ bool fatalFailure(const OBX_context *ctx) {
          (ctx->returnCode == OBX_RC_OUT_OF_MEMORY || ctx->returnCode == OBX_RC_FILE_ERROR);
 }
 
-// The last step of a finished solve: the multipliers of eliminated variables and constraints.
+// The last step of a finished solve: the multipliers of eliminated variables and constraints,
+// also when presolve ran with the option off (complementarity models are presolved anyway).
 int finish(OBX_context *ctx) {
-  if (ctx->status == kStatusFinished && ctx->presolve != 0)
+  if (ctx->status == kStatusFinished && (ctx->presolve != 0 || ctx->presolveData != nullptr))
     postsolveMultipliers(ctx, ctx->presolveData);
   return 1;
 }

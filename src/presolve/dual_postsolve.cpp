@@ -17,14 +17,13 @@ namespace {
 constexpr double kExactTol = 4.440892098500626e-16;  // 2^-51
 constexpr double kMultiplierTol = 1.0e-6;
 constexpr int32_t kElimDeduced = 2;
+constexpr int32_t kElimForcing = 3;
 constexpr int32_t kElimSubstituted = 5;
 constexpr int32_t kBndEqual = 4;
 constexpr int32_t kSideMaxActivity = 2;
 constexpr int32_t kSideMinActivity = 3;
 constexpr int32_t kChangedLower = 1;
 constexpr int32_t kChangedUpper = 2;
-
-enum class Place { kNone, kFixed, kNearLower, kNearUpper };
 
 uint64_t roomFor(int64_t n) { return n > 0 ? static_cast<uint64_t>(n) : 1; }
 
@@ -35,19 +34,6 @@ double &boundMultiplier(const OBX_context *ctx, double *lambda, int32_t j) {
 double sigma(const OBX_context *ctx) { return ctx->app_objGoal == 1 ? -1.0 : 1.0; }
 
 bool finite(const OBX_context *ctx, double b) { return fabs(b) < ctx->bndrange; }
-
-// Where x lies against the bounds lo and up.
-Place placeAgainst(const OBX_context *ctx, double x, double lo, double up) {
-  const bool hasLo = finite(ctx, lo);
-  const bool hasUp = finite(ctx, up);
-  if (hasLo && hasUp) {
-    if (nearlyEqual(lo, up, kExactTol)) return Place::kFixed;
-    return x - lo < up - x ? Place::kNearLower : Place::kNearUpper;
-  }
-  if (hasLo) return Place::kNearLower;
-  if (hasUp) return Place::kNearUpper;
-  return Place::kNone;
-}
 
 // Bound multiplier of j such that r[j] vanishes.
 void absorbGradient(const OBX_context *ctx, double *r, double *lambda, int32_t j) {
@@ -68,24 +54,23 @@ double rowCoefficient(const OBX_context *ctx, int32_t i, int32_t j) {
 }
 
 // The partner J of a doubleton substitution carried the bounds of I: when such a bound is
-// active, J's bound multiplier belongs to the row, and I's bound multiplier follows from it.
+// active (the sign of J's bound multiplier tells the side), J's bound multiplier belongs to the
+// row, and I's bound multiplier follows from it. A partner that the substitution fixed has no
+// record of its own: it takes its bound multiplier here.
 void retransferBound(OBX_context *ctx, const BoundTransferRecord &t, double *r, double *lambda) {
   const int32_t I = t.var;
   const int32_t J = t.partner;
   if (J < 0) return;
+  if (ctx->varEliminated[J] == 1 && ctx->varElimKind[J] == kElimDeduced) {
+    ctx->varEliminated[J] = 0;
+    absorbGradient(ctx, r, lambda, J);
+  }
   const int32_t row = t.row;
   const double L = rowCoefficient(ctx, row, I);
   const double K = rowCoefficient(ctx, row, J);
-  const double B = ctx->bndrange;
-  const double muJ = boundMultiplier(ctx, lambda, J);
-  const Place place = placeAgainst(ctx, ctx->app_x[J], t.partnerLower, t.partnerUpper);
-  const double s = sigma(ctx);
-  const bool lowerSide = place == Place::kFixed || place == Place::kNearLower ||
-                         (s * muJ < 0.0 && ctx->app_xLoBnds[J] <= -B);
-  const bool upperSide = place == Place::kFixed || place == Place::kNearUpper ||
-                         (s * muJ > 0.0 && ctx->app_xUpBnds[J] >= B);
-  const bool moved = (lowerSide && (t.changed & kChangedLower)) ||
-                     (upperSide && (t.changed & kChangedUpper));
+  const double s = sigma(ctx) * boundMultiplier(ctx, lambda, J);
+  const bool moved = (s < 0.0 && (t.changed & kChangedLower)) ||
+                     (s > 0.0 && (t.changed & kChangedUpper));
   if (!moved || K == 0.0) return;
   double &lambdaRow = lambda[row];
   double &muI = boundMultiplier(ctx, lambda, I);
@@ -115,6 +100,23 @@ void postsolveSubstitution(OBX_context *ctx, const PresolveData *pd, const Elimi
     retransferBound(ctx, pd->boundTransfers[rec.transferIndex], r, lambda);
 }
 
+// The forcing row that fixed each variable (index into forcingRows, -1 none): the first one in
+// push order that holds the variable while it was live. A variable fixed earlier by its bounds or
+// another record, or by an earlier forcing row, does not belong to a later one.
+void forcingRowOwners(const OBX_context *ctx, const PresolveData *pd, int32_t *owner) {
+  for (int32_t j = 0; j < ctx->app_n; j++) owner[j] = -1;
+  for (int32_t k = 0; pd != nullptr && k < pd->numForcingRows; k++) {
+    const ForcingRowRecord &rec = pd->forcingRows[k];
+    if (rec.side != kSideMaxActivity && rec.side != kSideMinActivity) continue;
+    for (int64_t p = ctx->jacRowStart[rec.row]; p < ctx->jacRowStart[rec.row + 1]; p++) {
+      const int32_t j = ctx->jacRowCols[p];
+      const bool live = ctx->varEliminated[j] == 0;
+      const bool fixedByForcing = ctx->varEliminated[j] == 1 && ctx->varElimKind[j] == kElimForcing;
+      if (ctx->jacRowValues[p] != 0.0 && owner[j] < 0 && (live || fixedByForcing)) owner[j] = k;
+    }
+  }
+}
+
 void gradient(OBX_context *ctx, double *r) {
   lagrangianGradient(ctx, ctx->app_n, ctx->app_m, ctx->app_nnzJ, ctx->app_jacIndexCons,
                      ctx->app_jacIndexVars, ctx->app_jac, ctx->app_objGrad, ctx->app_lambda,
@@ -131,22 +133,23 @@ void postsolveSingletonRow(OBX_context *ctx, const SingletonRowRecord &rec, doub
     ctx->varEliminated[v] = 0;
     absorbGradient(ctx, r, lambda, v);
   }
-  const Place place = placeAgainst(ctx, ctx->app_x[v], rec.newLower, rec.newUpper);
-  const bool atLower = (place == Place::kNearLower || place == Place::kFixed) && rec.lowerSet;
-  const bool atUpper = (place == Place::kFixed || place == Place::kNearUpper) && rec.upperSet;
-  if (!atLower && !atUpper) {
+  // The sign of the bound multiplier tells the active side (both sides meet for a fixed
+  // variable, and an unset side lies anywhere); the row takes it only where it gave that side.
+  double &muV = boundMultiplier(ctx, lambda, v);
+  const double s = sigma(ctx) * muV;
+  const bool fromRow = (s < 0.0 && rec.lowerSet) || (s > 0.0 && rec.upperSet);
+  if (!fromRow) {
     lambda[rec.row] = 0.0;
     return;
   }
-  double &muV = boundMultiplier(ctx, lambda, v);
   lambda[rec.row] = rec.coef != 0.0 ? muV / rec.coef : muV;
   addRow(ctx, rec.row, lambda[rec.row], r);
   r[v] -= muV;
   muV = 0.0;
 }
 
-void postsolveForcingRow(OBX_context *ctx, const ForcingRowRecord &rec, double *r,
-                         double *lambda) {
+void postsolveForcingRow(OBX_context *ctx, const ForcingRowRecord &rec, int32_t recordIndex,
+                         const int32_t *owner, double *r, double *lambda) {
   const int32_t row = rec.row;
   if (ctx->conEliminated[row] != 1) return;
   if (rec.side == kSideMaxActivity || rec.side == kSideMinActivity) {
@@ -155,22 +158,27 @@ void postsolveForcingRow(OBX_context *ctx, const ForcingRowRecord &rec, double *
     const bool atMax = rec.side == kSideMaxActivity;
     double value = equality ? (atMax ? s * DBL_MAX : -s * DBL_MAX) : 0.0;
     // The extreme ratio: smallest at maximum activity when minimizing, largest at minimum.
+    // Variables fixed before the row keep their multipliers to their own records.
     const bool takeMin = atMax == (s > 0.0);
+    bool owns = false;
     for (int64_t p = ctx->jacRowStart[row]; p < ctx->jacRowStart[row + 1]; p++) {
       const double a = ctx->jacRowValues[p];
-      if (a == 0.0) continue;
       const int32_t j = ctx->jacRowCols[p];
+      if (a == 0.0 || owner[j] != recordIndex) continue;
+      owns = true;
       double &mu = boundMultiplier(ctx, lambda, j);
       r[j] -= mu;
       mu = 0.0;
       const double q = -r[j] / a;
       value = takeMin ? fmin(value, q) : fmax(value, q);
     }
+    // A row whose variables were all fixed before it needs no multiplier.
+    if (!owns) value = 0.0;
     lambda[row] = value;
     addRow(ctx, row, value, r);
     for (int64_t p = ctx->jacRowStart[row]; p < ctx->jacRowStart[row + 1]; p++) {
-      if (ctx->jacRowValues[p] == 0.0) continue;
       const int32_t j = ctx->jacRowCols[p];
+      if (ctx->jacRowValues[p] == 0.0 || owner[j] != recordIndex) continue;
       boundMultiplier(ctx, lambda, j) = -r[j];
       ctx->varEliminated[j] = 0;
       r[j] = 0.0;
@@ -198,8 +206,10 @@ void postsolveImpliedBound(OBX_context *ctx, const ImpliedBoundRecord &rec, doub
     upperTest = up - x <= x - lo;
     lowerTest = !upperTest && rec.side < 0;
   } else if (fixed) {
-    lowerTest = muV < -kMultiplierTol && rec.side < 0;
-    upperTest = !lowerTest && muV > kMultiplierTol;
+    // The sign in the convention of a minimisation tells the side.
+    const double s = sigma(ctx) * muV;
+    lowerTest = s < -kMultiplierTol && rec.side < 0;
+    upperTest = !lowerTest && s > kMultiplierTol;
   } else if (hasUp) {
     upperTest = true;
   } else if (hasLo) {
@@ -246,6 +256,8 @@ void postsolveMultipliers(OBX_context *ctx, PresolveData *presolve) {
   if (m > 0 && ctx->conEliminated) memcpy(conMarks.get(), ctx->conEliminated, sizeof(int32_t) * m);
   TempArray<double> r(ctx, roomFor(n));
   gradient(ctx, r.get());
+  TempArray<int32_t> owner(ctx, roomFor(n));
+  forcingRowOwners(ctx, presolve, owner.get());
 
   int32_t popped = 0;
   PostsolveStack *stack = presolve ? presolve->stack : nullptr;
@@ -266,8 +278,8 @@ void postsolveMultipliers(OBX_context *ctx, PresolveData *presolve) {
                               lambda);
         break;
       case kPostsolveForcingRow:
-        postsolveForcingRow(ctx, *static_cast<const ForcingRowRecord *>(op->record), r.get(),
-                            lambda);
+        postsolveForcingRow(ctx, *static_cast<const ForcingRowRecord *>(op->record),
+                            op->recordIndex, owner.get(), r.get(), lambda);
         break;
       case kPostsolveSubstitution:
         postsolveSubstitution(ctx, presolve, *static_cast<const EliminationRecord *>(op->record),

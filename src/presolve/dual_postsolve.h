@@ -18,7 +18,9 @@ void postsolveMultipliers(OBX_context *ctx, PresolveData *presolve);
 // that each one changes in lambda.
 void postsolveSingletonRow(OBX_context *ctx, const SingletonRowRecord &rec, double *r,
                            double *lambda);
-void postsolveForcingRow(OBX_context *ctx, const ForcingRowRecord &rec, double *r,
-                         double *lambda);
+// owner[j] is the index of the forcing record that fixed variable j (-1 none); the record of
+// index recordIndex gives multipliers only to its own variables.
+void postsolveForcingRow(OBX_context *ctx, const ForcingRowRecord &rec, int32_t recordIndex,
+                         const int32_t *owner, double *r, double *lambda);
 void postsolveImpliedBound(OBX_context *ctx, const ImpliedBoundRecord &rec, double *r,
                            double *lambda);

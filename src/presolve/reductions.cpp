@@ -264,10 +264,12 @@ double impliedLower(const OBX_context *ctx, RowActivityCache &rows, int32_t j, i
 }
 
 // Implied-free test of column singleton j in row u: bounds that the row implies are dropped
-// from the presolve bounds (unless honoured) and kept in the tight ones. The substitution solves
-// the relaxation, where an integer variable is continuous: its side counts as implied only where
-// the implied bound is integral, else the relaxation's value of j would break the tight bound.
-bool isImpliedFree(OBX_context *ctx, RowActivityCache &rows, int32_t j, int32_t u, double a) {
+// from the presolve bounds (unless honoured), and tightLo and tightUp take the tight bounds that
+// the row implies. The substitution solves the relaxation, where an integer variable is
+// continuous: its side counts as implied only where the implied bound is integral, else the
+// relaxation's value of j would break the tight bound.
+bool isImpliedFree(OBX_context *ctx, RowActivityCache &rows, int32_t j, int32_t u, double a,
+                   double *tightLo, double *tightUp) {
   double &preLo = ctx->app_xLoPresolve[j];
   double &preUp = ctx->app_xUpPresolve[j];
   if (!isLinearRow(ctx, u)) return !isFinite(ctx, preLo) && !isFinite(ctx, preUp);
@@ -285,7 +287,7 @@ bool isImpliedFree(OBX_context *ctx, RowActivityCache &rows, int32_t j, int32_t 
         rows.boundChanged(u, a, true, preLo, -big);
         preLo = -big;
       }
-      ctx->app_xLoTight[j] = fmax(ctx->app_xLoTight[j], tight);
+      *tightLo = fmax(*tightLo, tight);
     }
   }
   bool upperFree = !isFinite(ctx, preUp);
@@ -298,7 +300,7 @@ bool isImpliedFree(OBX_context *ctx, RowActivityCache &rows, int32_t j, int32_t 
         rows.boundChanged(u, a, false, preUp, big);
         preUp = big;
       }
-      ctx->app_xUpTight[j] = fmin(ctx->app_xUpTight[j], tight);
+      *tightUp = fmin(*tightUp, tight);
     }
   }
   return lowerFree && upperFree;
@@ -416,12 +418,20 @@ int presolveColumnSingletons(OBX_context *ctx, PresolveData *pd, int32_t pass, c
     const int32_t u = conOf[j];
     const double a = coefOf[j];
     if (colCount[j] != 1 || u < 0 || ctx->conEliminated[u] != 0 || a == 0.0) continue;
-    if (!isImpliedFree(ctx, rows, j, u, a)) continue;
+    double tightLo = ctx->app_xLoTight[j];
+    double tightUp = ctx->app_xUpTight[j];
+    if (!isImpliedFree(ctx, rows, j, u, a, &tightLo, &tightUp)) continue;
     const int32_t kind = ctx->app_cBndType[u];
     const bool substitute =
         kind == kBndEqual || ((kind == kBndLowerOnly || kind == kBndUpperOnly) &&
                               objectivePushesToSide(ctx, objOf[j], a, kind));
-    if (substitute && ctx->n >= 2) substituteSingleton(ctx, pd, j, u, a, objOf[j]);
+    if (!substitute || ctx->n < 2) continue;
+    substituteSingleton(ctx, pd, j, u, a, objOf[j]);
+    // The row's bounds on j go with the substitution's record. A variable left in the problem
+    // keeps its tight bounds: meeting ones would fix it with no record of the row, and its bound
+    // multiplier would land on a bound that is not active.
+    ctx->app_xLoTight[j] = tightLo;
+    ctx->app_xUpTight[j] = tightUp;
   }
   return 0;
 }

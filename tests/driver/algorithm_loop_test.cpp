@@ -154,6 +154,37 @@ INSTANTIATE_TEST_SUITE_P(Status, PostsolveTest, ::testing::Values(5, 4),
                                                   : std::string("NotFinished");
                          });
 
+// A model with complementarity pairs and linear rows is presolved also with presolve 0: x2,
+// fixed at 3 by its bounds, is removed, and its bound multiplier balances its cost 2 and the
+// row multiplier 0.5 that the run left.
+TEST(PostsolveWithPresolveOffTest, RecoversTheMultipliersOfWhatPresolveRemoved) {
+  ModelContext h;
+  testHooks.continuousAlgorithm = [](OBX_context *c, int) {
+    c->status = 5;
+    c->returnCode = 0;
+    c->lambda[0] = 0.5;
+  };
+  ASSERT_EQ(OB_add_vars(h, 3, nullptr), 0);
+  const double lo[3] = {0.0, 0.0, 3.0}, up[3] = {10.0, 10.0, 3.0};
+  ASSERT_EQ(OB_set_var_lobnds_all(h, lo), 0);
+  ASSERT_EQ(OB_set_var_upbnds_all(h, up), 0);
+  const int types[1] = {OB_CCTYPE_VAR}, first[1] = {0}, second[1] = {1};
+  ASSERT_EQ(OB_set_compcons(h, 1, types, first, second), 0);
+  int row = -1;
+  ASSERT_EQ(OB_add_con(h, &row), 0);
+  ASSERT_EQ(OB_set_con_lobnd(h, row, 4.0), 0);
+  const int vars[2] = {0, 2};
+  const double coefs[2] = {1.0, 1.0};
+  ASSERT_EQ(OB_add_con_linear_struct_one(h, 2, row, vars, coefs), 0);
+  ASSERT_EQ(OB_add_obj_linear_term(h, 2, 2.0), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "presolve", 0), 0);
+  OB_solve(h);
+  testHooks.continuousAlgorithm = nullptr;
+  ASSERT_EQ(h->varEliminated[2], -1);
+  EXPECT_EQ(h->app_lambda[0], 0.5);
+  EXPECT_EQ(h->app_lambda[1 + 2], -2.5);
+}
+
 // Crossover decision after a finished barrier run.
 struct CrossCase {
   const char *name;

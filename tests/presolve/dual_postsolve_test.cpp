@@ -103,6 +103,43 @@ INSTANTIATE_TEST_SUITE_P(
                       SingletonRowCase{"AtItsOwnBound", 0, 1, -1, 0, -1}),
     caseName<SingletonRowCase>);
 
+// One variable x0 with a singleton row lo <= x0 <= up over it (x1 keeps a second variable live):
+// the sign of the bound multiplier tells the active side, and the row takes the multiplier only
+// when it gave that side.
+struct SingletonSideCase {
+  const char *name;
+  double xLo, xUp, rowLo, rowUp, cost;
+  double x, mu;  // the point of the run; mu is 0 when presolve removed x0
+  double rowMultiplier, boundMultiplier;
+};
+
+class SingletonRowSideTest : public DualPostsolveTest,
+                             public ::testing::WithParamInterface<SingletonSideCase> {};
+
+TEST_P(SingletonRowSideTest, RowTakesTheMultiplierOfTheSideItGave) {
+  const SingletonSideCase &c = GetParam();
+  build({{c.xLo, 0}, {c.xUp, 1}, {c.x, 0}, {{{0}, {1}, c.rowLo, c.rowUp}}, {c.cost}});
+  solve([&](OBX_context *ctx) {
+    ASSERT_EQ(presolveAnalyze(ctx), 1);
+    ASSERT_EQ(ctx->conElimKind[0], 1);
+    setSolution(ctx, {c.x, 0}, {0, c.mu, 0});
+    postsolveMultipliers(ctx, ctx->presolveData);
+    EXPECT_DOUBLE_EQ(ctx->app_lambda[0], c.rowMultiplier);
+    EXPECT_DOUBLE_EQ(mu(ctx, 0), c.boundMultiplier);
+    expectStationary(ctx);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SingletonRows, SingletonRowSideTest,
+    ::testing::Values(
+        // Fixed at 7 by the row's lower side, and pushed up against its own upper bound 7.
+        SingletonSideCase{"FixedVariableAtItsOwnBound", 0, 7, 7, 8, -1, 7, 0, 0, 1},
+        // The unset lower side -10 lies far off: x0 sits on its own lower bound 0.
+        SingletonSideCase{"OwnBoundUnderALooserRowSide", 0, 10, -10, 3, 1, 0, -1, 0, -1},
+        SingletonSideCase{"RowSideUnderItsOwnBound", 0, 10, 2, 30, 1, 2, -1, -1, 0}),
+    caseName<SingletonSideCase>);
+
 // x + y forced to one end (x, y in [0, 1]); z <= 5 is a singleton row.
 struct ForcingCase {
   const char *name;
@@ -148,26 +185,109 @@ INSTANTIATE_TEST_SUITE_P(
         ForcingCase{"MaximisingTakesTheOtherExtreme", 2, kInf, 1, 2, 1, 0, -1, -2}),
     caseName<ForcingCase>);
 
-TEST_F(DualPostsolveTest, DoubletonBoundMultiplierReturnsToTheSubstitutedVariable) {
-  // w - f = 0 with w in [0, 3] (cost -1) substituted: f carries its upper bound 3.
-  build({{0, 1, 0}, {3, 10, 10}, {1, 1, 1}, {{{0, 1}, {1, -1}, 0, 0}, {{1, 2}, {1, 1}, 5, kInf}}, {-1}});
+TEST_F(DualPostsolveTest, ForcingRowLeavesVariablesFixedBeforeItToTheirOwnRecords) {
+  // x0 fixed at 0 by its bounds; x0 - x3 <= -2 becomes the bound x3 >= 2; x0 + x1 + x2 >= 2
+  // forces x1 and x2 to 1. Only x3 (cost 1) stays, on the bound the singleton row gave.
+  build({{0, 0, 0, 0},
+         {0, 1, 1, 10},
+         {0, 1, 1, 2},
+         {{{0, 1, 2}, {1, 1, 1}, 2, kInf}, {{0, 3}, {1, -1}, -kInf, -2}},
+         {0, -1, -1, 1}});
   solve([&](OBX_context *ctx) {
     ASSERT_EQ(presolveAnalyze(ctx), 1);
-    ASSERT_EQ(ctx->varElimKind[0], 5);
-    setSolution(ctx, {3, 3, 2}, {0, 0, 0, 1, 0});
+    ASSERT_EQ(ctx->varEliminated[0], -1);
+    ASSERT_EQ(ctx->conElimKind[0], 2);
+    ASSERT_EQ(ctx->conElimKind[1], 1);
+    setSolution(ctx, {0, 1, 1, 2}, {0, 0, 0, 0, 0, -1});
     postsolveMultipliers(ctx, ctx->presolveData);
     EXPECT_DOUBLE_EQ(ctx->app_lambda[0], 0.0);
-    EXPECT_DOUBLE_EQ(mu(ctx, 0), 1.0);
-    EXPECT_DOUBLE_EQ(mu(ctx, 1), 0.0);
+    EXPECT_DOUBLE_EQ(ctx->app_lambda[1], 1.0);
+    EXPECT_DOUBLE_EQ(mu(ctx, 0), -1.0);
+    EXPECT_DOUBLE_EQ(mu(ctx, 1), 1.0);
+    EXPECT_DOUBLE_EQ(mu(ctx, 2), 1.0);
+    EXPECT_DOUBLE_EQ(mu(ctx, 3), 0.0);
     expectStationary(ctx);
   });
 }
+
+TEST_F(DualPostsolveTest, ForcingEqualityOverVariablesFixedBeforeItNeedsNoMultiplier) {
+  // x0 + x1 >= 2 forces both to 1; the equality x0 + x1 = 2 after it is then forcing too.
+  build({{0, 0, 0},
+         {1, 1, 10},
+         {1, 1, 1},
+         {{{0, 1}, {1, 1}, 2, kInf}, {{0, 1}, {1, 1}, 2, 2}},
+         {-1, -2}});
+  solve([&](OBX_context *ctx) {
+    ASSERT_EQ(presolveAnalyze(ctx), 1);
+    ASSERT_EQ(ctx->conElimKind[0], 2);
+    ASSERT_EQ(ctx->conElimKind[1], 2);
+    setSolution(ctx, {1, 1, 1}, {0, 0, 0, 0, 0});
+    postsolveMultipliers(ctx, ctx->presolveData);
+    EXPECT_DOUBLE_EQ(ctx->app_lambda[1], 0.0);
+    EXPECT_DOUBLE_EQ(mu(ctx, 0), 1.0);
+    EXPECT_DOUBLE_EQ(mu(ctx, 1), 2.0);
+    expectStationary(ctx);
+  });
+}
+
+// w = x0 substituted through its doubleton row 0 with f = x1, which carries a bound of w: the
+// sign of f's bound multiplier tells whether that bound or f's own one is active.
+struct PartnerCase {
+  const char *name;
+  LinearModel model;
+  std::vector<double> x, lambda;  // the point of the run (rows, then bounds)
+  int partnerKind;                // varElimKind of f after presolve
+  double rowMultiplier, muW, muF;
+};
+
+class DoubletonPartnerTest : public DualPostsolveTest,
+                             public ::testing::WithParamInterface<PartnerCase> {};
+
+TEST_P(DoubletonPartnerTest, RowTakesThePartnersMultiplierOnlyAtTheCarriedBound) {
+  const PartnerCase &c = GetParam();
+  build(c.model);
+  solve([&](OBX_context *ctx) {
+    ASSERT_EQ(presolveAnalyze(ctx), 1);
+    ASSERT_EQ(ctx->varElimKind[0], 5);
+    ASSERT_EQ(ctx->varElimKind[1], c.partnerKind);
+    setSolution(ctx, c.x, c.lambda);
+    postsolveMultipliers(ctx, ctx->presolveData);
+    EXPECT_DOUBLE_EQ(ctx->app_lambda[0], c.rowMultiplier);
+    EXPECT_DOUBLE_EQ(mu(ctx, 0), c.muW);
+    EXPECT_DOUBLE_EQ(mu(ctx, 1), c.muF);
+    expectStationary(ctx);
+  });
+}
+
+// w - f = 0 with w in [0, 3] (cost -1): f in [1, 10] carries the upper bound 3 and stays.
+const LinearModel kCarriedUpper{
+    {0, 1, 0}, {3, 10, 10}, {1, 1, 1}, {{{0, 1}, {1, -1}, 0, 0}, {{1, 2}, {1, 1}, 5, kInf}}, {-1}};
+// x0 - x1 + x2 = 0 becomes x1 = x0 + 1 once x2 + x3 >= 2 has forced x2 to 1: x0 in [0, inf)
+// gives x1 in [-5, 1] the lower bound 1, which fixes it (no record of its own); x4 stays.
+LinearModel fixedPartner(double cost) {
+  return {{0, -5, 0, 0, 0},
+          {kInf, 1, 1, 1, 1},
+          {0, 1, 1, 1, 0},
+          {{{0, 1, 2}, {1, -1, 1}, 0, 0}, {{2, 3}, {1, 1}, 2, kInf}},
+          {0, cost}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Partners, DoubletonPartnerTest,
+    ::testing::Values(
+        PartnerCase{"CarriedUpperBound", kCarriedUpper, {3, 3, 2}, {0, 0, 0, 1, 0}, 0, 0, 1, 0},
+        PartnerCase{"FixedAtTheCarriedLowerBound", fixedPartner(1), {0, 1, 1, 1, 0},
+                    std::vector<double>(7, 0.0), 2, 1, -1, 0},
+        PartnerCase{"FixedAtItsOwnUpperBound", fixedPartner(-1), {0, 1, 1, 1, 0},
+                    std::vector<double>(7, 0.0), 2, 0, 0, 1}),
+    caseName<PartnerCase>);
 
 // x + y <= 1 implied the bound of x (record side +1); x - y >= -5 is a second row.
 struct ImpliedPostsolveCase {
   const char *name;
   double presolveLo, presolveUp, x, mu, rowMultiplier, rowValue;
   double expRow, expMuX, expMuY;
+  int maximize = 0;
 };
 
 class ImpliedBoundPostsolveTest : public DualPostsolveTest,
@@ -175,7 +295,12 @@ class ImpliedBoundPostsolveTest : public DualPostsolveTest,
 
 TEST_P(ImpliedBoundPostsolveTest, MultiplierMovesBetweenTheBoundAndTheRow) {
   const ImpliedPostsolveCase &c = GetParam();
-  build({{0, 0}, {10, 10}, {0, 0}, {{{0, 1}, {1, 1}, -kInf, 1}, {{0, 1}, {1, -1}, -5, kInf}}});
+  build({{0, 0},
+         {10, 10},
+         {0, 0},
+         {{{0, 1}, {1, 1}, -kInf, 1}, {{0, 1}, {1, -1}, -5, kInf}},
+         {},
+         c.maximize});
   solve([&](OBX_context *ctx) {
     ASSERT_EQ(presolveAnalyze(ctx), 1);
     ctx->app_xLoPresolve[0] = c.presolveLo;
@@ -200,6 +325,8 @@ INSTANTIATE_TEST_SUITE_P(
         ImpliedPostsolveCase{"NegligibleMultiplierStays", 0, 1, 1, 1e-7, 0, 1, 0, 1e-7, 0},
         ImpliedPostsolveCase{"NearerTheLowerBoundStays", 0, 1, 0.2, 0.5, 0, 0.2, 0, 0.5, 0},
         ImpliedPostsolveCase{"FixedWithTheRowAtItsBound", 1, 1, 1, 0.5, 0, 1, 0.5, 0, -0.5},
+        ImpliedPostsolveCase{"MaximisingFixedWithTheRowAtItsBound", 1, 1, 1, -0.5, 0, 1, -0.5, 0,
+                             0.5, 1},
         ImpliedPostsolveCase{"FixedWithTheRowInsideTakesTheRowMultiplier", 1, 1, 1, 0.5, 0.2, 0.5,
                              0, 0.7, 0.2}),
     caseName<ImpliedPostsolveCase>);
