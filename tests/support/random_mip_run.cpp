@@ -10,10 +10,10 @@ namespace random_mip {
 
 namespace {
 
-// Integer points are exact; a continuous part is as exact as its solve's tolerances allow, and
-// at a flat optimum its value moves by more than 1e-6.
+// Integer data make the value of an integer point an integer, which the default relative gap
+// 1e-4 cannot hide at these sizes; with continuous variables the search stops within that gap.
 constexpr double kValueTol = 1e-6;
-constexpr double kMixedValueTol = 1e-5;
+constexpr double kMixedValueTol = 1e-4;
 // Every node explored: with an incumbent, or without one (the model has no integer point).
 constexpr int kExploredFeasible = -403;
 constexpr int kExploredInfeasible = -413;
