@@ -12,6 +12,13 @@
 #include "support/random_mip.h"
 #include "support/random_mip_run.h"
 
+// CoinUtils' presolve, run by Clp's initial dual solve, loses small arrays of two of its
+// reductions on some of the generated models (implied free columns, doubleton rows); the leak
+// checker of the sanitizer build is told so, and only so.
+extern "C" const char *__lsan_default_suppressions() {
+  return "leak:implied_free_action::presolve\nleak:presolve_dupmajor\n";
+}
+
 namespace {
 
 constexpr double kInf = OBX_INFBOUND;
