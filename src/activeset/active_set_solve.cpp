@@ -506,6 +506,9 @@ Pass meritTest(LoopRecord &L, bool lpStep) {
       } else {
         if (ctx->quasiNewtonOn) std::copy(as->asStep, as->asStep + n, as->asLastStep);
         asAcceptStep(ctx);
+        // An MISQP continuation lets its first step through whatever its merit; the steps
+        // after it are judged again, or the run could cycle to its limits.
+        as->asMisqpContinues = 0;
         accepted = true;
         break;
       }

@@ -232,8 +232,9 @@ int handOver(OBX_context *ctx) {
     code = testHooks.solveDriver(ctx, mip, x, lambda, 0, obj, nullptr, nullptr, nullptr, nullptr,
                                  nullptr, nullptr);
   else if (mip)
-    code =
-        OBX_mip_solve(ctx, x, lambda, 0, obj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    // The mixed-integer solve hands its user pointer to every evaluation it makes itself.
+    code = OBX_mip_solve(ctx, x, lambda, 0, obj, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         ctx->userParams);
   else
     code = OBX_solve(ctx, x, lambda, 0, obj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   if (mip) {

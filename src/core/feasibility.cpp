@@ -78,3 +78,18 @@ double maxBoundViolation(OBX_context *ctx, int32_t n, int32_t m, const double *x
   *conMax = cons;
   return std::max(vars, cons);
 }
+
+double maxPointViolation(OBX_context *ctx, const double *x, const double *c) {
+  const int32_t n = ctx->app_n;
+  double varMax = 0.0, conMax = 0.0;
+  double worst = maxBoundViolation(ctx, n, ctx->app_m, x, ctx->app_xLoBnds, ctx->app_xUpBnds, c,
+                                   ctx->app_cLoBnds, ctx->app_cUpBnds, &varMax, &conMax);
+  if (ctx->app_compConsIndex1 == nullptr || ctx->app_compConsIndex2 == nullptr) return worst;
+  for (int32_t k = 0; k < ctx->app_numCompCons; k++) {
+    const int32_t u = ctx->app_compConsIndex1[k];
+    const int32_t v = ctx->app_compConsIndex2[k];
+    if (u < 0 || u >= n || v < 0 || v >= n) continue;
+    worst = std::max(worst, std::min(x[u], x[v]));
+  }
+  return worst;
+}

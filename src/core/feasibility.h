@@ -23,3 +23,7 @@ double sumBoundViolation(OBX_context *ctx, int32_t n, int32_t m, const double *x
 double maxBoundViolation(OBX_context *ctx, int32_t n, int32_t m, const double *x,
                          const double *xLo, const double *xUp, const double *c, const double *cLo,
                          const double *cUp, double *varMax, double *conMax);
+
+// Largest violation of the user's problem at (x, c): its variable and constraint bounds and its
+// complementarity pairs (min(x_a, x_b) of a pair, at least 0).
+double maxPointViolation(OBX_context *ctx, const double *x, const double *c);

@@ -1,6 +1,5 @@
-// The separators and root generators of this build, in the table the separation rounds and the
-// root derivation dispatch through. An entry left NULL is a family whose routine is not built
-// yet; the round skips it.
+// The separators and root generators, in the table the separation rounds and the root
+// derivation dispatch through.
 #include "cuts/clique_cuts.h"
 #include "cuts/knapsack_cover.h"
 #include "cuts/knapsack_separation.h"

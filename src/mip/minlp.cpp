@@ -102,14 +102,6 @@ bool nodeCallbackSet(const OBX_context *ctx) {
   return ctx->mipNodeCallback != nullptr || ctx->mipNodeCallback64 != nullptr;
 }
 
-// A method that this build does not contain: the solve ends as an internal error.
-int methodUnavailable(MINLPdata *minlp, const char *what) {
-  logPrintf(minlp->context, "ERROR: %s (mip_method=%d) is not available in this build.\n", what,
-            minlp->context->mip_method);
-  minlp->state = kMinlpFailed;
-  return OBX_RC_INTERNAL_ERROR;
-}
-
 bool leastSquares(const OBX_context *ctx) { return ctx->isLsq && ctx->app_r > 0; }
 
 // Under the current interface, first derivatives that could not be evaluated at the start point
@@ -269,7 +261,6 @@ int MINLPrun(MINLPdata *minlp, double *x, double *lambda, int evalStatus, double
           minlp->state = kMinlpMethodRunning;
           break;
         }
-        if (!misqp) return methodUnavailable(minlp, "The selected mixed-integer method");
         logPrintf(ctx,
                   "Ombrix using Mixed-Integer Sequential Quadratic Programming (MISQP) method.\n");
         minlp->misqp = MISQPcreate(ctx, minlp->debug, minlp->debugFile, minlp, minlp->xLoBnds,

@@ -204,10 +204,7 @@ int MINLPheurSearch(MINLPheuristic *heur, MINLPdata *minlp, MINLPnode *node,
         break;
       case kHeurTestRounded: {
         const double *slot = heur->ring[heur->ringIndex];
-        double varViol = 0.0, conViol = 0.0;
-        const double viol =
-            maxBoundViolation(ctx, n, ctx->app_m, slot, ctx->app_xLoBnds, ctx->app_xUpBnds,
-                              heur->cons, ctx->app_cLoBnds, ctx->app_cUpBnds, &varViol, &conViol);
+        const double viol = maxPointViolation(ctx, slot, heur->cons);
         if (heur->debug == 1 && heur->debugFile)
           fprintf(heur->debugFile,
                   "Rounding heuristic solution computed a point where\n  f(x) = %24.16e, |c| = "

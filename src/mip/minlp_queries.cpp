@@ -96,11 +96,7 @@ int32_t MINLPcheckPoint(MINLPdata *minlp, const double *x, const double * /*lamb
     if (isIntegerType(ctx->app_varType[j]) && !isIntegral(&k, ctx->mip_integer_tol, x[j]))
       return 0;
   }
-  double varMax = 0.0;
-  double conMax = 0.0;
-  const double violation =
-      maxBoundViolation(ctx, ctx->app_n, ctx->app_m, x, ctx->app_xLoBnds, ctx->app_xUpBnds, c,
-                        ctx->app_cLoBnds, ctx->app_cUpBnds, &varMax, &conMax);
+  const double violation = maxPointViolation(ctx, x, c);
   if (violation > kPointFeasTol) return 0;
   *absFeasErr = violation;
   *relFeasErr = 0.0;

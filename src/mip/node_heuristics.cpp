@@ -40,12 +40,6 @@ bool isIntegerVar(const OBX_context *ctx, int32_t j) {
   return t == OBX_VARTYPE_INTEGER || t == OBX_VARTYPE_BINARY;
 }
 
-double largestViolation(OBX_context *ctx, const double *x, const double *c) {
-  double varMax = 0.0, conMax = 0.0;
-  return maxBoundViolation(ctx, ctx->app_n, ctx->app_m, x, ctx->app_xLoBnds, ctx->app_xUpBnds, c,
-                           ctx->app_cLoBnds, ctx->app_cUpBnds, &varMax, &conMax);
-}
-
 // Nearer integer of u, floor on ties.
 double nearest(double u) {
   const double f = floor(u);
@@ -151,7 +145,7 @@ int NODEround(NODEroundState *round, MINLPdata *minlp, MINLPnode *node, MINLPlin
         if (callbackForFC(ctx, x, obj, c, objGrad, jac, userParams) != 0) return -1;
         break;
       case kRoundDecide: {
-        const double v = largestViolation(ctx, x, c);
+        const double v = maxPointViolation(ctx, x, c);
         if (round->debug == 1 && round->debugFile)
           fprintf(round->debugFile,
                   "Rounding heuristic computed a point where\n  f(x) = %24.16e, |c| = %16.8e\n",

@@ -134,6 +134,10 @@ void setOptions(OBX_context *ctx, OBX_context *sub, const MINLPnode *node, int32
   } else {
     sub->simplex_maxit = 0;
   }
+  // A node's presolve makes only reductions that stay valid when its bounds change for the next
+  // node: none from row activity, and integer variables fixed only where all of them are fixed.
+  sub->nodePresolveLimited = 1;
+  sub->nodeFixIntegers = node->fixedInt && !borrowed ? 1 : 0;
   sub->bar_refinement = 1;
   sub->datacheck = 0;
   sub->derivcheck = 0;

@@ -321,13 +321,13 @@ int run_minlp_tree_search(OBX_context *ctx, const MINLPlinCons *store) {
       tree_search_thread_count(ctx->mip_numthreads, ctx->numthreads, omp_get_num_procs());
   parameters.number_of_threads = threads;
   parameters.max_tasks_per_time_stamp = threads == 1 ? 1 : 2 * threads;
-  // A node selection that the search cannot split by (depth first) is refused before it starts,
-  // instead of failing on a worker at the first split.
+  // A node selection that the search cannot split by is refused before it starts, instead of
+  // failing on a worker at the first split.
   try {
     ombrix::split_limits(ctx->mip_selectrule, 0, threads);
   } catch (const std::invalid_argument &e) {
     logPrintf(ctx, "ERROR: %s\n", e.what());
-    logPrintf(ctx, "       Branch and Bound with mip_method 1 selects nodes by rule 2 or 3.\n");
+    logPrintf(ctx, "       Branch and Bound with mip_method 1 selects nodes by rule 1, 2 or 3.\n");
     return OBX_RC_BAD_PARAM;
   }
   if (threads == 1)

@@ -363,7 +363,9 @@ int presolveImpliedBounds(OBX_context *ctx, PresolveData *pd, const double *rowV
         if (lowerStepSide) minAct = minRest + a * (a > 0.0 ? lo : up);
       }
       if (lo <= up) continue;
-      if (nearlyEqual(lo, up, ctx->feastol) == 0) return reportCrossedBounds(ctx, pd, k, up, lo);
+      // Near zero the relative test alone would call a crossing by rounding error infeasible.
+      if (nearlyEqual(lo, up, ctx->feastol) == 0 && lo - up > feasTol(ctx))
+        return reportCrossedBounds(ctx, pd, k, up, lo);
       // Within the feasibility tolerance: the bound just set takes the other one's value.
       const int32_t side = lowerStepSide != 0 ? lowerStepSide : upperStepSide;
       if (side == 0) continue;

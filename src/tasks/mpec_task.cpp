@@ -11,6 +11,7 @@
 #include "linalg/blas.h"
 #include "ombrix.h"
 #include "tasks/node_nlpbb.h"
+#include "tasks/rounding.h"
 #include "tasks/sub_context.h"
 #include "tasks/sub_mip_task.h"
 #include "treesearch/nlp_statistics.h"
@@ -73,7 +74,9 @@ void MpecTask::run() {
 
   std::shared_ptr<Solution> solution;
   std::shared_ptr<treesearch::AbstractSolution> best;
-  if (is_feasible_return_code(rc)) {
+  // The reformulated solve knows the root's integer variables only through its pairs: its point
+  // is an integer point only when they say so.
+  if (is_feasible_return_code(rc) && integers_integral(gd.get_root_context(), sub->app_x)) {
     solution = std::make_shared<Solution>(&gd, sub, "MPEC");
     best = tsd.solution_pool_->get_best_solution();
   }

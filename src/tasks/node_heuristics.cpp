@@ -179,10 +179,7 @@ std::shared_ptr<Solution> run_rounding_heuristics(SubtreeTaskNLPBB &task, int ki
     return nullptr;
 
   if (oc->mip_rounding == kRoundingOnly) {
-    double varViolation = 0.0, conViolation = 0.0;
-    const double v = maxBoundViolation(oc, n, m, y.data(), oc->app_xLoBnds, oc->app_xUpBnds,
-                                       c.data(), oc->app_cLoBnds, oc->app_cUpBnds, &varViolation,
-                                       &conViolation);
+    const double v = maxPointViolation(oc, y.data(), c.data());
     if (!(v <= kRoundingOnlyTolerance)) return nullptr;
     return std::make_shared<Solution>(&gd, y.data(), c.data(), f, v, 0.0, tag);
   }

@@ -29,4 +29,14 @@ std::vector<double> roundAndFixIntegers(const OBX_context *context, const double
   return y;
 }
 
+bool integers_integral(const OBX_context *context, const double *x) {
+  const int32_t *types = context->app_varType;
+  if (types == nullptr) return true;
+  for (int32_t j = 0; j < context->app_n; ++j) {
+    if (types[j] != 1 && types[j] != 2) continue;
+    if (!(std::fabs(x[j] - round_nearest(x[j])) <= context->mip_integer_tol)) return false;
+  }
+  return true;
+}
+
 }  // namespace ombrix

@@ -23,4 +23,8 @@ inline double round_nearest(double x) {
 // keep their values.
 std::vector<double> roundAndFixIntegers(const OBX_context *context, const double *x);
 
+// True when every integer or binary variable of context has a value in x within
+// mip_integer_tol of an integer.
+bool integers_integral(const OBX_context *context, const double *x);
+
 }  // namespace ombrix

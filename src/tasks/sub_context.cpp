@@ -140,6 +140,10 @@ OBX_context *create_sub_context(SubSolveCallbackData *data, const NodeNLPBB *nod
 
     sub->mipRootSub = 0;
     sub->mipLinearSub = 0;
+    // The sub-context is re-solved under the bounds of later nodes: its presolve makes no
+    // reduction from row activity and fixes no integer variable.
+    sub->nodePresolveLimited = 1;
+    sub->nodeFixIntegers = 0;
     if (linear) {
       OB_set_int_param(sub, kParamAlgorithm, root->mip_lpalg);
       sub->mipLinearSub = 1;

@@ -129,7 +129,8 @@ treesearch::DfsLimits split_limits(int32_t select_rule, int64_t task_id, int64_t
   treesearch::DfsLimits limits;
   if (select_rule == 2 || (select_rule == 3 && task_id < threads)) {
     limits.max_relative_depth = 0;
-  } else if (select_rule == 3) {
+  } else if (select_rule == 1 || select_rule == 3) {
+    // A dive along the last-created child; depth first (1) splits off every other child so.
     limits.max_younger_siblings = 0;
   } else {
     throw std::invalid_argument("Invalid value for 'mip_nSelectRule': '" +

@@ -29,7 +29,8 @@ constexpr int32_t kOutOfMemory = -503;
 
 size_t countOf(int64_t k) { return k > 0 ? static_cast<size_t>(k) : 0; }
 
-// The rounded point as a solution when it satisfies all bounds within 1e-8; none when the
+// The rounded point as a solution when it satisfies all bounds and complementarity pairs within
+// 1e-8; none when the
 // evaluation fails, whatever values it left behind.
 std::shared_ptr<Solution> initialSolution(MachineGlobalData &gd, const double *point) {
   OBX_context *ctx = gd.get_root_context();
@@ -41,10 +42,7 @@ std::shared_ptr<Solution> initialSolution(MachineGlobalData &gd, const double *p
   const int code =
       callbackForFC(ctx, y.data(), &objective, c.data(), g.data(), jac.data(), ctx->userParams);
   if (code < 0) return nullptr;
-  double varMax = 0.0, conMax = 0.0;
-  const double violation =
-      maxBoundViolation(ctx, n, m, y.data(), ctx->app_xLoBnds, ctx->app_xUpBnds, c.data(),
-                        ctx->app_cLoBnds, ctx->app_cUpBnds, &varMax, &conMax);
+  const double violation = maxPointViolation(ctx, y.data(), c.data());
   if (!(violation <= kInitialFeasibilityTolerance)) return nullptr;
   return std::make_shared<Solution>(&gd, y.data(), c.data(), objective, violation, 0.0, "INIT");
 }

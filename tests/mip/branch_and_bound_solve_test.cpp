@@ -121,15 +121,29 @@ INSTANTIATE_TEST_SUITE_P(
                   "Ombrix performing root node cutting plane algorithm"}),
     [](const auto &info) { return info.param.name; });
 
+// maximise 6 x0 + 5 x1 + 4 x2 + 3 x3 + x4, 5 x0 + 4 x1 + 3 x2 + 2 x3 + x4 <= 7, x binary: the
+// relaxation violates a cover of the row, so the root loop runs a round and adds a cut. The
+// optimum is 9 (x0 + x3, among others).
 TEST(BranchAndBoundSolveTest, RootCuttingPlaneLoopReportsItsRounds) {
   ModelContext h;
-  defineForSerialMethods(h);
+  ASSERT_EQ(OB_add_vars(h, 5, nullptr), 0);
+  const int types[5] = {2, 2, 2, 2, 2};
+  ASSERT_EQ(OB_set_var_types_all(h, types), 0);
+  ASSERT_EQ(OB_add_cons(h, 1, nullptr), 0);
+  ASSERT_EQ(OB_set_con_upbnd(h, 0, 7.0), 0);
+  const int cons[5] = {0, 0, 0, 0, 0}, vars[5] = {0, 1, 2, 3, 4};
+  const double row[5] = {5, 4, 3, 2, 1}, costs[5] = {6, 5, 4, 3, 1};
+  ASSERT_EQ(OB_add_con_linear_struct(h, 5, cons, vars, row), 0);
+  ASSERT_EQ(OB_add_obj_linear_struct(h, 5, vars, costs), 0);
+  ASSERT_EQ(OB_set_obj_goal(h, 1), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "mip_method", 4), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "mip_knapsack", 3), 0);
   ASSERT_EQ(OB_set_int_param_by_name(h, "mip_cutting_plane", 1), 0);
   EXPECT_EQ(OB_solve(h), 0);
-  EXPECT_NEAR(objectiveOf(h), kSynthesisOptimum, 1e-4 * kSynthesisOptimum);
+  EXPECT_NEAR(objectiveOf(h), 9.0, 1e-6);
   EXPECT_THAT(h.takeOutput(),
-              ::testing::ContainsRegex("Root node cutting plane deduced [0-9]+ cuts in "
-                                       "([0-9]|1[0-9]|2[01]) iterations"));
+              ::testing::ContainsRegex("Root node cutting plane deduced [1-9][0-9]* cuts in "
+                                       "([1-9]|1[0-9]|2[01]) iterations"));
 }
 
 TEST(BranchAndBoundSolveTest, RootDiveFindsAnIntegerPoint) {

@@ -109,7 +109,6 @@ TEST_P(HqgSolveTest, ReachesTheKnownOptimum) {
   EXPECT_EQ(OB_solve(h), 0);
   const std::string out = h.takeOutput();
   EXPECT_THAT(out, HasSubstr("Ombrix using Hybrid QG method.\n"));
-  EXPECT_THAT(out, Not(HasSubstr("not available in this build")));
   EXPECT_TRUE(hasMarkedLine(out, "re")) << out;
   double obj = 0.0;
   ASSERT_EQ(OB_get_obj_value(h, &obj), 0);

@@ -179,6 +179,21 @@ TEST_F(MinlpTest, CheckPoint) {
   EXPECT_EQ(ro, DBL_MAX);
 }
 
+// An integral point within every bound is no candidate while a complementarity pair is violated.
+TEST_F(MinlpTest, CheckPointTestsComplementarityPairs) {
+  define({OBX_VARTYPE_INTEGER, OBX_VARTYPE_CONTINUOUS}, {{{0, 1}, {1.0, 1.0}, 1.0, 5.0}});
+  const int first[1] = {0}, second[1] = {1};
+  ASSERT_EQ(OBX_addcompcons(ctx, 1, first, second), 0);
+  ctx->mip_integer_tol = 1e-8;
+  double ef = -1, er = -1, eo = -1, ro = -1;
+  const double bothPositive[2] = {2.0, 0.5};
+  const double c1 = 2.5;
+  EXPECT_EQ(MINLPcheckPoint(minlp, bothPositive, nullptr, &c1, &ef, &er, &eo, &ro), 0);
+  const double paired[2] = {2.0, 0.0};
+  const double c2 = 2.0;
+  EXPECT_EQ(MINLPcheckPoint(minlp, paired, nullptr, &c2, &ef, &er, &eo, &ro), 1);
+}
+
 TEST_F(MinlpTest, RecordSolve) {
   define({OBX_VARTYPE_INTEGER});
   const float before = ctx->timers->wallTotal[kWallAllEvals];

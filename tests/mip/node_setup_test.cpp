@@ -102,6 +102,19 @@ INSTANTIATE_TEST_SUITE_P(
                     ASSERT_NE(s->mipVarTypes, nullptr);
                     EXPECT_EQ(s->mipVarTypes[0], OBX_VARTYPE_INTEGER);
                     EXPECT_EQ(s->strat_warm_start, 0);
+                  }},
+        // A relaxation is re-solved under other nodes' bounds: presolve keeps to what holds
+        // for all of them; with every integer fixed it may fix them too.
+        SetupCase{"RelaxationPresolveIsLimited", 1, 10, nothing,
+                  [](const OBX_context *s) {
+                    EXPECT_EQ(s->nodePresolveLimited, 1);
+                    EXPECT_EQ(s->nodeFixIntegers, 0);
+                  }},
+        SetupCase{"FixedIntegersMayBeFixedByPresolve", 0, 10,
+                  [](MINLPnode *n, OBX_context *) { n->fixedInt = 1; },
+                  [](const OBX_context *s) {
+                    EXPECT_EQ(s->nodePresolveLimited, 1);
+                    EXPECT_EQ(s->nodeFixIntegers, 1);
                   }}),
     [](const ::testing::TestParamInfo<SetupCase> &info) { return std::string(info.param.name); });
 

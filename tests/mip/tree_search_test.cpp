@@ -142,22 +142,7 @@ TEST(TreeSearch, NodeCallbackStops) {
   EXPECT_NE(out.find("EXIT: Termination by user."), std::string::npos);
 }
 
-// Depth-first selection is no rule of this search: refused with the option error before the
-// search starts, not a failure on a worker thread.
-TEST(TreeSearch, DepthFirstSelectionIsRefusedBeforeTheSearch) {
-  ModelContext h;
-  defineSmallIp(h);
-  treeSearchOptions(h, 3);
-  setInt(h, "mip_selectrule", 1);
-  const int rc = OB_solve(h);
-  const std::string out = h.takeOutput();
-  EXPECT_EQ(rc, OBX_RC_BAD_PARAM) << out;
-  EXPECT_NE(out.find("ERROR: Invalid value for 'mip_nSelectRule': '1'\n"), std::string::npos)
-      << out;
-  EXPECT_EQ(out.find("Ombrix using Branch and Bound method"), std::string::npos) << out;
-}
-
-// The other two rules split the tree and reach the optimum.
+// Every rule that the option allows splits the tree and reaches the optimum.
 class SelectRule : public ::testing::TestWithParam<int> {};
 
 TEST_P(SelectRule, ReachesTheOptimum) {
@@ -169,9 +154,11 @@ TEST_P(SelectRule, ReachesTheOptimum) {
   EXPECT_NEAR(h->app_obj, 13.0, 1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, SelectRule, ::testing::Values(2, 3),
+INSTANTIATE_TEST_SUITE_P(Rules, SelectRule, ::testing::Values(1, 2, 3),
                          [](const ::testing::TestParamInfo<int> &info) {
-                           return info.param == 2 ? "BestBound" : "Combination";
+                           return info.param == 1   ? "DepthFirst"
+                                  : info.param == 2 ? "BestBound"
+                                                    : "Combination";
                          });
 
 TEST(TreeSearchThreads, CountFromTheOptionsThenTheProcessors) {

@@ -40,7 +40,8 @@ constexpr double kRowUp[kRowCount] = {5.5, 11.5, 8.5, 10, 2, 1};
 
 struct ResolveCase {
   int presolve;
-  // x2 of the child's relaxation: presolve rounds its derived bound 1.25 down to the integer 1.
+  // x2 of the child's relaxation. A node's presolve derives no bound from row activity (its
+  // sub-context is re-solved under other bounds), so it does not round 1.25 down to 1.
   double x2;
 };
 
@@ -89,10 +90,9 @@ class NodeResolveTest : public ::testing::TestWithParam<ResolveCase> {
   OBX_context *sub = nullptr;
 };
 
-// The father x1 = 0, x0 <= 2 has its relaxation optimum at (2, 0, 1.25). Its child x0 = 2 lets
-// presolve round the bound of x2 down to 1, which moves the start point off the father's point:
-// the solve must give the child's optimum, (2, 0, 1) with objective 13, and the objective and row
-// values of that point, not the father's.
+// The father x1 = 0, x0 <= 2 has its relaxation optimum at (2, 0, 1.25). Its child x0 = 2 is
+// solved from the father's point: the solve must give the child's optimum, (2, 0, 1.25), and the
+// objective and row values of that point.
 TEST_P(NodeResolveTest, AChildOfTheLastNodeIsSolvedForItsOwnBounds) {
   auto first = std::make_shared<ombrix::NodeNLPBB>();
   auto father = std::make_shared<ombrix::NodeNLPBB>();
@@ -124,7 +124,7 @@ TEST_P(NodeResolveTest, AChildOfTheLastNodeIsSolvedForItsOwnBounds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Presolve, NodeResolveTest,
-                         ::testing::Values(ResolveCase{1, 1.0}, ResolveCase{0, 1.25}),
+                         ::testing::Values(ResolveCase{1, 1.25}, ResolveCase{0, 1.25}),
                          [](const ::testing::TestParamInfo<ResolveCase> &info) {
                            return info.param.presolve != 0 ? std::string("On")
                                                            : std::string("Off");

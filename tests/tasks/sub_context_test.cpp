@@ -108,6 +108,9 @@ TEST_F(SubContextTest, EverySubContextGetsTheSearchOptions) {
   EXPECT_EQ(sub.ctx->mipVarTypes[2], 1);
   EXPECT_EQ(sub.ctx->app_varType[2], 1);
   EXPECT_EQ(sub.ctx->isMipNodeSub, 1);
+  // Re-solved under the bounds of later nodes: no reduction from row activity, no integer fixed.
+  EXPECT_EQ(sub.ctx->nodePresolveLimited, 1);
+  EXPECT_EQ(sub.ctx->nodeFixIntegers, 0);
 }
 
 // Out of memory on a worker thread comes back as an exception, with nothing left allocated.

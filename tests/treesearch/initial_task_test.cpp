@@ -52,9 +52,9 @@ class InitialTaskTest : public ::testing::Test {
     OB_set_var_primal_init_value(root, 1, 3.2);
   }
 
-  void start(double lowerBound, double x1 = 3.2) {
+  void start(double lowerBound, double x1 = 3.2, double x0 = 0.0) {
     OB_set_var_lobnd(root, 0, lowerBound);
-    root->app_x[0] = 0.0;
+    root->app_x[0] = x0;
     root->app_x[1] = x1;
     root.takeOutput();
     search = std::make_unique<StartedSearch>(root, solver_test::threads(1));
@@ -87,6 +87,14 @@ TEST_F(InitialTaskTest, AViolationOf2e8GivesNone) {
   start(2e-8);
   EXPECT_EQ(best(), nullptr);
   EXPECT_EQ(root.takeOutput().find("INIT"), std::string::npos);
+}
+
+// The rounded start point (1, 3) meets every bound but not the pair x0·x1 = 0.
+TEST_F(InitialTaskTest, AViolatedComplementarityPairGivesNone) {
+  const int types[1] = {OB_CCTYPE_VAR}, first[1] = {0}, second[1] = {1};
+  ASSERT_EQ(OB_set_compcons(root, 1, types, first, second), 0);
+  start(0.0, 3.2, 1.0);
+  EXPECT_EQ(best(), nullptr);
 }
 
 TEST_F(InitialTaskTest, WithRestartsBothPhasesAreQueuedAndPhaseOneIsHeldBack) {

@@ -125,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Goals, MultiStartCollector, ::testing::Values(0, 1),
                            return info.param == 0 ? "Minimise" : "Maximise";
                          });
 
-// Evaluation 3 of four solves the continuous relaxation from its start point into slot 3 only.
+// Evaluation 3 of four solves the relaxation from its start point into slot 3 only. Its presolve
+// derives x0 >= 0.5 from the row and, x0 being binary, rounds it up: the point is (1, 0.5).
 TEST(MultiStartEvaluation, FillsOnlyItsSlotAndPublishesItsStatistics) {
   solver_test::withPreparedRoot([](OBX_context *root) {
     Search gd(root, solver_test::threads(1));
@@ -144,10 +145,10 @@ TEST(MultiStartEvaluation, FillsOnlyItsSlotAndPublishesItsStatistics) {
 
     const MultiStartEvaluationResult &r = slots->results_[3];
     EXPECT_EQ(r.return_code, 0);
-    EXPECT_NEAR(r.objective, 2.0, 1e-6);
+    EXPECT_NEAR(r.objective, 2.5, 1e-6);
     ASSERT_EQ(r.x.size(), 2u);
-    EXPECT_NEAR(r.x[0], 0.5, 1e-6);
-    EXPECT_NEAR(r.x[1], 1.0, 1e-6);
+    EXPECT_NEAR(r.x[0], 1.0, 1e-6);
+    EXPECT_NEAR(r.x[1], 0.5, 1e-6);
     for (size_t k = 0; k < 3; ++k) {
       EXPECT_EQ(slots->results_[k].return_code, 0);
       EXPECT_EQ(slots->results_[k].objective, 0.0);

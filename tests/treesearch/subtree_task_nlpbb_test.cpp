@@ -34,17 +34,18 @@ TEST_P(SplitLimits, ByRuleAndTaskId) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, SplitLimits,
-    ::testing::Values(LimitCase{"BestBound", 2, 9, 0, -1},
+    ::testing::Values(LimitCase{"DepthFirstDives", 1, 0, -1, 0},
+                      LimitCase{"BestBound", 2, 9, 0, -1},
                       LimitCase{"ComboEarlyTask", 3, 3, 0, -1},
                       LimitCase{"ComboLaterTaskDives", 3, 4, -1, 0}),
     [](const ::testing::TestParamInfo<LimitCase> &info) { return info.param.name; });
 
-TEST(SplitLimits, DepthFirstIsNoRuleOfTheSplit) {
+TEST(SplitLimits, AnUnknownRuleIsRefused) {
   try {
-    ombrix::split_limits(1, 0, 4);
+    ombrix::split_limits(4, 0, 4);
     FAIL();
   } catch (const std::invalid_argument &e) {
-    EXPECT_STREQ(e.what(), "Invalid value for 'mip_nSelectRule': '1'");
+    EXPECT_STREQ(e.what(), "Invalid value for 'mip_nSelectRule': '4'");
   }
 }
 
