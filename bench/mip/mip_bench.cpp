@@ -1,0 +1,207 @@
+// The mixed-integer benchmark program: writes the generated families as MPS files, and solves
+// one MPS file with Ombrix, printing one CSV line (status, objective, nodes, wall time).
+//
+//   mip_bench generate DIR          the generated families, sizes S, M and L
+//   mip_bench solve FILE THREADS    solve with Ombrix on THREADS threads
+#include <stdio.h>
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ombrix.h"
+
+namespace {
+
+// A model in coordinate form, written as fixed MPS (objective minimised).
+struct Model {
+  std::string name;
+  int n = 0;
+  std::vector<double> cost, lo, up;
+  std::vector<char> integer;
+  struct Row {
+    char type;  // 'L', 'G' or 'E'
+    double rhs;
+    std::vector<std::pair<int, double>> terms;
+  };
+  std::vector<Row> rows;
+
+  int addVar(double c, double l, double u, bool isInt) {
+    cost.push_back(c);
+    lo.push_back(l);
+    up.push_back(u);
+    integer.push_back(isInt ? 1 : 0);
+    return n++;
+  }
+};
+
+bool writeMps(const Model &m, const std::string &path) {
+  FILE *f = fopen(path.c_str(), "w");
+  if (f == nullptr) return false;
+  fprintf(f, "NAME          %s\nROWS\n N  COST\n", m.name.c_str());
+  for (size_t i = 0; i < m.rows.size(); i++) fprintf(f, " %c  R%07zu\n", m.rows[i].type, i);
+  // Columns: the row terms gathered by column.
+  std::vector<std::vector<std::pair<size_t, double>>> cols(m.n);
+  for (size_t i = 0; i < m.rows.size(); i++)
+    for (const auto &t : m.rows[i].terms) cols[t.first].push_back({i, t.second});
+  fprintf(f, "COLUMNS\n");
+  bool inInt = false;
+  for (int j = 0; j < m.n; j++) {
+    if (m.integer[j] && !inInt) fprintf(f, "    MARKER                 'MARKER'                 'INTORG'\n");
+    if (!m.integer[j] && inInt) fprintf(f, "    MARKER                 'MARKER'                 'INTEND'\n");
+    inInt = m.integer[j];
+    if (m.cost[j] != 0.0) fprintf(f, "    C%07d  COST      %.10g\n", j, m.cost[j]);
+    for (const auto &e : cols[j]) fprintf(f, "    C%07d  R%07zu  %.10g\n", j, e.first, e.second);
+    if (m.cost[j] == 0.0 && cols[j].empty()) fprintf(f, "    C%07d  COST      0\n", j);
+  }
+  if (inInt) fprintf(f, "    MARKER                 'MARKER'                 'INTEND'\n");
+  fprintf(f, "RHS\n");
+  for (size_t i = 0; i < m.rows.size(); i++)
+    if (m.rows[i].rhs != 0.0) fprintf(f, "    RHS       R%07zu  %.10g\n", i, m.rows[i].rhs);
+  fprintf(f, "BOUNDS\n");
+  for (int j = 0; j < m.n; j++) {
+    if (m.integer[j] && m.lo[j] == 0.0 && m.up[j] == 1.0) {
+      fprintf(f, " BV BND       C%07d\n", j);
+      continue;
+    }
+    if (m.lo[j] != 0.0) fprintf(f, " LO BND       C%07d  %.10g\n", j, m.lo[j]);
+    if (m.up[j] < 1e20) fprintf(f, " UP BND       C%07d  %.10g\n", j, m.up[j]);
+  }
+  fprintf(f, "ENDATA\n");
+  return fclose(f) == 0;
+}
+
+// Multi-dimensional knapsack: maximise profit under k capacity rows (half the total weight).
+Model knapsack(const char *name, int n, int k, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> w(5, 60), p(10, 80);
+  Model m;
+  m.name = name;
+  for (int j = 0; j < n; j++) m.addVar(-p(rng), 0, 1, true);
+  for (int i = 0; i < k; i++) {
+    Model::Row r{'L', 0.0, {}};
+    double total = 0;
+    for (int j = 0; j < n; j++) {
+      const double a = w(rng);
+      r.terms.push_back({j, a});
+      total += a;
+    }
+    r.rhs = floor(total / 2);
+    m.rows.push_back(r);
+  }
+  return m;
+}
+
+// Set covering: every element covered by at least one chosen set; each set covers about 6% of
+// the elements, each element at least two sets.
+Model setCover(const char *name, int elements, int sets, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> c(1, 100), pick(0, sets - 1);
+  std::uniform_real_distribution<double> u(0, 1);
+  Model m;
+  m.name = name;
+  for (int j = 0; j < sets; j++) m.addVar(c(rng), 0, 1, true);
+  for (int i = 0; i < elements; i++) {
+    Model::Row r{'G', 1.0, {}};
+    std::vector<char> in(sets, 0);
+    for (int j = 0; j < sets; j++)
+      if (u(rng) < 0.06) in[j] = 1;
+    for (int extra = 0; extra < 2; extra++) in[pick(rng)] = 1;
+    for (int j = 0; j < sets; j++)
+      if (in[j]) r.terms.push_back({j, 1.0});
+    m.rows.push_back(r);
+  }
+  return m;
+}
+
+// Fixed-charge transportation: s sources, d sinks, flow x_ij <= u_ij y_ij with a fixed cost for
+// opening each arc; supplies exceed demands by a quarter.
+Model fixedCharge(const char *name, int s, int d, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> dem(10, 40), var(2, 12), fix(40, 160);
+  Model m;
+  m.name = name;
+  std::vector<int> demand(d);
+  int total = 0;
+  for (int j = 0; j < d; j++) total += demand[j] = dem(rng);
+  const double supply = ceil(1.25 * total / s);
+  std::vector<int> x(s * d), y(s * d);
+  for (int i = 0; i < s; i++)
+    for (int j = 0; j < d; j++) x[i * d + j] = m.addVar(var(rng), 0, 1e30, false);
+  for (int i = 0; i < s; i++)
+    for (int j = 0; j < d; j++) y[i * d + j] = m.addVar(fix(rng), 0, 1, true);
+  for (int i = 0; i < s; i++) {
+    Model::Row r{'L', supply, {}};
+    for (int j = 0; j < d; j++) r.terms.push_back({x[i * d + j], 1.0});
+    m.rows.push_back(r);
+  }
+  for (int j = 0; j < d; j++) {
+    Model::Row r{'E', static_cast<double>(demand[j]), {}};
+    for (int i = 0; i < s; i++) r.terms.push_back({x[i * d + j], 1.0});
+    m.rows.push_back(r);
+  }
+  for (int i = 0; i < s; i++)
+    for (int j = 0; j < d; j++) {
+      const double cap = std::min<double>(supply, demand[j]);
+      m.rows.push_back({'L', 0.0, {{x[i * d + j], 1.0}, {y[i * d + j], -cap}}});
+    }
+  return m;
+}
+
+int generate(const std::string &dir) {
+  const Model models[] = {
+      knapsack("knap_S", 30, 3, 11),      knapsack("knap_M", 50, 5, 12),
+      knapsack("knap_L", 80, 5, 13),      setCover("cover_S", 60, 120, 21),
+      setCover("cover_M", 120, 300, 22),  setCover("cover_L", 200, 600, 23),
+      fixedCharge("fcnf_S", 4, 8, 31),    fixedCharge("fcnf_M", 6, 12, 32),
+      fixedCharge("fcnf_L", 8, 20, 33),
+  };
+  for (const Model &m : models) {
+    const std::string path = dir + "/" + m.name + ".mps";
+    if (!writeMps(m, path)) {
+      fprintf(stderr, "cannot write %s\n", path.c_str());
+      return 1;
+    }
+    printf("%s\n", path.c_str());
+  }
+  return 0;
+}
+
+int solve(const char *file, int threads) {
+  OB_context *ctx = nullptr;
+  if (OB_new(&ctx) != 0) return 1;
+  if (OB_load_mps_file(ctx, file) != 0) {
+    fprintf(stderr, "cannot read %s\n", file);
+    OB_free(&ctx);
+    return 1;
+  }
+  OB_set_int_param_by_name(ctx, "numthreads", threads);
+  OB_set_int_param_by_name(ctx, "mip_numthreads", threads);
+  OB_set_int_param_by_name(ctx, "outlev", 0);
+  OB_set_int_param_by_name(ctx, "mip_outlevel", 1);
+  const auto start = std::chrono::steady_clock::now();
+  const int rc = OB_solve(ctx);
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double obj = 0.0;
+  int nodes = 0;
+  OB_get_obj_value(ctx, &obj);
+  OB_get_mip_number_nodes(ctx, &nodes);
+  printf("%d,%.10g,%d,%.4f\n", rc, obj, nodes, wall);
+  OB_free(&ctx);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc == 3 && strcmp(argv[1], "generate") == 0) return generate(argv[2]);
+  if (argc == 4 && strcmp(argv[1], "solve") == 0) return solve(argv[2], atoi(argv[3]));
+  fprintf(stderr, "usage: mip_bench generate DIR | mip_bench solve FILE THREADS\n");
+  return 2;
+}
