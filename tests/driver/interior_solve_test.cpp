@@ -64,7 +64,9 @@ INSTANTIATE_TEST_SUITE_P(SmallProblems, InteriorSolve,
                                            SolveCase{hs035, 1, 3}, SolveCase{hs071, 2, 3},
                                            SolveCase{stuckStart, 2, 0, 3},
                                            SolveCase{hs071, 1, 0, -1, 6},
-                                           SolveCase{hs071, 1, 3, -1, 6}),
+                                           SolveCase{hs071, 1, 3, -1, 6},
+                                           // No rows at all: the dense path solves with W.
+                                           SolveCase{freeQuadratic, 1, 3}),
                          [](const ::testing::TestParamInfo<SolveCase> &info) {
                            const SolveCase &c = info.param;
                            return std::string(c.problem().name) + "Algorithm" +
