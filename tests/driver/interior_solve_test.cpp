@@ -65,6 +65,7 @@ INSTANTIATE_TEST_SUITE_P(SmallProblems, InteriorSolve,
                                            SolveCase{stuckStart, 2, 0, 3},
                                            SolveCase{hs071, 1, 0, -1, 6},
                                            SolveCase{hs071, 1, 3, -1, 6},
+                                           SolveCase{+[] { return rosenbrock(10); }, 1, 0, -1, 6},
                                            // No rows at all: the dense path solves with W.
                                            SolveCase{freeQuadratic, 1, 3}),
                          [](const ::testing::TestParamInfo<SolveCase> &info) {
