@@ -532,6 +532,35 @@ TEST(DirectLp, CgFallbackAfterAFailedDirectStepFactorsAgain) {
   EXPECT_NEAR(obj, 172791.0656, 1e-5 * 172791.0656) << log;
 }
 
+// AFIRO by the direct method with each sparse engine: near the solution the slacks are small and
+// the barrier terms large, and an engine that declares ordinary small pivots null there fixes
+// them and spoils the steps (150 iterations instead of about ten).
+class LpEngines : public ::testing::TestWithParam<int> {};
+
+int afiroIterations(int linsolver) {
+  ModelContext h;
+  EXPECT_EQ(OB_load_mps_file(h, OMBRIX_TEST_DATA_DIR "/afiro.mps"), 0);
+  EXPECT_EQ(OB_set_int_param_by_name(h, "algorithm", 1), 0);
+  EXPECT_EQ(OB_set_int_param_by_name(h, "linsolver", linsolver), 0);
+  EXPECT_EQ(OB_solve(h), 0);
+  double obj = NAN;
+  EXPECT_EQ(OB_get_obj_value(h, &obj), 0);
+  EXPECT_NEAR(obj, -464.7531, 1e-6 * 464.7531);
+  int iterations = -1;
+  EXPECT_EQ(OB_get_number_iters(h, &iterations), 0);
+  return iterations;
+}
+
+TEST_P(LpEngines, TakeAboutTheStepsOfTheBuiltInSolver) {
+  const int reference = afiroIterations(5);
+  EXPECT_LE(afiroIterations(GetParam()), 2 * reference) << "MA57: " << reference;
+}
+
+INSTANTIATE_TEST_SUITE_P(Afiro, LpEngines, ::testing::Values(6, 7, 8),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                           return "Linsolver" + std::to_string(info.param);
+                         });
+
 }  // namespace
 
 namespace {
