@@ -431,6 +431,44 @@ TEST(BarrierDebugTable, AcceptedRowsShowTheMeritReductions) {
   EXPECT_EQ(accepted, o.iterations) << file;
 }
 
+// The CG algorithm's rows carry the parts of its steps: the normal step and its norms, the
+// tangential step and its CG outcome. HS071 starts off its equality, so the first normal steps
+// are not zero.
+TEST(BarrierDebugTable, CgRowsShowTheirSteps) {
+  TempDir dir;
+  const Outcome o = solveWith(hs071(), {{"algorithm", 2}, {"outlev", 3}, {"debug", 1}}, dir.path());
+  ASSERT_EQ(o.code, 0);
+  // The values of the accepted rows of a table, after the iteration number and "Acc".
+  auto acceptedRows = [&](const char *name) {
+    const std::string file = readFile(dir.file(name));
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string &line : linesStartingWith(file.substr(file.find("\n---")), " ")) {
+      std::istringstream in(line);
+      std::string iteration, result;
+      in >> iteration >> result;
+      if (result != "Acc") continue;
+      rows.emplace_back();
+      for (std::string field; in >> field;) rows.back().push_back(field);
+    }
+    return rows;
+  };
+  const auto normal = acceptedRows("odbg_normalIP.log");
+  const auto tangential = acceptedRows("odbg_tangIP.log");
+  const auto step = acceptedRows("odbg_stepIP.log");
+  ASSERT_EQ(normal.size(), static_cast<size_t>(o.iterations));
+  ASSERT_EQ(tangential.size(), normal.size());
+  ASSERT_EQ(step.size(), normal.size());
+  // ||v|| ||vC|| ||vI|| ||vN|| cred ||c|| ||c+Av|| type
+  ASSERT_EQ(normal[0].size(), 8u);
+  EXPECT_GT(std::stod(normal[0][0]), 0.0);
+  EXPECT_GT(std::stod(normal[0][5]), 0.0);
+  EXPECT_NE(normal[0][7], "UNKN");
+  // objective, feasibility, dual, comp, Delta, ||step||, ||v||, ||Zu||, ...
+  EXPECT_GT(std::stod(step[0][6]), 0.0);
+  EXPECT_GT(std::stod(step[0][7]), 0.0);
+  for (const auto &row : tangential) EXPECT_NE(row.back(), "UNKN");
+}
+
 // restarts_maxit restarts after that many iterations without one, at most `restarts` times over
 // the whole solve; a restarted run goes on from the current point and keeps the debug files.
 struct RestartCase {
