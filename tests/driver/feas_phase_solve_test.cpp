@@ -46,9 +46,8 @@ struct PhaseCase {
 
 class FeasPhaseSolve : public ::testing::TestWithParam<PhaseCase> {};
 
-TEST_P(FeasPhaseSolve, SwitchesIntoTheFeasibilityPhase) {
-  const PhaseCase &c = GetParam();
-  ModelContext h;
+// The stuck start with the case's algorithm and linear solver, switching on.
+void defineCase(OB_context *h, const PhaseCase &c) {
   defineStuckStart(h);
   ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", c.algorithm), 0);
   if (c.linsolver != 0) {
@@ -56,6 +55,12 @@ TEST_P(FeasPhaseSolve, SwitchesIntoTheFeasibilityPhase) {
   }
   ASSERT_EQ(OB_set_int_param_by_name(h, "bar_switchrule", 3), 0);
   ASSERT_EQ(OB_set_int_param_by_name(h, "presolve", 0), 0);
+}
+
+TEST_P(FeasPhaseSolve, SwitchesIntoTheFeasibilityPhase) {
+  const PhaseCase &c = GetParam();
+  ModelContext h;
+  defineCase(h, c);
   const int rc = OB_solve(h);
   const std::string log = h.takeOutput();
   EXPECT_EQ(rc, c.code) << log;
@@ -78,13 +83,7 @@ TEST_P(FeasPhaseSolve, SwitchesIntoTheFeasibilityPhase) {
 TEST_P(FeasPhaseSolve, OptimalityErrorsKeepTheScaleOfTheProblem) {
   const PhaseCase &c = GetParam();
   ModelContext h;
-  defineStuckStart(h);
-  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", c.algorithm), 0);
-  if (c.linsolver != 0) {
-    ASSERT_EQ(OB_set_int_param_by_name(h, "linsolver", c.linsolver), 0);
-  }
-  ASSERT_EQ(OB_set_int_param_by_name(h, "bar_switchrule", 3), 0);
-  ASSERT_EQ(OB_set_int_param_by_name(h, "presolve", 0), 0);
+  defineCase(h, c);
   ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", 3), 0);
   EXPECT_EQ(OB_solve(h), c.code);
   const std::string log = h.takeOutput();
