@@ -266,8 +266,11 @@ int barrierEvalHessian(OBX_context *ctx, int evalType, const double *x, const do
   const int32_t h = ctx->hessoptUsed;
   const bool exact = (h == kExact || h == kGaussNewton) && !isLp(ctx);
   if (exact && exactHessian(ctx, evalType) != 0) return 1;
+  // The step taken is the stored one (step length times the direction); before the first accepted
+  // step there is none and the update only resets.
   if (h == kBfgs || h == kSr1 || h == kLbfgs)
-    quasiNewtonUpdate(ctx, ctx->n, ctx->qnGradNew, ctx->qnGradOld, ctx->barDx, ctx->hess,
+    quasiNewtonUpdate(ctx, ctx->n, ctx->qnGradNew, ctx->qnGradOld,
+                      ctx->qnStep ? ctx->qnStep : ctx->barDx, ctx->hess,
                       &ctx->numIters, ctx->qnY, ctx->qnBs, ctx->qnYmBs, ctx->lmsize, ctx->lbfgsS,
                       ctx->lbfgsY, ctx->lbfgsW, 2 * ctx->lmsize, h, &ctx->lbfgsGamma,
                       &ctx->lbfgsNumUpdates);

@@ -116,8 +116,8 @@ void cgCorrection(OBX_context *ctx, SocWork &w) {
   } else {
     const uint64_t K = room(static_cast<int64_t>(NV) + NL);
     for (double **p : {&w.rhs, &w.w1, &w.w2, &w.w3, &w.w4}) allocDoubleArray(ctx, p, K);
-    double *mult = ctx->directStepForCG ? ctx->barDlambda : w.mult;
-    solveaug(ctx, ctx->barDxSoc, mult, w.rhs, ctx->barConsTrial, w.w1, w.w2, w.w3, w.w4, 0);
+    // The multipliers of the correction system are of no use; barDlambda keeps the step's own.
+    solveaug(ctx, ctx->barDxSoc, w.mult, w.rhs, ctx->barConsTrial, w.w1, w.w2, w.w3, w.w4, 0);
   }
   for (int32_t i = 0; i < NV; i++) ctx->barDxSoc[i] = -ctx->barDxSoc[i];
 }

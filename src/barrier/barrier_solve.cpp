@@ -188,6 +188,18 @@ void printDebugIter(OBX_context *ctx) {
   row.predCRed = ctx->cred;
   row.alphaS = ctx->alphaPD;
   row.theta = ctx->lbfgsGamma;
+  row.regAUG = ctx->augEqDelta;
+  // The CG step's parts (the table prints them for CG steps only).
+  const int32_t NV = ctx->barLength;
+  row.normalStep = {ctx->cgNormalStep, NV};
+  row.zu = {ctx->cgTangentialStep, NV};
+  row.normalC = {ctx->normalCauchy, NV};
+  row.normalI = {ctx->normalDogleg, NV};
+  row.normalN = {ctx->normalNewton, NV};
+  row.cred = ctx->cred;
+  row.consNorm = norm2(ctx->barCons, ctx->lambdaLength);
+  row.linConsNorm = ctx->linConsResNorm;
+  if (cgKind(ctx->barStepKind)) row.tangentialType = ctx->cgStatus;
   printBarrierDebugIter(ctx, ctx->barDebugFiles, &row);
 }
 

@@ -111,13 +111,18 @@ struct Measured {
   double *lagGrad;  // n
 };
 
+// Internal multipliers (m + n) of barrier multipliers. The elastic penalty weighs the objective
+// by penaltyObjWeight, which the multipliers carry; the feasibility phase drops the objective
+// instead (its weight is only a floor there), so its multipliers are taken as they are.
+void internalMultipliers(OBX_context *ctx, const double *barLambda, double *intLambda) {
+  mapLambdaToInternal(ctx, barLambda, intLambda, ctx->checkLambdaWork);
+  if (ctx->penaltyActive && !ctx->feasPhaseActive)
+    for (int32_t i = 0; i < ctx->m + ctx->n; i++) intLambda[i] /= ctx->penaltyObjWeight;
+}
+
 Measured measureCandidate(OBX_context *ctx, const double *cand, const double *objGrad,
                           double *intLambda, double *lagGrad, bool mapped) {
-  if (!mapped) {
-    mapLambdaToInternal(ctx, cand, intLambda, ctx->checkLambdaWork);
-    if (ctx->penaltyActive)
-      for (int32_t i = 0; i < ctx->m + ctx->n; i++) intLambda[i] /= ctx->penaltyObjWeight;
-  }
+  if (!mapped) internalMultipliers(ctx, cand, intLambda);
   // The cone and L2 cone-variable multipliers follow the internal ones (the coupling terms).
   const int32_t extra = ctx->coneDimTotal + ctx->l2ConeVarTotal;
   if (extra > 0) {
@@ -398,9 +403,7 @@ void barrierBestIterate(OBX_context *ctx, double *resid, double *candA, double *
         correctMultiplierSigns(ctx, m, ctx->conType, ctx->cLoBnds, ctx->cUpBnds, ctx->c, n,
                                ctx->varBndType, ctx->xLoBnds, ctx->xUpBnds, ctx->x, lamP);
       } else {
-        mapLambdaToInternal(ctx, ctx->barLambdaBest, lamP, ctx->checkLambdaWork);
-        if (ctx->penaltyActive)
-          for (int32_t i = 0; i < m + n; i++) lamP[i] /= ctx->penaltyObjWeight;
+        internalMultipliers(ctx, ctx->barLambdaBest, lamP);
       }
       const Measured p = measureCandidate(ctx, nullptr, objGrad, lamP, gP, true);
       if (p.err < chosen.err) {

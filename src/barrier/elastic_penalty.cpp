@@ -56,7 +56,8 @@ void updateElasticPenalty(OBX_context *ctx, const double *x, double *Pio, double
     P = B;
     if (W > kEps) W = std::max(kEps, B * W / old);
   }
-  // 7. Long stall of the elastic variables.
+  // 7. Long stall of the elastic variables: one more reason to raise the weight, which keeps a
+  // reason found above (a solved subproblem at an infeasible point, too little progress).
   double r = 0.0;
   if (k > 100) {
     for (int32_t i = 0; i < kHistory; i++) r = std::max(r, fabs(hist[i]));

@@ -18,6 +18,15 @@ namespace {
 
 constexpr double kEps = 2.220446049250313e-16;  // 2^-52
 constexpr double kFirstScalingCurvature = 1e-8;
+// An L-BFGS pair enters only with clearly positive curvature sᵀy > 1e-8·‖s‖·‖y‖: a pair without
+// it would make the matrix indefinite or its scale γ (sᵀy/sᵀs) vanish, and steps blow up.
+constexpr double kLbfgsCurvature = 1e-8;
+
+// An overflowing ‖s‖·‖y‖ leaves the judgement to the compact factorization, which refuses it.
+bool lbfgsCurved(double sTy, double yTy, double sTs) {
+  const double scale = sqrt(sTs) * sqrt(yTy);
+  return !std::isfinite(scale) || sTy > kLbfgsCurvature * scale;
+}
 constexpr double kSr1Skip = 1e-4;
 constexpr double kSr1Floor = 1e-15;
 constexpr int32_t kScalingInvHess = 1;
@@ -215,7 +224,7 @@ void quasiNewtonUpdate(OBX_context *ctx, int32_t n, double *gradNew, double *gra
       if (informative) denseSr1(ctx, n, B, s, y, Bs, yMinusBs);
       break;
     case kQnLbfgs:
-      if (informative) {
+      if (informative && lbfgsCurved(sTy, yTy, sTs)) {
         const int32_t info = lbfgsCompactFactor(ctx, n, lmsize, ldw, s, sTy, yTy, sTs, y, S, Y,
                                                 W, gamma, counters, ctx->lbfgsD, ctx->lbfgsSS,
                                                 ctx->lbfgsL);

@@ -38,6 +38,15 @@ void applyW(OBX_context *ctx, const double *v, double *out) {
   for (int32_t j = 0; j < ctx->barLength; j++) out[j] += ctx->pertH * v[j];
 }
 
+// Solves with the Cholesky factor of the reduced Hessian in place; a failure is only reported and
+// the step goes on with what the solve produced.
+void reducedSolve(OBX_context *ctx, int32_t n, double *v) {
+  int32_t info = 0, nrhs = 1;
+  denseCholeskySolve(ctx, kBlasUpper, &n, &nrhs, ctx->reducedHessFactor, &n, v, &n, &info);
+  if (info != 0 && ctx->debug == 1 && ctx->outlev >= 1)
+    barrierSummaryPrintf(ctx, "*** KKT null space error %d\n", info);
+}
+
 }  // namespace
 
 void qrKktSolve(OBX_context *ctx, double *primalStep, double *multStep, double *fullRhs) {
@@ -48,12 +57,16 @@ void qrKktSolve(OBX_context *ctx, double *primalStep, double *multStep, double *
   TempArray<double> xr(ctx, room), wv(ctx, room), pz(ctx, static_cast<uint64_t>(std::max(nD, 1)));
   const double *r1 = fullRhs;
   const double *r2 = fullRhs + NV;
+  if (NL == 0) {
+    // No rows, no null-space basis: the reduced Hessian is W itself.
+    std::copy(r1, r1 + NV, primalStep);
+    if (NV > 0) reducedSolve(ctx, NV, primalStep);
+    std::copy(primalStep, primalStep + NV, fullRhs);
+    return;
+  }
   // Range-space part: the minimum-norm solution of A x = r2.
-  if (NL > 0)
-    qrMinNormSolve(ctx, NV, NL, ctx->qrRank, ctx->qrJac, ctx->qrQ, NV, ctx->qrJpvtInv, ctx->qrTau,
-                   ctx->qrWork, ctx->qrWorkSize, r2, xr.get());
-  else
-    std::fill(xr.get(), xr.get() + NV, 0.0);
+  qrMinNormSolve(ctx, NV, NL, ctx->qrRank, ctx->qrJac, ctx->qrQ, NV, ctx->qrJpvtInv, ctx->qrTau,
+                 ctx->qrWork, ctx->qrWorkSize, r2, xr.get());
   // Null-space part: (Zᵀ W Z) p = Zᵀ (r1 − W x).
   applyW(ctx, xr.get(), wv.get());
   for (int32_t j = 0; j < NV; j++) wv[j] = r1[j] - wv[j];
@@ -64,22 +77,15 @@ void qrKktSolve(OBX_context *ctx, double *primalStep, double *multStep, double *
     const double one = 1.0, zero = 0.0;
     const int32_t inc = 1;
     blasDgemv(ctx, kBlasTrans, &NV, &nD, &one, Z, &NV, wv.get(), &inc, &zero, pz.get(), &inc);
-    int32_t info = 0, nrhs = 1;
-    denseCholeskySolve(ctx, kBlasUpper, &nD, &nrhs, ctx->reducedHessFactor, &nD, pz.get(), &nD,
-                       &info);
-    // A failed solve is only reported; the step goes on with what the solve produced.
-    if (info != 0 && ctx->debug == 1 && ctx->outlev >= 1)
-      barrierSummaryPrintf(ctx, "*** KKT null space error %d\n", info);
+    reducedSolve(ctx, nD, pz.get());
     blasDgemv(ctx, kBlasNoTrans, &NV, &nD, &one, Z, &NV, pz.get(), &inc, &one, dx, &inc);
   }
   // Multipliers: the least-squares solution of Aᵀ z = r1 − W dx.
   double *z = fullRhs + NV;
-  if (NL > 0) {
-    applyW(ctx, dx, wv.get());
-    for (int32_t j = 0; j < NV; j++) wv[j] = r1[j] - wv[j];
-    qrLeastSquaresSolve(ctx, NV, NL, ctx->qrRank, ctx->qrJac, NV, ctx->qrJpvt, ctx->qrTau,
-                        ctx->qrWork, ctx->qrWorkSize, wv.get(), z);
-    for (int32_t i = 0; i < NL; i++) multStep[i] = -z[i];
-  }
+  applyW(ctx, dx, wv.get());
+  for (int32_t j = 0; j < NV; j++) wv[j] = r1[j] - wv[j];
+  qrLeastSquaresSolve(ctx, NV, NL, ctx->qrRank, ctx->qrJac, NV, ctx->qrJpvt, ctx->qrTau,
+                      ctx->qrWork, ctx->qrWorkSize, wv.get(), z);
+  for (int32_t i = 0; i < NL; i++) multStep[i] = -z[i];
   std::copy(dx, dx + NV, fullRhs);
 }

@@ -2,7 +2,6 @@
 // workspace forecasts, factorization (the MA57 growth loop, the inertia each engine reports),
 // solve and release, and the failure handling of the outside engines and the callback.
 #include <inttypes.h>
-#include <math.h>
 #include <stdio.h>
 
 #include <algorithm>
@@ -82,16 +81,17 @@ void growToForecasts(OBX_context *ctx, LinsolverWork *w, int64_t reals, int64_t 
 
 DirectEngineSettings settingsOf(const LinsolverWork *w, LinsolverId id) {
   DirectEngineSettings s = {};
+  // Only numerically zero pivots count as null (the library's own tolerance): a tolerance
+  // relative to the matrix norm would, once the barrier terms are large, fix ordinary small
+  // pivots and spoil the steps. The systems regularize themselves when the inertia asks for it.
+  s.nullPivotTol = 0.0;
   if (id == kLinsolverPardiso) {
-    // Nested dissection when threaded, else minimum degree; null pivots below the perturbation
-    // level the system asked for.
+    // Nested dissection when threaded, else minimum degree.
     s.ordering = w->outside.iparm[1] == 2 ? 3 : 0;
     s.pivotThreshold = -1.0;
-    s.nullPivotTol = pow(10.0, -static_cast<double>(w->outside.iparm[9]));
   } else {
     s.ordering = id == kLinsolverMa86 ? 3 : 7;
     s.pivotThreshold = w->outside.pivotThreshold;
-    s.nullPivotTol = 0.0;
   }
   return s;
 }

@@ -1,10 +1,16 @@
-// Restart decision of the interior-point method and the verdict on a second-order correction.
+// Restart decision of the interior-point method, the verdict on a second-order correction and
+// the correction of a CG step through the augmented system.
 #include <gtest/gtest.h>
+#include <math.h>
 
 #include <string>
 #include <vector>
 
 #include "barrier/barrier_linesearch.h"
+#include "core/error_exit.h"
+#include "core/memory.h"
+#include "kkt/aug_system.h"
+#include "kkt/linsolver.h"
 #include "support/context_fixture.h"
 
 namespace {
@@ -146,5 +152,81 @@ INSTANTIATE_TEST_SUITE_P(
         SocCase{"CgStepWithLongNormalStep", 1, 1, 0, 1, 0, 1.0, 1.0, 1.0, 0.81, 1.0, 0},
         SocCase{"CgStepSquareSystem", 1, 2, 0, 1, 0, 1.0, 1.0, 1.0, 0.36, 1.0, 1}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Two variables with H = I and the equality row x0 + 2 x1, a step d = (1, -0.5) whose trial point
+// leaves the residual 0.25, current multiplier 3 and trial multiplier 2 (step -1).
+class SocCorrection : public ContextTest {
+ protected:
+  void SetUp() override {
+    ContextTest::SetUp();
+    ctx->n = ctx->barNumVars = ctx->barLength = 2;
+    ctx->lambdaLength = ctx->barNumRows = ctx->barNumEqRows = 1;
+    ctx->algorithmUsed = 1;
+    ctx->honorbndsUsed = 0;
+    ctx->tau = 0.995;
+    ctx->barJacNnz = ctx->barHessNnz = 2;
+    for (int32_t **p : {&ctx->barJacRow, &ctx->barJacCol, &ctx->barHessRow, &ctx->barHessCol})
+      allocIntArray(ctx, p, 2);
+    for (double **p : {&ctx->barJacVal, &ctx->barHessVal, &ctx->barX, &ctx->barDx,
+                       &ctx->barDxSoc, &ctx->barXTrial, &ctx->barGrad, &ctx->cgHvWork})
+      allocDoubleArray(ctx, p, 2);
+    for (double **p : {&ctx->barLambda, &ctx->barLambdaLS, &ctx->barDlambda, &ctx->barConsTrial})
+      allocDoubleArray(ctx, p, 1);
+    allocDoubleArray(ctx, &ctx->kktRhs, 3);
+    for (int32_t k = 0; k < 2; k++) {
+      ctx->barJacRow[k] = 0;
+      ctx->barJacCol[k] = ctx->barHessRow[k] = ctx->barHessCol[k] = k;
+      ctx->barHessVal[k] = 1.0;
+    }
+    ctx->barJacVal[0] = 1.0;
+    ctx->barJacVal[1] = 2.0;
+    ctx->barX[0] = ctx->barX[1] = 1.0;
+    ctx->barGrad[0] = 0.5;
+    ctx->barGrad[1] = 4.0;
+    ctx->barDx[0] = ctx->cgHvWork[0] = 1.0;  // H d = d
+    ctx->barDx[1] = ctx->cgHvWork[1] = -0.5;
+    ctx->barConsTrial[0] = 0.25;
+    ctx->barLambda[0] = 3.0;
+    ctx->barDlambda[0] = -1.0;
+    ctx->barLambdaLS[0] = 2.0;
+    ctx->linsolverUsed = kLinsolverMa27;
+  }
+  void correct() {
+    ASSERT_EQ(guardedCall(ctx, [&] {
+                socStep(ctx);
+                return 0;
+              }),
+              0)
+        << out.text;
+    ASSERT_EQ(ctx->socFailed, 0);
+  }
+};
+
+// The correction of a CG step that reused the direct step's factorization, through the factored
+// augmented system [I Aᵀ; A 0].
+TEST_F(SocCorrection, CgStepKeepsTheStepMultipliers) {
+  ctx->directStepOk = 0;
+  ctx->directStepForCG = 1;
+  ctx->augLinsolverId = kLinsolverMa27;
+  ctx->augForm = 1;
+  ASSERT_EQ(guardedCall(ctx, [&] {
+              allocaug(ctx);
+              buildaug(ctx);
+              factoraug(ctx);
+              return 0;
+            }),
+            0)
+      << out.text;
+  correct();
+  // The least-norm correction of A p = -0.25 is p = -0.25 Aᵀ / 5.
+  const double tol = 1e-12;  // a direct solve of a well-conditioned 3 x 3 system
+  EXPECT_NEAR(ctx->barDxSoc[0], 1.0 - 0.05, tol);
+  EXPECT_NEAR(ctx->barDxSoc[1], -0.5 - 0.1, tol);
+  EXPECT_NEAR(ctx->barXTrial[0], 1.95, tol);
+  EXPECT_NEAR(ctx->barXTrial[1], 0.4, tol);
+  // The multiplier correction is the step's own, taken in full.
+  EXPECT_EQ(ctx->barDlambda[0], -1.0);
+  EXPECT_EQ(ctx->barLambdaLS[0], 2.0);
+}
 
 }  // namespace

@@ -191,13 +191,14 @@ INSTANTIATE_TEST_SUITE_P(
                       EvalLimitCase{"InfeasibleStart", hs006, -412}),
     [](const ::testing::TestParamInfo<EvalLimitCase> &info) { return info.param.name; });
 
-// HS046 is optimal for the interior-point run, but one crossover iteration cannot confirm it:
-// the interior-point point and code stay.
+// HS071 under barrier-parameter rule 2 is optimal for the interior-point run, but one crossover
+// iteration cannot confirm it: the interior-point point and code stay.
 TEST(ActiveSetSolveSingle, CrossoverUnableToImproveWithinOneIteration) {
-  const DenseProblem p = hs046();
+  const DenseProblem p = hs071();
   ModelContext h;
   define(h, p);
   ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 1), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "bar_murule", 2), 0);
   ASSERT_EQ(OB_set_int_param_by_name(h, "bar_maxcrossit", 1), 0);
   ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", 2), 0);
   EXPECT_EQ(OB_solve(h), 0);
@@ -206,7 +207,7 @@ TEST(ActiveSetSolveSingle, CrossoverUnableToImproveWithinOneIteration) {
       << log;
   double obj = NAN;
   ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
-  EXPECT_NEAR(obj, 0.0, 1e-6);
+  EXPECT_NEAR(obj, p.optimum, 1e-6 * p.optimum);
 }
 
 // A problem whose gradient routine fails from call number failFrom on.

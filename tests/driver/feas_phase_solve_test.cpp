@@ -7,6 +7,8 @@
 
 #include <math.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 
 #include "support/model_support.h"
@@ -44,9 +46,8 @@ struct PhaseCase {
 
 class FeasPhaseSolve : public ::testing::TestWithParam<PhaseCase> {};
 
-TEST_P(FeasPhaseSolve, SwitchesIntoTheFeasibilityPhase) {
-  const PhaseCase &c = GetParam();
-  ModelContext h;
+// The stuck start with the case's algorithm and linear solver, switching on.
+void defineCase(OB_context *h, const PhaseCase &c) {
   defineStuckStart(h);
   ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", c.algorithm), 0);
   if (c.linsolver != 0) {
@@ -54,6 +55,12 @@ TEST_P(FeasPhaseSolve, SwitchesIntoTheFeasibilityPhase) {
   }
   ASSERT_EQ(OB_set_int_param_by_name(h, "bar_switchrule", 3), 0);
   ASSERT_EQ(OB_set_int_param_by_name(h, "presolve", 0), 0);
+}
+
+TEST_P(FeasPhaseSolve, SwitchesIntoTheFeasibilityPhase) {
+  const PhaseCase &c = GetParam();
+  ModelContext h;
+  defineCase(h, c);
   const int rc = OB_solve(h);
   const std::string log = h.takeOutput();
   EXPECT_EQ(rc, c.code) << log;
@@ -67,6 +74,35 @@ TEST_P(FeasPhaseSolve, SwitchesIntoTheFeasibilityPhase) {
   EXPECT_NEAR(obj, 1.0, 1e-6) << log;
   EXPECT_NEAR(x[1], 0.0, 1e-6);
   EXPECT_NEAR(x[2], 0.5, 1e-6);
+}
+
+// The optimality errors of the iteration lines (fourth column) and of the final report keep the
+// scale of the run while and after the feasibility phase weighs the objective by 2^-52: its
+// multipliers are bounded by the elastic penalty weight (at most 1e6), so honest errors stay far
+// below 1e10, and dividing the multipliers by the objective weight inflates them by 4.5e15.
+TEST_P(FeasPhaseSolve, OptimalityErrorsKeepTheScaleOfTheProblem) {
+  const PhaseCase &c = GetParam();
+  ModelContext h;
+  defineCase(h, c);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", 3), 0);
+  EXPECT_EQ(OB_solve(h), c.code);
+  const std::string log = h.takeOutput();
+  double largest = 0.0;
+  int lines = 0;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    int iter = 0;
+    double obj = 0.0, feas = 0.0, opt = 0.0;
+    if (!(fields >> iter >> obj >> feas >> opt)) continue;
+    largest = std::max(largest, opt);
+    lines++;
+  }
+  EXPECT_GT(lines, 10) << log;
+  EXPECT_LT(largest, 1e10) << log;
+  double finalError = NAN;
+  ASSERT_EQ(OB_get_abs_opt_error(h, &finalError), 0);
+  EXPECT_LT(finalError, 1e10) << log;
 }
 
 // Without switching the same start is solved in the optimality phase alone.

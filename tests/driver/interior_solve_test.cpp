@@ -64,7 +64,10 @@ INSTANTIATE_TEST_SUITE_P(SmallProblems, InteriorSolve,
                                            SolveCase{hs035, 1, 3}, SolveCase{hs071, 2, 3},
                                            SolveCase{stuckStart, 2, 0, 3},
                                            SolveCase{hs071, 1, 0, -1, 6},
-                                           SolveCase{hs071, 1, 3, -1, 6}),
+                                           SolveCase{hs071, 1, 3, -1, 6},
+                                           SolveCase{+[] { return rosenbrock(10); }, 1, 0, -1, 6},
+                                           // No rows at all: the dense path solves with W.
+                                           SolveCase{freeQuadratic, 1, 3}),
                          [](const ::testing::TestParamInfo<SolveCase> &info) {
                            const SolveCase &c = info.param;
                            return std::string(c.problem().name) + "Algorithm" +
@@ -428,6 +431,44 @@ TEST(BarrierDebugTable, AcceptedRowsShowTheMeritReductions) {
   EXPECT_EQ(accepted, o.iterations) << file;
 }
 
+// The CG algorithm's rows carry the parts of its steps: the normal step and its norms, the
+// tangential step and its CG outcome. HS071 starts off its equality, so the first normal steps
+// are not zero.
+TEST(BarrierDebugTable, CgRowsShowTheirSteps) {
+  TempDir dir;
+  const Outcome o = solveWith(hs071(), {{"algorithm", 2}, {"outlev", 3}, {"debug", 1}}, dir.path());
+  ASSERT_EQ(o.code, 0);
+  // The values of the accepted rows of a table, after the iteration number and "Acc".
+  auto acceptedRows = [&](const char *name) {
+    const std::string file = readFile(dir.file(name));
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string &line : linesStartingWith(file.substr(file.find("\n---")), " ")) {
+      std::istringstream in(line);
+      std::string iteration, result;
+      in >> iteration >> result;
+      if (result != "Acc") continue;
+      rows.emplace_back();
+      for (std::string field; in >> field;) rows.back().push_back(field);
+    }
+    return rows;
+  };
+  const auto normal = acceptedRows("odbg_normalIP.log");
+  const auto tangential = acceptedRows("odbg_tangIP.log");
+  const auto step = acceptedRows("odbg_stepIP.log");
+  ASSERT_EQ(normal.size(), static_cast<size_t>(o.iterations));
+  ASSERT_EQ(tangential.size(), normal.size());
+  ASSERT_EQ(step.size(), normal.size());
+  // ||v|| ||vC|| ||vI|| ||vN|| cred ||c|| ||c+Av|| type
+  ASSERT_EQ(normal[0].size(), 8u);
+  EXPECT_GT(std::stod(normal[0][0]), 0.0);
+  EXPECT_GT(std::stod(normal[0][5]), 0.0);
+  EXPECT_NE(normal[0][7], "UNKN");
+  // objective, feasibility, dual, comp, Delta, ||step||, ||v||, ||Zu||, ...
+  EXPECT_GT(std::stod(step[0][6]), 0.0);
+  EXPECT_GT(std::stod(step[0][7]), 0.0);
+  for (const auto &row : tangential) EXPECT_NE(row.back(), "UNKN");
+}
+
 // restarts_maxit restarts after that many iterations without one, at most `restarts` times over
 // the whole solve; a restarted run goes on from the current point and keeps the debug files.
 struct RestartCase {
@@ -528,6 +569,35 @@ TEST(DirectLp, CgFallbackAfterAFailedDirectStepFactorsAgain) {
   ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
   EXPECT_NEAR(obj, 172791.0656, 1e-5 * 172791.0656) << log;
 }
+
+// AFIRO by the direct method with each sparse engine: near the solution the slacks are small and
+// the barrier terms large, and an engine that declares ordinary small pivots null there fixes
+// them and spoils the steps (150 iterations instead of about ten).
+class LpEngines : public ::testing::TestWithParam<int> {};
+
+int afiroIterations(int linsolver) {
+  ModelContext h;
+  EXPECT_EQ(OB_load_mps_file(h, OMBRIX_TEST_DATA_DIR "/afiro.mps"), 0);
+  EXPECT_EQ(OB_set_int_param_by_name(h, "algorithm", 1), 0);
+  EXPECT_EQ(OB_set_int_param_by_name(h, "linsolver", linsolver), 0);
+  EXPECT_EQ(OB_solve(h), 0);
+  double obj = NAN;
+  EXPECT_EQ(OB_get_obj_value(h, &obj), 0);
+  EXPECT_NEAR(obj, -464.7531, 1e-6 * 464.7531);
+  int iterations = -1;
+  EXPECT_EQ(OB_get_number_iters(h, &iterations), 0);
+  return iterations;
+}
+
+TEST_P(LpEngines, TakeAboutTheStepsOfTheBuiltInSolver) {
+  const int reference = afiroIterations(5);
+  EXPECT_LE(afiroIterations(GetParam()), 2 * reference) << "MA57: " << reference;
+}
+
+INSTANTIATE_TEST_SUITE_P(Afiro, LpEngines, ::testing::Values(6, 7, 8),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                           return "Linsolver" + std::to_string(info.param);
+                         });
 
 }  // namespace
 

@@ -191,6 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SkipCase{"BfgsZeroChange", kQnDenseBfgs, {1, 2, 3}, {0, 0, 0}},
                       SkipCase{"Sr1ZeroChange", kQnDenseSr1, {1, 2, 3}, {0, 0, 0}},
                       SkipCase{"LbfgsZeroStep", kQnLbfgs, {0, 0, 0}, {1, 2, 3}},
+                      // sᵀy ≤ 0 and sᵀy = 1e-9·‖s‖·‖y‖: no clearly positive curvature.
+                      SkipCase{"LbfgsNegativeCurvature", kQnLbfgs, {1, 0, 0}, {-0.5, 0.2, 0}},
+                      SkipCase{"LbfgsVanishingCurvature", kQnLbfgs, {1, 0, 0}, {1e-9, 1, 0}},
                       // b = y − s has bᵀs = 1e-6 < 1e-4·‖b‖·‖s‖.
                       SkipCase{"Sr1SmallDenominator", kQnDenseSr1, {1, 0, 0}, {1.000001, 1, 0}}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -299,7 +302,6 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LbfgsGamma,
     ::testing::Values(GammaCase{"EarlyDynamic", 0, 1, 3.0, 0.5, 0.5},
                       GammaCase{"EarlyInvHess", 1, 1, 3.0, 0.5, 0.58},
-                      GammaCase{"NoCurvature", 0, 5, 3.0, -0.5, 1.0},
                       GammaCase{"HessLater", 2, 21, 3.0, 0.5, 0.5},
                       GammaCase{"InvHessLater", 1, 21, 3.0, 0.5, 0.58},
                       GammaCase{"DynamicRecomputedOnTens", 0, 20, 3.0, 0.5, 0.5},

@@ -195,6 +195,27 @@ inline DenseProblem sumOfSquares(int n, double lo, double up, double x0) {
   return p;
 }
 
+// min (x0 - 1)² + (x1 - 2)² + (x2 - 3)² + x0 x1 over free x from (5, -3, 0): a convex quadratic
+// without rows, solved at (0, 2, 3) with value 1.
+inline DenseProblem freeQuadratic() {
+  DenseProblem p{"FreeQuadratic", 3, 0, std::vector<double>(3, -kInf), std::vector<double>(3, kInf),
+                 {}, {}, {5, -3, 0}, {}, {}, {}, {}, {}, 1.0};
+  p.f = [](const double *x) {
+    return (x[0] - 1) * (x[0] - 1) + (x[1] - 2) * (x[1] - 2) + (x[2] - 3) * (x[2] - 3) +
+           x[0] * x[1];
+  };
+  p.grad = [](const double *x, double *g) {
+    g[0] = 2 * (x[0] - 1) + x[1];
+    g[1] = 2 * (x[1] - 2) + x[0];
+    g[2] = 2 * (x[2] - 3);
+  };
+  p.hess = [](const double *, double s, const double *, double *H) {
+    const double h[9] = {2, 1, 0, 1, 2, 0, 0, 0, 2};
+    for (int i = 0; i < 9; i++) H[i] = s * h[i];
+  };
+  return p;
+}
+
 // HS029: the direct step's line search fails at the start, so the run goes on by CG steps.
 inline DenseProblem hs029() {
   DenseProblem p{"HS029", 3, 1, {-kInf, -kInf, -kInf}, {kInf, kInf, kInf}, {-kInf}, {48},
