@@ -201,7 +201,7 @@ void socStep(OBX_context *ctx) {
   double alphaP = 1.0, alphaD = 1.0;
   if (direct) {
     double alpha = 1.0;
-    fractionToBoundary(ctx, ctx->barX, dx, ctx->barLambda, w.mult, &alpha, ctx->tau, &alphaP,
+    fractionToBoundary(ctx, ctx->barX, dx, ctx->barLambdaLS, w.mult, &alpha, ctx->tau, &alphaP,
                        &alphaD, nullptr, nullptr);
   } else {
     auto cut = [&](int32_t i) {
@@ -214,8 +214,8 @@ void socStep(OBX_context *ctx) {
   std::copy(ctx->barX, ctx->barX + NV, ctx->barXTrial);
   applyScaledStep(ctx, NX, NV, dx, ctx->barXTrial);
   if (direct) {
-    for (int32_t i = 0; i < NL; i++)
-      ctx->barLambdaLS[i] = ctx->barLambda[i] + alphaD * w.mult[i];
+    // The right-hand side holds the trial multipliers, so the correction is relative to them.
+    for (int32_t i = 0; i < NL; i++) ctx->barLambdaLS[i] += alphaD * w.mult[i];
   } else if (ctx->directStepForCG) {
     for (int32_t i = 0; i < NL; i++) ctx->barLambdaLS[i] = ctx->barLambda[i] + ctx->barDlambda[i];
   }

@@ -132,8 +132,9 @@ Measured measureCandidate(OBX_context *ctx, const double *cand, const double *ob
   }
   // The constraints held as cones or reformulated L2-norm terms take their multipliers from
   // the cone rows.
+  const bool weighted = ctx->penaltyActive && !ctx->feasPhaseActive;
   coneRowMultipliers(ctx, cand ? cand : ctx->barLambda,
-                     ctx->penaltyActive ? 1.0 / ctx->penaltyObjWeight : 1.0, intLambda);
+                     weighted ? 1.0 / ctx->penaltyObjWeight : 1.0, intLambda);
   Measured r{0.0, 0.0, 0.0, intLambda, lagGrad};
   r.err = computeOptError(ctx, 0, ctx->n, ctx->m, ctx->nnzJ, intLambda, ctx->jac,
                           ctx->jacIndexVars, ctx->jacIndexCons, objGrad, ctx->conType,

@@ -10,6 +10,7 @@
 #include "core/error_exit.h"
 #include "core/memory.h"
 #include "kkt/aug_system.h"
+#include "kkt/kkt_system.h"
 #include "kkt/linsolver.h"
 #include "support/context_fixture.h"
 
@@ -201,6 +202,30 @@ class SocCorrection : public ContextTest {
     ASSERT_EQ(ctx->socFailed, 0);
   }
 };
+
+// The correction of a direct step from the held KKT factors.
+TEST_F(SocCorrection, DirectStepMultipliersMeetTheCorrectedStep) {
+  ctx->directStepOk = 1;
+  ctx->kktLinsolverId = kLinsolverMa27;
+  ctx->kktForm = kKktFormSlacks;
+  ASSERT_EQ(guardedCall(ctx, [&] {
+              barrierKKTalloc(ctx);
+              barrierKKTstructure(ctx);
+              barrierKKTvalues(ctx, 1);
+              barrierKKTfactor(ctx, 1);
+              return 0;
+            }),
+            0)
+      << out.text;
+  correct();
+  // The system's first block makes g + H (d + p) - Aᵀ λ vanish for the corrected step d + p
+  // and the corrected multipliers (full steps: no barrier terms limit them).
+  const double tol = 1e-12;  // a direct solve of a well-conditioned 3 x 3 system
+  const double *x = ctx->barDxSoc, lambda = ctx->barLambdaLS[0];
+  EXPECT_NEAR(0.5 + x[0] - lambda, 0.0, tol);
+  EXPECT_NEAR(4.0 + x[1] - 2.0 * lambda, 0.0, tol);
+  EXPECT_NEAR(x[0] + 2.0 * x[1] - (1.0 + 2.0 * -0.5) + 0.25, 0.0, tol);
+}
 
 // The correction of a CG step that reused the direct step's factorization, through the factored
 // augmented system [I Aᵀ; A 0].
