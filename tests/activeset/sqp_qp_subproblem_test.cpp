@@ -228,6 +228,32 @@ TEST_F(SqpQpCallbackTest, ObjectiveGradientAndHessian) {
   EXPECT_DOUBLE_EQ(hess[1], 0.0);
 }
 
+// The feasibility subproblem minimises the elastic sum alone: no curvature term in its value,
+// gradient or Hessian product, whatever the outer Hessian.
+TEST_F(SqpQpCallbackTest, FeasibilitySubproblemHasNoHessianTerm) {
+  as->lpFeasState = 2;
+  const double x[2] = {1, 2}, v[2] = {1, 1};
+  double obj = 0, grad[2] = {0, 0}, hv[2] = {7, 7};
+  EvalRequest req{};
+  req.x = x;
+  req.vec = v;
+  EvalResult res{};
+  res.obj = &obj;
+  res.objGrad = grad;
+  res.hessVec = hv;
+  req.type = EVALFC;
+  ASSERT_EQ(callbackEvalFC(nullptr, nullptr, &req, &res, &data), 0);
+  EXPECT_DOUBLE_EQ(obj, -3.0);  // g'x
+  req.type = EVALGA;
+  ASSERT_EQ(callbackEvalGA(nullptr, nullptr, &req, &res, &data), 0);
+  EXPECT_DOUBLE_EQ(grad[0], 1.0);
+  EXPECT_DOUBLE_EQ(grad[1], -2.0);
+  req.type = EVALHV;
+  ASSERT_EQ(callbackEvalH(nullptr, nullptr, &req, &res, &data), 0);
+  EXPECT_DOUBLE_EQ(hv[0], 0.0);
+  EXPECT_DOUBLE_EQ(hv[1], 0.0);
+}
+
 struct WrongRequestCase {
   const char *name;
   OB_eval_callback *routine;
