@@ -114,9 +114,12 @@ TEST_P(MpsNotAFileTest, Refused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, MpsNotAFileTest,
-    ::testing::Values(NotAFileCase{"Directory", [](const TempDir &d) { return d.path(); }},
-                      NotAFileCase{"Device", [](const TempDir &) { return std::string("/dev/null"); }}),
-    [](const ::testing::TestParamInfo<NotAFileCase> &info) { return std::string(info.param.name); });
+    ::testing::Values(
+        NotAFileCase{"Directory", [](const TempDir &d) { return d.path(); }},
+        NotAFileCase{"Device", [](const TempDir &) { return std::string("/dev/null"); }}),
+    [](const ::testing::TestParamInfo<NotAFileCase> &info) {
+      return std::string(info.param.name);
+    });
 
 // A named pipe with a model waiting in it: a writer thread hands it over once the pipe is opened
 // for reading (by the reader, or here afterwards to release the writer).
@@ -203,6 +206,11 @@ INSTANTIATE_TEST_SUITE_P(
     Files, MpsFixtureTest,
     ::testing::Values(
         FixtureCase{"NegativeRangeOnEqualityRow", eqRowModel("RANGES\n    RNG  R1  -2\n"),
+                    [](OB_context *c) { expectConBounds(c, 0, 2, 4); }},
+        // Sections found after a line with a NUL byte and a comment longer than a line buffer.
+        FixtureCase{"SectionsAfterNulAndOverlongLines",
+                    std::string("* a\0b\n", 6) + std::string(600, '*') + "\n" +
+                        eqRowModel("RANGES\n    RNG  R1  -2\n"),
                     [](OB_context *c) { expectConBounds(c, 0, 2, 4); }},
         FixtureCase{"PositiveRangeOnEqualityRow", eqRowModel("RANGES\n    RNG  R1  2\n"),
                     [](OB_context *c) { expectConBounds(c, 0, 4, 6); }},
