@@ -49,6 +49,9 @@ constexpr double kEqpMinReduction = 1e-6;
 constexpr double kRestartFeasError = 1e-4;
 constexpr double kRestartHeuristicFeasError = 0.1;
 constexpr double kRestartGainTol = 1e-5;
+// Tangential-step types of the EQP debug table.
+constexpr int32_t kTangentialZero = 1;
+constexpr int32_t kTangentialExact = 2;
 
 enum class Pass { kNext, kSlqpAgain, kEnd, kFinish };
 
@@ -144,7 +147,37 @@ void writeDebugIteration(OBX_context *ctx, ActiveSetState *as) {
   row.numQp = as->sqpDispatchCount;
   row.lpIters = as->lpPhaseIters;
   row.lpStatus = as->lpStatus;
+  // EQP subproblem: the step of this iteration and the solves since the last line.
+  const bool eqp = as->asEqpComputed != 0;
   row.eqpObj = as->asQd;
+  row.eqpStepNorm = eqp ? twoNorm(ctx->n, as->asEqpStep) : 0.0;
+  row.eqpTol = eqp && !as->asEqpDirect ? as->asCgStopTol : 0.0;
+  if (as->asDebugEqpSolves > ctx->numEqpSolves || as->asDebugCgIters > ctx->numCGIters)
+    as->asDebugEqpSolves = as->asDebugCgIters = 0;  // counters of an earlier solve
+  row.eqpSolves = ctx->numEqpSolves - as->asDebugEqpSolves;
+  row.eqpCgIters = ctx->numCGIters - as->asDebugCgIters;
+  as->asDebugEqpSolves = ctx->numEqpSolves;
+  as->asDebugCgIters = ctx->numCGIters;
+  // A direct step is exact or absent; a projected-CG step shows how the CG run ended.
+  row.eqpStatus = eqp && !as->asEqpDirect ? as->asCgStatus : 0;
+  row.eqpType = !eqp ? kTangentialZero : as->asEqpDirect ? kTangentialExact : as->asCgStatus;
+  row.tauEQP = as->asSegMaxAlpha;
+  row.newViol = as->asEqpNewViol;
+  row.maxViol = as->asEqpMaxViol;
+  row.distViol = as->asEqpViolLimit;
+  // Active set.
+  row.numWorking = as->asWorkSetSize;
+  row.numEqActive = as->asNumActiveEq;
+  row.numIneqActive = as->asNumActiveIneq;
+  row.numBoundsActive = as->asNumActiveBnds;
+  if (as->asLpMarks != nullptr)
+    for (int32_t j = 0; j < ctx->n; j++) row.numTrActive += as->asLpMarks[j] != 0 ? 1 : 0;
+  row.workChanges = as->asWorkSetChanges;
+  row.trChanges = as->asTrChanges;
+  row.numDegenerate = as->asDegenerateCount;
+  row.numDegenerateEq = as->asDegenerateEq;
+  row.numDegenerateIneq = as->asDegenerateIneq;
+  row.numDegenerateBounds = as->asDegenerateCount - as->asDegenerateEq - as->asDegenerateIneq;
   printActiveSetDebugIter(ctx, ctx->asDebugFiles, &row);
 }
 
@@ -375,6 +408,9 @@ bool buildTrialStep(LoopRecord &L) {
     const int32_t count =
         asEqpPointCheck(ctx, as->asSegment, L.pointStep.get(), L.lC.get(), as->asRowWork[0],
                         as->asRowWork[1], &worst, &limit);
+    as->asEqpNewViol = count;
+    as->asEqpMaxViol = worst;
+    as->asEqpViolLimit = limit;
     if (count > 0) {
       if (as->asSqpStep) {
         std::fill(as->asSegment, as->asSegment + n, 0.0);
@@ -697,6 +733,8 @@ Pass iterate(LoopRecord &L, bool forceSlqp) {
   as->asPrevPenalty = ctx->penaltyParam;
   as->asFinalLpAllowed = 1;
   as->asProjFound = 0;
+  as->asEqpNewViol = 0;
+  as->asEqpMaxViol = as->asEqpViolLimit = 0.0;
   // 4. Iteration kind.
   const bool sqp = ctx->algorithmUsed == kAlgSqp && as->asSqpQp && !forceSlqp &&
                    (as->asIterDone || ctx->asMisqp);

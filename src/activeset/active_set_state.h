@@ -110,7 +110,10 @@ struct ActiveSetState {
   int32_t asNumActiveBnds;
   int32_t asWorkSetSize;
   int32_t asWorkSetChanges;
+  int32_t asTrChanges;        // variables whose LP mark (at the box) came or went
   int32_t asDegenerateCount;
+  int32_t asDegenerateEq;     // the equality and inequality rows among them
+  int32_t asDegenerateIneq;
   int32_t asUnchangedIters;
   int32_t *asWsJacRows;   // working-set matrix, 1-based (position, variable)
   int32_t *asWsJacCols;
@@ -306,6 +309,15 @@ struct ActiveSetState {
   int32_t asEqpComputed;      // the last EQP step was computed (the main loop may drop it)
   int32_t asCgStatus;         // outcome of the last projected CG run
   int32_t asCgIters;          // its iteration count
+  double asCgStopTol;         // its stopping tolerance
+  // Rows that the EQP point violates outside the working set (the check of the trial step):
+  // their count, the largest violation and the step length that keeps them satisfied.
+  int32_t asEqpNewViol;
+  double asEqpMaxViol;
+  double asEqpViolLimit;
+  // Counters at the last debug-table line: the EQP columns show what came after it.
+  int32_t asDebugEqpSolves;
+  int32_t asDebugCgIters;
   int32_t asCgIllConditioned; // it reported ill-conditioning (status 6, or a projection that
                               // asks for a new analysis)
   int32_t asProjTrials;       // trials and found flag of the projected search

@@ -209,7 +209,7 @@ int32_t generalCode(OBX_context *ctx, ActiveSetState *as, bool feasible, bool lo
   if (locInf) return -200;
   if (accepted && feasible && objectiveUnbounded(ctx, f)) return -300;
   if (const int32_t c = limitCode(ctx, as, feasible, false)) return c;
-  const int32_t xtolIters = ctx->xtol_iters;
+  const int32_t xtolIters = ctx->xtolItersUsed;
   if (as->asXtolCount >= xtolIters && !as->asPenaltyRaise && !as->asEqpOnly)
     return feasible ? -101 : -201;
   if (accepted && ctx->numIters >= 1 && as->asFtolCount >= ctx->ftol_iters) return -103;

@@ -131,6 +131,7 @@ int32_t cgStep(OBX_context *ctx, ActiveSetState *as, int32_t n, double tangRadiu
                   &analysis, &iters);
   as->asCgStatus = status;
   as->asCgIters = iters;
+  as->asCgStopTol = stopTol;
   as->asCgIllConditioned = status == kCgIllConditioned || analysis != 0 ? 1 : 0;
   if (result < 0) {
     ctx->returnCode = ctx->solutionFeasible ? -401 : -411;

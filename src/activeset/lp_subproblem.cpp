@@ -26,8 +26,8 @@ bool hasUpper(int32_t kind) { return kind == 2 || kind == 3 || kind == 4; }
 
 // Internal variable types of integer and binary variables.
 bool isIntegerVar(const OBX_context *ctx, int32_t j) {
-  if (ctx->app_varType == nullptr || j >= ctx->app_n) return false;
-  const int32_t t = ctx->app_varType[j];
+  if (ctx->varType == nullptr || j >= ctx->n) return false;
+  const int32_t t = ctx->varType[j];
   return t == 1 || t == 2;
 }
 

@@ -61,13 +61,16 @@ bool outerStopRequested(const OBX_context *outer) {
   return false;
 }
 
-// hv = H v over the QP columns.
+// hv = H v over the QP columns; 0 for the feasibility subproblem, which is linear.
 void qpHessVec(const QpCallbackData *d, const double *v, double *hv) {
   OBX_context *outer = d->outer;
   const int32_t nq = d->nq;
+  if (outer->activeSet->lpFeasState == kFeasibilityLp) {
+    std::fill(hv, hv + nq, 0.0);
+    return;
+  }
   if (outer->hessoptUsed == kHessLbfgs) {
     std::fill(hv, hv + nq, 0.0);
-    if (outer->activeSet->lpFeasState == kFeasibilityLp) return;
     lbfgsHessVec(outer, outer->n, outer->lmsize, 2 * outer->lmsize, v, outer->lbfgsS,
                  outer->lbfgsY, outer->lbfgsW, hv, outer->lbfgsGamma, outer->lbfgsNumPairs,
                  outer->lbfgsFirst);

@@ -89,7 +89,10 @@ void identifyRows(OBX_context *ctx, ActiveSetState *as, const int32_t *basis, bo
         as->asConWorkSet[i] = as->asNumActiveEq + ++as->asNumActiveIneq;
     } else {
       as->asConWorkSet[i] = 0;
-      if (fabs(l) <= kDegenerateTol) as->asDegenerateCount++;
+      if (fabs(l) <= kDegenerateTol) {
+        as->asDegenerateCount++;
+        (i < numEq ? as->asDegenerateEq : as->asDegenerateIneq)++;
+      }
     }
     noteChange(before, as->asConWorkSet[i], &as->asWorkSetChanges);
   }
@@ -99,12 +102,14 @@ void identifyBounds(OBX_context *ctx, ActiveSetState *as, const double *lpSol,
                     const int32_t *basis, double radius, bool sqp, double tol) {
   const int32_t n = ctx->n;
   for (int32_t j = 0; j < n; j++) {
+    const int32_t markBefore = as->asLpMarks[j];
     const int32_t kind = boundKind(ctx, j);
     const int32_t s = basis[j];
     const int32_t lpMark = sqp ? 0 : (s == kLpAtUpper ? 1 : (s == kLpAtLower ? -1 : 0));
     const int32_t before = as->asBndWorkSet[j];
     if (kind == kFree) {
       as->asLpMarks[j] = lpMark;
+      noteChange(markBefore, lpMark, &as->asTrChanges);
       continue;
     }
     const double x = as->asX[j], d = lpSol[j];
@@ -135,6 +140,7 @@ void identifyBounds(OBX_context *ctx, ActiveSetState *as, const double *lpSol,
         as->asDegenerateCount++;
     }
     noteChange(before, as->asBndWorkSet[j], &as->asWorkSetChanges);
+    noteChange(markBefore, as->asLpMarks[j], &as->asTrChanges);
   }
 }
 
@@ -156,13 +162,14 @@ void identifyActiveSet(OBX_context *ctx, const double *lpSol, const int32_t *lpB
   ActiveSetState *as = activeSetState(ctx);
   allocWorkingSetArrays(ctx);
   as->asWorkSetChanges = 0;
+  as->asTrChanges = 0;
   const bool keepSetUpSet =
       (ctx->inCrossover && as->asCrossoverIters == 0) || as->asEqpOnly != 0;
   if (!keepSetUpSet) {
     const bool sqp = as->asSqpStep != 0;
     const double tol = sqp ? kSqpActiveTol : kSlqpActiveTol;
     as->asNumActiveEq = as->asNumActiveIneq = as->asNumActiveBnds = 0;
-    as->asDegenerateCount = 0;
+    as->asDegenerateCount = as->asDegenerateEq = as->asDegenerateIneq = 0;
     cooMatVec(ctx, 1, ctx->n, as->asNumRows, as->asJacNnzAlloc, as->asJacVals, as->asJacRows,
               as->asJacCols, lpSol, as->asLinCon);
     blasDaxpy(ctx, as->asNumRows, as->asCon, 1, as->asLinCon, 1, 1.0);

@@ -1,10 +1,12 @@
 // The MPS reader: a linear, quadratic or quadratically constrained model read from an MPS file
 // (fields found by white space) into an empty model, through the public model-building calls.
-// A pre-scan records where each section starts; each section is then read from its position.
+// A pre-scan records where each section starts; each section is then read from its position, so
+// only regular files are read.
 #include <float.h>
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <new>
 #include <string>
@@ -97,6 +99,13 @@ class MpsReader {
     for (long &p : pos_) p = -1;
   }
 
+  // The file's own open-failure message; a read error (or a file that is not a regular one)
+  // ends the call as a file that cannot be opened.
+  static int refuseFile(OBX_context *ctx, const char *name) {
+    logPrintf(ctx, "ERROR: file %s not found.\n", name);
+    return kMpsRefused;
+  }
+
   int read() {
     int rc;
     if ((rc = scanSections()) != 0) return rc;
@@ -118,6 +127,9 @@ class MpsReader {
 
   bool seek(long pos) { return fseek(file_, pos, SEEK_SET) == 0; }
 
+  // rc, or the file refusal when the pass stopped on a read error rather than at the end.
+  int endPass(int rc) { return ferror(file_) ? refuseFile(ctx_, filename_) : rc; }
+
   // Calls body(line, fields) for each data line of the section starting at pos (none when the
   // section is absent); empty lines are skipped, any other line ends the section. Returns the
   // first nonzero result of body.
@@ -136,7 +148,7 @@ class MpsReader {
       const int rc = body(line, f);
       if (rc != 0) return rc;
     }
-    return 0;
+    return endPass(0);
   }
 
   int scanSections() {
@@ -144,9 +156,17 @@ class MpsReader {
     long lineNumber = 0;
     bool seenQc = false;
     int lastHeader = -1;
+    // Offset of the next line, counted from the bytes read; taken from the file only after a
+    // line that holds a NUL byte (or ends without a line feed), where the count is unknown.
+    long offset = 0;
     while (true) {
-      const long start = ftell(file_);
+      const long start = offset;
       if (!nextLine(line)) break;
+      const size_t length = strlen(line);
+      if (length + 1 == static_cast<size_t>(kLineBytes) || (length > 0 && line[length - 1] == '\n'))
+        offset += static_cast<long>(length);
+      else
+        offset = ftell(file_);
       lineNumber++;
       const LineKind kind = kindOf(line);
       if (kind != LineKind::Header && kind != LineKind::Data) continue;  // comments may be long
@@ -159,7 +179,7 @@ class MpsReader {
       }
       if (kind != LineKind::Header) continue;
       const char *key = f[0];
-      const long after = ftell(file_);
+      const long after = offset;
       int section = -1;
       if (strcmp(key, "NAME") == 0 || strcmp(key, "ENDATA") == 0 || strcmp(key, "END") == 0) {
         section = -1;
@@ -193,20 +213,20 @@ class MpsReader {
       }
       if (strcmp(key, "ENDATA") != 0 && strcmp(key, "END") != 0) lastHeader = section;
     }
-    return 0;
+    return endPass(0);
   }
 
   int readObjSense() {
     if (pos_[kObjsense] < 0) return 0;
     char line[kLineBytes];
-    if (!seek(pos_[kObjsense]) || !nextLine(line)) return kMpsRefused;
+    if (!seek(pos_[kObjsense]) || !nextLine(line)) return endPass(kMpsRefused);
     Fields f;
     splitFields(line, &f);
     std::string sense;
     if (f.count == 2) {
       sense = f[1];
     } else {
-      if (!nextLine(line)) return kMpsRefused;
+      if (!nextLine(line)) return endPass(kMpsRefused);
       splitFields(line, &f);
       sense = f[0];
     }
@@ -537,6 +557,7 @@ class MpsReader {
         if (rc != 0) return rc;
         coefs.push_back(value);
       }
+      if (!ended && ferror(file_)) return refuseFile(ctx_, filename_);
       if (!ended) failed = true;  // the file ends inside the section
       if (OB_add_con_quadratic_struct_one(ctx_, static_cast<int64_t>(coefs.size()), row,
                                           vars1.data(), vars2.data(), coefs.data()) != 0)
@@ -571,11 +592,14 @@ extern "C" int OB_load_mps_file(OB_context *ctx, const char *filename) {
     return kMpsNotEmpty;
   }
   const char *name = filename ? filename : "";
+  // A directory, pipe or device is refused before it is opened: opening a pipe may wait for a
+  // writer, and its sections cannot be read again from their positions.
+  struct stat info;
+  if (filename && stat(filename, &info) == 0 && !S_ISREG(info.st_mode))
+    return MpsReader::refuseFile(ctx, name);
   FileCloser closer{filename ? fopen(filename, "rb") : nullptr};
-  if (closer.file == nullptr) {
-    logPrintf(ctx, "ERROR: file %s not found.\n", name);
-    return kMpsRefused;
-  }
+  if (closer.file == nullptr || fstat(fileno(closer.file), &info) != 0 || !S_ISREG(info.st_mode))
+    return MpsReader::refuseFile(ctx, name);
   try {
     MpsReader reader(ctx, name, closer.file);
     return reader.read();

@@ -455,7 +455,7 @@ bool lineSearchAction(OBX_context *ctx) {
     return false;
   }
   if (ctx->barAction == kAfterStep && ctx->barIterMode == 1) return true;
-  const bool conesIdentified = ctx->numSOCones > 0 && ctx->bar_conic_enable == 1;
+  const bool conesIdentified = ctx->numSOCones > 0 && ctx->barConicEnableUsed == 1;
   if (ctx->directStepOk && ctx->directCorrections > 0 && (!ctx->descentOk || conesIdentified)) {
     ctx->directRetry = 1;
     ctx->barAction = kDirectStep;

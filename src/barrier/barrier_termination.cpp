@@ -637,7 +637,7 @@ void barrierOptimalityCheck(OBX_context *ctx) {
   } else if (ctx->maxfevals > 0 && ctx->numFCEvals >= ctx->maxfevals) {
     ctx->returnCode = feasible ? -402 : -412;
   } else if (!negligible && ctx->stepNorm >= kEps) {
-    if (ctx->numIters > 0 && ctx->barIterMode == 1 && ctx->xtolCount >= ctx->xtol_iters)
+    if (ctx->numIters > 0 && ctx->barIterMode == 1 && ctx->xtolCount >= ctx->xtolItersUsed)
       ctx->returnCode = feasible ? -101 : -201;
     else if (ctx->numIters > 0 && ctx->barIterMode == 1 && ctx->ftolCount >= ctx->ftol_iters)
       ctx->returnCode = -103;
@@ -674,9 +674,9 @@ void barrierOptimalityCheck(OBX_context *ctx) {
     if (feasible)
       ctx->returnCode = ctx->absOptError <= 100.0 * T
                             ? -100
-                            : (ctx->xtolCount >= ctx->xtol_iters ? -101 : -102);
+                            : (ctx->xtolCount >= ctx->xtolItersUsed ? -101 : -102);
     else
-      ctx->returnCode = ctx->xtolCount >= ctx->xtol_iters ? -201 : -202;
+      ctx->returnCode = ctx->xtolCount >= ctx->xtolItersUsed ? -201 : -202;
   }
   // 14. The time test runs last.
   timeTest(ctx);

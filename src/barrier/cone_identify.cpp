@@ -448,7 +448,7 @@ int identifyCones(OBX_context *ctx) {
   addQuadraticRecords(ctx, maps, rec);
   ctx->numCones = static_cast<int32_t>(rec.count());
   printConeCount(ctx, ctx->numCones);
-  if (rec.count() > 0 && ctx->bar_conic_enable == 1) {
+  if (rec.count() > 0 && ctx->barConicEnableUsed == 1) {
     setUpCones(ctx, rec);
     clearL2Counts(ctx);
     return 0;

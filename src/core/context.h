@@ -761,6 +761,8 @@ struct OBX_context {
   double barSlackboundpushUsed;
   int32_t barLinsysUsed;
   int32_t restartsUsed;
+  int32_t xtolItersUsed;
+  int32_t barConicEnableUsed;
   int32_t mipRootSub;       // sub-context of the root relaxation of a mixed-integer solve
   // ---- Tree search: sub-contexts made by create_sub_context ----
   int32_t mipLinearSub;     // sub-context of a linear problem

@@ -30,7 +30,7 @@ void printFinalHints(OBX_context *ctx) {
     logPrintf(ctx, "      optimality tolerance.  Use findiff_terminate option to control\n");
     logPrintf(ctx, "      termination when using finite-differencing.\n");
   }
-  if (ctx->numCones > 0 && ctx->bar_conic_enable == 0) {
+  if (ctx->numCones > 0 && ctx->barConicEnableUsed == 0) {
     logPrintf(ctx, "\nHINT: Cone constraints were identified, but option bar_conic_enable=0.\n");
     logPrintf(ctx, "      Setting bar_conic_enable=1 may improve performance.\n");
   }

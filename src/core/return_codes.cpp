@@ -99,11 +99,11 @@ void printExitMessage(OBX_context *ctx, int32_t code) {
       break;
     case -101:
       logPrintf(ctx, "EXIT: Primal feasible solution; terminate because the relative change in\n");
-      if (ctx->xtol_iters == 1)
+      if (ctx->xtolItersUsed == 1)
         logPrintf(ctx, "      solution estimate < xtol.\n");
       else
         logPrintf(ctx, "      solution estimate < xtol for %d consecutive iterations.\n",
-                  ctx->xtol_iters);
+                  ctx->xtolItersUsed);
       break;
     case -102:
       logPrintf(ctx,
@@ -120,10 +120,10 @@ void printExitMessage(OBX_context *ctx, int32_t code) {
     case -201:
       logPrintf(ctx,
                 "EXIT: Terminate at infeasible point because the relative change in solution\n");
-      if (ctx->xtol_iters == 1)
+      if (ctx->xtolItersUsed == 1)
         logPrintf(ctx, "      estimate < xtol.\n");
       else
-        logPrintf(ctx, "      estimate < xtol for %d consecutive iterations.\n", ctx->xtol_iters);
+        logPrintf(ctx, "      estimate < xtol for %d consecutive iterations.\n", ctx->xtolItersUsed);
       break;
     case -202:
       if (ctx->isConvex == 1) {
@@ -181,12 +181,12 @@ void printMipExitMessage(OBX_context *ctx, int32_t code) {
     case -101:
       logPrintf(ctx,
                 "EXIT: MISQP converged to a feasible solution estimate; terminate because the\n");
-      if (ctx->xtol_iters == 1)
+      if (ctx->xtolItersUsed == 1)
         logPrintf(ctx, "      relative change in solution estimate < xtol.\n");
       else
         logPrintf(ctx,
                   "      relative change in solution estimate < xtol for %d consecutive iterations.\n",
-                  ctx->xtol_iters);
+                  ctx->xtolItersUsed);
       break;
     case -102:
       logPrintf(ctx, "EXIT: MISQP feasible solution estimate cannot be improved.\n");

@@ -5,8 +5,8 @@
 #include "core/context.h"
 
 // Replaces every AUTO value in effect by a concrete choice from the problem class, the sizes
-// and the kind of context; also resolves option xtol_iters in place and the values in effect
-// barLinsysUsed, restartsUsed and ncvxQcqpInitUsed of the context.
+// and the kind of context, xtol_iters among them; also the values in effect barLinsysUsed,
+// restartsUsed and ncvxQcqpInitUsed of the context.
 void resolveAutoOptions(OBX_context *ctx, int32_t *algorithm, int32_t *barMurule,
                         int32_t *barInitpt, int32_t *barPenaltyrule, int32_t *barPenaltycons,
                         int32_t *maxit, int32_t *linsolver, int32_t *barSwitchrule,

@@ -113,6 +113,8 @@ void copyValuesInEffect(OBX_context *ctx) {
   ctx->barSlackboundpushUsed = ctx->bar_slackboundpush;
   ctx->barLinsysUsed = ctx->bar_linsys;
   ctx->restartsUsed = ctx->restarts;
+  ctx->xtolItersUsed = ctx->xtol_iters;
+  ctx->barConicEnableUsed = ctx->bar_conic_enable;
   ctx->ncvxQcqpInitUsed = ctx->ncvx_qcqp_init;
   ctx->penaltyParam = ctx->initpenalty;
 }
@@ -211,10 +213,10 @@ void adjustBarrierRules(OBX_context *ctx) {
     ctx->linesearchUsed = 0;
   }
   const bool l2Structure = ctx->newApi && ctx->modelInstance && ctx->modelInstance->numL2Blocks > 0;
-  if (ctx->bar_conic_enable == -1) {
-    ctx->bar_conic_enable = l2Structure && ctx->algorithmUsed == 1 ? 1 : 0;
-  } else if (ctx->bar_conic_enable == 1 && ctx->algorithmUsed != 1) {
-    ctx->bar_conic_enable = 0;
+  if (ctx->barConicEnableUsed == -1) {
+    ctx->barConicEnableUsed = l2Structure && ctx->algorithmUsed == 1 ? 1 : 0;
+  } else if (ctx->barConicEnableUsed == 1 && ctx->algorithmUsed != 1) {
+    ctx->barConicEnableUsed = 0;
     if (ctx->quietSetup == 0)
       logPrintf(ctx,
                 "WARNING: Option bar_conic_enable=1 not valid for algorithm=%d.\n"
@@ -409,7 +411,7 @@ int setupSolve(OBX_context *ctx) {
   resolveAutoOptions(ctx, &ctx->algorithmUsed, &ctx->barMuruleUsed, &ctx->barInitptUsed,
                      &ctx->barPenaltyruleUsed, &ctx->barPenaltyconsUsed, &ctx->maxitUsed,
                      &ctx->linsolverUsed, &ctx->barSwitchruleUsed, &ctx->actQpalgUsed,
-                     &ctx->linesearchUsed, &ctx->xtol_iters, &ctx->barInitmuUsed,
+                     &ctx->linesearchUsed, &ctx->xtolItersUsed, &ctx->barInitmuUsed,
                      &ctx->barMaxcorrectorsUsed, &ctx->barDirectintervalUsed,
                      &ctx->barSlackboundpushUsed);
   resolveHonorBounds(ctx);

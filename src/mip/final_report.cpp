@@ -49,13 +49,13 @@ void printExit(OBX_context *ctx, int32_t code, bool misqp) {
     case -101:
       line(ctx,
            "EXIT: MISQP converged to a feasible solution estimate; terminate because the");
-      if (ctx->xtol_iters == 1)
+      if (ctx->xtolItersUsed == 1)
         line(ctx, "      relative change in solution estimate < xtol.");
       else
         logPrintf(ctx,
                   "      relative change in solution estimate < xtol for %d consecutive "
                   "iterations.\n",
-                  ctx->xtol_iters);
+                  ctx->xtolItersUsed);
       return;
     case -102:
       line(ctx, "EXIT: MISQP feasible solution estimate cannot be improved.");

@@ -121,7 +121,7 @@ TEST_P(NearOptimal, ErrorBelowHundredTimesTheToleranceGives100) {
     ActiveSetState *as = ctx->activeSet;
     ctx->opttol = 1e-6;
     ctx->opttol_abs = 1.0;
-    ctx->xtol_iters = 1;
+    ctx->xtolItersUsed = 1;
     pass(ctx, c.smallSteps ? 1e-8 : 1.0, true);
     if (!c.smallSteps) as->asTrustRadius = 1e-20;
     as->asGradMax = 1.0;

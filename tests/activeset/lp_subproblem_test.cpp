@@ -140,6 +140,25 @@ TEST_F(ActiveSetFixture, LowerBoundBeyondTheRadiusFixesTheStep) {
   EXPECT_EQ(as->lpColUpper[0], 4.0);
 }
 
+// The MISQP box takes the integer radius by the internal variable types: here presolve removed
+// user variable 0, so internal variable 0 is the continuous user variable 1 and internal
+// variable 1 the integer user variable 2.
+TEST_F(ActiveSetFixture, MisqpBoxReadsTheInternalVariableTypes) {
+  load(mixedProblem());
+  ctx->asMisqp = 1;
+  as->asSqpStep = 1;
+  as->asTrustRadius = 3;
+  as->asMisqpRadius = 0.5;
+  copyInto(&ctx->varType, std::vector<int32_t>{0, 1, 0});
+  ctx->app_n = 4;
+  copyInto(&ctx->app_varType, std::vector<int32_t>{1, 0, 1, 0});
+  setupLpSubproblem(ctx, 1);
+  EXPECT_EQ(as->lpColLower[0], -1.0);  // bound 0 - x, within the trust radius
+  EXPECT_EQ(as->lpColUpper[0], 3.0);
+  EXPECT_EQ(as->lpColLower[1], -0.5);  // integer: the MISQP radius
+  EXPECT_EQ(as->lpColUpper[1], 0.5);
+}
+
 TEST_F(ActiveSetFixture, LinearProgramUsesTheVariableBoundsAlone) {
   load(mixedProblem());
   ctx->problemClass = 1;

@@ -64,7 +64,7 @@ class ActiveSetRunFixture : public PresolveModelTest {
     ctx->hessoptUsed = 2;
     ctx->maxitUsed = 100;
     ctx->penaltyParam = ctx->initpenalty;
-    ctx->xtol_iters = 3;
+    ctx->xtolItersUsed = 3;
   }
   static int32_t setup(OBX_context *ctx) {
     return guardedCall(ctx, [&] { return lpEngineSetup(ctx); });

@@ -192,6 +192,12 @@ class SqpQpCallbackTest : public SqpQpTest {
     data.hVals = hVals;
     data.hBase = hBase;
     data.hBaseNnz = 3;
+    req.x = x;
+    req.vec = v;
+    res.obj = &obj;
+    res.objGrad = grad;
+    res.hess = hess;
+    res.hessVec = hv;
   }
   double g[2] = {1, -2};
   int32_t hRows[3] = {0, 0, 1};
@@ -199,17 +205,14 @@ class SqpQpCallbackTest : public SqpQpTest {
   double hVals[3] = {2, 1, 4};
   double hBase[3] = {2, 1, 4};
   QpCallbackData data{};
+  // A request at x (and v for products) with its results.
+  const double x[2] = {1, 2}, v[2] = {1, 1};
+  double obj = 0, grad[2] = {0, 0}, hess[3] = {0, 0, 0}, hv[2] = {7, 7};
+  EvalRequest req{};
+  EvalResult res{};
 };
 
 TEST_F(SqpQpCallbackTest, ObjectiveGradientAndHessian) {
-  const double x[2] = {1, 2};
-  double obj = 0, grad[2] = {0, 0}, hess[3] = {0, 0, 0};
-  EvalRequest req{};
-  req.x = x;
-  EvalResult res{};
-  res.obj = &obj;
-  res.objGrad = grad;
-  res.hess = hess;
   req.type = EVALFC;
   ctx->evalDefined = 0;
   ASSERT_EQ(callbackEvalFC(nullptr, nullptr, &req, &res, &data), 0);
@@ -226,6 +229,23 @@ TEST_F(SqpQpCallbackTest, ObjectiveGradientAndHessian) {
   req.type = EVALH_NO_F;
   ASSERT_EQ(callbackEvalH(nullptr, nullptr, &req, &res, &data), 0);
   EXPECT_DOUBLE_EQ(hess[1], 0.0);
+}
+
+// The feasibility subproblem minimises the elastic sum alone: no curvature term in its value,
+// gradient or Hessian product, whatever the outer Hessian.
+TEST_F(SqpQpCallbackTest, FeasibilitySubproblemHasNoHessianTerm) {
+  as->lpFeasState = 2;
+  req.type = EVALFC;
+  ASSERT_EQ(callbackEvalFC(nullptr, nullptr, &req, &res, &data), 0);
+  EXPECT_DOUBLE_EQ(obj, -3.0);  // g'x
+  req.type = EVALGA;
+  ASSERT_EQ(callbackEvalGA(nullptr, nullptr, &req, &res, &data), 0);
+  EXPECT_DOUBLE_EQ(grad[0], 1.0);
+  EXPECT_DOUBLE_EQ(grad[1], -2.0);
+  req.type = EVALHV;
+  ASSERT_EQ(callbackEvalH(nullptr, nullptr, &req, &res, &data), 0);
+  EXPECT_DOUBLE_EQ(hv[0], 0.0);
+  EXPECT_DOUBLE_EQ(hv[1], 0.0);
 }
 
 struct WrongRequestCase {
@@ -297,7 +317,6 @@ class SqpNewPointTest : public SqpQpCallbackTest {
     SqpQpCallbackTest::TearDown();
   }
   OBX_context *inner = nullptr;
-  const double x[2] = {1, 2};
 };
 
 TEST_F(SqpNewPointTest, NegativeCurvatureRaisesRegularizationAndRewritesObjective) {

@@ -2,10 +2,14 @@
 // the name tables, and a whole test model.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <float.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "api/mps_names.h"
 #include "support/model_support.h"
@@ -90,6 +94,55 @@ TEST(MpsReaderTest, MissingFile) {
   EXPECT_EQ(h.takeOutput(), "ERROR: file /nonexistent-ombrix/model.mps not found.\n");
 }
 
+// What is not a regular file is refused as a file that cannot be read, not read as an empty
+// model.
+struct NotAFileCase {
+  const char *name;
+  std::string (*path)(const TempDir &dir);
+};
+
+class MpsNotAFileTest : public ::testing::TestWithParam<NotAFileCase> {};
+
+TEST_P(MpsNotAFileTest, Refused) {
+  TempDir dir;
+  const std::string path = GetParam().path(dir);
+  ModelContext h;
+  EXPECT_EQ(OB_load_mps_file(h, path.c_str()), 32);
+  EXPECT_EQ(h.takeOutput(), "ERROR: file " + path + " not found.\n");
+  EXPECT_EQ(h->app_n, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, MpsNotAFileTest,
+    ::testing::Values(
+        NotAFileCase{"Directory", [](const TempDir &d) { return d.path(); }},
+        NotAFileCase{"Device", [](const TempDir &) { return std::string("/dev/null"); }}),
+    [](const ::testing::TestParamInfo<NotAFileCase> &info) {
+      return std::string(info.param.name);
+    });
+
+// A named pipe with a model waiting in it: a writer thread hands it over once the pipe is opened
+// for reading (by the reader, or here afterwards to release the writer).
+TEST(MpsReaderTest, NamedPipeIsRefused) {
+  TempDir dir;
+  const std::string path = dir.file("model.mps");
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  std::thread writer([&path] {
+    const int fd = open(path.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    const std::string text = kRows + "COLUMNS\n X R1 1\nENDATA\n";
+    EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(fd);
+  });
+  ModelContext h;
+  const int code = OB_load_mps_file(h, path.c_str());
+  const int release = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  writer.join();
+  if (release >= 0) close(release);
+  EXPECT_EQ(code, 32);
+  EXPECT_EQ(h->app_n, 0);
+}
+
 // A model built through the interface, even unsolved, is refused: the reader numbers from 0.
 TEST(MpsReaderTest, NonEmptyModelIsRefused) {
   ModelContext h;
@@ -153,6 +206,11 @@ INSTANTIATE_TEST_SUITE_P(
     Files, MpsFixtureTest,
     ::testing::Values(
         FixtureCase{"NegativeRangeOnEqualityRow", eqRowModel("RANGES\n    RNG  R1  -2\n"),
+                    [](OB_context *c) { expectConBounds(c, 0, 2, 4); }},
+        // Sections found after a line with a NUL byte and a comment longer than a line buffer.
+        FixtureCase{"SectionsAfterNulAndOverlongLines",
+                    std::string("* a\0b\n", 6) + std::string(600, '*') + "\n" +
+                        eqRowModel("RANGES\n    RNG  R1  -2\n"),
                     [](OB_context *c) { expectConBounds(c, 0, 2, 4); }},
         FixtureCase{"PositiveRangeOnEqualityRow", eqRowModel("RANGES\n    RNG  R1  2\n"),
                     [](OB_context *c) { expectConBounds(c, 0, 4, 6); }},

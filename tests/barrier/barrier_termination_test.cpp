@@ -172,7 +172,7 @@ class CheckTest : public ContextTest {
     ctx->barNumVars = ctx->barLength = 1;
     ctx->lambdaLength = 0;
     ctx->maxitUsed = 100;
-    ctx->xtol_iters = 3;
+    ctx->xtolItersUsed = 3;
     ctx->ftol_iters = 5;
     ctx->filterCap = 10;
     ctx->mu = ctx->muPrev = 1e-3;

@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
         HintCase{"cones",
                  [](OBX_context *ctx) {
                    ctx->numCones = 2;
-                   ctx->bar_conic_enable = 0;
+                   ctx->barConicEnableUsed = 0;
                  },
                  "\nHINT: Cone constraints were identified, but option bar_conic_enable=0.\n"
                  "      Setting bar_conic_enable=1 may improve performance.\n"},

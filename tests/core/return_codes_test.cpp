@@ -81,10 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"feasibleNotImprovable", -100, none,
                  "EXIT: Primal feasible solution estimate cannot be improved. It appears to be\n"
                  "      optimal, but desired accuracy in dual feasibility could not be achieved.\n"},
-        ExitCase{"xtolOneIteration", -101, [](OBX_context *c) { c->xtol_iters = 1; },
+        ExitCase{"xtolOneIteration", -101, [](OBX_context *c) { c->xtolItersUsed = 1; },
                  "EXIT: Primal feasible solution; terminate because the relative change in\n"
                  "      solution estimate < xtol.\n"},
-        ExitCase{"xtolSeveralIterations", -101, [](OBX_context *c) { c->xtol_iters = 3; },
+        ExitCase{"xtolSeveralIterations", -101, [](OBX_context *c) { c->xtolItersUsed = 3; },
                  "EXIT: Primal feasible solution; terminate because the relative change in\n"
                  "      solution estimate < xtol for 3 consecutive iterations.\n"},
         ExitCase{"ftol", -103, none,
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "EXIT: Convergence to an infeasible point. Problem appears to be locally\n"
                  "      infeasible. If problem is believed to be feasible, try multistart \n"
                  "      to search for feasible points, or decrease infeastol.\n"},
-        ExitCase{"infeasibleXtolOnce", -201, [](OBX_context *c) { c->xtol_iters = 1; },
+        ExitCase{"infeasibleXtolOnce", -201, [](OBX_context *c) { c->xtolItersUsed = 1; },
                  "EXIT: Terminate at infeasible point because the relative change in solution\n"
                  "      estimate < xtol.\n"},
         ExitCase{"infeasibleNotImprovable", -202, none,
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "EXIT: Satisfactory solution found.\n"
                  "      The solution estimate is feasible with objective <= 1.000000e+00\n"},
-        ExitCase{"misqpXtol", -101, [](OBX_context *c) { c->xtol_iters = 1; },
+        ExitCase{"misqpXtol", -101, [](OBX_context *c) { c->xtolItersUsed = 1; },
                  "EXIT: MISQP converged to a feasible solution estimate; terminate because the\n"
                  "      relative change in solution estimate < xtol.\n"},
         ExitCase{"infeasible", -201, none, "EXIT: Problem appears to be infeasible.\n"},

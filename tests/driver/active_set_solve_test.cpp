@@ -6,6 +6,7 @@
 
 #include <math.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -321,5 +322,86 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RestartCase{"DebugAndOutlev2", 2, 1, 2}, RestartCase{"NoDebug", 2, 0, 0},
                       RestartCase{"Outlev1", 1, 1, 0}),
     [](const ::testing::TestParamInfo<RestartCase> &info) { return info.param.name; });
+
+// The iteration lines of an active-set debug table, each split into its fields after the
+// ten-character prefix (iteration number or blanks); the "|" of the active-set table is dropped.
+std::vector<std::vector<std::string>> tableRows(const std::string &path) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(readFile(path));
+  std::string line;
+  bool body = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("--------", 0) == 0) {
+      body = true;
+      continue;
+    }
+    if (!body || line.size() <= 10) continue;
+    std::istringstream fields(line.substr(10));
+    std::vector<std::string> row;
+    for (std::string f; fields >> f;)
+      if (f != "|") row.push_back(f);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+struct DebugTableCase {
+  const char *name;
+  int algorithm;
+  bool eqpSteps;  // projected-CG EQP steps are taken (SQP iterations take the QP step)
+};
+
+class ActiveSetDebugTables : public ::testing::TestWithParam<DebugTableCase> {};
+
+// HS071 has its equality row in the working set once its linearisation is met, and the
+// active-set run reaches its solution by EQP steps.
+TEST_P(ActiveSetDebugTables, ShowTheWorkingSetAndTheEqpSteps) {
+  TempDir dir;
+  const DenseProblem p = hs071();
+  ModelContext h;
+  define(h, p);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", GetParam().algorithm), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", 2), 0);  // the tables' headers need 2
+  ASSERT_EQ(OB_set_int_param_by_name(h, "debug", 1), 0);
+  ASSERT_EQ(OB_set_char_param_by_name(h, "outdir", dir.path().c_str()), 0);
+  EXPECT_EQ(OB_solve(h), 0);
+  h.takeOutput();
+
+  const auto actset = tableRows(dir.file("odbg_actsetAS.log"));
+  ASSERT_FALSE(actset.empty());
+  int withEquality = 0;
+  for (const auto &row : actset) {
+    ASSERT_EQ(row.size(), 12u);
+    const int work = std::stoi(row[0]), eq = std::stoi(row[1]), ineq = std::stoi(row[2]),
+              bnds = std::stoi(row[3]);
+    EXPECT_EQ(work, eq + ineq + bnds);
+    EXPECT_EQ(std::stoi(row[7]), std::stoi(row[8]) + std::stoi(row[9]) + std::stoi(row[10]));
+    if (eq == 1) withEquality++;
+  }
+  EXPECT_GT(withEquality, 0);
+
+  if (!GetParam().eqpSteps) return;
+  // EQP table: Res EQPobj DeltaEQP ||dEQP|| tol #EQP CGits relCG status tauEQP type ...
+  int eqpLines = 0;
+  for (const auto &row : tableRows(dir.file("odbg_eqpAS.log"))) {
+    ASSERT_EQ(row.size(), 15u);
+    if (std::stod(row[3]) <= 0.0) continue;
+    eqpLines++;
+    EXPECT_GT(std::stod(row[4]), 0.0);
+    EXPECT_GE(std::stoi(row[5]), 1);
+    EXPECT_NE(row[10], "UNKN");
+  }
+  EXPECT_GT(eqpLines, 0);
+  // Step table: ||dEQP|| is the tenth field of an iteration line.
+  int stepLines = 0;
+  for (const auto &row : tableRows(dir.file("odbg_stepAS.log")))
+    if (row.size() == 15u && std::stod(row[9]) > 0.0) stepLines++;
+  EXPECT_EQ(stepLines, eqpLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Algorithms, ActiveSetDebugTables,
+    ::testing::Values(DebugTableCase{"ActiveSet", 3, true}, DebugTableCase{"Sqp", 4, false}),
+    [](const ::testing::TestParamInfo<DebugTableCase> &info) { return info.param.name; });
 
 }  // namespace

@@ -200,10 +200,45 @@ TEST_F(SetupTest, FixedOptionValuesPersistIntoTheNextSolve) {
   setInt("bar_conic_enable", 1);
   solve();
   EXPECT_EQ(h->barMuruleUsed, 1);
-  EXPECT_EQ(h->bar_conic_enable, 0);
+  EXPECT_EQ(h->barConicEnableUsed, 0);
+  EXPECT_EQ(h->bar_conic_enable, 1);
   EXPECT_EQ(h->bar_murule, 4);
-  EXPECT_EQ(h->xtol_iters, 3);
+  EXPECT_EQ(h->xtolItersUsed, 3);
 }
+
+// An AUTO option keeps its value through a solve, so that every re-solve of the context resolves
+// it again; the choice goes to the value in effect.
+struct AutoCase {
+  const char *name;
+  const char *option;
+  int autoValue;
+  int32_t OBX_context::*used;
+  int resolved;
+};
+
+class AutoKeptTest : public SetupTest, public ::testing::WithParamInterface<AutoCase> {};
+
+TEST_P(AutoKeptTest, OptionStaysAutoAcrossSolves) {
+  const AutoCase &c = GetParam();
+  vars(2, 0.0, 10.0, 1.0);
+  objective(2, true);
+  sumConstraint(2, 1.0, kInf);
+  setInt(c.option, c.autoValue);
+  for (int pass = 0; pass < 2; pass++) {
+    solve();
+    int value = 12345;
+    ASSERT_EQ(OB_get_int_param_by_name(h, c.option, &value), 0);
+    EXPECT_EQ(value, c.autoValue) << "solve " << pass;
+    EXPECT_EQ(h.get()->*c.used, c.resolved) << "solve " << pass;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, AutoKeptTest,
+    ::testing::Values(AutoCase{"xtolIters", "xtol_iters", 0, &OBX_context::xtolItersUsed, 3},
+                      AutoCase{"barConicEnable", "bar_conic_enable", -1,
+                               &OBX_context::barConicEnableUsed, 0}),
+    [](const ::testing::TestParamInfo<AutoCase> &info) { return std::string(info.param.name); });
 
 // The count of nonlinear constraints that the restart triggers read does not depend on what the
 // set-up prints: x0 x1 >= 2 and x0 + x1 <= 1 give one at every output level.

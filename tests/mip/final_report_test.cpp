@@ -82,7 +82,7 @@ TEST_P(ExitTextTest, Lines) {
   const ExitCase &c = GetParam();
   ctx->mip_method = c.method;
   ctx->isConvex = c.isConvex;
-  ctx->xtol_iters = 3;
+  ctx->xtolItersUsed = 3;
   ctx->ftol = 1e-6;
   ctx->ftol_iters = 4;
   ctx->fstopval = 2.5;
