@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <string>
 
@@ -384,6 +386,43 @@ TEST_F(P0033, ThreeThreadsGiveTheSameLogEveryRun) {
       ASSERT_EQ(out, first) << "run " << run;
     }
   }
+}
+
+// Interior-point node LPs: the node contexts are solved again after cut rounds added rows, and
+// the barrier's work arrays must follow the larger problem.
+TEST_F(P0033, InteriorPointNodeLpsSolveTheCutNodes) {
+  ModelContext h;
+  load(h, 1);
+  setInt(h, "mip_lpalg", 1);
+  setInt(h, "mip_maxnodes", 3);
+  ASSERT_EQ(OB_solve(h), -416) << h.takeOutput();
+  // Between the LP relaxation's value (2520.57) and the optimum 3089.
+  double bound = 0.0;
+  ASSERT_EQ(OB_get_mip_relaxation_bnd(h, &bound), 0);
+  EXPECT_GT(bound, 2520.0);
+  EXPECT_LT(bound, 3089.0);
+}
+
+int interruptAtFifthCall(OB_context *, const double *, const double *, void *calls) {
+  if (++*static_cast<int *>(calls) == 5) std::raise(SIGINT);
+  return 0;
+}
+
+// A Ctrl-C while other threads solve node LPs on Clp stops the search. Run in a child process:
+// a lost interrupt must not take the test program with it.
+TEST_F(P0033, SigintDuringNodeLpsStopsTheSearch) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ModelContext h;
+        load(h, 3);
+        int calls = 0;
+        OB_set_mip_node_callback(h, interruptAtFifthCall, &calls);
+        const int rc = OB_solve(h);
+        std::fprintf(stderr, "rc=%d\n", rc);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "rc=-504\n");
 }
 
 // A failure of the search's own steps (here the Gantt trace, written when the search has ended,
