@@ -17,6 +17,7 @@
 #include "mip/tree_search.h"
 #include "ombrix.h"
 #include "support/model_support.h"
+#include "support/repeat_support.h"
 #include "support/test_support.h"
 #include "small_ip_model.h"
 #include "synthesis_model.h"
@@ -362,8 +363,8 @@ INSTANTIATE_TEST_SUITE_P(Separation, P0033Knapsack, ::testing::Values(1, 2),
                            return info.param == 1 ? "RootCovers" : "LiftedAtNodes";
                          });
 
-// The log of a search with three threads is the same, byte for byte, run after run (up to the
-// final statistics, which hold times).
+// The log of a search with three threads is the same, byte for byte, run after run, and so are
+// the final statistics but for their times.
 TEST_F(P0033, ThreeThreadsGiveTheSameLogEveryRun) {
   std::string first;
   for (int run = 0; run < 10; ++run) {
@@ -373,10 +374,8 @@ TEST_F(P0033, ThreeThreadsGiveTheSameLogEveryRun) {
     setInt(h, "mip_outinterval", 1);
     ASSERT_EQ(OB_solve(h), 0);
     EXPECT_NEAR(h->app_obj, 3089.0, 1e-6);
-    std::string out = h.takeOutput();
-    const size_t stats = out.find("\nFinal Statistics for MIP\n");
-    ASSERT_NE(stats, std::string::npos);
-    out.resize(stats);
+    const std::string out = withoutTimes(h.takeOutput());
+    ASSERT_NE(out.find("\nFinal Statistics for MIP\n"), std::string::npos);
     if (run == 0) {
       first = out;
       EXPECT_NE(first.find("Ombrix using Branch and Bound method with 3 threads.\n"),
