@@ -177,11 +177,25 @@ INSTANTIATE_TEST_SUITE_P(Rules, SelectRule, ::testing::Values(2, 3),
                            return info.param == 2 ? "BestBound" : "Combination";
                          });
 
-TEST(TreeSearchThreads, CountFromTheOptionsThenTheProcessors) {
-  EXPECT_EQ(tree_search_thread_count(3, 0, 16), 3);
-  EXPECT_EQ(tree_search_thread_count(0, 16, 16), 16);
-  EXPECT_EQ(tree_search_thread_count(0, 0, 16), 4);
-  EXPECT_EQ(tree_search_thread_count(0, 0, 0), 1);
+// The automatic count gives one thread to a model with at most 20 integer variables.
+TEST(TreeSearchThreads, CountFromTheOptionsThenTheProcessorsAndTheModel) {
+  EXPECT_EQ(tree_search_thread_count(3, 0, 16, 5), 3);
+  EXPECT_EQ(tree_search_thread_count(0, 16, 16, 5), 16);
+  EXPECT_EQ(tree_search_thread_count(0, 0, 16, 21), 4);
+  EXPECT_EQ(tree_search_thread_count(0, 0, 2, 21), 2);
+  EXPECT_EQ(tree_search_thread_count(0, 0, 0, 21), 1);
+  EXPECT_EQ(tree_search_thread_count(0, 0, 16, 20), 1);
+  EXPECT_EQ(tree_search_thread_count(0, 0, 16, 0), 1);
+}
+
+// With the automatic count a model of three integer variables is searched on one thread.
+TEST(TreeSearchThreads, AutomaticCountGivesASmallModelOneThread) {
+  ModelContext h;
+  defineSmallIp(h);
+  treeSearchOptions(h, 0);
+  ASSERT_EQ(OB_solve(h), 0);
+  EXPECT_NE(h.takeOutput().find("Ombrix using Branch and Bound method with 1 thread.\n"),
+            std::string::npos);
 }
 
 // The order of the end rules; an incumbent (a non-empty final pool) is never reported as
