@@ -91,8 +91,11 @@ std::vector<std::pair<const char *, int>> with(std::vector<std::pair<const char 
 INSTANTIATE_TEST_SUITE_P(
     Models, Repeatability,
     ::testing::Values(
-        RepeatCase{"P0033", loadP0033, kLog},
-        RepeatCase{"P0033CombinedSelection", loadP0033, with({{"mip_selectrule", 3}})},
+        // Stopped by the node limit: what the search reports must not depend on the tasks
+        // that end after the stop.
+        RepeatCase{"P0033NodeLimit", loadP0033, with({{"mip_maxnodes", 40}})},
+        RepeatCase{"P0033CombinedSelection", loadP0033,
+                   with({{"mip_selectrule", 3}, {"mip_maxnodes", 40}})},
         RepeatCase{"SmallIp", small_ip::defineSmallIp, kLog},
         RepeatCase{"SynthesisMinlp", synthesis::defineModel, kLog},
         RepeatCase{"SynthesisMinlpAllHeuristics", synthesis::defineModel,
