@@ -312,8 +312,9 @@ int64_t tree_search_thread_count(int32_t mip_numthreads, int32_t numthreads, int
                                  int64_t integer_variables) {
   if (mip_numthreads >= 1) return mip_numthreads;
   if (numthreads >= 1) return numthreads;
-  // Measured on small MIPs and MINLPs: trees of up to about a hundred nodes, which models with
-  // this few integer variables give, run no faster on 2 or 4 threads than on one, often slower.
+  // Models this small give trees of a few dozen nodes whose sub-solves are too short for more
+  // threads to pay: small MINLPs ran two to three times slower on 2 to 8 threads than on one.
+  // bench/tree_search_bench times the search by thread count.
   constexpr int64_t kFewIntegerVariables = 20;
   if (integer_variables <= kFewIntegerVariables) return 1;
   return std::min(std::max(processors, 1), 4);
