@@ -15,37 +15,68 @@ constexpr int32_t kHistoryLength = 100;
 
 uint64_t room(int64_t count) { return static_cast<uint64_t>(count > 0 ? count : 1); }
 
-void need(OBX_context *ctx, double **p, int64_t count) {
-  if (*p == nullptr) allocDoubleArray(ctx, p, room(count));
+// Missing: allocate an array that is not there. ToProblem: also resize one that is, since a
+// context solved again may hold a larger problem than its arrays were made for.
+enum class Sizing { Missing, ToProblem };
+
+void need(OBX_context *ctx, double **p, int64_t count, Sizing sizing = Sizing::Missing) {
+  if (*p == nullptr || sizing == Sizing::ToProblem) allocDoubleArray(ctx, p, room(count));
+}
+
+void multiplierArrays(OBX_context *ctx, Sizing sizing) {
+  const int64_t NV = ctx->barLength, NL = ctx->lambdaLength;
+  need(ctx, &ctx->barLambdaLSRaw, NL, sizing);
+  need(ctx, &ctx->barTrialLambda, NL, sizing);
+  need(ctx, &ctx->barWork, NV, sizing);
+  need(ctx, &ctx->barDx2, NV, sizing);
+  need(ctx, &ctx->barSolveWork, 4 * (NV + NL), sizing);
+}
+
+void checkArrays(OBX_context *ctx, Sizing sizing) {
+  multiplierArrays(ctx, sizing);
+  const int64_t NV = ctx->barLength, NL = ctx->lambdaLength;
+  need(ctx, &ctx->barLambdaBest, NL, sizing);
+  need(ctx, &ctx->checkResid, NV + NL, sizing);
+  need(ctx, &ctx->checkCandA, NL, sizing);
+  need(ctx, &ctx->checkCandB, NL, sizing);
+  need(ctx, &ctx->checkLambdaWork, NL, sizing);
+  // Each candidate: the m + n internal multipliers, then its cone and L2 cone-variable entries.
+  need(ctx, &ctx->checkIntLambda,
+       2 * (static_cast<int64_t>(ctx->m) + ctx->n + ctx->coneDimTotal + ctx->l2ConeVarTotal),
+       sizing);
+  need(ctx, &ctx->checkWorkN, 4 * static_cast<int64_t>(ctx->n), sizing);
+  need(ctx, &ctx->lagGradInternal, ctx->n, sizing);
+  need(ctx, &ctx->objHistory, kHistoryLength, sizing);
+  need(ctx, &ctx->filterObj, ctx->filterCap, sizing);
+  need(ctx, &ctx->filterFeas, ctx->filterCap, sizing);
+}
+
+void pairGradArrays(OBX_context *ctx, Sizing sizing) {
+  need(ctx, &ctx->compPenaltyGrad, ctx->n, sizing);
+  need(ctx, &ctx->compPenaltyGradPrev, ctx->n, sizing);
+  need(ctx, &ctx->compGrad, ctx->n, sizing);
+}
+
+void watchdogArrays(OBX_context *ctx, WatchdogStore *w, Sizing sizing) {
+  const int64_t NV = ctx->barLength, NL = ctx->lambdaLength;
+  for (double **p : {&w->x, &w->grad, &w->hv, &w->dx}) need(ctx, p, NV, sizing);
+  for (double **p : {&w->lambda, &w->cons, &w->dlambda}) need(ctx, p, NL, sizing);
 }
 
 }  // namespace
 
-void ensureMultiplierArrays(OBX_context *ctx) {
-  const int64_t NV = ctx->barLength, NL = ctx->lambdaLength;
-  need(ctx, &ctx->barLambdaLSRaw, NL);
-  need(ctx, &ctx->barTrialLambda, NL);
-  need(ctx, &ctx->barWork, NV);
-  need(ctx, &ctx->barDx2, NV);
-  need(ctx, &ctx->barSolveWork, 4 * (NV + NL));
-}
+void ensureMultiplierArrays(OBX_context *ctx) { multiplierArrays(ctx, Sizing::Missing); }
 
-void ensureCheckArrays(OBX_context *ctx) {
-  ensureMultiplierArrays(ctx);
-  const int64_t NV = ctx->barLength, NL = ctx->lambdaLength;
-  need(ctx, &ctx->barLambdaBest, NL);
-  need(ctx, &ctx->checkResid, NV + NL);
-  need(ctx, &ctx->checkCandA, NL);
-  need(ctx, &ctx->checkCandB, NL);
-  need(ctx, &ctx->checkLambdaWork, NL);
-  // Each candidate: the m + n internal multipliers, then its cone and L2 cone-variable entries.
-  need(ctx, &ctx->checkIntLambda,
-       2 * (static_cast<int64_t>(ctx->m) + ctx->n + ctx->coneDimTotal + ctx->l2ConeVarTotal));
-  need(ctx, &ctx->checkWorkN, 4 * static_cast<int64_t>(ctx->n));
-  need(ctx, &ctx->lagGradInternal, ctx->n);
-  need(ctx, &ctx->objHistory, kHistoryLength);
-  need(ctx, &ctx->filterObj, ctx->filterCap);
-  need(ctx, &ctx->filterFeas, ctx->filterCap);
+void ensureCheckArrays(OBX_context *ctx) { checkArrays(ctx, Sizing::Missing); }
+
+void sizeLoopArraysToProblem(OBX_context *ctx) {
+  checkArrays(ctx, Sizing::ToProblem);
+  if (ctx->compPenaltyGrad != nullptr) pairGradArrays(ctx, Sizing::ToProblem);
+  if (ctx->watchdog != nullptr) watchdogArrays(ctx, ctx->watchdog, Sizing::ToProblem);
+  if (ctx->qnStep != nullptr) need(ctx, &ctx->qnStep, ctx->barNumVars, Sizing::ToProblem);
+  if (ctx->cgHvWork != nullptr) need(ctx, &ctx->cgHvWork, ctx->barLength, Sizing::ToProblem);
+  // The CG step vectors are made again, at the sizes of this run, when the run first needs them.
+  ctx->cgArraysReady = 0;
 }
 
 void allocCGStepArrays(OBX_context *ctx) {
@@ -65,18 +96,11 @@ WatchdogStore *ensureWatchdogStore(OBX_context *ctx) {
     allocMemory(ctx, &ctx->watchdog, sizeof(WatchdogStore));
     *ctx->watchdog = WatchdogStore{};
   }
-  WatchdogStore *w = ctx->watchdog;
-  const int64_t NV = ctx->barLength, NL = ctx->lambdaLength;
-  for (double **p : {&w->x, &w->grad, &w->hv, &w->dx}) need(ctx, p, NV);
-  for (double **p : {&w->lambda, &w->cons, &w->dlambda}) need(ctx, p, NL);
-  return w;
+  watchdogArrays(ctx, ctx->watchdog, Sizing::Missing);
+  return ctx->watchdog;
 }
 
-void ensurePairGradArrays(OBX_context *ctx) {
-  need(ctx, &ctx->compPenaltyGrad, ctx->n);
-  need(ctx, &ctx->compPenaltyGradPrev, ctx->n);
-  need(ctx, &ctx->compGrad, ctx->n);
-}
+void ensurePairGradArrays(OBX_context *ctx) { pairGradArrays(ctx, Sizing::Missing); }
 
 void freeBarrierLoopArrays(OBX_context *ctx) {
   for (double **p :

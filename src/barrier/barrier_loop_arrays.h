@@ -18,6 +18,10 @@ struct WatchdogStore {
 void ensureMultiplierArrays(OBX_context *ctx);
 // The work and history of the termination tests and the best-iterate bookkeeping.
 void ensureCheckArrays(OBX_context *ctx);
+// At the start of every run: every loop array already there takes the sizes of the problem now
+// held (a context solved again may have grown), and the missing ones of the first two groups are
+// made; the CG step vectors are made again when first needed.
+void sizeLoopArraysToProblem(OBX_context *ctx);
 // The ten CG step vectors (cgArraysReady).
 void allocCGStepArrays(OBX_context *ctx);
 // The watchdog store, allocated on first use.

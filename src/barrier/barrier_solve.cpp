@@ -642,8 +642,7 @@ bool acceptedAction(OBX_context *ctx) {
 
 // Per-run state of the loop that barrierInit leaves alone.
 void startRun(OBX_context *ctx) {
-  ensureMultiplierArrays(ctx);
-  ensureCheckArrays(ctx);
+  sizeLoopArraysToProblem(ctx);
   ctx->hasCompPairs = ctx->numCompPairs > 0 ? 1 : 0;
   if (ctx->hasCompPairs) {
     ensurePairGradArrays(ctx);

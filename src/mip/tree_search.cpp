@@ -308,17 +308,26 @@ int tree_search_exit_code(const TreeSearchEnd &end) {
   return end.first_point_stop ? -404 : -403;
 }
 
-int64_t tree_search_thread_count(int32_t mip_numthreads, int32_t numthreads, int processors) {
+int64_t tree_search_thread_count(int32_t mip_numthreads, int32_t numthreads, int processors,
+                                 int64_t integer_variables) {
   if (mip_numthreads >= 1) return mip_numthreads;
   if (numthreads >= 1) return numthreads;
+  // Models this small give trees of a few dozen nodes whose sub-solves are too short for more
+  // threads to pay: small MINLPs ran two to three times slower on 2 to 8 threads than on one.
+  // bench/tree_search_bench times the search by thread count.
+  constexpr int64_t kFewIntegerVariables = 20;
+  if (integer_variables <= kFewIntegerVariables) return 1;
   return std::min(std::max(processors, 1), 4);
 }
 
 int run_minlp_tree_search(OBX_context *ctx, const MINLPlinCons *store) {
   treesearch::TreeSearchParameters parameters;
   if (ctx->mip_debug == 1) parameters.gantt_file_prefix = "odbg_mip_gantt";
-  const int64_t threads =
-      tree_search_thread_count(ctx->mip_numthreads, ctx->numthreads, omp_get_num_procs());
+  int64_t integers = 0;
+  for (int32_t j = 0; ctx->app_varType != nullptr && j < ctx->app_n; ++j)
+    if (ctx->app_varType[j] == 1 || ctx->app_varType[j] == 2) integers += 1;
+  const int64_t threads = tree_search_thread_count(ctx->mip_numthreads, ctx->numthreads,
+                                                   omp_get_num_procs(), integers);
   parameters.number_of_threads = threads;
   parameters.max_tasks_per_time_stamp = threads == 1 ? 1 : 2 * threads;
   // A node selection that the search cannot split by is refused before it starts, instead of

@@ -15,8 +15,11 @@ int run_minlp_tree_search(OBX_context *ctx, const MINLPlinCons *store);
 // without one); the text of code 0 follows the context's convexity indicator isConvex.
 void print_tree_search_exit(OBX_context *ctx, int code);
 
-// The thread count of the search from mip_numthreads, numthreads and the processor count.
-int64_t tree_search_thread_count(int32_t mip_numthreads, int32_t numthreads, int processors);
+// The thread count of the search: mip_numthreads, else numthreads, else automatic: one thread for
+// a model with few integer variables, whose small tree more threads only slow down, otherwise
+// the processor count, at most 4.
+int64_t tree_search_thread_count(int32_t mip_numthreads, int32_t numthreads, int processors,
+                                 int64_t integer_variables);
 
 // What the end of a search looked like, for the choice of its return code.
 struct TreeSearchEnd {

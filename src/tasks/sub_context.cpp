@@ -40,6 +40,10 @@ constexpr int kActiveSetAlgorithm = 3;
 constexpr int kLinearProblemClass = 1;
 constexpr double kSmallestTimeLimit = 0.001;
 constexpr int kUserTermination = -504;
+// Iterations after which a sub-solve moves its task's target while the search has no measure of
+// its own yet (no node solve published): without a move a task that runs long would hold back
+// every later time stamp. A count, not a time, so the schedule stays the same from run to run.
+constexpr int32_t kIterationsPerTimeStampUnknown = 100;
 constexpr int kOutOfMemory = -503;
 
 double remainingTime(double limit, double elapsed) {
@@ -214,9 +218,10 @@ int sub_solve_newpt_callback(OBX_context *context, const double *x, const double
     auto &data = *static_cast<SubSolveCallbackData *>(user);
     MachineGlobalData &gd = *data.global_data;
     if (searchStopped(gd)) return kUserTermination;
-    const int32_t k = startingData(data).iterations_per_time_stamp_;
+    int32_t k = startingData(data).iterations_per_time_stamp_;
+    if (k < 0) k = kIterationsPerTimeStampUnknown;
     data.iteration_count += 1;
-    if (k == 0 || (k > 0 && data.iteration_count % k == 0)) {
+    if (k == 0 || data.iteration_count % k == 0) {
       gd.change_targeted_time_stamp(*data.task, 1);
     }
     forwardNewPoint(gd.get_root_context(), context, x, lambda);
@@ -258,11 +263,12 @@ int EventHandler::event(Event) {
     auto &t = static_cast<MachineGlobalData::TimeStampData &>(
         global_data_->get_starting_time_stamp_data(*task_));
     *iteration_count_ += 1;
-    if (t.statistics_.lp_solves > 0) {
-      const int32_t e = static_cast<int32_t>(t.statistics_.lp_iterations / t.statistics_.lp_solves);
-      if (e == 0 || *iteration_count_ % (2 * e) == 0) {
-        global_data_->change_targeted_time_stamp(*task_, 1);
-      }
+    const int32_t e =
+        t.statistics_.lp_solves > 0
+            ? static_cast<int32_t>(t.statistics_.lp_iterations / t.statistics_.lp_solves)
+            : kIterationsPerTimeStampUnknown / 2;
+    if (e == 0 || *iteration_count_ % (2 * e) == 0) {
+      global_data_->change_targeted_time_stamp(*task_, 1);
     }
     // Clp's events carry no point of the problem: the root's new-point routine is not called
     // with an empty point.

@@ -108,8 +108,12 @@ void SubtreeTaskNLPBB::update_time_stamp_data(
   data.iterations_per_time_stamp_ =
       std::max(data.iterations_per_time_stamp_, first_solve_iterations_);
   for (const std::shared_ptr<Cut> &cut : cuts_) data.cuts_.insert(cut);
-  data.has_last_objective_ = true;
-  if (oc_ != nullptr) data.last_objective_ = oc_->app_obj;
+  const int64_t position = gd.get_running_task_data(*this).position;
+  if (oc_ != nullptr && position > data.last_objective_position_) {
+    data.has_last_objective_ = true;
+    data.last_objective_ = oc_->app_obj;
+    data.last_objective_position_ = position;
+  }
 
   data.statistics_.add(statistics_);
   data.node_time_ += node_time_;
@@ -125,9 +129,9 @@ void SubtreeTaskNLPBB::update_time_stamp_data(
   if (gd.get_debug() == 1) write_debug_text(gd, debug_stream_);
 }
 
-treesearch::DfsLimits split_limits(int32_t select_rule, int64_t task_id, int64_t threads) {
+treesearch::DfsLimits split_limits(int32_t select_rule, int64_t position, int64_t threads) {
   treesearch::DfsLimits limits;
-  if (select_rule == 2 || (select_rule == 3 && task_id < threads)) {
+  if (select_rule == 2 || (select_rule == 3 && position < threads)) {
     limits.max_relative_depth = 0;
   } else if (select_rule == 1 || select_rule == 3) {
     // A dive along the last-created child; depth first (1) splits off every other child so.
@@ -145,7 +149,7 @@ std::unique_ptr<treesearch::AbstractTask> SubtreeTaskNLPBB::new_subtree_task(
     throw std::runtime_error("Root node should not be passed as new_subtree_task argument.");
   MachineGlobalData &gd = get_solver_global_data();
   const treesearch::DfsLimits limits = split_limits(
-      root()->mip_selectrule, get_node()->id, gd.get_parameters().number_of_threads);
+      root()->mip_selectrule, gd.get_task_position(*this), gd.get_parameters().number_of_threads);
   auto manager = std::make_unique<treesearch::DfsLocalNodeManager>(node, limits);
   return std::make_unique<SubtreeTaskNLPBB>(*this, std::move(manager), std::vector<double>());
 }

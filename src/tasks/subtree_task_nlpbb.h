@@ -131,8 +131,10 @@ class SubtreeTaskNLPBB : public OmbrixTask, public treesearch::AbstractSubtreeTa
 bool cut_round_depth(int64_t depth);
 
 // The limits of the node manager of a task split off by new_subtree_task, by mip_selectrule;
-// task_id is the id of the splitting task's TaskNode. Throws invalid_argument for other rules.
-treesearch::DfsLimits split_limits(int32_t select_rule, int64_t task_id, int64_t threads);
+// position is the start position of the splitting task (ids of tasks follow the order in which
+// concurrent tasks register them, which depends on the speed of the threads). Throws
+// invalid_argument for other rules.
+treesearch::DfsLimits split_limits(int32_t select_rule, int64_t position, int64_t threads);
 
 // Whether the restart trigger fires: count fractional integer variables of first_context.
 bool restart_triggered(const OBX_context *orig, const OBX_context *first_context,

@@ -137,7 +137,14 @@ AbstractMachineGlobalData::get_starting_time_stamp_data(AbstractTask &task) {
 void AbstractMachineGlobalData::update_targeted_time_stamp_data(
     AbstractTask &task, const std::function<void(AbstractTimeStampData &)> &update) {
   std::lock_guard<std::mutex> lock(mutex_);
-  AbstractTimeStampData &data = get_time_stamp_data(get_running_task_data(task).targeted_time_stamp);
+  const RunningTaskData &running = get_running_task_data(task);
+  AbstractTimeStampData &data = get_time_stamp_data(running.targeted_time_stamp);
+  publication_ = {running.targeted_time_stamp, running.position};
+  publishing_ = true;
+  struct EndOfPublication {
+    bool &publishing;
+    ~EndOfPublication() { publishing = false; }
+  } end{publishing_};
   update(data);
 }
 

@@ -105,6 +105,11 @@ class AbstractMachineGlobalData {
   void update_targeted_time_stamp_data(AbstractTask &task,
                                        const std::function<void(AbstractTimeStampData &)> &update);
   int64_t get_task_position(AbstractTask &task);
+  // The origin of what is published now: set only while update_targeted_time_stamp_data runs its
+  // update, under the mutex; null otherwise.
+  const AbstractSolution::Origin *get_publication() const {
+    return publishing_ ? &publication_ : nullptr;
+  }
 
   // Unlocked getters, for code that holds the mutex (the hooks) or runs before or after run.
   AbstractTimeStampData &get_time_stamp_data(int64_t time_stamp);
@@ -169,6 +174,8 @@ class AbstractMachineGlobalData {
   std::mutex mutex_;
   // First exception raised on a worker thread; raised again by run.
   std::exception_ptr worker_failure_;
+  AbstractSolution::Origin publication_;
+  bool publishing_ = false;
 };
 
 }  // namespace treesearch

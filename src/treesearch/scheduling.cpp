@@ -202,8 +202,10 @@ bool AbstractMachineGlobalData::advance_time_stamps() {
   // Every opened time stamp is reported, and the stop tests follow each: how many time stamps
   // one call opens depends on the order in which tasks end, what each of them holds does not,
   // so the log and the time stamp a stop takes effect in are the same from run to run.
+  // Nothing opens once the search is stopped: a time stamp opened then would hold whatever the
+  // tasks still running at the stop happened to publish, and the search would report it.
   for (;;) {
-    if (!current_time_stamp_tasks_.empty()) break;
+    if (stopped_.load() || !current_time_stamp_tasks_.empty()) break;
     auto next = time_stamp_datas_.find(current_time_stamp_ + 1);
     if (next == time_stamp_datas_.end() || next->second->running_targeting_tasks_ != 0) break;
     open_next_time_stamp();

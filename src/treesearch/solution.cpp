@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <compare>
 #include <stdexcept>
 #include <utility>
 
@@ -63,6 +64,14 @@ bool Solution::is_better_than(const treesearch::AbstractSolution &other) const {
   if (std::isnan(theirs)) return true;
   if (global_data_->get_root_context()->app_objGoal == 0) return objective < theirs;
   return objective > theirs;
+}
+
+bool Solution::precedes_equivalent(const treesearch::AbstractSolution &other) const {
+  const std::vector<double> &theirs = static_cast<const Solution &>(other).x;
+  // The total order of doubles, so that NaN entries keep the order strict weak.
+  return std::lexicographical_compare(
+      x.begin(), x.end(), theirs.begin(), theirs.end(),
+      [](double a, double b) { return std::strong_order(a, b) < 0; });
 }
 
 void copy_solution_to_context(const Solution &solution, OBX_context *root_context, bool final) {

@@ -23,6 +23,8 @@ class Solution : public treesearch::AbstractSolution {
   // Strictly better objective in the root context's sense; no tolerance. A NaN objective is
   // worse than any number and equivalent to another NaN, so the order stays strict weak.
   bool is_better_than(const treesearch::AbstractSolution &other) const override;
+  // Between equivalent solutions of one origin: the point, lexicographically.
+  bool precedes_equivalent(const treesearch::AbstractSolution &other) const override;
 
   MachineGlobalData *global_data_;  // not owned
   std::vector<double> x;

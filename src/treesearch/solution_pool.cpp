@@ -1,6 +1,8 @@
 // Insertion rule of the bounded solution pool.
 #include "treesearch/solution_pool.h"
 
+#include "treesearch/machine_global_data.h"
+
 namespace treesearch {
 
 SolutionPool::SolutionPool(AbstractMachineGlobalData *owner)
@@ -8,7 +10,12 @@ SolutionPool::SolutionPool(AbstractMachineGlobalData *owner)
 
 void SolutionPool::add_solution(std::shared_ptr<AbstractSolution> solution) {
   if (!solution) return;
-  if (size() >= capacity_ && !solution->is_better_than(**solutions_.rbegin())) return;
+  if (!solution->origin_fixed_) {
+    if (const AbstractSolution::Origin *origin = owner_ ? owner_->get_publication() : nullptr)
+      solution->origin_ = *origin;
+    solution->origin_fixed_ = true;
+  }
+  if (size() >= capacity_ && !comparator_(solution, *solutions_.rbegin())) return;
   if (solutions_.find(solution) != solutions_.end()) return;
   solutions_.insert(std::move(solution));
   if (size() > capacity_) solutions_.erase(std::prev(solutions_.end()));

@@ -77,6 +77,9 @@ class MachineGlobalData : public treesearch::AbstractMachineGlobalData {
     OmbrixNlpStatistics statistics_;
     bool has_last_objective_ = false;
     double last_objective_ = 0.0;
+    // Start position of the task whose objective last_objective_ holds: of the subtree tasks
+    // publishing into one time stamp, the one started last gives it, whatever the order of ends.
+    int64_t last_objective_position_ = -1;
     double node_time_ = 0.0;
     double strong_branching_time_ = 0.0;
     int64_t strong_branching_evaluations_ = 0;

@@ -4,6 +4,7 @@
 #include <float.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 #include "clp_events.h"
@@ -151,6 +152,58 @@ TEST_F(ClpAdapter, EventHandlerStopGivesStatusFive) {
   clpPrimal(h, 0);
   EXPECT_EQ(clpStatus(h), kClpStatusEventStop);
 }
+
+// The SIGINT disposition in force at the first event of a solve.
+class SigintProbe : public ClpEventHandler {
+ public:
+  explicit SigintProbe(void (**seen)(int)) : seen_(seen) {}
+  ClpEventHandler *clone() const override { return new SigintProbe(*this); }
+  int event(Event) override {
+    if (*seen_ == nullptr) {
+      struct sigaction now {};
+      sigaction(SIGINT, nullptr, &now);
+      *seen_ = now.sa_handler;
+    }
+    return -1;
+  }
+
+ private:
+  void (**seen_)(int);
+};
+
+void callersSigint(int) {}
+
+using InitialSolve = int (*)(ClpModelHandle *);
+
+class ClpInitialSolve : public ClpAdapter, public ::testing::WithParamInterface<InitialSolve> {};
+
+// The caller's SIGINT disposition stays in force during an initial solve and after it: Clp's own
+// handler would take a Ctrl-C meant for the caller.
+TEST_P(ClpInitialSolve, KeepsTheCallersSigintHandler) {
+  struct sigaction mine {}, saved{};
+  mine.sa_handler = callersSigint;
+  sigemptyset(&mine.sa_mask);
+  ASSERT_EQ(sigaction(SIGINT, &mine, &saved), 0);
+  void (*seen)(int) = nullptr;
+  SigintProbe probe(&seen);
+  clpPassInEventHandler(h, &probe);
+  const int rc = GetParam()(h);
+  struct sigaction after {};
+  sigaction(SIGINT, nullptr, &after);
+  sigaction(SIGINT, &saved, nullptr);
+  ASSERT_EQ(rc, 0);
+  EXPECT_DOUBLE_EQ(clpObjectiveValue(h), -11.0);
+  ASSERT_NE(seen, nullptr);
+  EXPECT_EQ(seen, &callersSigint);
+  EXPECT_EQ(after.sa_handler, &callersSigint);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ClpInitialSolve,
+                         ::testing::Values(&clpInitialPrimalSolve, &clpInitialDualSolve),
+                         [](const ::testing::TestParamInfo<InitialSolve> &info) {
+                           return info.param == &clpInitialPrimalSolve ? std::string("Primal")
+                                                                       : std::string("Dual");
+                         });
 
 TEST(ClpAdapterVersion, ReportsTheRelease) {
   EXPECT_STREQ(clpVersion(), "1.15.6");

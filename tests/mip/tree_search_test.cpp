@@ -8,13 +8,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <string>
 
 #include "mip/tree_search.h"
 #include "ombrix.h"
 #include "support/model_support.h"
+#include "support/repeat_support.h"
 #include "support/test_support.h"
 #include "small_ip_model.h"
 #include "synthesis_model.h"
@@ -161,11 +164,25 @@ INSTANTIATE_TEST_SUITE_P(Rules, SelectRule, ::testing::Values(1, 2, 3),
                                                     : "Combination";
                          });
 
-TEST(TreeSearchThreads, CountFromTheOptionsThenTheProcessors) {
-  EXPECT_EQ(tree_search_thread_count(3, 0, 16), 3);
-  EXPECT_EQ(tree_search_thread_count(0, 16, 16), 16);
-  EXPECT_EQ(tree_search_thread_count(0, 0, 16), 4);
-  EXPECT_EQ(tree_search_thread_count(0, 0, 0), 1);
+// The automatic count gives one thread to a model with at most 20 integer variables.
+TEST(TreeSearchThreads, CountFromTheOptionsThenTheProcessorsAndTheModel) {
+  EXPECT_EQ(tree_search_thread_count(3, 0, 16, 5), 3);
+  EXPECT_EQ(tree_search_thread_count(0, 16, 16, 5), 16);
+  EXPECT_EQ(tree_search_thread_count(0, 0, 16, 21), 4);
+  EXPECT_EQ(tree_search_thread_count(0, 0, 2, 21), 2);
+  EXPECT_EQ(tree_search_thread_count(0, 0, 0, 21), 1);
+  EXPECT_EQ(tree_search_thread_count(0, 0, 16, 20), 1);
+  EXPECT_EQ(tree_search_thread_count(0, 0, 16, 0), 1);
+}
+
+// With the automatic count a model of three integer variables is searched on one thread.
+TEST(TreeSearchThreads, AutomaticCountGivesASmallModelOneThread) {
+  ModelContext h;
+  defineSmallIp(h);
+  treeSearchOptions(h, 0);
+  ASSERT_EQ(OB_solve(h), 0);
+  EXPECT_NE(h.takeOutput().find("Ombrix using Branch and Bound method with 1 thread.\n"),
+            std::string::npos);
 }
 
 // The order of the end rules; an incumbent (a non-empty final pool) is never reported as
@@ -347,8 +364,8 @@ INSTANTIATE_TEST_SUITE_P(Separation, P0033Knapsack, ::testing::Values(1, 2),
                            return info.param == 1 ? "RootCovers" : "LiftedAtNodes";
                          });
 
-// The log of a search with three threads is the same, byte for byte, run after run (up to the
-// final statistics, which hold times).
+// The log of a search with three threads is the same, byte for byte, run after run, and so are
+// the final statistics but for their times.
 TEST_F(P0033, ThreeThreadsGiveTheSameLogEveryRun) {
   std::string first;
   for (int run = 0; run < 10; ++run) {
@@ -358,10 +375,8 @@ TEST_F(P0033, ThreeThreadsGiveTheSameLogEveryRun) {
     setInt(h, "mip_outinterval", 1);
     ASSERT_EQ(OB_solve(h), 0);
     EXPECT_NEAR(h->app_obj, 3089.0, 1e-6);
-    std::string out = h.takeOutput();
-    const size_t stats = out.find("\nFinal Statistics for MIP\n");
-    ASSERT_NE(stats, std::string::npos);
-    out.resize(stats);
+    const std::string out = withoutTimes(h.takeOutput());
+    ASSERT_NE(out.find("\nFinal Statistics for MIP\n"), std::string::npos);
     if (run == 0) {
       first = out;
       EXPECT_NE(first.find("Ombrix using Branch and Bound method with 3 threads.\n"),
@@ -371,6 +386,43 @@ TEST_F(P0033, ThreeThreadsGiveTheSameLogEveryRun) {
       ASSERT_EQ(out, first) << "run " << run;
     }
   }
+}
+
+// Interior-point node LPs: the node contexts are solved again after cut rounds added rows, and
+// the barrier's work arrays must follow the larger problem.
+TEST_F(P0033, InteriorPointNodeLpsSolveTheCutNodes) {
+  ModelContext h;
+  load(h, 1);
+  setInt(h, "mip_lpalg", 1);
+  setInt(h, "mip_maxnodes", 3);
+  ASSERT_EQ(OB_solve(h), -416) << h.takeOutput();
+  // Between the LP relaxation's value (2520.57) and the optimum 3089.
+  double bound = 0.0;
+  ASSERT_EQ(OB_get_mip_relaxation_bnd(h, &bound), 0);
+  EXPECT_GT(bound, 2520.0);
+  EXPECT_LT(bound, 3089.0);
+}
+
+int interruptAtFifthCall(OB_context *, const double *, const double *, void *calls) {
+  if (++*static_cast<int *>(calls) == 5) std::raise(SIGINT);
+  return 0;
+}
+
+// A Ctrl-C while other threads solve node LPs on Clp stops the search. Run in a child process:
+// a lost interrupt must not take the test program with it.
+TEST_F(P0033, SigintDuringNodeLpsStopsTheSearch) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ModelContext h;
+        load(h, 3);
+        int calls = 0;
+        OB_set_mip_node_callback(h, interruptAtFifthCall, &calls);
+        const int rc = OB_solve(h);
+        std::fprintf(stderr, "rc=%d\n", rc);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "rc=-504\n");
 }
 
 // A failure of the search's own steps (here the Gantt trace, written when the search has ended,

@@ -250,18 +250,27 @@ TEST_F(HeuristicTaskTest, ADiveWithoutIncumbentPublishesOneCallAndNoSolution) {
 // Exhausted memory on the worker thread, also for the guide point, leaves as bad_alloc with
 // nothing published.
 TEST_F(HeuristicTaskTest, ExhaustedMemoryInAGuidedDiveRaisesBadAlloc) {
-  open();
   const double guide[3] = {1.0, 0.0, 3.0};
+  int raised = 0;
   for (long failAt : {0L, 3L, 10L, 30L, 60L}) {
+    open();
     auto &task = gd->start_running(
         std::make_unique<ombrix::DivingTask>(*creator, node, oc, 7, guide));
-    AllocationFailure failure(failAt);
-    try {
-      task.run();
-    } catch (const std::bad_alloc &) {
-      SUCCEED();
+    bool threw = false;
+    {
+      AllocationFailure failure(failAt);
+      try {
+        task.run();
+      } catch (const std::bad_alloc &) {
+        threw = true;
+      }
     }
+    if (!threw) continue;
+    raised += 1;
+    EXPECT_EQ(published(), nullptr) << "failing allocation " << failAt;
+    EXPECT_EQ(record(ombrix::kHeuristicGuidedDiving).calls, 0) << "failing allocation " << failAt;
   }
+  EXPECT_GT(raised, 0);
 }
 
 // ---- Cutoff ----

@@ -250,20 +250,24 @@ int countNewPoints(OB_context *, const double *x, const double *lambda, void *us
 TEST_F(SubContextTest, NewPointCallbackMovesTheTargetByTheIterationsPerTimeStamp) {
   makeGlobalData();
   const double x[3] = {1, 2, 3};
-  // -1: never.
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(ombrix::sub_solve_newpt_callback(root, x, nullptr, &data), 0);
+  // -1, no node solve published yet: every 100 new points, so that a long task cannot hold the
+  // schedule back.
+  for (int i = 0; i < 99; ++i) EXPECT_EQ(ombrix::sub_solve_newpt_callback(root, x, nullptr, &data), 0);
   EXPECT_EQ(gd->targeted(*task), 1);
-  EXPECT_EQ(data.iteration_count, 3);
+  EXPECT_EQ(ombrix::sub_solve_newpt_callback(root, x, nullptr, &data), 0);
+  EXPECT_EQ(gd->targeted(*task), 2);
+  EXPECT_EQ(data.iteration_count, 100);
+  data.iteration_count = 3;
   // 0: at every new point.
   tsd->iterations_per_time_stamp_ = 0;
   ombrix::sub_solve_newpt_callback(root, x, nullptr, &data);
   ombrix::sub_solve_newpt_callback(root, x, nullptr, &data);
-  EXPECT_EQ(gd->targeted(*task), 3);
+  EXPECT_EQ(gd->targeted(*task), 4);
   // 2: at every even count.
   tsd->iterations_per_time_stamp_ = 2;
   ombrix::sub_solve_newpt_callback(root, x, nullptr, &data);  // count 6
   ombrix::sub_solve_newpt_callback(root, x, nullptr, &data);  // count 7
-  EXPECT_EQ(gd->targeted(*task), 4);
+  EXPECT_EQ(gd->targeted(*task), 5);
 }
 
 TEST_F(SubContextTest, NewPointCallbackStopsWithTheSearchAndForwardsToTheRoot) {
@@ -286,6 +290,17 @@ TEST_F(SubContextTest, NewPointCallbackOfAnUnknownTaskStopsTheSubSolve) {
   SubSolveCallbackData other{gd.get(), &stranger, 0};
   const double x[3] = {1, 2, 3};
   EXPECT_EQ(ombrix::sub_solve_newpt_callback(root, x, nullptr, &other), -504);
+}
+
+// Before any LP solve is published the events pace the time stamps by the same count as the
+// new points: every 100 events.
+TEST_F(SubContextTest, ClpEventsMoveTheTargetBeforeAnyLpSolveIsKnown) {
+  makeGlobalData();
+  ombrix::EventHandler handler(gd.get(), task, &data.iteration_count);
+  for (int i = 0; i < 99; ++i) EXPECT_EQ(handler.event(ClpEventHandler::endOfIteration), -1);
+  EXPECT_EQ(gd->targeted(*task), 1);
+  EXPECT_EQ(handler.event(ClpEventHandler::endOfIteration), -1);
+  EXPECT_EQ(gd->targeted(*task), 2);
 }
 
 TEST_F(SubContextTest, ClpEventsGoOnUntilTheSearchStopsAndPaceTheTimeStamps) {

@@ -272,6 +272,51 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"TaskThrowsWhileOthersWait", 3, INFINITY, true}),
     [](const ::testing::TestParamInfo<StopCase> &info) { return info.param.name; });
 
+// The report of the first opened time stamp stops the search, as the gap test does.
+class StoppingReport : public QuietGlobalData {
+ public:
+  using QuietGlobalData::QuietGlobalData;
+  void report_time_stamp_change() override {
+    QuietGlobalData::report_time_stamp_change();
+    if (reports == 1) {
+      stopped_.store(true);
+      stopReported.set_value();
+    }
+  }
+  std::promise<void> stopReported;
+};
+
+// A task still running when the search stops publishes into a time stamp that must never open:
+// what the search reports would otherwise depend on which tasks happened to end after the stop.
+TEST(TreeSearchSchedule, NothingOpensAfterTheStop) {
+  // The two tasks must run side by side: the team needs two threads.
+  const int teamSize = omp_get_max_threads();
+  if (teamSize < 2) omp_set_num_threads(2);
+  StoppingReport gd(parameters(2, 8));
+  std::shared_future<void> stopped = gd.stopReported.get_future().share();
+  std::promise<void> longTaskStarted;
+  std::shared_future<void> started = longTaskStarted.get_future().share();
+  bool sawStop = false;
+  // Hang guards, not timing checks: what is waited for happens within the wait or never.
+  addRoot(
+      gd, 1, [&](ToyTask &) { started.wait_for(std::chrono::seconds(60)); }, {0});
+  addRoot(
+      gd, 2,
+      [&](ToyTask &self) {
+        longTaskStarted.set_value();
+        sawStop = stopped.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+        gd.update_targeted_time_stamp_data(self,
+                                           [](TimeStampData &d) { d.processed_node_count_ += 7; });
+      },
+      {1});
+  gd.run();
+  omp_set_num_threads(teamSize);
+  EXPECT_TRUE(sawStop);
+  EXPECT_TRUE(gd.is_stopped());
+  EXPECT_EQ(gd.reports, 1);
+  EXPECT_EQ(gd.get_current_time_stamp_data().processed_node_count_, 0);
+}
+
 // A task that can never be released must end the search with an error, not leave the workers
 // waiting forever.
 TEST(TreeSearchSchedule, TaskThatCanNeverStartStopsTheSearch) {

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "solver_support.h"
 #include "support/model_support.h"
+#include "treesearch/solver_task.h"
 #include "treesearch/solution.h"
 #include "treesearch/solver_global_data.h"
 
@@ -113,6 +115,60 @@ TEST_F(SolutionTest, APoolKeepsTheFirstOfTwoEqualSolutions) {
   pool.add_solution(std::make_shared<Solution>(&gd, x, con, 4.0, 0, 0, "SECOND"));
   EXPECT_EQ(pool.size(), 1);
   EXPECT_EQ(pool.get_best_solution(), first);
+}
+
+// Three tasks started in one time stamp publish solutions of equal objective into the same time
+// stamp; whatever the order of their ends, the pool ranks them by the tasks' start positions.
+class SolutionTieTest : public ::testing::TestWithParam<std::vector<int>> {};
+
+TEST_P(SolutionTieTest, TheTaskStartedFirstWinsWhateverTheOrderOfEnds) {
+  ModelContext root;
+  solver_test::makeRoot(root, 2);
+  solver_test::OpenGlobalData gd(root, solver_test::threads(3));
+  gd.open();
+  std::vector<treesearch::AbstractTask *> tasks;
+  for (int k = 0; k < 3; ++k)
+    tasks.push_back(&gd.start_running(std::make_unique<ombrix::InitialTask>(&gd)));
+  std::vector<std::shared_ptr<treesearch::AbstractSolution>> made(3);
+  for (int k : GetParam()) {
+    // Task 2 finds the smallest point: only the origin may decide.
+    const double x[2] = {static_cast<double>(3 - k), 0.0};
+    made[k] = std::make_shared<Solution>(&gd, x, nullptr, 4.0, 0, 0, "T" + std::to_string(k));
+    gd.update_targeted_time_stamp_data(*tasks[k], [&](auto &data) {
+      data.solution_pool_->add_solution(made[k]);
+    });
+  }
+  const auto &pool = gd.next().solution_pool_->get_solutions();
+  ASSERT_EQ(pool.size(), 3u);
+  auto it = pool.begin();
+  for (int k = 0; k < 3; ++k, ++it) EXPECT_EQ(*it, made[k]) << "rank " << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(EndOrders, SolutionTieTest,
+                         ::testing::Values(std::vector<int>{0, 1, 2}, std::vector<int>{2, 1, 0},
+                                           std::vector<int>{1, 2, 0}),
+                         [](const ::testing::TestParamInfo<std::vector<int>> &info) {
+                           std::string name = "Ends";
+                           for (int k : info.param) name += std::to_string(k);
+                           return name;
+                         });
+
+// Two solutions of equal objective published by one task rank by their points.
+TEST(SolutionTie, OneTasksEqualSolutionsRankByPoint) {
+  ModelContext root;
+  solver_test::makeRoot(root, 2);
+  solver_test::OpenGlobalData gd(root, solver_test::threads(3));
+  gd.open();
+  treesearch::AbstractTask &task = gd.start_running(std::make_unique<ombrix::InitialTask>(&gd));
+  const double high[2] = {1.0, 2.0}, low[2] = {1.0, -2.0};
+  auto first = std::make_shared<Solution>(&gd, high, nullptr, 4.0, 0, 0, "HIGH");
+  auto second = std::make_shared<Solution>(&gd, low, nullptr, 4.0, 0, 0, "LOW");
+  gd.update_targeted_time_stamp_data(task, [&](auto &data) {
+    data.solution_pool_->add_solution(first);
+    data.solution_pool_->add_solution(second);
+  });
+  EXPECT_EQ(gd.next().solution_pool_->get_best_solution(), second);
+  EXPECT_EQ(gd.next().solution_pool_->size(), 2);
 }
 
 TEST_F(SolutionTest, IncumbentWriteBackTouchesOnlyTheIncumbent) {

@@ -32,7 +32,8 @@ class OpenGlobalData : public ombrix::MachineGlobalData {
   bool stopped() const { return stopped_.load(); }
   void stop() { stopped_.store(true); }
   // Makes task a running task that started in time stamp 0 and targets time stamp 1, as a
-  // worker does when it takes a task; the global data owns it from now on.
+  // worker does when it takes a task (positions count the starts); the global data owns it from
+  // now on.
   treesearch::AbstractTask &start_running(std::unique_ptr<treesearch::AbstractTask> task) {
     static int64_t nextId = 1000;
     task->get_node() = std::make_shared<treesearch::AbstractTask::TaskNode>();
@@ -40,6 +41,7 @@ class OpenGlobalData : public ombrix::MachineGlobalData {
     auto record = std::make_unique<RunningTaskData>();
     record->starting_time_stamp = 0;
     record->targeted_time_stamp = 1;
+    record->position = started_task_count_++;
     record->task = std::move(task);
     treesearch::AbstractTask &running = *record->task;
     running_task_datas_.emplace(running.get_node()->id, std::move(record));

@@ -16,16 +16,16 @@ namespace {
 struct LimitCase {
   const char *name;
   int32_t select_rule;
-  int64_t task_id;
+  int64_t position;
   int64_t max_relative_depth;
   int64_t max_younger_siblings;
 };
 
 class SplitLimits : public ::testing::TestWithParam<LimitCase> {};
 
-TEST_P(SplitLimits, ByRuleAndTaskId) {
+TEST_P(SplitLimits, ByRuleAndPosition) {
   const LimitCase &c = GetParam();
-  const treesearch::DfsLimits limits = ombrix::split_limits(c.select_rule, c.task_id, 4);
+  const treesearch::DfsLimits limits = ombrix::split_limits(c.select_rule, c.position, 4);
   EXPECT_EQ(limits.max_relative_depth, c.max_relative_depth);
   EXPECT_EQ(limits.max_younger_siblings, c.max_younger_siblings);
   EXPECT_EQ(limits.max_processed_nodes, -1);
@@ -105,6 +105,36 @@ TEST(NewSubtreeTask, RootNodeIsRejected) {
   } catch (const std::runtime_error &e) {
     EXPECT_STREQ(e.what(), "Root node should not be passed as new_subtree_task argument.");
   }
+}
+
+// Under mip_selectrule 3 the first tasks to start split one node at a time. What counts is the
+// start position, not the id: ids follow the order in which concurrent tasks register their
+// tasks, which depends on the speed of the threads.
+TEST(NewSubtreeTask, TheSplitOfTheCombinedRuleFollowsTheStartPosition) {
+  ModelContext root;
+  solver_test::makeRoot(root, 2);
+  root->mip_selectrule = 3;
+  solver_test::OpenGlobalData gd(root, solver_test::threads(4));
+  gd.open();
+  ombrix::InitialTask creator(&gd);
+  std::shared_ptr<ombrix::NodeNLPBB> first = ombrix::make_root_node(gd, 0);
+  auto child = std::make_shared<ombrix::NodeNLPBB>();
+  child->father = first;
+  child->depth = 1;
+  auto &task = dynamic_cast<ombrix::SubtreeTaskNLPBB &>(gd.start_running(
+      std::make_unique<ombrix::SubtreeTaskNLPBB>(creator, ombrix::make_local_node_manager(gd, first),
+                                                 std::vector<double>())));
+  ASSERT_GE(task.get_node()->id, 4);  // an id past the thread count, position 0
+  std::unique_ptr<treesearch::AbstractTask> split = task.new_subtree_task(child);
+  // The split task's manager, read through a member pointer of the base that holds it.
+  struct ManagerOf : ombrix::SubtreeTaskNLPBB {
+    static auto member() { return &ManagerOf::node_manager_; }
+  };
+  auto &splitTask = dynamic_cast<treesearch::AbstractSubtreeTask &>(*split);
+  const auto &manager =
+      dynamic_cast<const treesearch::DfsLocalNodeManager &>(*(splitTask.*ManagerOf::member()));
+  EXPECT_EQ(manager.get_limits().max_relative_depth, 0);
+  EXPECT_EQ(manager.get_limits().max_younger_siblings, -1);
 }
 
 // A node solve that ran out of memory stops its task at the next node, which the run loop ends
