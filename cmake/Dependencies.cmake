@@ -6,9 +6,13 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(OpenMP REQUIRED)
 
-pkg_check_modules(OPENBLAS64 REQUIRED openblas64)
+# The OpenMP build of OpenBLAS ILP64: it starts no threads of its own (the pthread build starts a
+# pool of spinning workers when the library is loaded) and runs its parallel kernels on the
+# OpenMP runtime, with as many threads as the calling thread's OpenMP count.
+find_path(OPENBLAS64_INCLUDE_DIRS cblas.h
+  PATHS /usr/include/x86_64-linux-gnu/openblas64-openmp NO_DEFAULT_PATH REQUIRED)
 find_library(OPENBLAS64_STATIC libopenblas64.a
-  PATHS /usr/lib/x86_64-linux-gnu/openblas64-pthread NO_DEFAULT_PATH REQUIRED)
+  PATHS /usr/lib/x86_64-linux-gnu/openblas64-openmp NO_DEFAULT_PATH REQUIRED)
 
 # BLIS with 64-bit integers: header blis64.h (not blis.h, which is the 32-bit build).
 find_path(BLIS64_INCLUDE_DIR blis64.h

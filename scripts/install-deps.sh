@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   coinor-libclp-dev coinor-libcoinutils-dev coinor-libcgl-dev coinor-libosi-dev
   libcjson-dev
-  libopenblas64-dev libblis64-dev
+  libopenblas64-openmp-dev libblis64-dev
   libmumps-seq-5.5 libmumps-headers-dev libmetis-dev
   libblas-dev liblapack-dev
   libopenblas0-openmp

@@ -2,28 +2,48 @@
 # Installs what is needed, then builds and runs every test twice: a Release build and a Debug
 # build with AddressSanitizer and UndefinedBehaviorSanitizer. A third build, with clang,
 # ThreadSanitizer and the LLVM OpenMP runtime with its Archer tool, runs the tests labelled
-# "parallel" and fails on any race it reports.
+# "parallel" and fails on any race it reports. Each phase prints its wall time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+phase() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  echo "== ${name}: $((SECONDS - start)) s"
+}
+
+phase "install" bash scripts/install-deps.sh
 jobs=$(nproc)
 
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DOMBRIX_TESTS=ON
-cmake --build build/release -j "$jobs"
-ctest --test-dir build/release -j "$jobs" --output-on-failure
+# ccache, where it is installed, makes a repeated run rebuild only what changed.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+# Each test program runs as $jobs shards, one process each, rather than one process per test:
+# every test still runs, without starting the library and the sanitizer runtimes some ten
+# thousand times.
+common=(-DOMBRIX_TESTS=ON -DOMBRIX_TEST_SHARDS="$jobs" "${launcher[@]}")
 
-cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DOMBRIX_SANITIZE=ON -DOMBRIX_TESTS=ON
-cmake --build build/asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/asan -j "$jobs" --output-on-failure
+phase "release configure" cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release "${common[@]}"
+phase "release build" cmake --build build/release -j "$jobs"
+phase "release tests" ctest --test-dir build/release -j "$jobs" --output-on-failure
+
+phase "asan configure" cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DOMBRIX_SANITIZE=ON \
+  "${common[@]}"
+phase "asan build" cmake --build build/asan -j "$jobs"
+phase "asan tests" env ASAN_OPTIONS=detect_leaks=1 \
+  ctest --test-dir build/asan -j "$jobs" --output-on-failure
 
 # gcc's OpenMP runtime hides its synchronisation from ThreadSanitizer; clang's runtime with Archer
-# does not. The test programs also run while they are built (test discovery), so the build gets the
-# same settings.
+# does not.
 tsan_env=(OMP_TOOL_LIBRARIES=/usr/lib/llvm-14/lib/libarcher.so
           TSAN_OPTIONS="ignore_noninstrumented_modules=1 halt_on_error=1" OMP_NUM_THREADS=4)
-CC=clang CXX=clang++ cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOMBRIX_TESTS=ON \
+phase "tsan configure" env CC=clang CXX=clang++ cmake -S . -B build/tsan \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "${common[@]}" \
   -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
-env "${tsan_env[@]}" cmake --build build/tsan -j "$jobs" --target parallel_tests
-env "${tsan_env[@]}" ctest --test-dir build/tsan -L parallel -j "$jobs" --output-on-failure
+phase "tsan build" cmake --build build/tsan -j "$jobs" --target parallel_tests
+phase "tsan tests" env "${tsan_env[@]}" \
+  ctest --test-dir build/tsan -L parallel -j "$jobs" --output-on-failure

@@ -12,7 +12,8 @@ enum MklDomain : int {
 // Conditional-numerical-reproducibility branch reported when automatic branch choice is off.
 constexpr int kMklCbwrBranchOff = 1;
 
-// MKL_Set_Num_Threads: the thread count of the CBLAS library.
+// MKL_Set_Num_Threads: the thread count of the CBLAS library (1 until set; values below 1 are
+// ignored).
 void mklSetNumThreads(int numThreads);
 // MKL_Domain_Set_Num_Threads: the BLAS domain (and all domains) set the CBLAS library's thread
 // count; the PARDISO domain has no counterpart (the sparse solver here is sequential). 1 = done.
