@@ -275,13 +275,14 @@ void storeBlock(Ma57Kernel &k) {
   if (k.info[0] == -3) {
     k.info[39] += npiv * (2 * nfront - npiv + 1) / 2;
   } else {
+    int64_t triangleZeros = 0, rectangleZeros = 0;
     for (int64_t r = 1; r <= npiv; r++) {
       const double *row = &frontEntry(k, r, 1);
-      for (int64_t c = r; c <= npiv; c++) k.info[31] += row[c - 1] == 0.0;
-      int64_t zeros = 0;
-      for (int64_t c = npiv + 1; c <= nfront; c++) zeros += row[c - 1] == 0.0;
-      k.info[32] += zeros;
+      for (int64_t c = r; c <= npiv; c++) triangleZeros += row[c - 1] == 0.0;
+      for (int64_t c = npiv + 1; c <= nfront; c++) rectangleZeros += row[c - 1] == 0.0;
     }
+    k.info[31] += triangleZeros;
+    k.info[32] += rectangleZeros;
     for (int64_t c = npiv + 1; c <= nfront; c++) {
       int64_t r = 1;
       while (r <= npiv && frontEntry(k, r, c) == 0.0) r++;
