@@ -24,6 +24,9 @@ namespace {
 constexpr int64_t kGridPointsPerConstraint = 10;
 // A solve of these well-conditioned systems lands far below this; above it the run is broken.
 constexpr double kResidualLimit = 1e-10;
+// Orderings of the engine behind linear solvers 6 to 8: code 6 unthreaded, and codes 7 and 8.
+constexpr int32_t kMinimumDegree = 0;
+constexpr int32_t kNestedDissection = 3;
 
 struct KktCase {
   CooMatrix m;
@@ -180,13 +183,14 @@ struct Ma57Solver {
   double forecastFlops() const { return forecast; }
 };
 
-// The engine of linear solvers 6 to 8 with the settings of code 6 on one thread (minimum-degree
-// ordering, null pivots below 1e-8 of the norm), on the upper triangle in compressed rows. It
-// calls the system BLAS (libblas.so.3), so its times show which BLAS is installed.
+// The engine of linear solvers 6 to 8 (null pivots below 1e-8 of the norm) with the given
+// ordering, on the upper triangle in compressed rows. It calls the system BLAS (libblas.so.3),
+// so its times show which BLAS is installed; OMP_NUM_THREADS sets its threads.
+template <int32_t Ordering>
 struct DirectEngineSolver {
   OBX_context *ctx;
   DirectEngine *engine = nullptr;
-  DirectEngineSettings settings{0, -1.0, 1e-8};
+  DirectEngineSettings settings{Ordering, -1.0, 1e-8};
   DirectEngineReport report{};
   std::vector<int64_t> rowStart;
   std::vector<int32_t> cols;
@@ -299,8 +303,11 @@ BENCHMARK_TEMPLATE(Solve, Ma27Solver)->Apply(kktSizes);
 BENCHMARK_TEMPLATE(Analyse, Ma57Solver)->Apply(kktSizes);
 BENCHMARK_TEMPLATE(Factor, Ma57Solver)->Apply(kktSizes);
 BENCHMARK_TEMPLATE(Solve, Ma57Solver)->Apply(kktSizes);
-BENCHMARK_TEMPLATE(Analyse, DirectEngineSolver)->Apply(kktSizes);
-BENCHMARK_TEMPLATE(Factor, DirectEngineSolver)->Apply(kktSizes)->Args({2, 447});
-BENCHMARK_TEMPLATE(Solve, DirectEngineSolver)->Apply(kktSizes);
+BENCHMARK_TEMPLATE(Analyse, DirectEngineSolver<kMinimumDegree>)->Apply(kktSizes);
+BENCHMARK_TEMPLATE(Factor, DirectEngineSolver<kMinimumDegree>)->Apply(kktSizes)->Args({2, 447});
+BENCHMARK_TEMPLATE(Solve, DirectEngineSolver<kMinimumDegree>)->Apply(kktSizes);
+BENCHMARK_TEMPLATE(Analyse, DirectEngineSolver<kNestedDissection>)->Apply(kktSizes);
+BENCHMARK_TEMPLATE(Factor, DirectEngineSolver<kNestedDissection>)->Apply(kktSizes)->Args({2, 447});
+BENCHMARK_TEMPLATE(Solve, DirectEngineSolver<kNestedDissection>)->Apply(kktSizes);
 
 }  // namespace

@@ -1178,6 +1178,8 @@ struct OBX_context {
   double *kktElimRhs;
   double *kktRowReg;
   double *kktGather;  // N values gathered through the row permutation
+  double *kktSolveWork;  // the KKT solve's work vectors, kept for the structure's later solves
+  int64_t kktSolveWorkLength;
   // Form 3: G (eliminated rows, compressed), the pattern of GᵀG, and the merged W + GᵀG.
   int64_t *kktGRowStart;
   int64_t *kktGCols;

@@ -13,15 +13,11 @@
 
 namespace {
 
-// An automatic thread count uses the whole machine for problems at least this large.
-constexpr int64_t kParallelProblemSize = 10000;
 constexpr int32_t kTreeSearchMaxThreads = 4;
 constexpr int32_t kMaxCbwrBranch = 10;
 
 // Linear solvers and BLAS back end codes.
 constexpr int32_t kLinsolverPardiso = 6;
-constexpr int32_t kLinsolverMa97 = 7;
-constexpr int32_t kLinsolverMa86 = 8;
 constexpr int32_t kBlasOptionBlis = 3;
 
 // Reproducibility branches of the BLAS back end.
@@ -48,15 +44,13 @@ bool activeAreaThreadCount(const OBX_context *ctx) {
          (ctx->conic_numthreads != 0 && ctx->bar_conic_enable != 0);
 }
 
-// Whether an automatic thread count (numthreads negative) may use the whole machine.
+// Whether an automatic thread count (numthreads negative) may use the whole machine. A single
+// solve runs on one thread whatever its linear solver: the threaded engines of codes 6 to 8 gain
+// little from more on the KKT systems and lose much when the cores are shared.
 bool autoParallel(const OBX_context *ctx) {
   if (treeSearchCase(ctx)) return true;
   if (metaSolverRun(ctx)) return !activeAreaThreadCount(ctx);
-  const int64_t size = static_cast<int64_t>(ctx->app_n) + ctx->app_m;
-  const bool threadedSolver =
-      ctx->linsolver == kLinsolverMa97 || ctx->linsolver == kLinsolverMa86 ||
-      (ctx->linsolver == kLinsolverPardiso && ctx->linsolver_numthreads == 0);
-  return size >= kParallelProblemSize && threadedSolver;
+  return false;
 }
 
 // Sets the OpenMP thread count and returns the count T that the solve uses.

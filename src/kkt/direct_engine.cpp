@@ -29,6 +29,10 @@ constexpr int kSequentialComm = -987654;
 // Workspace-too-small errors are retried with a doubled relaxation, a few times.
 constexpr int kMaxWorkspaceRetries = 6;
 constexpr int kRelaxCap = 2000;
+// Orderings (ICNTL(7)): an automatic choice is made SCOTCH, which the library falls back from to
+// its own choice when it was built without it.
+constexpr int kOrderingScotch = 3;
+constexpr int kOrderingAutomatic = 7;
 
 int &icntl(DirectEngine *e, int i) { return e->id.icntl[i - 1]; }
 double &cntl(DirectEngine *e, int i) { return e->id.cntl[i - 1]; }
@@ -73,7 +77,7 @@ DirectEngineReport reportOf(const DirectEngine *e) {
 
 void applySettings(DirectEngine *e, const DirectEngineSettings &s) {
   silence(e);
-  icntl(e, 7) = s.ordering;
+  icntl(e, 7) = s.ordering == kOrderingAutomatic ? kOrderingScotch : s.ordering;
   icntl(e, 8) = 0;    // no scaling
   icntl(e, 13) = 1;   // the root front stays on the host, so the inertia is always counted
   icntl(e, 24) = 1;   // null-pivot detection: their count is part of the inertia
@@ -115,7 +119,13 @@ DirectEngineReport directEngineAnalyse(OBX_context *ctx, DirectEngine **engine, 
   e->id.irn = e->irn;
   e->id.jcn = e->jcn;
   run(e, kJobAnalyse);
-  return reportOf(e);
+  if (infog(e, 1) < 0 && icntl(e, 7) != settings.ordering) {
+    icntl(e, 7) = settings.ordering;
+    run(e, kJobAnalyse);
+  }
+  DirectEngineReport r = reportOf(e);
+  if (r.status == kDirectOk) r.ordering = infog(e, 7);
+  return r;
 }
 
 DirectEngineReport directEngineFactor(DirectEngine *e, const double *values,

@@ -30,6 +30,7 @@ struct DirectEngineReport {
   int64_t numNull; // null pivots of the last factorization
   int64_t factorEntries;  // entries in the factors of the last factorization
   double flops;           // operations of the last factorization's elimination
+  int32_t ordering;       // after an analysis: the ordering the library used (its code)
 };
 
 // Analyses the pattern (columns by cols32, or cols64 when cols32 is NULL); the engine is made

@@ -8,7 +8,7 @@
 #include "barrier/iterate_measures.h"
 #include "core/error_exit.h"
 #include "core/log.h"
-#include "core/temp_array.h"
+#include "core/memory.h"
 #include "core/timers.h"
 #include "eval/quasi_newton.h"
 #include "kkt/kkt_layout.h"
@@ -86,6 +86,26 @@ void applyLowRank(OBX_context *ctx, double *full) {
                      ctx->lbfgsNumPairs);
 }
 
+// The solve's work vectors: the right-hand side as given, the scaled slack parts, the cone
+// scaling and the solution of the reduced system. Kept in the context for the structure's later
+// solves and grown only when a solve needs more.
+struct SolveWork {
+  double *original, *slacks, *cones, *solution;
+};
+
+SolveWork solveWork(OBX_context *ctx, int32_t NV, const KktLayout &L, int32_t N) {
+  const int64_t originalLength = static_cast<int64_t>(NV) + L.M;
+  const int64_t slackLength = std::max(NV - L.P, 1), coneLength = std::max(L.NU, 1);
+  const int64_t length = originalLength + slackLength + coneLength + std::max(N, 1);
+  if (ctx->kktSolveWorkLength < length) {
+    allocDoubleArray(ctx, &ctx->kktSolveWork, static_cast<uint64_t>(length));
+    ctx->kktSolveWorkLength = length;
+  }
+  double *base = ctx->kktSolveWork;
+  return SolveWork{base, base + originalLength, base + originalLength + slackLength,
+                   base + originalLength + slackLength + coneLength};
+}
+
 }  // namespace
 
 void barrierKKTsolve(OBX_context *ctx, double *primalStep, double *multStep, double *fullRhs,
@@ -124,13 +144,14 @@ void barrierKKTsolve(OBX_context *ctx, double *primalStep, double *multStep, dou
   const bool mode1 = ctx->augInKkt == 1;
   const bool hasSlacks = NV > L.P;
   const double *sigma = ctx->barSlackTerm;
-  TempArray<double> original(ctx, static_cast<uint64_t>(NV) + L.M);
-  std::copy(fullRhs, fullRhs + NV + L.M, original.get());
-  const double *rc = original.get() + NV;  // constraint part
-  TempArray<double> rs(ctx, static_cast<uint64_t>(std::max(NV - L.P, 1)));
+  SolveWork work = solveWork(ctx, NV, L, N);
+  double *const original = work.original;
+  std::copy(fullRhs, fullRhs + NV + L.M, original);
+  const double *rc = original + NV;  // constraint part
+  double *const rs = work.slacks;
   // The cone slack block is eliminated with its scaling: its rows take P^-2 of its right-hand side.
   const int32_t coneSlack = L.P + L.NS, coneRow = L.Meq + L.NS;
-  TempArray<double> coneWork(ctx, static_cast<uint64_t>(std::max(L.NU, 1)));
+  double *const coneWork = work.cones;
   // In the augmented mode the cone slacks take the identity scaling, as the matrix does.
   auto coneScale = [&](const double *y, double *out) {
     if (mode1)
@@ -138,10 +159,10 @@ void barrierKKTsolve(OBX_context *ctx, double *primalStep, double *multStep, dou
     else
       SOConeMultiplyToP2Inv(ctx, y, out);
   };
-  if (L.NU > 0) coneScale(original.get() + coneSlack, coneWork.get());
+  if (L.NU > 0) coneScale(original + coneSlack, coneWork);
 
   // Condense.
-  std::copy(original.get(), original.get() + L.P, reducedRhs);
+  std::copy(original, original + L.P, reducedRhs);
   if (!hasSlacks) {
     std::copy(rc, rc + L.M, reducedRhs + L.P);
   } else {
@@ -187,7 +208,7 @@ void barrierKKTsolve(OBX_context *ctx, double *primalStep, double *multStep, dou
   std::copy(reducedRhs, reducedRhs + N, correction);
   const double scale = std::max(1.0, norm2(reducedRhs, N));
   double bestResidual = kNoResidualYet;
-  TempArray<double> x(ctx, static_cast<uint64_t>(std::max(N, 1)));
+  double *const x = work.solution;
   LinsysView view = kktSystemView(ctx);
   int32_t solves = 0;
   for (int32_t k = 1;; k++) {
@@ -196,32 +217,32 @@ void barrierKKTsolve(OBX_context *ctx, double *primalStep, double *multStep, dou
     for (int32_t i = 0; i < N; i++)
       if (!isfinite(correction[i])) correction[i] = 0.0;
     if (k == 1)
-      std::copy(correction, correction + N, x.get());
+      std::copy(correction, correction + N, x);
     else
       for (int32_t i = 0; i < N; i++) x[i] += correction[i];
     bool stopNow = false;
     const int32_t passes = refinementPasses(ctx, maxRefine, &stopNow);
     if (stopNow || passes < 1) break;
-    storedProduct(ctx, x.get(), correction);
+    storedProduct(ctx, x, correction);
     for (int32_t i = 0; i < N; i++) correction[i] = reducedRhs[i] - correction[i];
     const double rho = norm2(correction, N) / scale;
     if (rho <= kGoodResidual) break;
     if (!mode1) ctx->regularize_kkt++;
     if (k > 1 && rho >= bestResidual) {
-      std::copy(best, best + N, x.get());
+      std::copy(best, best + N, x);
       break;
     }
     bestResidual = rho;
-    std::copy(x.get(), x.get() + N, best);
+    std::copy(x, x + N, best);
     if (k > passes) break;
   }
 
   // Expand into the full layout: primal part, slack part, constraint part.
   double *full = fullRhs;
-  std::copy(x.get(), x.get() + L.P, full);
+  std::copy(x, x + L.P, full);
   double *dy = full + NV;
   if (!hasSlacks) {
-    std::copy(x.get() + L.P, x.get() + L.P + L.M, dy);
+    std::copy(x + L.P, x + L.P + L.M, dy);
   } else {
     int32_t g = 0;
     for (int32_t r = 0; r < L.M; r++) {
@@ -232,7 +253,7 @@ void barrierKKTsolve(OBX_context *ctx, double *primalStep, double *multStep, dou
         const double a = ctx->barJacVal[L.TJ - L.R + j];
         dy[r] = ctx->kktElimWeight[j] * (a * x[ctx->barBoundVar[j]] - ctx->kktElimRhs[r]);
       } else {
-        dy[r] = -ctx->kktElimWeight[r] * (ctx->kktElimRhs[r] - eliminatedRowTimes(ctx, g, x.get()));
+        dy[r] = -ctx->kktElimWeight[r] * (ctx->kktElimRhs[r] - eliminatedRowTimes(ctx, g, x));
         g++;
       }
     }
@@ -246,7 +267,7 @@ void barrierKKTsolve(OBX_context *ctx, double *primalStep, double *multStep, dou
     }
     if (L.NU > 0) {
       for (int32_t a = 0; a < L.NU; a++) coneWork[a] = original[coneSlack + a] + dy[coneRow + a];
-      coneScale(coneWork.get(), full + coneSlack);
+      coneScale(coneWork, full + coneSlack);
     }
   }
   if (solves > 1 && bestResidual > kSwitchResidual &&

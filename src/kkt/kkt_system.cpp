@@ -96,6 +96,8 @@ void freeKktArrays(OBX_context *ctx) {
   freeDoubleArray(&ctx->kktElimRhs);
   freeDoubleArray(&ctx->kktRowReg);
   freeDoubleArray(&ctx->kktGather);
+  freeDoubleArray(&ctx->kktSolveWork);
+  ctx->kktSolveWorkLength = 0;
   kktFreeCondensed(ctx);
   ctx->kktDim = 0;
   ctx->kktNnz = 0;

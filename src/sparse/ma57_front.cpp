@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-#include "core/vector.h"
 #include "sparse/ma57_factor.h"
 #include "sparse/ma57_kernel.h"
 
@@ -195,6 +194,14 @@ void buildIndexList(Ma57Kernel &k) {
   k.maxfrt = std::max(k.maxfrt, count);
 }
 
+// Zeroes the upper triangle of the front, the only part assembly adds into. The strictly lower
+// triangle is scratch that the elimination writes before it reads it.
+void clearUpperTriangle(const Ma57Kernel &k) {
+  for (int64_t r = 1; r <= k.nfront; r++) {
+    std::fill_n(&frontEntry(k, r, r), k.nfront - r + 1, 0.0);
+  }
+}
+
 // Adds the matrix rows of the node's own pivots to the front.
 void assembleRows(Ma57Kernel &k) {
   for (int64_t p = k.ntotpv + 1; p <= k.ntotpv + k.numorg; p++) {
@@ -213,19 +220,25 @@ void assembleRows(Ma57Kernel &k) {
   k.ntotpv += k.numorg;
 }
 
-// Pops the children's contribution blocks into the front.
+// Pops the children's contribution blocks into the front. A block's index list is dead once
+// popped, so it is first overwritten with the front positions of its variables.
 void assembleChildren(Ma57Kernel &k) {
+  const int64_t nfront = k.nfront;
+  double *front = k.a + k.apos - 1;
   for (int64_t b = 0; b < k.nstk[k.iass - 1]; b++) {
     int64_t l = k.iw[k.istk];
-    const int64_t *vars = k.iw + k.istk + 1;
+    int64_t *pos = k.iw + k.istk + 1;
+    for (int64_t m = 0; m < l; m++) pos[m] = k.frontpos[pos[m] - 1] - 1;
     const double *block = k.a + k.astk;
-    int64_t next = 0;
     for (int64_t m = 0; m < l; m++) {
-      int64_t fm = k.frontpos[vars[m] - 1];
+      const int64_t fm = pos[m];
+      double *rowM = front + fm * nfront;
       for (int64_t c = m; c < l; c++) {
-        int64_t fc = k.frontpos[vars[c] - 1];
-        frontEntry(k, std::min(fm, fc), std::max(fm, fc)) += block[next++];
+        const int64_t fc = pos[c];
+        double *target = fc >= fm ? rowM + fc : front + fc * nfront + fm;
+        *target += block[c - m];
       }
+      block += l - m;
     }
     int64_t reals = l * (l + 1) / 2;
     k.rinfo[2] += static_cast<double>(reals);
@@ -241,11 +254,13 @@ void assembleChildren(Ma57Kernel &k) {
 }
 
 // Pushes the upper triangle of the last ncb front positions onto the real stack, packed by rows.
-// The block may overlap the front: it is copied from its last entry backwards.
+// The block may overlap the front: it is moved from its last row backwards.
 void pushRealBlock(Ma57Kernel &k, int64_t ncb) {
   int64_t dest = k.astk;
   for (int64_t r = k.nfront; r > k.nfront - ncb; r--) {
-    for (int64_t c = k.nfront; c >= r; c--) k.a[--dest] = frontEntry(k, r, c);
+    const int64_t length = k.nfront - r + 1;
+    dest -= length;
+    memmove(k.a + dest, &frontEntry(k, r, r), static_cast<size_t>(length) * sizeof(double));
   }
   k.astk = dest;
 }
@@ -260,14 +275,18 @@ void storeBlock(Ma57Kernel &k) {
   if (k.info[0] == -3) {
     k.info[39] += npiv * (2 * nfront - npiv + 1) / 2;
   } else {
+    int64_t triangleZeros = 0, rectangleZeros = 0;
     for (int64_t r = 1; r <= npiv; r++) {
-      for (int64_t c = r; c <= npiv; c++) k.info[31] += frontEntry(k, r, c) == 0.0;
+      const double *row = &frontEntry(k, r, 1);
+      for (int64_t c = r; c <= npiv; c++) triangleZeros += row[c - 1] == 0.0;
+      for (int64_t c = npiv + 1; c <= nfront; c++) rectangleZeros += row[c - 1] == 0.0;
     }
+    k.info[31] += triangleZeros;
+    k.info[32] += rectangleZeros;
     for (int64_t c = npiv + 1; c <= nfront; c++) {
-      int64_t zeros = 0;
-      for (int64_t r = 1; r <= npiv; r++) zeros += frontEntry(k, r, c) == 0.0;
-      k.info[32] += zeros;
-      k.info[33] += zeros == npiv;
+      int64_t r = 1;
+      while (r <= npiv && frontEntry(k, r, c) == 0.0) r++;
+      k.info[33] += r > npiv;
     }
     double *dest = k.a + k.posfac - 1;
     for (int64_t r = 1; r <= npiv; r++) {
@@ -349,7 +368,7 @@ bool processNodes(Ma57Kernel &k, int64_t *hold, const int64_t nsteps, int64_t en
     int64_t squared = k.nfront * k.nfront;
     if (entry <= 1) {
       if (!makeRoomForFront(k, hold)) return false;
-      fillDoubleVector64(k.ctx, squared, 0.0, k.a + k.apos - 1, 1);
+      clearUpperTriangle(k);
       assembleRows(k);
       assembleChildren(k);
       if (!ma57EliminateFront(k)) return false;

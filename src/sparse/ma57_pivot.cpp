@@ -297,6 +297,39 @@ bool staticPivots(Elimination &e) {
   return true;
 }
 
+// Zeroes the strictly lower triangle of the square of order `width` at (r1, r1): the products
+// below read it as part of their panel although nothing there is used.
+void clearBelowDiagonal(const Front &f, int64_t r1, int64_t width) {
+  for (int64_t j = 1; j < width; j++) std::fill_n(&f(r1 + j, r1), j, 0.0);
+}
+
+// Adds to f(r, c), c = c1..c2, the sum over the pivots p = p1..p2 of f(p, r) * g(c, p), each sum
+// formed in pivot order before it is added; four columns at a time.
+template <typename Value>
+void addPivotSums(const Front &f, int64_t r, int64_t c1, int64_t c2, int64_t p1, int64_t p2,
+                  Value g) {
+  int64_t c = c1;
+  for (; c + 3 <= c2; c += 4) {
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    for (int64_t p = p1; p <= p2; p++) {
+      const double l = f(p, r);
+      s0 += l * g(c, p);
+      s1 += l * g(c + 1, p);
+      s2 += l * g(c + 2, p);
+      s3 += l * g(c + 3, p);
+    }
+    f(r, c) += s0;
+    f(r, c + 1) += s1;
+    f(r, c + 2) += s2;
+    f(r, c + 3) += s3;
+  }
+  for (; c <= c2; c++) {
+    double sum = 0.0;
+    for (int64_t p = p1; p <= p2; p++) sum += f(p, r) * g(c, p);
+    f(r, c) += sum;
+  }
+}
+
 // Deferred update of the fully summed rows after a block (not the last) whose pivots occupy
 // positions first+1..NPIV: panels of nbloc rows through blasDgemm, the rest by direct loops.
 void deferredUpdate(Elimination &e, int64_t first, int64_t nbloc) {
@@ -310,6 +343,7 @@ void deferredUpdate(Elimination &e, int64_t first, int64_t nbloc) {
   for (int64_t q = 0; q < panels; q++) {
     int64_t r1 = e.blockEnd + 1 + q * nbloc;
     int32_t m = static_cast<int32_t>(f.nass - r1 + 1);
+    clearBelowDiagonal(f, r1, nbloc);
     blasDgemm(k.ctx, kBlasNoTrans, kBlasNoTrans, &m, &panel, &kk, &one, &f(first + 1, r1), &ld,
               &f(r1, first + 1), &ld, &one, &f(r1, r1), &ld);
     if (f.nass < f.nfront) {
@@ -320,14 +354,12 @@ void deferredUpdate(Elimination &e, int64_t first, int64_t nbloc) {
     }
     k.rinfo[4] += static_cast<double>(pivots * nbloc * (nbloc - 1));
   }
+  // Saved value of a fully summed column; beyond NASS the pivot row is still unscaled.
+  auto saved = [&f](int64_t c, int64_t p) { return f(c, p); };
+  auto unscaled = [&f](int64_t c, int64_t p) { return f(p, c); };
   for (int64_t r = e.blockEnd + 1 + panels * nbloc; r <= f.nass; r++) {
-    for (int64_t c = r; c <= f.nfront; c++) {
-      double sum = 0.0;
-      for (int64_t p = first + 1; p <= k.npiv; p++) {
-        sum += f(p, r) * (c <= f.nass ? f(c, p) : f(p, c));  // saved value, or still unscaled
-      }
-      f(r, c) += sum;
-    }
+    addPivotSums(f, r, r, f.nass, first + 1, k.npiv, saved);
+    addPivotSums(f, r, f.nass + 1, f.nfront, first + 1, k.npiv, unscaled);
     k.rinfo[3] += static_cast<double>(2 * pivots * (f.nfront - r + 1));
   }
 }
@@ -385,16 +417,59 @@ void formMultipliers(Elimination &e, int64_t c1, int64_t c2) {
   }
 }
 
+// Row r of the contribution block, columns c1..nfront, takes the updates of the pivots p1..p2
+// (1x1 pivots only): each entry adds l_p * (value of pivot row p) for p in order, as one pivot at
+// a time would.
+void addOneByOneRun(const Front &f, int64_t r, int64_t c1, const double *l, int64_t p1,
+                    int64_t p2) {
+  double *row = &f(r, 1);
+  const int64_t count = p2 - p1 + 1;
+  const double *a0 = &f(p1, 1);
+  const int64_t ld = f.nfront;
+  switch (count) {
+    case 1:
+      for (int64_t c = c1 - 1; c < f.nfront; c++) row[c] += l[0] * a0[c];
+      break;
+    case 2:
+      for (int64_t c = c1 - 1; c < f.nfront; c++) {
+        double s = row[c];
+        s += l[0] * a0[c];
+        s += l[1] * a0[ld + c];
+        row[c] = s;
+      }
+      break;
+    case 3:
+      for (int64_t c = c1 - 1; c < f.nfront; c++) {
+        double s = row[c];
+        s += l[0] * a0[c];
+        s += l[1] * a0[ld + c];
+        s += l[2] * a0[2 * ld + c];
+        row[c] = s;
+      }
+      break;
+    default:
+      for (int64_t c = c1 - 1; c < f.nfront; c++) {
+        double s = row[c];
+        s += l[0] * a0[c];
+        s += l[1] * a0[ld + c];
+        s += l[2] * a0[2 * ld + c];
+        s += l[3] * a0[3 * ld + c];
+        row[c] = s;
+      }
+      break;
+  }
+}
+
 // Brings the rows NASS+1..NFRONT up to date with all NPIV pivots and leaves the multipliers in
 // the pivot rows: by panels of ICNTL(11) rows through blasDgemm when the front is wide enough,
-// else pivot by pivot.
+// else pivot by pivot (row by row, each row taking its pivots in order).
 void updateContribution(Elimination &e) {
   Ma57Kernel &k = e.k;
   const Front &f = e.f;
   const int64_t first = f.nass + 1, rows = f.nfront - f.nass, bs = k.blockSize;
   if (bs < rows && k.npiv >= bs) {
-    for (int64_t p = 1; p <= k.npiv; p++) {
-      for (int64_t c = first; c <= f.nfront; c++) f(c, p) = f(p, c);
+    for (int64_t c = first; c <= f.nfront; c++) {
+      for (int64_t p = 1; p <= k.npiv; p++) f(c, p) = f(p, c);
     }
     formMultipliers(e, first, f.nfront);
     k.rinfo[3] += static_cast<double>(k.npiv * rows * (rows + 1));
@@ -405,41 +480,50 @@ void updateContribution(Elimination &e) {
     for (int64_t q = 0; q < panels; q++) {
       int64_t r1 = first + q * bs;
       int32_t m = static_cast<int32_t>(f.nfront - r1 + 1);
+      clearBelowDiagonal(f, r1, bs);
       blasDgemm(k.ctx, kBlasNoTrans, kBlasNoTrans, &m, &panel, &kk, &one, &f(1, r1), &ld,
                 &f(r1, 1), &ld, &one, &f(r1, r1), &ld);
       k.rinfo[4] += static_cast<double>(k.npiv * bs * (bs - 1));
     }
+    auto saved = [&f](int64_t c, int64_t p) { return f(c, p); };
     for (int64_t r = first + panels * bs; r <= f.nfront; r++) {
-      for (int64_t c = r; c <= f.nfront; c++) {
-        double sum = 0.0;
-        for (int64_t p = 1; p <= k.npiv; p++) sum += f(p, r) * f(c, p);
-        f(r, c) += sum;
-      }
+      addPivotSums(f, r, r, f.nfront, 1, k.npiv, saved);
     }
     k.level3Used = true;
     return;
   }
-  for (int64_t p = 1; p <= k.npiv;) {
-    if (f.index[p - 1] < 0) {
-      double d11 = f(p, p), d12 = f(p, p + 1), d22 = f(p + 1, p + 1);
-      for (int64_t r = first; r <= f.nfront; r++) {
+  for (int64_t r = first; r <= f.nfront; r++) {
+    const int64_t m = f.nfront - r + 1;
+    for (int64_t p = 1; p <= k.npiv;) {
+      if (f.index[p - 1] < 0) {
+        double d11 = f(p, p), d12 = f(p, p + 1), d22 = f(p + 1, p + 1);
         double u1 = f(p, r), u2 = f(p + 1, r);
         double l1 = -(d11 * u1 + d12 * u2), l2 = -(d12 * u1 + d22 * u2);
-        for (int64_t c = r; c <= f.nfront; c++) f(r, c) += l1 * f(p, c) + l2 * f(p + 1, c);
+        double *row = &f(r, 1);
+        const double *a1 = &f(p, 1), *a2 = &f(p + 1, 1);
+        for (int64_t c = r - 1; c < f.nfront; c++) row[c] += l1 * a1[c] + l2 * a2[c];
         f(p, r) = l1;
         f(p + 1, r) = l2;
-        k.rinfo[3] += static_cast<double>(4 * (f.nfront - r + 1) + 6);
+        k.rinfo[3] += static_cast<double>(4 * m + 6);
+        p += 2;
+        continue;
       }
-      p += 2;
-    } else {
-      double dinv = f(p, p);
-      for (int64_t r = first; r <= f.nfront; r++) {
-        double l = -f(p, r) * dinv;
-        for (int64_t c = r; c <= f.nfront; c++) f(r, c) += l * f(p, c);
-        f(p, r) = l;
-        k.rinfo[3] += static_cast<double>(2 * (f.nfront - r + 1) + 1);
+      // A run of up to four 1x1 pivots: the diagonal entry first, as it reads the values that
+      // become multipliers.
+      int64_t p2 = p;
+      while (p2 < k.npiv && p2 - p < 3 && f.index[p2] >= 0) p2++;
+      double l[4];
+      double diagonal = f(r, r);
+      for (int64_t q = p; q <= p2; q++) {
+        double u = f(q, r);
+        l[q - p] = -u * f(q, q);
+        diagonal += l[q - p] * u;
+        f(q, r) = l[q - p];
+        k.rinfo[3] += static_cast<double>(2 * m + 1);
       }
-      p++;
+      f(r, r) = diagonal;
+      if (r < f.nfront) addOneByOneRun(f, r, r + 1, l, p, p2);
+      p = p2 + 1;
     }
   }
 }

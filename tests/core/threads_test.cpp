@@ -94,11 +94,15 @@ INSTANTIATE_TEST_SUITE_P(
                      c->app_m = 999;
                      c->linsolver = 7;
                    }, 1, 1, 1, false},
-        ThreadCase{"size10000", [](OBX_context *c) {
+        ThreadCase{"size10000ThreadedSolver", [](OBX_context *c) {
                      c->app_n = 9000;
                      c->app_m = 1000;
                      c->linsolver = 8;
-                   }, kProcs, kProcs, kProcs, true},
+                   }, 1, 1, 1, false},
+        ThreadCase{"size100000PardisoWithoutThreadCount", [](OBX_context *c) {
+                     c->app_n = 100000;
+                     c->linsolver = 6;
+                   }, 1, 1, 1, false},
         ThreadCase{"size10000PardisoWithThreadCount", [](OBX_context *c) {
                      c->app_n = 10000;
                      c->linsolver = 6;

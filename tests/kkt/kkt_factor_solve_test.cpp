@@ -325,6 +325,33 @@ TEST_F(KktSolveFixture, PoorRefinementInFormTwoRequestsFormOne) {
   EXPECT_EQ(ctx->kktForm, 1);
 }
 
+// A solve allocates its work vectors once per structure: a later solve asks for no memory and
+// gives the same step.
+class KktSolveWorkTest : public KktSolveFixture,
+                         public ::testing::WithParamInterface<SolveFormCase> {};
+
+TEST_P(KktSolveWorkTest, LaterSolvesAllocateNothing) {
+  const SolveFormCase &c = GetParam();
+  ctx->linsolver_maxitref = 2;
+  ASSERT_EQ(build(c.id, c.form), 0);
+  ASSERT_EQ(factor(c.rowsInMatrix), 0) << out.text;
+  const std::vector<double> rhs = {1, -2, 0.5, 3, -1, 2, 0.25, -0.5, 1.5, -3, 1};
+  std::vector<double> full(rhs.begin(), rhs.begin() + ctx->barLength + ctx->lambdaLength);
+  const std::vector<double> first = solve(full, 2);
+  std::vector<double> again;
+  {
+    AllocationFailure none(0);
+    again = solve(full, 2);
+  }
+  EXPECT_EQ(again, first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, KktSolveWorkTest,
+                         ::testing::Values(SolveFormCase{"form1_ma57", kLinsolverMa57, 1, 5},
+                                           SolveFormCase{"form2_ma57", kLinsolverMa57, 2, 3},
+                                           SolveFormCase{"form3_ma57", kLinsolverMa57, 3, 2}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(KktSolveFixture, NoFactorizationNoStep) {
   ASSERT_EQ(build(kLinsolverMa57, 1), 0);
   const int NV = ctx->barLength, M = ctx->lambdaLength, N = ctx->kktDim;

@@ -214,6 +214,31 @@ CooMatrix saddleMatrix() {
   return m;
 }
 
+// The kernel clears only the part of a front that assembly adds into: whatever FACT held before
+// (here NaN) must not reach the factors, with the block sizes that take every update path.
+class Ma57StaleFactTest : public Ma57FactorTest, public ::testing::WithParamInterface<int64_t> {};
+
+TEST_P(Ma57StaleFactTest, FactorsDoNotDependOnWhatFactHeld) {
+  Ma57Factorization clean(saddleMatrix(), 0), stale(saddleMatrix(), 0);
+  for (Ma57Factorization *f : {&clean, &stale}) {
+    f->icntl[10] = GetParam();
+    f->lfact = 4 * f->lfact;
+  }
+  clean.fact.assign(static_cast<size_t>(clean.lfact), 0.0);
+  stale.fact.assign(static_cast<size_t>(stale.lfact), std::nan(""));
+  clean.factor(ctx);
+  stale.factor(ctx);
+  ASSERT_EQ(clean.info[0], 0);
+  EXPECT_EQ(stale.info, clean.info);
+  const int64_t reals = clean.info[14];
+  for (int64_t i = 0; i < reals; i++) ASSERT_EQ(stale.fact[i], clean.fact[i]) << "entry " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(BlockSizes, Ma57StaleFactTest, ::testing::Values(1, 2, 16),
+                         [](const auto &info) {
+                           return "blockSize" + std::to_string(info.param);
+                         });
+
 // KEEP without the saved state of the kernel (HOLD), which a suspension leaves behind.
 std::vector<int64_t> keepWithoutHold(const Ma57Factorization &f) {
   std::vector<int64_t> keep = f.keep;
