@@ -7,6 +7,7 @@
 #include <ClpEventHandler.hpp>
 #include <ClpPackedMatrix.hpp>
 #include <ClpSimplex.hpp>
+#include <ClpSolve.hpp>
 #include <CoinPackedMatrix.hpp>
 
 struct ClpModelHandle {
@@ -18,6 +19,9 @@ namespace {
 
 constexpr int kLowestStatus = 0;
 constexpr int kHighestStatus = 5;
+// ClpSolve's special option 2: interrupt handling, 0 on, 1 off.
+constexpr int kInterruptHandling = 2;
+constexpr int kNoInterruptHandling = 1;
 
 template <class Call>
 int guarded(Call &&call) noexcept {
@@ -28,6 +32,17 @@ int guarded(Call &&call) noexcept {
   } catch (...) {
     return kClpException;
   }
+}
+
+// Clp's initial solve installs a SIGINT handler of its own for the length of the solve and puts
+// back what it found; with solves on several threads the restores interleave and the caller's
+// disposition is lost. Its interrupt handling is switched off: SIGINT stays the caller's.
+int initialSolve(ClpSimplex *model, ClpSolve::SolveType method) {
+  ClpSolve options;
+  options.setSolveType(method);
+  options.setPresolveType(ClpSolve::presolveOff);
+  options.setSpecialOption(kInterruptHandling, kNoInterruptHandling);
+  return model->initialSolve(options);
 }
 
 ClpModelHandle *wrap(ClpSimplex *model) noexcept {
@@ -100,11 +115,11 @@ int clpPrimal(ClpModelHandle *handle, int ifValuesPass) {
 }
 
 int clpInitialPrimalSolve(ClpModelHandle *handle) {
-  return guarded([&] { return handle->model->initialPrimalSolve(); });
+  return guarded([&] { return initialSolve(handle->model, ClpSolve::usePrimal); });
 }
 
 int clpInitialDualSolve(ClpModelHandle *handle) {
-  return guarded([&] { return handle->model->initialDualSolve(); });
+  return guarded([&] { return initialSolve(handle->model, ClpSolve::useDual); });
 }
 
 void clpAddRows(ClpModelHandle *handle, int number, const double *rowLower,
