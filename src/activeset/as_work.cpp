@@ -45,10 +45,15 @@ void allocFactorStorage(OBX_context *ctx, int32_t id, int32_t systemNumber, int3
   w->liwork = isMa27(id) ? 2 * o : 5 * o;
   w->lfact = std::max(l, kMinFactorLength);
   w->lifact = std::max(l + l / 2, kMinFactorLength);
-  allocLongArray(ctx, &w->keep, count(w->lkeep));
-  allocLongArray(ctx, &w->iwork, count(w->liwork));
-  allocDoubleArray(ctx, &w->fact, count(w->lfact));
-  allocLongArray(ctx, &w->ifact, count(w->lifact));
+  // The analysis and the factorization write these before they read them; only the first
+  // entry of a new IFACT, which reads as "no factor" while it is 0, starts at zero. Not filling
+  // the megabytes of the minimum lengths keeps a node's solve cheap.
+  const bool fresh = w->ifact == nullptr;
+  allocTyped(ctx, &w->keep, count(w->lkeep), sizeof(int64_t), false);
+  allocTyped(ctx, &w->iwork, count(w->liwork), sizeof(int64_t), false);
+  allocTyped(ctx, &w->fact, count(w->lfact), sizeof(double), false);
+  allocTyped(ctx, &w->ifact, count(w->lifact), sizeof(int64_t), false);
+  if (fresh) w->ifact[0] = 0;
 }
 
 }  // namespace

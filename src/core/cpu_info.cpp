@@ -64,6 +64,17 @@ void readFeatures(CpuInfo *info) {
   info->avx2 = bit(readCpuid(7, 0).ebx, kEbxAvx2);
 }
 
+// The processor does not change under a running process, and cpuid is slow where it traps to a
+// hypervisor: the features are read once per process, not at every solve.
+const CpuInfo &processorFeatures() {
+  static const CpuInfo features = [] {
+    CpuInfo info{};
+    readFeatures(&info);
+    return info;
+  }();
+  return features;
+}
+
 }  // namespace
 
 CpuidRegisters readCpuid(uint32_t leaf, uint32_t subleaf) {
@@ -74,7 +85,9 @@ CpuidRegisters readCpuid(uint32_t leaf, uint32_t subleaf) {
 }
 
 int32_t fillCpuInfo(OBX_context * /*ctx*/, CpuInfo *info) {
-  readFeatures(info);
+  const int32_t branch = info->cbwrBranch;
+  *info = processorFeatures();
+  info->cbwrBranch = branch;
   info->numProcessors = omp_get_num_procs();
   return info->numProcessors;
 }

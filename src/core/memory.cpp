@@ -22,11 +22,13 @@ uint64_t checkedByteSize(OBX_context *ctx, uint64_t count, uint64_t size) {
   return bytes;
 }
 
-void resizeArray(OBX_context *ctx, void **p, uint64_t count, size_t elemSize) {
+namespace {
+
+void resizeBlock(OBX_context *ctx, void **p, uint64_t count, size_t elemSize, int zeroFill) {
   uint64_t bytes = checkedByteSize(ctx, count, elemSize);
   if (*p == nullptr) {
     if (bytes == 0) return;
-    *p = systemAllocate(nullptr, bytes, 1);
+    *p = systemAllocate(nullptr, bytes, zeroFill);
     if (*p == nullptr) outOfMemory(ctx);
     return;
   }
@@ -38,6 +40,16 @@ void resizeArray(OBX_context *ctx, void **p, uint64_t count, size_t elemSize) {
     outOfMemory(ctx);
   }
   *p = grown;
+}
+
+}  // namespace
+
+void resizeArray(OBX_context *ctx, void **p, uint64_t count, size_t elemSize) {
+  resizeBlock(ctx, p, count, elemSize, 1);
+}
+
+void resizeArrayUnfilled(OBX_context *ctx, void **p, uint64_t count, size_t elemSize) {
+  resizeBlock(ctx, p, count, elemSize, 0);
 }
 
 void outOfMemory(OBX_context *ctx) {

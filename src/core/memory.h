@@ -14,6 +14,8 @@ void *systemAllocate(void *old, size_t bytes, int zeroFill);
 // Resizes *p to count elements of elemSize bytes (zero-filled when *p was NULL); a count of 0
 // leaves an existing block untouched. Never returns on failure.
 void resizeArray(OBX_context *ctx, void **p, uint64_t count, size_t elemSize);
+// The same without the zero fill of a new block: for work storage written before it is read.
+void resizeArrayUnfilled(OBX_context *ctx, void **p, uint64_t count, size_t elemSize);
 
 // count * size in 64 bits; an overflowing product ends the call as out of memory.
 uint64_t checkedByteSize(OBX_context *ctx, uint64_t count, uint64_t size);
@@ -22,10 +24,14 @@ uint64_t checkedByteSize(OBX_context *ctx, uint64_t count, uint64_t size);
 [[noreturn]] void outOfMemory(OBX_context *ctx);
 
 template <class T>
-inline void allocTyped(OBX_context *ctx, T **p, uint64_t count, size_t elemSize) {
+inline void allocTyped(OBX_context *ctx, T **p, uint64_t count, size_t elemSize,
+                       bool zeroFill = true) {
   void *block = *p;
   try {
-    resizeArray(ctx, &block, count, elemSize);
+    if (zeroFill)
+      resizeArray(ctx, &block, count, elemSize);
+    else
+      resizeArrayUnfilled(ctx, &block, count, elemSize);
   } catch (...) {
     *p = static_cast<T *>(block);  // a failed resize has freed the old block
     throw;

@@ -50,9 +50,12 @@ void copyValue(OBX_context *src, OBX_context *dst, const OptionField *f) {
   }
 }
 
-void copyIfDifferent(OBX_context *src, OBX_context *dst, int id) {
-  const OptionField *f = findOptionField(id);
+void copyIfDifferent(OBX_context *src, OBX_context *dst, const OptionField *f) {
   if (differsFromDefault(src, f)) copyValue(src, dst, f);
+}
+
+void copyIfDifferent(OBX_context *src, OBX_context *dst, int id) {
+  copyIfDifferent(src, dst, findOptionField(id));
 }
 
 // Copies one general option by its rules.
@@ -62,7 +65,7 @@ void copyGeneralOption(OBX_context *src, OBX_context *dst, const OptionField *f)
       if (src->hessoptUsed != 0)
         OBX_set_int_param(dst, f->id, src->hessoptUsed);
       else
-        copyIfDifferent(src, dst, f->id);
+        copyIfDifferent(src, dst, f);
       break;
     case kFeastolAbsId:
       if (src->isMip || doubleDiffersFromDefault(src->feastol_abs, kFeastolAbsDefault))
@@ -79,16 +82,16 @@ void copyGeneralOption(OBX_context *src, OBX_context *dst, const OptionField *f)
       }
       break;
     case 1042:  // blasoption, then blasoptionlib
-      copyIfDifferent(src, dst, f->id);
+      copyIfDifferent(src, dst, f);
       copyIfDifferent(src, dst, 1045);
       break;
     case 1048:  // cplexlibname, only for the engine in use
-      if (src->act_lpsolver == 2) copyIfDifferent(src, dst, f->id);
+      if (src->act_lpsolver == 2) copyIfDifferent(src, dst, f);
       break;
     case 1069:  // xpresslibname, only for the engine in use
-      if (src->act_lpsolver == 3) copyIfDifferent(src, dst, f->id);
+      if (src->act_lpsolver == 3) copyIfDifferent(src, dst, f);
       break;
-    default: copyIfDifferent(src, dst, f->id); break;
+    default: copyIfDifferent(src, dst, f); break;
   }
 }
 
@@ -110,7 +113,7 @@ void copyUserOptions(OBX_context *src, OBX_context *dst) {
 void copyMipOptions(OBX_context *src, OBX_context *dst) {
   for (size_t i = 0; i < numOptionFields; i++) {
     const OptionField *f = &optionFields[i];
-    if (isMipOption(f->id) && f->id != 2022 && f->id != 2048) copyIfDifferent(src, dst, f->id);
+    if (isMipOption(f->id) && f->id != 2022 && f->id != 2048) copyIfDifferent(src, dst, f);
   }
 }
 
