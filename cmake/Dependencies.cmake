@@ -9,9 +9,9 @@ find_package(OpenMP REQUIRED)
 # The OpenMP build of OpenBLAS ILP64: it starts no threads of its own (the pthread build starts a
 # pool of spinning workers when the library is loaded) and runs its parallel kernels on the
 # OpenMP runtime, with as many threads as the calling thread's OpenMP count.
-find_path(OPENBLAS64_INCLUDE_DIRS cblas.h
+find_path(OPENBLAS64_OPENMP_INCLUDE_DIR cblas.h
   PATHS /usr/include/x86_64-linux-gnu/openblas64-openmp NO_DEFAULT_PATH REQUIRED)
-find_library(OPENBLAS64_STATIC libopenblas64.a
+find_library(OPENBLAS64_OPENMP_STATIC libopenblas64.a
   PATHS /usr/lib/x86_64-linux-gnu/openblas64-openmp NO_DEFAULT_PATH REQUIRED)
 
 # BLIS with 64-bit integers: header blis64.h (not blis.h, which is the 32-bit build).
@@ -40,9 +40,9 @@ pkg_check_modules(COIN_CGL REQUIRED IMPORTED_TARGET cgl osi)
 find_package(cJSON 1.7 REQUIRED)
 
 add_library(ombrix_deps INTERFACE)
-target_include_directories(ombrix_deps SYSTEM INTERFACE ${OPENBLAS64_INCLUDE_DIRS}
+target_include_directories(ombrix_deps SYSTEM INTERFACE ${OPENBLAS64_OPENMP_INCLUDE_DIR}
   ${BLIS64_INCLUDE_DIR})
 # The archives come first on the link line so our own BLAS calls bind to them.
 target_link_libraries(ombrix_deps INTERFACE
-  ${OPENBLAS64_STATIC} ${BLIS64_STATIC} gfortran Threads::Threads OpenMP::OpenMP_CXX
+  ${OPENBLAS64_OPENMP_STATIC} ${BLIS64_STATIC} gfortran Threads::Threads OpenMP::OpenMP_CXX
   mumps_seq PkgConfig::COIN_CLP PkgConfig::COIN_CGL cjson m dl)
