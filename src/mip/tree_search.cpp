@@ -359,7 +359,16 @@ int run_minlp_tree_search(OBX_context *ctx, const MINLPlinCons *store) {
     } catch (...) {
       failure = OBX_RC_INTERNAL_ERROR;
     }
-    MachineGlobalData::TimeStampData &data = gd.get_solver_current_time_stamp_data();
+    MachineGlobalData::TimeStampData *current = nullptr;
+    try {
+      current = &gd.get_solver_current_time_stamp_data();
+    } catch (const std::out_of_range &) {
+      // The search failed while it made its first time stamps: there is nothing to report.
+      if (failure == 0) throw;
+      print_tree_search_exit(ctx, failure);
+      return failure;
+    }
+    MachineGlobalData::TimeStampData &data = *current;
     const treesearch::SolutionPool &pool = *data.solution_pool_;
     const bool incumbent = !pool.empty();
     if (failure != 0) {

@@ -78,6 +78,7 @@ bool AllocationFailure::refused() const { return allocRefused.load(); }
 
 bool allocationFailureActive() { return allocFailureAlive.load(std::memory_order_relaxed); }
 bool allocationFailureRefuses() { return allocationFailureActive() && refuseNextAllocation(); }
+long allocationsCounted() { return allocCount.load(); }
 
 AllocationLimit::AllocationLimit(size_t maxBytes) {
   limitBytes = maxBytes;

@@ -37,6 +37,8 @@ class AllocationFailure {
 // request) whether this one must fail.
 bool allocationFailureActive();
 bool allocationFailureRefuses();
+// The requests the AllocationFailure alive has counted so far (for hooks that mark a place).
+long allocationsCounted();
 
 // While alive, every request of more than maxBytes fails (so a huge but correctly sized array
 // is refused without being touched); largestRequest() is the biggest request seen.
