@@ -329,9 +329,10 @@ void leastSquaresRecovery(OBX_context *ctx, ActiveSetState *as) {
 }
 
 // Crossover that stops here keeps the interior-point result (a node sub-solve of an infeasible
-// interior-point run keeps a feasible crossover point as -102).
+// interior-point run keeps a feasible crossover point as -102; an unbounded one stays unbounded).
 void endFailedCrossover(OBX_context *ctx, ActiveSetState *as) {
-  if (ctx->isMipNodeSub && ctx->barrierReturnCode <= -200 && ctx->absFeasError < 1e-6) {
+  const bool infeasibleRun = ctx->barrierReturnCode <= -200 && ctx->barrierReturnCode >= -299;
+  if (ctx->isMipNodeSub && infeasibleRun && ctx->absFeasError < 1e-6) {
     ctx->returnCode = -102;
   } else {
     asRestoreBestIterate(ctx);

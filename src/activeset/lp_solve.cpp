@@ -446,7 +446,9 @@ void solveLpSubproblem(OBX_context *ctx, int32_t numCols, int32_t numRows, int32
     rc = primal ? clpInitialPrimalSolve(model) : clpInitialDualSolve(model);
     if (rc != kClpOutOfMemory && rc != kClpException && ctx->problemClass != 0 &&
         clpStatus(model) == kClpStatusDualInfeasible) {
-      rc = clpInitialPrimalSolve(model);
+      // Confirmed by the plain primal simplex: the engine's initial primal solve reports some
+      // unbounded LPs (a free ray through a single row) as optimal.
+      rc = clpPrimal(model, 0);
       if (rc != kClpOutOfMemory && rc != kClpException &&
           clpStatus(model) == kClpStatusDualInfeasible)
         as->lpUnbounded = 1;

@@ -22,7 +22,8 @@ int loadModel(OBX_context *ctx, const char *name, int n, const double *objCoefs,
   if (!enterChangeCall(ctx, name, &code)) return code;
   if (checkNewCalled(ctx, name) || checkNotSolved(ctx, name)) return OBX_RC_CALL_REFUSED;
   // Each nested call catches its own error exits; this boundary catches those of the index list.
-  return guardedCall(ctx, [&]() -> int {
+  bool started = false;
+  const int result = guardedCall(ctx, [&]() -> int {
     if (ctx->app_n >= 1 || ctx->app_m >= 1 || ctx->app_r >= 1) {
       // Not recorded: the model already built stays usable.
       logPrintf(ctx, "ERROR: The function %s() can only be called on a newly created model.\n",
@@ -30,6 +31,7 @@ int loadModel(OBX_context *ctx, const char *name, int n, const double *objCoefs,
       logPrintf(ctx, "       This model already has variables or constraints.\n");
       return OBX_RC_CALL_REFUSED;
     }
+    started = true;
     int rc = OB_add_vars(ctx, n, nullptr);
     if (rc != 0) return rc;
     if (m >= 1 && cLoBnds == nullptr && cUpBnds == nullptr)
@@ -57,6 +59,9 @@ int loadModel(OBX_context *ctx, const char *name, int n, const double *objCoefs,
       return rc;
     return 0;
   });
+  // A model loaded in part (a step ran out of memory) must not be solved as if it were whole.
+  if (result != 0 && started && ctx->inputError == 0) recordInputError(ctx, result);
+  return result;
 }
 
 }  // namespace

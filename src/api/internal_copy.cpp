@@ -86,9 +86,10 @@ void copyInternalProblem(OBX_context *src, OBX_context *dst) {
   const ActiveSetState *as = src->activeSet;
   if (as == nullptr) return;
   if (as->clpModel) {
+    // The state first: the copy must have an owner before anything else can fail.
+    ActiveSetState *to = activeSetState(dst);
     ClpModelHandle *copy = clpCopyModel(as->clpModel);
     if (copy == nullptr) outOfMemory(dst);
-    ActiveSetState *to = activeSetState(dst);
     if (to->clpModel) clpDeleteModel(to->clpModel);
     to->clpModel = copy;
   }

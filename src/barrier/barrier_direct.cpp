@@ -11,6 +11,7 @@
 #include "barrier/barrier_step.h"
 #include "barrier/barrier_update.h"
 #include "barrier/step_externals.h"
+#include "barrier/unbounded_ray.h"
 #include "barrier/iterate_measures.h"
 #include "core/debug_files.h"
 #include "core/temp_array.h"
@@ -422,6 +423,7 @@ void barrierDirectStep(OBX_context *ctx, int reuse) {
       if (ctx->alphaP < 1.0)
         for (int32_t i = 0; i < NV; i++) ctx->barDx[i] *= ctx->alphaP;
       zeroHonouredFixedSteps(ctx, ctx->barDx);
+      extendUnboundedRay(ctx);
       if (ctx->alphaD < 1.0)
         for (int32_t r = 0; r < NL; r++) ctx->barDlambda[r] *= ctx->alphaD;
     }

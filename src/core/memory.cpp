@@ -53,6 +53,11 @@ void resizeArrayUnfilled(OBX_context *ctx, void **p, uint64_t count, size_t elem
 }
 
 void outOfMemory(OBX_context *ctx) {
+  reportOutOfMemory(ctx);
+  throw ErrorExit{OBX_RC_OUT_OF_MEMORY};
+}
+
+int32_t reportOutOfMemory(OBX_context *ctx) {
   ctx->returnCode = OBX_RC_OUT_OF_MEMORY;
   ctx->status = 5;
   if (ctx->outlev > 0) {
@@ -78,7 +83,7 @@ void outOfMemory(OBX_context *ctx) {
     if (ctx->algorithmUsed == 1)
       logPrintf(ctx, "HINT: Using algorithm=%d may use much less memory.\n", 2);
   }
-  throw ErrorExit{OBX_RC_OUT_OF_MEMORY};
+  return OBX_RC_OUT_OF_MEMORY;
 }
 
 void errorExit(OBX_context *ctx, int32_t code) {

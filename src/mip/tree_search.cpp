@@ -86,6 +86,7 @@ TreeSearchEnd describeEnd(const OBX_context *ctx, const MachineGlobalData &gd,
   end.interrupted = gd.is_interrupted();
   end.termination_code = gd.get_termination_code();
   end.out_of_memory = data.out_of_memory_;
+  end.unbounded_code = data.unbounded_code_;
   end.incumbent = incumbent;
   end.bound_infinite = ctx->mipRelaxationBnd == (ctx->app_objGoal == 1 ? -DBL_MAX : DBL_MAX);
   end.gap_closed = ctx->mip_opt_gap_rel >= ctx->mipRelGap || ctx->mip_opt_gap_abs >= ctx->mipAbsGap;
@@ -113,6 +114,11 @@ void print_tree_search_exit(OBX_context *ctx, int code) {
       }
       break;
     case -200: logPrintf(ctx, "EXIT: Problem appears to be infeasible.\n"); break;
+    case -300: logPrintf(ctx, "EXIT: Problem appears to be unbounded.\n"); break;
+    case -301:
+      logPrintf(ctx, "EXIT: Termination code %d.\n", code);
+      logPrintf(ctx, "      Ombrix could not solve the problem.\n");
+      break;
     case -401: logPrintf(ctx, "EXIT: Time limit reached. Integer feasible point found.\n"); break;
     case -403:
       logPrintf(ctx, "EXIT: All nodes have been explored. Integer feasible point found.\n");
@@ -296,6 +302,7 @@ void printFinalStatistics(OBX_context *ctx, const MachineGlobalData::TimeStampDa
 int tree_search_exit_code(const TreeSearchEnd &end) {
   if (end.interrupted || end.termination_code == -504) return -504;
   if (end.out_of_memory) return -503;
+  if (end.unbounded_code != 0) return end.unbounded_code;
   if (!end.incumbent) {
     if (end.bound_infinite) return -200;
     if (end.node_limit) return -416;
@@ -361,7 +368,16 @@ int run_minlp_tree_search(OBX_context *ctx, const MINLPlinCons *store) {
     } catch (...) {
       failure = OBX_RC_INTERNAL_ERROR;
     }
-    MachineGlobalData::TimeStampData &data = gd.get_solver_current_time_stamp_data();
+    MachineGlobalData::TimeStampData *current = nullptr;
+    try {
+      current = &gd.get_solver_current_time_stamp_data();
+    } catch (const std::out_of_range &) {
+      // The search failed while it made its first time stamps: there is nothing to report.
+      if (failure == 0) throw;
+      print_tree_search_exit(ctx, failure);
+      return failure;
+    }
+    MachineGlobalData::TimeStampData &data = *current;
     const treesearch::SolutionPool &pool = *data.solution_pool_;
     const bool incumbent = !pool.empty();
     if (failure != 0) {

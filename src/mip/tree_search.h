@@ -26,6 +26,7 @@ struct TreeSearchEnd {
   bool interrupted = false;       // an interrupt signal arrived
   int termination_code = 0;       // -504 when the node callback asked to stop
   bool out_of_memory = false;     // a node solve ran out of memory
+  int unbounded_code = 0;         // -300 or -301: a node relaxation is unbounded
   bool incumbent = false;         // the final solution pool is not empty
   bool bound_infinite = false;    // the bound is the worst value (DBL_MAX when minimising)
   bool gap_closed = false;        // a gap option is at least the final gap

@@ -24,7 +24,15 @@ class EventHandler : public ClpEventHandler {
 
   // 0 stops the LP solve, -1 lets it go on.
   int event(Event whichEvent) override;
+  // Takes the block of reserve() when there is one, so it cannot fail inside Clp, which deletes
+  // its old handler before it clones the new one.
   ClpEventHandler *clone() const override;
+
+  // Allocates the block of this thread's next clone (no-op when one is waiting); throws
+  // std::bad_alloc before anything of Clp's is changed.
+  static void reserve();
+  static void *operator new(size_t size);
+  static void operator delete(void *block) noexcept;
 
   MachineGlobalData *global_data_;
   treesearch::AbstractTask *task_;

@@ -19,6 +19,8 @@ namespace ombrix {
 namespace {
 
 constexpr int kOutOfMemory = -503;
+constexpr int kUnbounded = -300;
+constexpr int kUnboundedOrInfeasible = -301;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 bool isInteger(const OBX_context *orig, int32_t j) {
@@ -129,6 +131,12 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
 
       for (int32_t j = 0; j < n; ++j) oc_->app_varType[j] = oc_->mipVarTypes[j];
 
+      // A solve that ran out of memory may have left the tightened bounds half made.
+      if (rc == kOutOfMemory) {
+        out_of_memory_ = true;
+        stop_requested_ = true;
+        return {};
+      }
       if (oc_->app_xLoTight != nullptr) {
         for (int32_t j = 0; j < n; ++j) {
           const bool integer = isInteger(orig, j);
@@ -139,12 +147,14 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
         }
       }
 
-      if (rc == kOutOfMemory) {
-        out_of_memory_ = true;
+      if (rc == -504 || rc == -411 || rc == -401) {
         stop_requested_ = true;
         return {};
       }
-      if (rc == -504 || rc == -411 || rc == -401) {
+      // An unbounded relaxation makes the whole problem unbounded (or, for -301, possibly
+      // infeasible): the search ends with its code instead of closing the node as infeasible.
+      if (rc == kUnbounded || rc == kUnboundedOrInfeasible) {
+        unbounded_code_ = rc;
         stop_requested_ = true;
         return {};
       }

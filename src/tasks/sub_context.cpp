@@ -241,6 +241,7 @@ int install_clp_event_handler(OBX_context *context, void *, void *, void *user) 
   auto &data = *static_cast<SubSolveCallbackData *>(user);
   if (context->activeSet == nullptr || context->activeSet->clpModel == nullptr) return 0;
   EventHandler handler(data.global_data, data.task, &data.iteration_count);
+  EventHandler::reserve();
   clpPassInEventHandler(context->activeSet->clpModel, &handler);  // Clp keeps a clone
   return 0;
 }
@@ -254,6 +255,25 @@ EventHandler::EventHandler(const EventHandler &other)
       global_data_(other.global_data_),
       task_(other.task_),
       iteration_count_(other.iteration_count_) {}
+
+namespace {
+thread_local void *reservedHandlerBlock = nullptr;
+}  // namespace
+
+void EventHandler::reserve() {
+  if (reservedHandlerBlock == nullptr) reservedHandlerBlock = ::operator new(sizeof(EventHandler));
+}
+
+void *EventHandler::operator new(size_t size) {
+  if (size == sizeof(EventHandler) && reservedHandlerBlock != nullptr) {
+    void *block = reservedHandlerBlock;
+    reservedHandlerBlock = nullptr;
+    return block;
+  }
+  return ::operator new(size);
+}
+
+void EventHandler::operator delete(void *block) noexcept { ::operator delete(block); }
 
 ClpEventHandler *EventHandler::clone() const { return new EventHandler(*this); }
 

@@ -41,12 +41,14 @@ OBX_context *SubtreeTaskNLPBB::root() const {
 
 void SubtreeTaskNLPBB::run() {
   treesearch::AbstractSubtreeTask::run();
-  // A task stopped by an out-of-memory solve ends without the usual publication; the flag must
-  // still reach the search so that it ends with the right code.
-  if (out_of_memory_ && !published_) {
+  // A task stopped by an out-of-memory or unbounded solve ends without the usual publication;
+  // the flags must still reach the search so that it ends with the right code.
+  if ((out_of_memory_ || unbounded_code_ != 0) && !published_) {
     global_data_->update_targeted_time_stamp_data(
-        *this, [](treesearch::AbstractMachineGlobalData::AbstractTimeStampData &data) {
-          static_cast<MachineGlobalData::TimeStampData &>(data).out_of_memory_ = true;
+        *this, [this](treesearch::AbstractMachineGlobalData::AbstractTimeStampData &data) {
+          auto &stamp = static_cast<MachineGlobalData::TimeStampData &>(data);
+          if (out_of_memory_) stamp.out_of_memory_ = true;
+          if (stamp.unbounded_code_ == 0) stamp.unbounded_code_ = unbounded_code_;
         });
   }
 }
@@ -86,6 +88,7 @@ void SubtreeTaskNLPBB::update_time_stamp_data(
   published_ = true;
 
   if (out_of_memory_) data.out_of_memory_ = true;
+  if (data.unbounded_code_ == 0) data.unbounded_code_ = unbounded_code_;
   if (incumbent_ && incumbent_ != starting_best_solution_)
     data.solution_pool_->add_solution(incumbent_);
 

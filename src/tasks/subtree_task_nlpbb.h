@@ -110,6 +110,7 @@ class SubtreeTaskNLPBB : public OmbrixTask, public treesearch::AbstractSubtreeTa
   std::vector<std::shared_ptr<treesearch::AbstractNode>> path_;
   int64_t next_node_id_ = 1;
   bool out_of_memory_ = false;
+  int32_t unbounded_code_ = 0;  // -300 or -301: a node relaxation is unbounded
   bool published_ = false;
   int32_t first_solve_iterations_ = -1;
   OmbrixNlpStatistics statistics_;

@@ -112,7 +112,7 @@ void MachineGlobalData::report_time_stamp_change() {
   }
 
   // 8. Limits.
-  if (tsd.out_of_memory_) {
+  if (tsd.out_of_memory_ || tsd.unbounded_code_ != 0) {
     stopped_.store(true);
     return;
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <compare>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -15,7 +16,11 @@ namespace ombrix {
 
 namespace {
 
+constexpr int kOutOfMemory = -503;
+
 void checkGetter(int code, const char *getter, const std::string &tag) {
+  // A getter that ran out of memory is the search's out-of-memory failure, not an internal one.
+  if (code == kOutOfMemory) throw std::bad_alloc();
   if (code != 0) {
     throw std::runtime_error(std::string("Failed to construct solution (") + getter + ") (" + tag +
                              ")");

@@ -87,6 +87,7 @@ void MachineGlobalData::synchronize_time_stamp_data() {
   const bool minimise = minimising(root_context_);
 
   next.out_of_memory_ = next.out_of_memory_ || cur.out_of_memory_;
+  if (next.unbounded_code_ == 0) next.unbounded_code_ = cur.unbounded_code_;
 
   // Changed values travel up or down to the node without father.
   for (const std::shared_ptr<NodeNLPBB> &updated : next.updated_nodes_) {

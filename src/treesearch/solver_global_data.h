@@ -69,6 +69,7 @@ class MachineGlobalData : public treesearch::AbstractMachineGlobalData {
     ~TimeStampData() override = default;
 
     bool out_of_memory_ = false;
+    int32_t unbounded_code_ = 0;  // -300 or -301 from a node relaxation
     std::vector<std::shared_ptr<NodeNLPBB>> updated_nodes_;
     int64_t restart_phase_ = -1;
     std::vector<VariablePseudoCostInformation> pseudo_costs_;

@@ -144,4 +144,25 @@ TEST(BulkLoaderTest, EachFailedAllocationEndsWithOutOfMemory) {
   }
 }
 
+// A load that ran out of memory part-way leaves the model refusing to solve, as a refused input
+// does, instead of solving what it had added (rows missing, a wrong optimum).
+TEST(BulkLoaderTest, LoadCutShortByMemoryRefusesToSolve) {
+  long allocations;
+  {
+    ModelContext h;
+    AllocationFailure none(-1);
+    ASSERT_EQ(loadLp(h), 0);
+    allocations = none.count();
+  }
+  for (long k = 0; k < allocations; k++) {
+    SCOPED_TRACE(k);
+    ModelContext h;
+    {
+      AllocationFailure fail(k, true);
+      ASSERT_EQ(loadLp(h), -503);
+    }
+    EXPECT_EQ(OB_solve(h), -515);
+  }
+}
+
 }  // namespace

@@ -413,6 +413,27 @@ TEST_F(ProblemCopy, FailedAllocationNeverGivesAnIncompleteModel) {
   }
 }
 
+// A copy whose active-set state cannot be made after the LP model was duplicated would lose the
+// duplicate (a leak the sanitizer build reports): every failure ends the copy with -503 and
+// leaves nothing unowned.
+TEST_F(ProblemCopy, FailedAllocationWithAnLpModelLeavesNothingUnowned) {
+  activeSetState(src)->clpModel = clpNewModel();
+  ASSERT_NE(src->activeSet->clpModel, nullptr);
+  bool completed = false;
+  for (long failAt = 0; !completed; failAt++) {
+    OBX_context *to = newSubContext(printNothing, nullptr, kOwnerMipNode);
+    ASSERT_NE(to, nullptr);
+    int code;
+    {
+      AllocationFailure failure(failAt, true);
+      code = copy(src, to, 1, 1);
+      completed = !failure.refused();
+    }
+    EXPECT_EQ(code, completed ? 0 : OBX_RC_OUT_OF_MEMORY) << failAt;
+    OB_free(&to);
+  }
+}
+
 // The older interface: the problem is defined again through its own calls, per-item data and
 // names through its setters; its routines are not copied.
 class OlderProblemCopy : public ::testing::Test {

@@ -159,4 +159,35 @@ TEST(RegionErrorFlag, CarriesAnExitOutOfAParallelRegion) {
   OBX_free(&ctx);
 }
 
+// A failed new (std::bad_alloc) below a boundary or inside a parallel region ends the call as the
+// out-of-memory exit does: -503, status 5 and the message, instead of terminating the process.
+class FailedNew : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FailedNew, EndsTheCallAsOutOfMemory) {
+  const bool inRegion = GetParam();
+  OutputCapture out;
+  OBX_context *ctx = OBX_new_puts(OutputCapture::callback, &out);
+  ctx->outlev = 1;
+  RegionErrorFlag flag;
+  const int code = guardedCall(ctx, [&] {
+    if (!inRegion) throw std::bad_alloc();
+#pragma omp parallel num_threads(4)
+    flag.run([&] {
+      if (omp_get_thread_num() == 1) throw std::bad_alloc();
+    });
+    flag.rethrow(ctx);
+    return 0;
+  });
+  EXPECT_EQ(code, -503);
+  EXPECT_EQ(ctx->returnCode, -503);
+  EXPECT_EQ(ctx->status, 5);
+  EXPECT_EQ(out.text.rfind("ERROR: Not enough memory.\n", 0), 0u) << out.text;
+  OBX_free(&ctx);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, FailedNew, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                           return info.param ? "ParallelRegion" : "Boundary";
+                         });
+
 }  // namespace

@@ -219,6 +219,15 @@ INSTANTIATE_TEST_SUITE_P(
                    e.incumbent = true;
                    e.gap_closed = true;
                  }), -503},
+        ExitCase{"UnboundedBeforeIncumbent", with([](TreeSearchEnd &e) {
+                   e.unbounded_code = -300;
+                   e.incumbent = true;
+                   e.gap_closed = true;
+                 }), -300},
+        ExitCase{"UnboundedOrInfeasible", with([](TreeSearchEnd &e) {
+                   e.unbounded_code = -301;
+                   e.bound_infinite = true;
+                 }), -301},
         ExitCase{"InfeasibleWithoutIncumbent",
                  with([](TreeSearchEnd &e) { e.bound_infinite = true; }), -200},
         ExitCase{"IncumbentWithInfiniteBound", with([](TreeSearchEnd &e) {

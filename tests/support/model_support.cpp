@@ -189,3 +189,22 @@ std::string compareSnapshots(const ModelSnapshot &a, const ModelSnapshot &b, dou
     if (!d.empty()) return d;
   return "";
 }
+
+int loadUnboundedModel(OB_context *ctx, UnboundedKind kind) {
+  const double obj[2] = {-1.0, -1.0}, xLo[2] = {0.0, 0.0};
+  const double cLo[1] = {-1e30}, cUp[1] = {1.0};
+  const int rows[2] = {0, 0}, cols[2] = {0, 1};
+  const double coefs[2] = {1.0, -1.0};
+  if (kind == UnboundedKind::kQp) {
+    const int hess1[1] = {0}, hess2[1] = {0};
+    const double hess[1] = {1.0};
+    return OB_load_qp(ctx, 2, obj, xLo, nullptr, 1, cLo, cUp, 2, rows, cols, coefs, 1, hess1,
+                      hess2, hess);
+  }
+  int code = OB_load_lp(ctx, 2, obj, xLo, nullptr, 1, cLo, cUp, 2, rows, cols, coefs);
+  if (code == 0 && kind == UnboundedKind::kMilp) {
+    const int types[2] = {1, 1};
+    code = OB_set_var_types_all(ctx, types);
+  }
+  return code;
+}

@@ -69,3 +69,10 @@ ModelSnapshot takeSnapshot(OB_context *ctx);
 // Empty when a and b agree: sizes, goal and types exactly, names exactly, numbers within the
 // relative tolerance relTol; otherwise a description of the first difference.
 std::string compareSnapshots(const ModelSnapshot &a, const ModelSnapshot &b, double relTol);
+
+// Kinds of the unbounded model: minimise -x0 - x1 subject to x0 - x1 <= 1, x >= 0, with x
+// continuous, both integer, or with the objective term x0^2 (a convex QP, unbounded in x1).
+enum class UnboundedKind { kLp, kMilp, kQp };
+
+// Loads that model into a fresh context with the bulk loaders; returns their code.
+int loadUnboundedModel(OB_context *ctx, UnboundedKind kind);

@@ -22,12 +22,20 @@ namespace {
 // threads at once.
 std::atomic<long> allocCount{0};
 long allocFailAt = -1;
+bool allocFailOnce = false;
+std::atomic<bool> allocFailureAlive{false};
+std::atomic<bool> allocRefused{false};
+
+bool refuseNextAllocation() {
+  const long index = allocCount++;
+  const bool refuse =
+      allocFailAt >= 0 && (allocFailOnce ? index == allocFailAt : index >= allocFailAt);
+  if (refuse) allocRefused.store(true);
+  return refuse;
+}
 
 void *failingAllocate(void *old, size_t bytes, int zeroFill) {
-  if (bytes > 0) {
-    const long index = allocCount++;
-    if (allocFailAt >= 0 && index >= allocFailAt) return nullptr;
-  }
+  if (bytes > 0 && refuseNextAllocation()) return nullptr;
   return zeroFill ? calloc(1, bytes) : realloc(old, bytes);
 }
 
@@ -53,13 +61,24 @@ std::vector<BlasBackendRecorder::Call> blasCalls;
 void recordBlasBackend(const char *routine, int backend) { blasCalls.push_back({routine, backend}); }
 }  // namespace
 
-AllocationFailure::AllocationFailure(long failAt) {
+AllocationFailure::AllocationFailure(long failAt, bool once) {
   allocCount.store(0);
   allocFailAt = failAt;
+  allocFailOnce = once;
+  allocRefused.store(false);
   testHooks.allocate = failingAllocate;
+  allocFailureAlive.store(true);
 }
-AllocationFailure::~AllocationFailure() { testHooks.allocate = nullptr; }
+AllocationFailure::~AllocationFailure() {
+  allocFailureAlive.store(false);
+  testHooks.allocate = nullptr;
+}
 long AllocationFailure::count() const { return allocCount.load(); }
+bool AllocationFailure::refused() const { return allocRefused.load(); }
+
+bool allocationFailureActive() { return allocFailureAlive.load(std::memory_order_relaxed); }
+bool allocationFailureRefuses() { return allocationFailureActive() && refuseNextAllocation(); }
+long allocationsCounted() { return allocCount.load(); }
 
 AllocationLimit::AllocationLimit(size_t maxBytes) {
   limitBytes = maxBytes;

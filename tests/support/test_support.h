@@ -20,13 +20,25 @@ struct OutputCapture {
 };
 
 // While alive, allocation number failAt (0-based, counted from construction) and every later
-// one fail (failAt < 0: none fail). Only requests of more than zero bytes are counted.
+// one fail (failAt < 0: none fail); with once, only that one fails. Only requests of more than
+// zero bytes are counted. The library's memory helpers are always counted; in a program that
+// links tests/walk/counting_new.cpp every operator new is counted as well, except those made by
+// Clp, CoinUtils, Cgl, Osi and the OpenMP runtime themselves.
 class AllocationFailure {
  public:
-  explicit AllocationFailure(long failAt);
+  explicit AllocationFailure(long failAt, bool once = false);
   ~AllocationFailure();
   long count() const;
+  // Some request was refused.
+  bool refused() const;
 };
+
+// For a replacement operator new: whether an AllocationFailure is alive, and (counting the
+// request) whether this one must fail.
+bool allocationFailureActive();
+bool allocationFailureRefuses();
+// The requests the AllocationFailure alive has counted so far (for hooks that mark a place).
+long allocationsCounted();
 
 // While alive, every request of more than maxBytes fails (so a huge but correctly sized array
 // is refused without being touched); largestRequest() is the biggest request seen.

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "solver_support.h"
 #include "support/model_support.h"
+#include "support/test_support.h"
 #include "treesearch/solver_task.h"
 #include "treesearch/solution.h"
 #include "treesearch/solver_global_data.h"
@@ -77,6 +79,13 @@ TEST_F(SolutionTest, AFailingGetterNamesItselfAndTheTag) {
     EXPECT_STREQ(e.what(), "Failed to construct solution (OB_get_obj_value) (LEAF)");
   }
   root->inputError = 0;
+}
+
+// A getter that runs out of memory makes the construction fail as out of memory (the search
+// then ends with -503), not as the internal failure of a refused getter (-600).
+TEST_F(SolutionTest, AGetterOutOfMemoryIsAFailedAllocation) {
+  AllocationFailure failure(0);
+  EXPECT_THROW(Solution(&gd, root, "LEAF"), std::bad_alloc);
 }
 
 struct OrderCase {

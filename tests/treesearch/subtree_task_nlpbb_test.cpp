@@ -1,12 +1,14 @@
 // The branch-and-bound subtree task: the limits of split-off tasks by selection rule, the
-// restart trigger, the depths with cut rounds, the root-node guard of new_subtree_task and the
-// out-of-memory flag of a task that stops early.
+// restart trigger, the depths with cut rounds, the root-node guard of new_subtree_task, the
+// stop flags of a task that stops early and a node solve that runs out of memory.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "core/memory.h"
+#include "core/test_hooks.h"
 #include "solver_support.h"
 #include "tasks/subtree_task_nlpbb.h"
 #include "treesearch/solver_task.h"
@@ -137,25 +139,38 @@ TEST(NewSubtreeTask, TheSplitOfTheCombinedRuleFollowsTheStartPosition) {
   EXPECT_EQ(manager.get_limits().max_younger_siblings, -1);
 }
 
-// A node solve that ran out of memory stops its task at the next node, which the run loop ends
-// without the task's publication; the flag still reaches the targeted time stamp, so the
-// search ends with the memory code instead of waiting for the lost work.
-TEST(SubtreeTaskRun, OutOfMemoryIsPublishedWhenTheLoopEndsEarly) {
-  struct OutOfMemoryTask : ombrix::SubtreeTaskNLPBB {
-    OutOfMemoryTask(treesearch::AbstractTask &creator,
-                    std::unique_ptr<treesearch::AbstractLocalNodeManager> manager)
+// A node solve that ran out of memory, or whose relaxation is unbounded, stops its task at the
+// next node, which the run loop ends without the task's publication; the flag still reaches the
+// targeted time stamp, so the search ends with that code instead of waiting for the lost work.
+struct EarlyStopCase {
+  const char *name;
+  bool out_of_memory;
+  int32_t unbounded_code;
+};
+
+class SubtreeTaskRun : public ::testing::TestWithParam<EarlyStopCase> {};
+
+TEST_P(SubtreeTaskRun, StopFlagIsPublishedWhenTheLoopEndsEarly) {
+  struct StoppingTask : ombrix::SubtreeTaskNLPBB {
+    StoppingTask(treesearch::AbstractTask &creator,
+                 std::unique_ptr<treesearch::AbstractLocalNodeManager> manager,
+                 const EarlyStopCase &c)
         : treesearch::AbstractTask(creator.get_global_data()),
-          SubtreeTaskNLPBB(creator, std::move(manager), {}) {}
+          SubtreeTaskNLPBB(creator, std::move(manager), {}),
+          case_(c) {}
     std::vector<std::shared_ptr<treesearch::AbstractNode>> process_node(
         const std::shared_ptr<treesearch::AbstractNode> &node) override {
-      out_of_memory_ = true;
+      out_of_memory_ = case_.out_of_memory;
+      unbounded_code_ = case_.unbounded_code;
       stop_requested_ = true;
       auto child = std::make_shared<ombrix::NodeNLPBB>();
       child->father = node;
       child->depth = node->depth + 1;
       return {child};
     }
+    EarlyStopCase case_;
   };
+  const EarlyStopCase &c = GetParam();
   ModelContext root;
   solver_test::makeRoot(root, 2);
   solver_test::OpenGlobalData gd(root, solver_test::threads(1));
@@ -165,10 +180,47 @@ TEST(SubtreeTaskRun, OutOfMemoryIsPublishedWhenTheLoopEndsEarly) {
   // No limits: the child stays in the task's own manager, so the loop goes on to it.
   auto manager = std::make_unique<treesearch::DfsLocalNodeManager>(first, treesearch::DfsLimits());
   treesearch::AbstractTask &task = gd.start_running(
-      std::make_unique<OutOfMemoryTask>(creator, std::move(manager)));
+      std::make_unique<StoppingTask>(creator, std::move(manager), c));
   task.run();
-  EXPECT_TRUE(gd.next().out_of_memory_);
+  EXPECT_EQ(gd.next().out_of_memory_, c.out_of_memory);
+  EXPECT_EQ(gd.next().unbounded_code_, c.unbounded_code);
   EXPECT_EQ(gd.next().processed_node_count_, 0);  // the usual publication did not run
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, SubtreeTaskRun,
+                         ::testing::Values(EarlyStopCase{"OutOfMemory", true, 0},
+                                           EarlyStopCase{"Unbounded", false, -300},
+                                           EarlyStopCase{"UnboundedOrInfeasible", false, -301}),
+                         [](const ::testing::TestParamInfo<EarlyStopCase> &info) {
+                           return info.param.name;
+                         });
+
+// Stands in for a node solve that ran out of memory after making the tightened lower bounds
+// but before the upper ones.
+int halfTightenedOutOfMemory(OBX_context *ctx, int, double *, double *, int, double *, double *,
+                             double *, double *, double *, double *, void *) {
+  allocDoubleArray(ctx, &ctx->app_xLoTight, static_cast<uint64_t>(ctx->app_n));
+  return -503;
+}
+
+// Node processing stops the task on the memory code without reading those bounds.
+TEST(SubtreeTaskProcessNode, OutOfMemoryWithHalfMadeTightBoundsStopsTheTask) {
+  ModelContext root;
+  solver_test::makeRoot(root, 2);
+  solver_test::OpenGlobalData gd(root, solver_test::threads(1));
+  gd.open();
+  ombrix::InitialTask creator(&gd);
+  std::shared_ptr<ombrix::NodeNLPBB> first = ombrix::make_root_node(gd, 0);
+  auto owned = std::make_unique<ombrix::SubtreeTaskNLPBB>(
+      creator, ombrix::make_local_node_manager(gd, first), std::vector<double>{});
+  ombrix::SubtreeTaskNLPBB &task = *owned;
+  gd.start_running(std::move(owned));
+  task.start();
+  testHooks.solveDriver = halfTightenedOutOfMemory;
+  const auto children = task.process_node(first);
+  testHooks.solveDriver = nullptr;
+  EXPECT_TRUE(children.empty());
+  EXPECT_TRUE(task.is_out_of_memory());
 }
 
 }  // namespace

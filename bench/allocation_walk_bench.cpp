@@ -1,0 +1,85 @@
+// The dense allocation walk: every allocation of a whole run (context, model, solve) of the
+// walk models failed in turn, each run in a child process so that an abort is reported
+// instead of ending the walk. Usage: allocation_walk_bench [nlp|milp] [stride] [first], or
+// allocation_walk_bench nlp|milp only K to fail allocation K in this process (for a debugger).
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+
+#include "support/allocation_walk.h"
+
+namespace {
+
+// What one child reports through its pipe.
+struct Report {
+  WalkRun run;
+  WalkRun fresh;
+};
+
+// Runs the walk step in a child; false (with the wait status) when the child did not report.
+bool runChild(WalkModel model, long failAt, Report *report, int *status) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  fflush(stdout);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    Report r;
+    r.run = walkRun(model, failAt);
+    if (failAt >= 0) r.fresh = walkRun(model, -1);
+    const ssize_t written = write(fds[1], &r, sizeof r);
+    _exit(written == static_cast<ssize_t>(sizeof r) ? 0 : 1);
+  }
+  close(fds[1]);
+  const ssize_t got = read(fds[0], report, sizeof *report);
+  close(fds[0]);
+  waitpid(pid, status, 0);
+  return got == static_cast<ssize_t>(sizeof *report);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  const WalkModel model =
+      argc > 1 && strcmp(argv[1], "milp") == 0 ? WalkModel::kMilp : WalkModel::kNlp;
+  if (argc > 3 && strcmp(argv[2], "only") == 0) {
+    const WalkRun run = walkRun(model, atol(argv[3]));
+    printf("%s returned %d (objective %g)\n", run.step, run.code, run.objective);
+    return 0;
+  }
+  const long stride = argc > 2 ? std::max(1L, atol(argv[2])) : 1;
+  const long first = argc > 3 ? atol(argv[3]) : 0;
+  const double optimum = walkOptimum(model);
+  Report counted;
+  int status = 0;
+  if (!runChild(model, -1, &counted, &status) || counted.run.code != 0) {
+    fprintf(stderr, "the run without failure does not solve (code %d)\n", counted.run.code);
+    return 1;
+  }
+  const long total = counted.run.allocations;
+  printf("%s: %ld allocations, walking from %ld by %ld\n", walkModelName(model).c_str(), total,
+         first, stride);
+  long bad = 0;
+  for (long k = first; k < total; k += stride) {
+    Report r;
+    if (!runChild(model, k, &r, &status)) {
+      printf("allocation %ld: the run ended abnormally (wait status %d)\n", k, status);
+      bad++;
+      continue;
+    }
+    const bool codeOk = r.run.code == 0 || r.run.code == -503;
+    const bool solvedOk = r.run.code != 0 || std::fabs(r.run.objective - optimum) <= 1e-5;
+    const bool freshOk = r.fresh.code == 0 && std::fabs(r.fresh.objective - optimum) <= 1e-5;
+    if (!codeOk || !solvedOk || !freshOk) {
+      printf("allocation %ld: %s returned %d (objective %g); fresh run %d (objective %g)\n", k,
+             r.run.step, r.run.code, r.run.objective, r.fresh.code, r.fresh.objective);
+      bad++;
+    }
+  }
+  printf("%ld of %ld runs went wrong\n", bad, (total - first + stride - 1) / stride);
+  return bad == 0 ? 0 : 1;
+}
