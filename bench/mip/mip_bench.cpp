@@ -40,6 +40,9 @@ struct Model {
   }
 };
 
+const char *const kIntStart = "    MARKER                 'MARKER'                 'INTORG'\n";
+const char *const kIntEnd = "    MARKER                 'MARKER'                 'INTEND'\n";
+
 bool writeMps(const Model &m, const std::string &path) {
   FILE *f = fopen(path.c_str(), "w");
   if (f == nullptr) return false;
@@ -52,14 +55,13 @@ bool writeMps(const Model &m, const std::string &path) {
   fprintf(f, "COLUMNS\n");
   bool inInt = false;
   for (int j = 0; j < m.n; j++) {
-    if (m.integer[j] && !inInt) fprintf(f, "    MARKER                 'MARKER'                 'INTORG'\n");
-    if (!m.integer[j] && inInt) fprintf(f, "    MARKER                 'MARKER'                 'INTEND'\n");
-    inInt = m.integer[j];
+    if ((m.integer[j] != 0) != inInt) fputs(m.integer[j] ? kIntStart : kIntEnd, f);
+    inInt = m.integer[j] != 0;
     if (m.cost[j] != 0.0) fprintf(f, "    C%07d  COST      %.10g\n", j, m.cost[j]);
     for (const auto &e : cols[j]) fprintf(f, "    C%07d  R%07zu  %.10g\n", j, e.first, e.second);
     if (m.cost[j] == 0.0 && cols[j].empty()) fprintf(f, "    C%07d  COST      0\n", j);
   }
-  if (inInt) fprintf(f, "    MARKER                 'MARKER'                 'INTEND'\n");
+  if (inInt) fputs(kIntEnd, f);
   fprintf(f, "RHS\n");
   for (size_t i = 0; i < m.rows.size(); i++)
     if (m.rows[i].rhs != 0.0) fprintf(f, "    RHS       R%07zu  %.10g\n", i, m.rows[i].rhs);

@@ -1,7 +1,7 @@
-// Lengthening of a direct step along an unbounded ray of a linear or quadratic program. Without it the
-// Hessian perturbation floor of a regularised KKT system (1e-15 on a zero Hessian) caps every
-// component of the step at |gradient| / 1e-15, and the objective needs tens of thousands of
-// iterations to reach objrange.
+// Lengthening of a direct step along an unbounded ray of a linear or quadratic program. Without
+// it the Hessian perturbation floor of a regularised KKT system (1e-15 on a zero Hessian) caps
+// every component of the step at |gradient| / 1e-15, and the objective needs tens of thousands
+// of iterations to reach objrange.
 #include "barrier/unbounded_ray.h"
 
 #include <algorithm>
@@ -52,8 +52,8 @@ double curvature(const OBX_context *ctx, const double *d) {
 int extendUnboundedRay(OBX_context *ctx) {
   const int32_t n = ctx->n, m = ctx->m;
   const bool quadratic = ctx->isQP && ctx->hessoptUsed == 1 && ctx->hess != nullptr;
-  if ((ctx->problemClass != 1 && !quadratic) || ctx->alphaP < 1.0 || ctx->numSOCones > 0 || ctx->penaltyActive ||
-      ctx->feasModeActive || ctx->barNumVars != n || n <= 0)
+  if ((ctx->problemClass != 1 && !quadratic) || ctx->alphaP < 1.0 || ctx->numSOCones > 0 ||
+      ctx->penaltyActive || ctx->feasModeActive || ctx->barNumVars != n || n <= 0)
     return 0;
   const double *d = ctx->barDx;
   const double *x = ctx->barX;
