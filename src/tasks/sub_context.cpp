@@ -111,10 +111,14 @@ void copyNodeProblem(MachineGlobalData &gd, const NodeNLPBB *node, OBX_context *
   } else if (gd.copy_root_problem(sub, linear) != 0) {
     throw std::bad_alloc();
   }
+  // Bound changes and added rows do not interact: the cuts of the whole path go in as one batch,
+  // in path order, after the decisions.
+  std::vector<const Cut *> cuts;
   for (auto it = path.rbegin(); it != path.rend(); ++it) {
     if ((*it)->decision_) (*it)->decision_->apply(sub);
-    for (const std::shared_ptr<Cut> &cut : (*it)->cuts_) cut->apply(sub);
+    for (const std::shared_ptr<Cut> &cut : (*it)->cuts_) cuts.push_back(cut.get());
   }
+  apply_cuts(sub, cuts);
 }
 
 }  // namespace
