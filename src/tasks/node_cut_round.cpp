@@ -91,13 +91,9 @@ int64_t SubtreeTaskNLPBB::run_cut_round() {
     }
   }
 
-  const std::vector<std::shared_ptr<Cut>> kept = cut_pool.get_cuts();
-  std::vector<const Cut *> rows;
-  rows.reserve(kept.size());
-  for (const std::shared_ptr<Cut> &cut : kept) rows.push_back(cut.get());
-  apply_cuts(oc_, rows);
   int64_t added = 0;
-  for (const std::shared_ptr<Cut> &cut : kept) {
+  for (const std::shared_ptr<Cut> &cut : cut_pool.get_cuts()) {
+    cut->apply(oc_);
     current_nlpbb_->cuts_.push_back(cut);
     added += 1;
     if (cut->type == static_cast<int32_t>(CutType::Constraint))
