@@ -267,7 +267,7 @@ void pushRealBlock(Ma57Kernel &k, int64_t ncb) {
 
 // Copies the pivot rows to the factors at POSFAC: the triangle, then the rectangle, counting
 // the zero values (INFO(32), INFO(33)) and the all-zero rectangle columns (INFO(34)).
-void storeBlock(Ma57Kernel &k) {
+MA57_VECTOR_CLONES void storeBlock(Ma57Kernel &k) {
   int64_t npiv = k.npiv, nfront = k.nfront, others = nfront - npiv;
   k.nblk++;
   k.iw[k.iwpos - 3] = nfront;
