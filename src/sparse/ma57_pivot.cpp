@@ -435,8 +435,8 @@ MA57_VECTOR_CLONES void formMultipliers(Elimination &e, int64_t c1, int64_t c2) 
 // Row r of the contribution block, columns c1..nfront, takes the updates of the pivots p1..p2
 // (1x1 pivots only): each entry adds l_p * (value of pivot row p) for p in order, as one pivot at
 // a time would.
-MA57_VECTOR_CLONES void addOneByOneRun(const Front &f, int64_t r, int64_t c1, const double *l, int64_t p1,
-                    int64_t p2) {
+MA57_VECTOR_CLONES void addOneByOneRun(const Front &f, int64_t r, int64_t c1, const double *l,
+                                       int64_t p1, int64_t p2) {
   double *row = &f(r, 1);
   const int64_t count = p2 - p1 + 1;
   const double *a0 = &f(p1, 1);
