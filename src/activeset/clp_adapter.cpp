@@ -51,8 +51,6 @@ ClpModelHandle *wrap(ClpSimplex *model) noexcept {
   return handle;
 }
 
-}  // namespace
-
 // An empty model to copy from: Clp's constructor builds its whole message table, which costs more
 // than a node's small LP solve; a copy of an empty model only copies that table. Read-only once
 // made, so threads may copy it at the same time.
@@ -64,6 +62,8 @@ const ClpSimplex &emptyModel() {
   }();
   return empty;
 }
+
+}  // namespace
 
 ClpModelHandle *clpNewModel() {
   try {

@@ -13,6 +13,7 @@ namespace ombrix {
 namespace {
 
 constexpr int32_t kMaximise = 1;
+constexpr int32_t kLinearProblem = 1;  // OBX_context.problemClass of an LP
 
 std::string decision_text(const NodeNLPBB &node) {
   return node.decision_ ? node.decision_->print() : std::string();
@@ -27,7 +28,9 @@ NodeNLPBB::~NodeNLPBB() {
 void keep_lp_basis(NodeNLPBB &node, const OBX_context *context) {
   node.lp_basis_.clear();
   int32_t cols = 0, rows = 0;
-  if (!node.father || !lpModelBasisSize(context, &cols, &rows)) return;
+  if (!node.father || context->problemClass != kLinearProblem ||
+      !lpModelBasisSize(context, &cols, &rows))
+    return;
   node.lp_basis_.resize(static_cast<size_t>(cols) + static_cast<size_t>(rows));
   node.lp_basis_cols_ = cols;
   lpReadModelBasis(context, node.lp_basis_.data());

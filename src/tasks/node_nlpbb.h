@@ -48,9 +48,10 @@ class NodeNLPBB : public treesearch::AbstractNode {
   int32_t lp_basis_cols_ = 0;
 };
 
-// Keeps the final LP basis of context, the node's solved relaxation, in node. The first node of
-// a search keeps none: its relaxation is built under the full presolve, its children's are not,
-// so their rows differ.
+// Keeps the final LP basis of context, the node's solved relaxation, in node, when that
+// relaxation is an LP (its optimal value does not depend on where the simplex starts; an SLQP
+// step of a nonlinear one may). The first node of a search keeps none: its relaxation is built
+// under the full presolve, its children's are not, so their rows differ.
 void keep_lp_basis(NodeNLPBB &node, const OBX_context *context);
 
 // Hands the basis kept in node to the first LP solve of context (a child of node, or a strong

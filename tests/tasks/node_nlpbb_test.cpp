@@ -176,11 +176,12 @@ TEST(NodeNLPBBTest, EachChildIsPropagatedWhenMade) {
   EXPECT_EQ(grandfather->value_, 12);
 }
 
-// A context whose Clp model holds the solved LP  min -3x - 2y,  x + y <= 4,  x + 3y <= 7,
+// An LP relaxation's context whose Clp model holds the solved LP  min -3x - 2y,  x + y <= 4,  x + 3y <= 7,
 // 0 <= x <= 3, y >= 0: x at its upper bound, y basic, row 0 at its upper bound, row 1 basic.
 OBX_context *solvedLpContext() {
   OBX_context *ctx = nullptr;
   if (OB_new(&ctx) != 0) return nullptr;
+  ctx->problemClass = 1;
   ActiveSetState *as = activeSetState(ctx);
   as->clpModel = clpNewModel();
   const int start[3] = {0, 2, 4}, index[4] = {0, 1, 0, 1};
@@ -192,7 +193,8 @@ OBX_context *solvedLpContext() {
 }
 
 // The final basis goes from a solved node to the next solve of a child's context; the first
-// node keeps none (its rows are built under another presolve than its children's).
+// node keeps none (its rows are built under another presolve than its children's), nor does a
+// node whose relaxation is not an LP.
 TEST(NodeNLPBBTest, HandsItsFinalLpBasisToAChildsFirstSolve) {
   OBX_context *solved = solvedLpContext();
   ASSERT_NE(solved, nullptr);
@@ -203,6 +205,10 @@ TEST(NodeNLPBBTest, HandsItsFinalLpBasisToAChildsFirstSolve) {
   int64_t next = 1;
   auto children = make_child_nodes(first, twoDecisions(), first.get(), kMinimise, next);
   NodeNLPBB &node = asNode(children[0]);
+  solved->problemClass = 0;
+  keep_lp_basis(node, solved);
+  EXPECT_TRUE(node.lp_basis_.empty());
+  solved->problemClass = 1;
   keep_lp_basis(node, solved);
   EXPECT_EQ(node.lp_basis_cols_, 2);
   EXPECT_EQ(node.lp_basis_,
