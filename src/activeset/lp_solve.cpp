@@ -12,6 +12,7 @@
 #include "activeset/lp_engine_codes.h"
 #include "activeset/lp_engines.h"
 #include "activeset/lp_mps_dump.h"
+#include "activeset/lp_start_basis.h"
 #include "activeset/lp_subproblem.h"
 #include "activeset/as_merit.h"
 #include "activeset/sqp_qp_subproblem.h"
@@ -428,6 +429,9 @@ void solveLpSubproblem(OBX_context *ctx, int32_t numCols, int32_t numRows, int32
   if (rc != kClpOk) lpSolverOutOfMemory(ctx, false);
   const bool loadAll = mode != kLpObjAndColBounds && mode != kLpObjOnly &&
                        mode != kLpNewLinearisation;
+
+  // A basis handed over from another context with this layout (a node's father) comes first.
+  lpApplyStartBasis(ctx, numCols, numRows);
 
   // 7. Warm start of a crossover run from the stored basis.
   if (loadAll && ctx->inCrossover) {
