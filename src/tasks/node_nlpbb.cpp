@@ -26,20 +26,34 @@ NodeNLPBB::~NodeNLPBB() {
 }
 
 void keep_lp_basis(NodeNLPBB &node, const OBX_context *context) {
-  node.lp_basis_.clear();
+  node.lp_basis_.reset();
   int32_t cols = 0, rows = 0;
   if (!node.father || context->problemClass != kLinearProblem ||
       !lpModelBasisSize(context, &cols, &rows))
     return;
-  node.lp_basis_.resize(static_cast<size_t>(cols) + static_cast<size_t>(rows));
-  node.lp_basis_cols_ = cols;
-  lpReadModelBasis(context, node.lp_basis_.data());
+  auto basis = std::make_shared<LpBasis>();
+  basis->statuses.resize(static_cast<size_t>(cols) + static_cast<size_t>(rows));
+  basis->cols = cols;
+  lpReadModelBasis(context, basis->statuses.data());
+  node.lp_basis_ = std::move(basis);
 }
 
+namespace {
+
+void set_start_basis(const LpBasis &basis, OBX_context *context) {
+  const auto rows = static_cast<int32_t>(basis.statuses.size()) - basis.cols;
+  lpSetStartBasis(context, basis.statuses.data(), basis.cols, rows);
+}
+
+}  // namespace
+
 void hand_lp_basis(const NodeNLPBB &node, OBX_context *context) {
-  if (node.lp_basis_.empty()) return;
-  const auto rows = static_cast<int32_t>(node.lp_basis_.size()) - node.lp_basis_cols_;
-  lpSetStartBasis(context, node.lp_basis_.data(), node.lp_basis_cols_, rows);
+  if (node.lp_basis_) set_start_basis(*node.lp_basis_, context);
+}
+
+void hand_start_basis(NodeNLPBB &node, OBX_context *context) {
+  if (node.start_basis_ && context) set_start_basis(*node.start_basis_, context);
+  node.start_basis_.reset();
 }
 
 std::string NodeNLPBB::get_name() const {
@@ -63,6 +77,7 @@ std::shared_ptr<NodeNLPBB> make_child_node(const std::shared_ptr<NodeNLPBB> &fat
   child->bound_ = objective_goal == kMaximise ? -child->value_ : child->value_;
   father->children_values_.push_back(child->value_);
   child->decision_ = std::move(decision);
+  child->start_basis_ = father->lp_basis_;
   return child;
 }
 
@@ -79,6 +94,7 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> make_child_nodes(
     children.push_back(child);
     propagate_node_value(*child, subtree_root, objective_goal);
   }
+  father->lp_basis_.reset();
   return children;
 }
 

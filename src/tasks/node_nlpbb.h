@@ -16,6 +16,12 @@
 
 namespace ombrix {
 
+// A final LP basis: the Clp statuses of cols columns, then of the rows.
+struct LpBasis {
+  std::vector<int8_t> statuses;
+  int32_t cols = 0;
+};
+
 class NodeNLPBB : public treesearch::AbstractNode {
  public:
   NodeNLPBB() = default;
@@ -42,10 +48,12 @@ class NodeNLPBB : public treesearch::AbstractNode {
   std::vector<std::shared_ptr<Cut>> cuts_;
   // Owned copy of the solved context; kept by the first node of a search only.
   OBX_context *context_ = nullptr;
-  // Final basis of the node's LP relaxation (Clp statuses of lp_basis_cols_ columns, then of the
-  // rows), the start of its children's first LP solve; empty when there is none to hand on.
-  std::vector<int8_t> lp_basis_;
-  int32_t lp_basis_cols_ = 0;
+  // Final basis of the node's LP relaxation, the start of the first LP solve of its strong
+  // branching candidates and children; null when there is none to hand on. Children made by
+  // make_child_nodes take it over, so a basis lives only as long as an open node needs it.
+  std::shared_ptr<const LpBasis> lp_basis_;
+  // The father's final basis, the start of this node's first LP solve; dropped once processed.
+  std::shared_ptr<const LpBasis> start_basis_;
 };
 
 // Keeps the final LP basis of context, the node's solved relaxation, in node, when that
@@ -54,9 +62,13 @@ class NodeNLPBB : public treesearch::AbstractNode {
 // under the full presolve, its children's are not, so their rows differ.
 void keep_lp_basis(NodeNLPBB &node, const OBX_context *context);
 
-// Hands the basis kept in node to the first LP solve of context (a child of node, or a strong
-// branching candidate on it); the solve uses it where the LP has the same sizes.
+// Hands the basis kept in node to the first LP solve of context (a strong branching candidate on
+// node); the solve uses it where the LP has the same sizes.
 void hand_lp_basis(const NodeNLPBB &node, OBX_context *context);
+
+// Hands node's start basis (its father's final one) to the first LP solve of context, node's own
+// relaxation, and drops it from node either way (context null: only drops it).
+void hand_start_basis(NodeNLPBB &node, OBX_context *context);
 
 // A child of father made by decision, with the father's value (or the decision's child
 // objective when it is a BranchingDecisionVariable that carries one) and the bound from it in

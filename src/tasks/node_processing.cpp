@@ -77,10 +77,11 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
   const bool reused = oc_ != nullptr && node->father && node->father == last_node_;
   if (reused) {
     if (current.decision_) current.decision_->apply(oc_);
+    hand_start_basis(current, nullptr);  // the kept model holds the father's basis already
   } else {
     if (oc_ != nullptr) OB_free(&oc_);
     oc_ = create_sub_context(callback_data_.get(), &current, nullptr);
-    if (node->father) hand_lp_basis(static_cast<const NodeNLPBB &>(*node->father), oc_);
+    hand_start_basis(current, oc_);
   }
   const size_t depth = static_cast<size_t>(node->depth);
   if (path_.size() <= depth) path_.resize(depth + 1);

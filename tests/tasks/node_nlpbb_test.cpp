@@ -192,36 +192,59 @@ OBX_context *solvedLpContext() {
   return ctx;
 }
 
-// The final basis goes from a solved node to the next solve of a child's context; the first
-// node keeps none (its rows are built under another presolve than its children's), nor does a
-// node whose relaxation is not an LP.
+// The final basis goes from a solved node to the first solve of its strong-branching candidates
+// and, through the children made from it, to each child's first solve; the first node keeps none
+// (its rows are built under another presolve than its children's), nor does a node whose
+// relaxation is not an LP. Once the children are made only they hold it, and each drops it when
+// it is processed, so only open nodes keep bases.
 TEST(NodeNLPBBTest, HandsItsFinalLpBasisToAChildsFirstSolve) {
   OBX_context *solved = solvedLpContext();
   ASSERT_NE(solved, nullptr);
   ASSERT_EQ(clpStatus(solved->activeSet->clpModel), kClpStatusOptimal);
   auto first = firstNode(0);
   keep_lp_basis(*first, solved);
-  EXPECT_TRUE(first->lp_basis_.empty());
+  EXPECT_EQ(first->lp_basis_, nullptr);
   int64_t next = 1;
   auto children = make_child_nodes(first, twoDecisions(), first.get(), kMinimise, next);
-  NodeNLPBB &node = asNode(children[0]);
+  auto node = std::static_pointer_cast<NodeNLPBB>(children[0]);
   solved->problemClass = 0;
-  keep_lp_basis(node, solved);
-  EXPECT_TRUE(node.lp_basis_.empty());
+  keep_lp_basis(*node, solved);
+  EXPECT_EQ(node->lp_basis_, nullptr);
   solved->problemClass = 1;
-  keep_lp_basis(node, solved);
-  EXPECT_EQ(node.lp_basis_cols_, 2);
-  EXPECT_EQ(node.lp_basis_,
-            (std::vector<int8_t>{kClpAtUpper, kClpBasic, kClpAtUpper, kClpBasic}));
+  keep_lp_basis(*node, solved);
+  ASSERT_NE(node->lp_basis_, nullptr);
+  const std::vector<int8_t> expected{kClpAtUpper, kClpBasic, kClpAtUpper, kClpBasic};
+  EXPECT_EQ(node->lp_basis_->cols, 2);
+  EXPECT_EQ(node->lp_basis_->statuses, expected);
+  const auto startOf = [](const OBX_context *ctx) {
+    const ActiveSetState *as = ctx->activeSet;
+    EXPECT_EQ(as->lpStartCols, 2);
+    EXPECT_EQ(as->lpStartRows, 2);
+    return std::vector<int8_t>(as->lpStartBasis, as->lpStartBasis + 4);
+  };
+
+  OBX_context *candidate = nullptr;
+  ASSERT_EQ(OB_new(&candidate), 0);
+  hand_lp_basis(*node, candidate);
+  ASSERT_NE(candidate->activeSet, nullptr);
+  ASSERT_NE(candidate->activeSet->lpStartBasis, nullptr);
+  EXPECT_EQ(startOf(candidate), expected);
+  OB_free(&candidate);
+
+  auto grandchildren = make_child_nodes(node, twoDecisions(), first.get(), kMinimise, next);
+  EXPECT_EQ(node->lp_basis_, nullptr);
+  std::weak_ptr<const ombrix::LpBasis> held = asNode(grandchildren[0]).start_basis_;
+  ASSERT_FALSE(held.expired());
   OBX_context *child = nullptr;
   ASSERT_EQ(OB_new(&child), 0);
-  hand_lp_basis(node, child);
+  hand_start_basis(asNode(grandchildren[0]), child);
   ASSERT_NE(child->activeSet, nullptr);
-  const ActiveSetState *as = child->activeSet;
-  ASSERT_NE(as->lpStartBasis, nullptr);
-  EXPECT_EQ(as->lpStartCols, 2);
-  EXPECT_EQ(as->lpStartRows, 2);
-  EXPECT_EQ(std::vector<int8_t>(as->lpStartBasis, as->lpStartBasis + 4), node.lp_basis_);
+  ASSERT_NE(child->activeSet->lpStartBasis, nullptr);
+  EXPECT_EQ(startOf(child), expected);
+  EXPECT_EQ(asNode(grandchildren[0]).start_basis_, nullptr);
+  EXPECT_FALSE(held.expired());  // the second child has yet to start from it
+  hand_start_basis(asNode(grandchildren[1]), nullptr);
+  EXPECT_TRUE(held.expired());
   OB_free(&child);
   OB_free(&solved);
 }
