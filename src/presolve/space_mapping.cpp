@@ -202,12 +202,12 @@ void toInternalSpace(OBX_context *ctx, PresolveData *pd) {
   if (first) mapJacobian(ctx);
 
   // Constraint values as evaluated, before the substitutions change app_c.
-  TempArray<double> values(ctx, countOf(mUser > 0 ? mUser : 1));
+  TempArray<double> values(ctx, countOf(mUser > 0 ? mUser : 1), TempFill::Unfilled);
   if (mUser > 0) memcpy(values.get(), ctx->app_c, sizeof(double) * mUser);
   if (hasRecords(pd)) recomputeSubstitutedVars(ctx, pd);
   ctx->obj = ctx->app_obj;
 
-  TempArray<double> grad(ctx, countOf(first ? (nUser > 0 ? nUser : 1) : 0));
+  TempArray<double> grad(ctx, countOf(first ? (nUser > 0 ? nUser : 1) : 0), TempFill::Unfilled);
   if (first) {
     memcpy(grad.get(), ctx->app_objGrad, sizeof(double) * countOf(nUser));
     if (hasRecords(pd)) substitutedGradient(ctx, pd, grad.get());
