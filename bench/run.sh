@@ -4,7 +4,7 @@
 # for the largest size of each scalable family, and writes a CSV table and an SVG performance
 # profile.
 #
-#   bash bench/run.sh [--filter REGEX] [--sizes S,M,L] [--solver ombrix|ipopt|both]
+#   bash bench/run.sh [--filter REGEX] [--sizes S,M,L,X] [--solver ombrix|ipopt|both]
 #                     [--maxtime SECONDS] [--maxit N] [--tol T] [--out DIR]
 #                     [--ombrix-opt NAME=VALUE]... [--ipopt-opt NAME=VALUE]...
 set -euo pipefail

@@ -333,7 +333,7 @@ void toInternalHessian(OBX_context *ctx) {
   if (ctx->app_hess == nullptr || ctx->hess == nullptr || ctx->hessRowStart == nullptr) return;
   if (h != kHessExact && h != kHessBfgs && h != kHessSr1 && h != kHessGaussNewton) return;
   const int32_t n = ctx->n;
-  TempArray<int64_t> fill(ctx, countOf(n > 0 ? n : 1));
+  TempArray<int64_t> fill(ctx, countOf(n > 0 ? n : 1), TempFill::Unfilled);
   for (int32_t i = 0; i < n; i++) fill[i] = 0;
   for (int64_t e = 0; e < ctx->app_nnzH; e++) {
     const int32_t a = ctx->app_hessIndexRows[e];
