@@ -86,6 +86,7 @@ void freeActiveSetState(OBX_context *ctx) {
   freeIntArray(&as->lpAppendStarts);
   freeIntArray(&as->lpAppendCols);
   freeDoubleArray(&as->lpAppendVals);
+  freeCharArray(&as->lpStartBasis);
   freeDoubleArray(&as->guessKeys);
   freeIntArray(&as->guessVars);
   freeDoubleArray(&as->guessGrad);

@@ -196,6 +196,9 @@ struct ActiveSetState {
   int32_t *lpAppendStarts;  // rows appended to a kept model: starts, columns, values
   int32_t *lpAppendCols;
   double *lpAppendVals;
+  char *lpStartBasis;       // Clp statuses for the next solve (lpSetStartBasis), or NULL
+  int32_t lpStartCols;
+  int32_t lpStartRows;
   double *guessKeys;        // lpBasisGuess: ratios and variables
   int32_t *guessVars;
   double *guessGrad;

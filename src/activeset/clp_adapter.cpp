@@ -51,13 +51,23 @@ ClpModelHandle *wrap(ClpSimplex *model) noexcept {
   return handle;
 }
 
+// An empty model to copy from: Clp's constructor builds its whole message table, which costs more
+// than a node's small LP solve; a copy of an empty model only copies that table. Read-only once
+// made, so threads may copy it at the same time.
+const ClpSimplex &emptyModel() {
+  static const ClpSimplex empty = [] {
+    ClpSimplex model;
+    model.setLogLevel(0);  // Clp never prints on its own
+    return model;
+  }();
+  return empty;
+}
+
 }  // namespace
 
 ClpModelHandle *clpNewModel() {
   try {
-    auto *model = new ClpSimplex();
-    model->setLogLevel(0);  // Clp never prints on its own
-    return wrap(model);
+    return wrap(new ClpSimplex(emptyModel()));
   } catch (...) {
     return nullptr;
   }

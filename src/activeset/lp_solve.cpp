@@ -12,9 +12,11 @@
 #include "activeset/lp_engine_codes.h"
 #include "activeset/lp_engines.h"
 #include "activeset/lp_mps_dump.h"
+#include "activeset/lp_start_basis.h"
 #include "activeset/lp_subproblem.h"
 #include "activeset/as_merit.h"
 #include "activeset/sqp_qp_subproblem.h"
+#include "barrier/unbounded_ray.h"
 #include "core/error_exit.h"
 #include "core/log.h"
 #include "core/memory.h"
@@ -135,6 +137,18 @@ bool usableQpCode(int32_t rc) {
   return rc == 0 || (rc <= -100 && rc >= -199) || (rc <= -400 && rc >= -409);
 }
 
+// A QP step from a feasible point along an unbounded ray of the problem is lengthened until the
+// objective passes objrange. The QP Hessian's shift of 1e-8 caps the step at |slope| / 1e-8 on a
+// direction of zero curvature, and no trust region of an SQP step grows past that cap, so the
+// objective would fall by about the same amount each iteration and never reach objrange.
+void lengthenUnboundedQpStep(OBX_context *ctx, ActiveSetState *as) {
+  if (!ctx->solutionFeasible || (ctx->m > 0 && as->asConsCur == nullptr)) return;
+  const double t =
+      unboundedRayFactor(ctx, as->asX, as->asConsCur, as->asLpSol, as->asObj, as->asGrad);
+  if (t > 1.0)
+    for (int32_t j = 0; j < ctx->n; j++) as->asLpSol[j] *= t;
+}
+
 // The QP of an SQP iteration by the inner instance. Returns 0 when the QP step stands, 1 when
 // the iteration falls back to the LP (rebuilt, *mode set), -1 when the run must end (return
 // code and status set).
@@ -187,7 +201,10 @@ int32_t solveSqpQp(OBX_context *ctx, ActiveSetState *as, int32_t *mode) {
   if (usable && feasibilityLp) return 0;
   if (usable) {
     TempArray<double> jd(ctx, static_cast<uint64_t>(std::max(rows, 1)));
-    if (asMeritSlope(ctx, as->asLpSol, jd.get(), ctx->penaltyParam) < 0.0) return 0;
+    if (asMeritSlope(ctx, as->asLpSol, jd.get(), ctx->penaltyParam) < 0.0) {
+      lengthenUnboundedQpStep(ctx, as);
+      return 0;
+    }
   }
   if (ctx->asMisqp) return 0;
   as->asSqpStep = 0;
@@ -412,6 +429,9 @@ void solveLpSubproblem(OBX_context *ctx, int32_t numCols, int32_t numRows, int32
   if (rc != kClpOk) lpSolverOutOfMemory(ctx, false);
   const bool loadAll = mode != kLpObjAndColBounds && mode != kLpObjOnly &&
                        mode != kLpNewLinearisation;
+
+  // A basis handed over from another context with this layout (a node's father) comes first.
+  lpApplyStartBasis(ctx, numCols, numRows);
 
   // 7. Warm start of a crossover run from the stored basis.
   if (loadAll && ctx->inCrossover) {

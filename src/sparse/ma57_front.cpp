@@ -265,9 +265,22 @@ void pushRealBlock(Ma57Kernel &k, int64_t ncb) {
   k.astk = dest;
 }
 
+// Copies n values from src down to dest (dest <= src: a forward copy is safe where they
+// overlap) and returns how many of them are zero.
+int64_t copyCountingZeros(const double *src, int64_t n, double *dest) {
+  int64_t zeros = 0;
+  for (int64_t i = 0; i < n; i++) {
+    const double v = src[i];
+    zeros += v == 0.0;
+    dest[i] = v;
+  }
+  return zeros;
+}
+
 // Copies the pivot rows to the factors at POSFAC: the triangle, then the rectangle, counting
-// the zero values (INFO(32), INFO(33)) and the all-zero rectangle columns (INFO(34)).
-void storeBlock(Ma57Kernel &k) {
+// the zero values (INFO(32), INFO(33)) and the all-zero rectangle columns (INFO(34)). The
+// factors lie below the front, and each row's copy ends before the next row's values begin.
+MA57_VECTOR_CLONES void storeBlock(Ma57Kernel &k) {
   int64_t npiv = k.npiv, nfront = k.nfront, others = nfront - npiv;
   k.nblk++;
   k.iw[k.iwpos - 3] = nfront;
@@ -275,14 +288,6 @@ void storeBlock(Ma57Kernel &k) {
   if (k.info[0] == -3) {
     k.info[39] += npiv * (2 * nfront - npiv + 1) / 2;
   } else {
-    int64_t triangleZeros = 0, rectangleZeros = 0;
-    for (int64_t r = 1; r <= npiv; r++) {
-      const double *row = &frontEntry(k, r, 1);
-      for (int64_t c = r; c <= npiv; c++) triangleZeros += row[c - 1] == 0.0;
-      for (int64_t c = npiv + 1; c <= nfront; c++) rectangleZeros += row[c - 1] == 0.0;
-    }
-    k.info[31] += triangleZeros;
-    k.info[32] += rectangleZeros;
     for (int64_t c = npiv + 1; c <= nfront; c++) {
       int64_t r = 1;
       while (r <= npiv && frontEntry(k, r, c) == 0.0) r++;
@@ -290,11 +295,11 @@ void storeBlock(Ma57Kernel &k) {
     }
     double *dest = k.a + k.posfac - 1;
     for (int64_t r = 1; r <= npiv; r++) {
-      memmove(dest, &frontEntry(k, r, r), static_cast<size_t>(npiv - r + 1) * sizeof(double));
+      k.info[31] += copyCountingZeros(&frontEntry(k, r, r), npiv - r + 1, dest);
       dest += npiv - r + 1;
     }
     for (int64_t r = 1; r <= npiv && others > 0; r++) {
-      memmove(dest, &frontEntry(k, r, npiv + 1), static_cast<size_t>(others) * sizeof(double));
+      k.info[32] += copyCountingZeros(&frontEntry(k, r, npiv + 1), others, dest);
       dest += others;
     }
     k.posfac += npiv * (npiv + 1) / 2 + npiv * others;

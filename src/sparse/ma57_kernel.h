@@ -7,6 +7,14 @@
 
 #include "core/context.h"
 
+// The dense loops of the kernel also run in an AVX2 version where the processor has it. Without
+// FMA and without reassociation every result is the same as the default version's.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define MA57_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define MA57_VECTOR_CLONES
+#endif
+
 // 1-based entries of HOLD. Those marked * are read or moved outside the kernel.
 enum Ma57Hold : int64_t {
   kHoldPhase = 1,  // * 0 fresh start; 1, 2, 3 the check at which the kernel suspended

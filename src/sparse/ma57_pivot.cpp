@@ -58,7 +58,7 @@ bool countNegative(Ma57Kernel &k, int64_t count) {
 
 // Inverts the 1x1 pivot d at position p = NPIV+1 and updates the later fully summed columns:
 // rows in the block at once, the others through the multipliers and the saved values.
-bool applyOneByOne(Elimination &e, int64_t p, double d) {
+MA57_VECTOR_CLONES bool applyOneByOne(Elimination &e, int64_t p, double d) {
   Ma57Kernel &k = e.k;
   const Front &f = e.f;
   double dinv = 1.0 / d;
@@ -84,7 +84,7 @@ bool applyOneByOne(Elimination &e, int64_t p, double d) {
 }
 
 // The same for a 2x2 pivot at positions p, p+1 with determinant det.
-bool applyTwoByTwo(Elimination &e, int64_t p, double det) {
+MA57_VECTOR_CLONES bool applyTwoByTwo(Elimination &e, int64_t p, double det) {
   Ma57Kernel &k = e.k;
   const Front &f = e.f;
   double a11 = f(p, p), a12 = f(p, p + 1), a22 = f(p + 1, p + 1);
@@ -121,6 +121,21 @@ bool applyTwoByTwo(Elimination &e, int64_t p, double det) {
   return true;
 }
 
+// Largest |x(i)|, i < n, in four running maxima: the maximum of the same values in any order,
+// so the result does not depend on the split.
+MA57_VECTOR_CLONES double largestMagnitude(const double *x, int64_t n) {
+  double m0 = 0.0, m1 = 0.0, m2 = 0.0, m3 = 0.0;
+  int64_t i = 0;
+  for (; i + 3 < n; i += 4) {
+    m0 = std::max(m0, fabs(x[i]));
+    m1 = std::max(m1, fabs(x[i + 1]));
+    m2 = std::max(m2, fabs(x[i + 2]));
+    m3 = std::max(m3, fabs(x[i + 3]));
+  }
+  for (; i < n; i++) m0 = std::max(m0, fabs(x[i]));
+  return std::max(std::max(m0, m1), std::max(m2, m3));
+}
+
 // Threshold tests of candidate c (ICNTL(7) = 1): a 1x1 pivot, a 2x2 pivot with the candidate of
 // the block that holds the largest entry of row c, or none.
 Pick testThreshold(const Elimination &e, int64_t c, int64_t *partner, double *detOut) {
@@ -136,8 +151,8 @@ Pick testThreshold(const Elimination &e, int64_t c, int64_t *partner, double *de
   for (int64_t col = c + 1; col <= e.blockEnd; col++) {
     if (fabs(f(c, col)) > rmax) rmax = fabs(f(c, col)), jmax = col;
   }
-  double tmax = 0.0;
-  for (int64_t col = e.blockEnd + 1; col <= f.nfront; col++) tmax = std::max(tmax, fabs(f(c, col)));
+  const double tmax =
+      e.blockEnd < f.nfront ? largestMagnitude(&f(c, e.blockEnd + 1), f.nfront - e.blockEnd) : 0.0;
   if (std::max(ad, rmax) <= tol) return Pick::kNone;
   if (ad > e.uu * std::max(rmax, tmax)) return Pick::kOneByOne;
   if (k.npiv == f.nass - 1 || rmax <= tol || jmax == 0) return Pick::kNone;
@@ -394,7 +409,7 @@ void removeSmallRows(Elimination &e) {
 }
 
 // Turns the pivot rows' values in columns c1..c2 into multipliers.
-void formMultipliers(Elimination &e, int64_t c1, int64_t c2) {
+MA57_VECTOR_CLONES void formMultipliers(Elimination &e, int64_t c1, int64_t c2) {
   Ma57Kernel &k = e.k;
   const Front &f = e.f;
   const int64_t width = c2 - c1 + 1;
@@ -420,8 +435,8 @@ void formMultipliers(Elimination &e, int64_t c1, int64_t c2) {
 // Row r of the contribution block, columns c1..nfront, takes the updates of the pivots p1..p2
 // (1x1 pivots only): each entry adds l_p * (value of pivot row p) for p in order, as one pivot at
 // a time would.
-void addOneByOneRun(const Front &f, int64_t r, int64_t c1, const double *l, int64_t p1,
-                    int64_t p2) {
+MA57_VECTOR_CLONES void addOneByOneRun(const Front &f, int64_t r, int64_t c1, const double *l,
+                                       int64_t p1, int64_t p2) {
   double *row = &f(r, 1);
   const int64_t count = p2 - p1 + 1;
   const double *a0 = &f(p1, 1);
@@ -463,7 +478,7 @@ void addOneByOneRun(const Front &f, int64_t r, int64_t c1, const double *l, int6
 // Brings the rows NASS+1..NFRONT up to date with all NPIV pivots and leaves the multipliers in
 // the pivot rows: by panels of ICNTL(11) rows through blasDgemm when the front is wide enough,
 // else pivot by pivot (row by row, each row taking its pivots in order).
-void updateContribution(Elimination &e) {
+MA57_VECTOR_CLONES void updateContribution(Elimination &e) {
   Ma57Kernel &k = e.k;
   const Front &f = e.f;
   const int64_t first = f.nass + 1, rows = f.nfront - f.nass, bs = k.blockSize;

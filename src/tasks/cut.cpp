@@ -99,6 +99,45 @@ void Cut::apply(OBX_context *context) const {
   }
 }
 
+void apply_cuts(OBX_context *context, const std::vector<const Cut *> &cuts) {
+  if (cuts.empty()) return;
+  if (cuts.size() > static_cast<size_t>(INT32_MAX))
+    throw std::runtime_error("Failed to apply cuts (OB_add_cons).");
+  const int count = static_cast<int>(cuts.size());
+  size_t entries = 0;
+  for (const Cut *cut : cuts) entries += cut->variable_indices.size();
+  std::vector<int> rows(static_cast<size_t>(count));
+  if (OB_add_cons(context, count, rows.data()) != 0) {
+    throw std::runtime_error("Failed to apply cuts (OB_add_cons).");
+  }
+  std::vector<int> entry_rows;
+  std::vector<int> entry_vars;
+  std::vector<double> entry_values;
+  std::vector<double> lower(static_cast<size_t>(count));
+  std::vector<double> upper(static_cast<size_t>(count));
+  entry_rows.reserve(entries);
+  entry_vars.reserve(entries);
+  entry_values.reserve(entries);
+  for (size_t k = 0; k < cuts.size(); ++k) {
+    const Cut &cut = *cuts[k];
+    entry_rows.insert(entry_rows.end(), cut.variable_indices.size(), rows[k]);
+    entry_vars.insert(entry_vars.end(), cut.variable_indices.begin(), cut.variable_indices.end());
+    entry_values.insert(entry_values.end(), cut.values.begin(), cut.values.end());
+    lower[k] = cut.lower_bound;
+    upper[k] = cut.upper_bound;
+  }
+  if (OB_add_con_linear_struct(context, static_cast<int64_t>(entries), entry_rows.data(),
+                               entry_vars.data(), entry_values.data()) != 0) {
+    throw std::runtime_error("Failed to apply cuts (OB_add_con_linear_struct).");
+  }
+  if (OB_set_con_lobnds(context, count, rows.data(), lower.data()) != 0) {
+    throw std::runtime_error("Failed to apply cuts (OB_set_con_lobnds).");
+  }
+  if (OB_set_con_upbnds(context, count, rows.data(), upper.data()) != 0) {
+    throw std::runtime_error("Failed to apply cuts (OB_set_con_upbnds).");
+  }
+}
+
 std::ostream &operator<<(std::ostream &out, const Cut &cut) {
   out << "Lower bound " << cut.lower_bound << " Upper bound " << cut.upper_bound << std::endl;
   out << "Indices:";

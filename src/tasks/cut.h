@@ -51,6 +51,10 @@ class Cut {
   std::vector<int64_t> norm;
 };
 
+// Adds the cuts to context as new linear constraints, in their order, with one call of each
+// kind: the constraint arrays grow once, not once per cut.
+void apply_cuts(OBX_context *context, const std::vector<const Cut *> &cuts);
+
 std::ostream &operator<<(std::ostream &out, const Cut &cut);
 
 // Hash of an index vector in 32-bit arithmetic, sign-extended.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "activeset/lp_start_basis.h"
 #include "ombrix.h"
 
 namespace ombrix {
@@ -12,6 +13,7 @@ namespace ombrix {
 namespace {
 
 constexpr int32_t kMaximise = 1;
+constexpr int32_t kLinearProblem = 1;  // OBX_context.problemClass of an LP
 
 std::string decision_text(const NodeNLPBB &node) {
   return node.decision_ ? node.decision_->print() : std::string();
@@ -21,6 +23,23 @@ std::string decision_text(const NodeNLPBB &node) {
 
 NodeNLPBB::~NodeNLPBB() {
   if (context_) OB_free(&context_);
+}
+
+void keep_lp_basis(NodeNLPBB &node, const OBX_context *context) {
+  node.lp_basis_.clear();
+  int32_t cols = 0, rows = 0;
+  if (!node.father || context->problemClass != kLinearProblem ||
+      !lpModelBasisSize(context, &cols, &rows))
+    return;
+  node.lp_basis_.resize(static_cast<size_t>(cols) + static_cast<size_t>(rows));
+  node.lp_basis_cols_ = cols;
+  lpReadModelBasis(context, node.lp_basis_.data());
+}
+
+void hand_lp_basis(const NodeNLPBB &node, OBX_context *context) {
+  if (node.lp_basis_.empty()) return;
+  const auto rows = static_cast<int32_t>(node.lp_basis_.size()) - node.lp_basis_cols_;
+  lpSetStartBasis(context, node.lp_basis_.data(), node.lp_basis_cols_, rows);
 }
 
 std::string NodeNLPBB::get_name() const {

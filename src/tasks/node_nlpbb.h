@@ -42,7 +42,21 @@ class NodeNLPBB : public treesearch::AbstractNode {
   std::vector<std::shared_ptr<Cut>> cuts_;
   // Owned copy of the solved context; kept by the first node of a search only.
   OBX_context *context_ = nullptr;
+  // Final basis of the node's LP relaxation (Clp statuses of lp_basis_cols_ columns, then of the
+  // rows), the start of its children's first LP solve; empty when there is none to hand on.
+  std::vector<int8_t> lp_basis_;
+  int32_t lp_basis_cols_ = 0;
 };
+
+// Keeps the final LP basis of context, the node's solved relaxation, in node, when that
+// relaxation is an LP (its optimal value does not depend on where the simplex starts; an SLQP
+// step of a nonlinear one may). The first node of a search keeps none: its relaxation is built
+// under the full presolve, its children's are not, so their rows differ.
+void keep_lp_basis(NodeNLPBB &node, const OBX_context *context);
+
+// Hands the basis kept in node to the first LP solve of context (a child of node, or a strong
+// branching candidate on it); the solve uses it where the LP has the same sizes.
+void hand_lp_basis(const NodeNLPBB &node, OBX_context *context);
 
 // A child of father made by decision, with the father's value (or the decision's child
 // objective when it is a BranchingDecisionVariable that carries one) and the bound from it in

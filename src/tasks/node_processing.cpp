@@ -80,6 +80,7 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
   } else {
     if (oc_ != nullptr) OB_free(&oc_);
     oc_ = create_sub_context(callback_data_.get(), &current, nullptr);
+    if (node->father) hand_lp_basis(static_cast<const NodeNLPBB &>(*node->father), oc_);
   }
   const size_t depth = static_cast<size_t>(node->depth);
   if (path_.size() <= depth) path_.resize(depth + 1);
@@ -240,6 +241,7 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
       }
       if (!cut_round_eligible(round) || run_cut_round() == 0) break;
     }
+    keep_lp_basis(current, oc_);
   }
 
   if (!node->father) {

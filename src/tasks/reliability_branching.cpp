@@ -74,6 +74,7 @@ StrongBranchingChild solve_child(SubSolveCallbackData &data, const NodeNLPBB &no
                                  OmbrixNlpStatistics &statistics) {
   SubContextHolder holder(create_sub_context(&data, &node, nullptr));
   OBX_context *sub = holder.get();
+  hand_lp_basis(node, sub);
   if (sub->app_varType != nullptr)
     for (int32_t k = 0; k < sub->app_n; ++k) sub->app_varType[k] = 0;
   const int index = static_cast<int>(j);

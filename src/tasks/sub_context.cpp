@@ -111,10 +111,14 @@ void copyNodeProblem(MachineGlobalData &gd, const NodeNLPBB *node, OBX_context *
   } else if (gd.copy_root_problem(sub, linear) != 0) {
     throw std::bad_alloc();
   }
+  // Bound changes and added rows do not interact: the cuts of the whole path go in as one batch,
+  // in path order, after the decisions.
+  std::vector<const Cut *> cuts;
   for (auto it = path.rbegin(); it != path.rend(); ++it) {
     if ((*it)->decision_) (*it)->decision_->apply(sub);
-    for (const std::shared_ptr<Cut> &cut : (*it)->cuts_) cut->apply(sub);
+    for (const std::shared_ptr<Cut> &cut : (*it)->cuts_) cuts.push_back(cut.get());
   }
+  apply_cuts(sub, cuts);
 }
 
 }  // namespace
@@ -134,11 +138,17 @@ OBX_context *create_sub_context(SubSolveCallbackData *data, const NodeNLPBB *nod
     if (n > 0 && root->app_varType != nullptr) {
       if (sub->mipVarTypes == nullptr) allocIntArray(sub, &sub->mipVarTypes, n);
       if (sub->app_varType == nullptr) allocIntArray(sub, &sub->app_varType, n);
+      std::vector<int> integers;
       for (int32_t j = 0; j < n; ++j) {
         const int32_t type = root->app_varType[j];
         sub->app_varType[j] = type;
         sub->mipVarTypes[j] = type;
-        if (type == 1 || type == 2) OB_set_var_honorbnd(sub, j, 1);
+        if (type == 1 || type == 2) integers.push_back(j);
+      }
+      if (!integers.empty()) {
+        const std::vector<int> honour(integers.size(), 1);
+        OB_set_var_honorbnds(sub, static_cast<int>(integers.size()), integers.data(),
+                             honour.data());
       }
     }
 

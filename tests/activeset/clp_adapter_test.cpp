@@ -78,6 +78,24 @@ TEST_F(ClpAdapter, CopySolvesWithoutChangingTheSource) {
   clpDeleteModel(copy);
 }
 
+TEST_F(ClpAdapter, NewModelIsEmptyAndOwnWhileAnotherIsInUse) {
+  clpSetPrimalTolerance(h, 1e-3);
+  clpPrimal(h, 0);
+  ClpModelHandle *fresh = clpNewModel();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(clpGetNumRows(fresh), 0);
+  EXPECT_EQ(clpGetNumCols(fresh), 0);
+  EXPECT_EQ(clpGetIterationCount(fresh), 0);
+  EXPECT_EQ(clpStatus(fresh), kClpStatusUnknown);
+  ASSERT_EQ(lp.load(fresh), kClpOk);
+  clpDual(fresh, 0);
+  EXPECT_EQ(clpStatus(fresh), kClpStatusOptimal);
+  EXPECT_DOUBLE_EQ(clpObjectiveValue(fresh), -11.0);
+  clpDeleteModel(fresh);
+  EXPECT_EQ(clpGetNumRows(h), 2);
+  EXPECT_DOUBLE_EQ(clpObjectiveValue(h), -11.0);
+}
+
 // Status setters on column 1 (bounds [0, inf), basic at 1 after the solve) and row 1 (bounds
 // [2, 7], basic at 6): (row?, status, value afterwards, status afterwards).
 struct StatusCase {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "active_set_fixture.h"
+#include "activeset/lp_start_basis.h"
 #include "activeset/lp_subproblem.h"
 #include "clp_events.h"
 #include "core/debug_files.h"
@@ -266,6 +267,44 @@ INSTANTIATE_TEST_SUITE_P(
     Engine, ClpWarmStart,
     ::testing::Values(WarmCase{"Crossover", 1, true}, WarmCase{"NoCrossover", 0, false}),
     [](const ::testing::TestParamInfo<WarmCase> &i) { return std::string(i.param.name); });
+
+// A basis handed over from another context starts the next solve when the sizes match, and is
+// used once: the optimal basis of the same LP needs no iteration.
+struct StartBasisCase {
+  const char *name;
+  int32_t extraRows;  // rows the handed basis claims beyond the LP's
+  bool noIterations;
+};
+
+class ClpStartBasis : public EngineFixtureT<::testing::TestWithParam<StartBasisCase>> {};
+
+TEST_P(ClpStartBasis, UsedOnceWhereTheSizesMatch) {
+  const StartBasisCase &c = GetParam();
+  EngineLp lp = smallLp();
+  ASSERT_EQ(solve(lp, kLpLoadAll), 0);
+  ASSERT_GT(iterations, 0);
+  int32_t cols = 0, rows = 0;
+  ASSERT_TRUE(lpModelBasisSize(ctx, &cols, &rows));
+  ASSERT_EQ(cols, 2);
+  ASSERT_EQ(rows, 2);
+  std::vector<int8_t> statuses(static_cast<size_t>(cols + rows + c.extraRows), kClpBasic);
+  lpReadModelBasis(ctx, statuses.data());
+  // A fresh model, as a new context has.
+  clpDeleteModel(as->clpModel);
+  as->clpModel = nullptr;
+  lpSetStartBasis(ctx, statuses.data(), cols, rows + c.extraRows);
+  ASSERT_EQ(solve(lp, kLpLoadAll), 0);
+  EXPECT_EQ(status, kLpOptimal);
+  EXPECT_DOUBLE_EQ(objValue, -11.0);
+  EXPECT_EQ(iterations == 0, c.noIterations);
+  EXPECT_EQ(as->lpStartBasis, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, ClpStartBasis,
+    ::testing::Values(StartBasisCase{"SameSizes", 0, true},
+                      StartBasisCase{"OtherRowCount", 1, false}),
+    [](const ::testing::TestParamInfo<StartBasisCase> &i) { return std::string(i.param.name); });
 
 TEST_F(ClpEngine, ExceptionInAResolveGivesStatusThreeAndAFreshModel) {
   openDebugFiles();

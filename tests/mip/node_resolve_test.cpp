@@ -61,6 +61,10 @@ struct ResolveCase {
   void (*define)(OB_context *);
   int method, threads;
   double optimum;
+  // Bound on the simplex iterations per node LP (0: not checked). A node's first LP starts from
+  // its father's final basis and needs a few dual pivots; on lseu about 7 on average, against
+  // about 19 when it starts from a basis that does not fit its rows.
+  double maxLpItersPerSolve;
 };
 
 class NodeResolve : public ::testing::TestWithParam<ResolveCase> {};
@@ -79,17 +83,22 @@ TEST_P(NodeResolve, ReachesTheOptimum) {
   ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
   EXPECT_NEAR(obj, c.optimum, 1e-6);
   EXPECT_NE(out.find("EXIT: Optimal solution found"), std::string::npos) << out;
+  if (c.maxLpItersPerSolve > 0) {
+    ASSERT_GT(h->numLpSolves, 0);
+    EXPECT_LT(static_cast<double>(h->numLpIters) / h->numLpSolves, c.maxLpItersPerSolve)
+        << h->numLpIters << " iterations in " << h->numLpSolves << " LP solves";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Models, NodeResolve,
-    ::testing::Values(ResolveCase{"FixedChargeTreeSearch", defineFixedCharge, 1, 1, 13.0},
+    ::testing::Values(ResolveCase{"FixedChargeTreeSearch", defineFixedCharge, 1, 1, 13.0, 0},
                       ResolveCase{"FixedChargeTreeSearchThreeThreads", defineFixedCharge, 1, 3,
-                                  13.0},
-                      ResolveCase{"FixedChargeSerial", defineFixedCharge, 4, 1, 13.0},
+                                  13.0, 0},
+                      ResolveCase{"FixedChargeSerial", defineFixedCharge, 4, 1, 13.0, 0},
                       ResolveCase{"RoundedImpliedBoundTreeSearch", defineRoundedImpliedBound, 1,
-                                  1, 12.5},
-                      ResolveCase{"LseuTreeSearch", loadLseu, 1, 1, 1120.0}),
+                                  1, 12.5, 0},
+                      ResolveCase{"LseuTreeSearch", loadLseu, 1, 1, 1120.0, 10.0}),
     [](const ::testing::TestParamInfo<ResolveCase> &info) {
       return std::string(info.param.name);
     });

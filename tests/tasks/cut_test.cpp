@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "api/model.h"
 #include "core/memory.h"
 #include "support/model_support.h"
 #include "tasks/cut.h"
@@ -155,6 +156,56 @@ TEST_F(CutContextTest, ApplyAddsOneLinearConstraint) {
   EXPECT_EQ(m, 2);
   EXPECT_EQ(h->app_cLoBnds[1], 0.5);
   EXPECT_EQ(h->app_cUpBnds[1], 6.0);
+}
+
+// The rows, bounds and Jacobian entries, in the order they were added.
+struct AddedRows {
+  std::vector<double> lower, upper;
+  std::vector<int32_t> entryCons, entryVars;
+  std::vector<double> entryCoefs;
+  bool operator==(const AddedRows &) const = default;
+};
+
+AddedRows addedRows(const ModelContext &h) {
+  const ModelInstance *model = h->modelInstance;
+  const int64_t e = model->jacEntryCount;
+  return {{h->app_cLoBnds, h->app_cLoBnds + h->app_m},
+          {h->app_cUpBnds, h->app_cUpBnds + h->app_m},
+          {model->jacEntryCons, model->jacEntryCons + e},
+          {model->jacEntryVars, model->jacEntryVars + e},
+          {model->jacEntryCoefs, model->jacEntryCoefs + e}};
+}
+
+TEST_F(CutContextTest, ABatchAddsWhatOneCutAtATimeAdds) {
+  const Cut first(kKnapsack, {2, 0}, {1.0, 3.0}, 0.5, 6.0);
+  const Cut second(kKnapsack, {1, 2, 0}, {-2.0, 0.0, 1.0}, -3.0, 3.0);  // its zero is no entry
+  ombrix::apply_cuts(h, {});
+  EXPECT_EQ(h->app_m, 1);
+  ombrix::apply_cuts(h, {&first, &second});
+
+  ModelContext one;
+  ASSERT_EQ(OB_add_vars(one, 3, nullptr), 0);
+  ASSERT_EQ(OB_add_con(one, nullptr), 0);
+  ASSERT_EQ(OB_set_con_lobnd(one, 0, -1.0), 0);
+  ASSERT_EQ(OB_set_con_upbnd(one, 0, 4.0), 0);
+  first.apply(one);
+  second.apply(one);
+
+  EXPECT_EQ(h->app_m, 3);
+  EXPECT_EQ(addedRows(h).entryCons, (std::vector<int32_t>{1, 1, 2, 2}));
+  EXPECT_TRUE(addedRows(h) == addedRows(one));
+}
+
+TEST_F(CutContextTest, ABatchWithABadIndexNamesTheFailingCall) {
+  const Cut good(kKnapsack, {0}, {1.0}, 0.0, 1.0);
+  const Cut bad(kKnapsack, {7}, {1.0}, 0.0, 1.0);
+  try {
+    ombrix::apply_cuts(h, {&good, &bad});
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error &e) {
+    EXPECT_STREQ(e.what(), "Failed to apply cuts (OB_add_con_linear_struct).");
+  }
+  EXPECT_EQ(h->modelInstance->jacEntryCount, 0);  // no entry of the batch is kept
 }
 
 struct ApplyFailureCase {

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "activeset/active_set_state.h"
+#include "activeset/clp_adapter.h"
 #include "ombrix.h"
 
 namespace {
@@ -172,6 +174,56 @@ TEST(NodeNLPBBTest, EachChildIsPropagatedWhenMade) {
   EXPECT_EQ(father->children_values_, (std::vector<double>{12, 12}));
   EXPECT_EQ(father->value_, 12);
   EXPECT_EQ(grandfather->value_, 12);
+}
+
+// An LP relaxation's context whose Clp model holds the solved LP  min -3x - 2y,  x + y <= 4,  x + 3y <= 7,
+// 0 <= x <= 3, y >= 0: x at its upper bound, y basic, row 0 at its upper bound, row 1 basic.
+OBX_context *solvedLpContext() {
+  OBX_context *ctx = nullptr;
+  if (OB_new(&ctx) != 0) return nullptr;
+  ctx->problemClass = 1;
+  ActiveSetState *as = activeSetState(ctx);
+  as->clpModel = clpNewModel();
+  const int start[3] = {0, 2, 4}, index[4] = {0, 1, 0, 1};
+  const double value[4] = {1, 1, 1, 3}, collb[2] = {0, 0}, colub[2] = {3, 1e30};
+  const double obj[2] = {-3, -2}, rowlb[2] = {-1e30, -1e30}, rowub[2] = {4, 7};
+  clpLoadProblem(as->clpModel, 2, 2, start, index, value, collb, colub, obj, rowlb, rowub);
+  clpDual(as->clpModel, 0);
+  return ctx;
+}
+
+// The final basis goes from a solved node to the next solve of a child's context; the first
+// node keeps none (its rows are built under another presolve than its children's), nor does a
+// node whose relaxation is not an LP.
+TEST(NodeNLPBBTest, HandsItsFinalLpBasisToAChildsFirstSolve) {
+  OBX_context *solved = solvedLpContext();
+  ASSERT_NE(solved, nullptr);
+  ASSERT_EQ(clpStatus(solved->activeSet->clpModel), kClpStatusOptimal);
+  auto first = firstNode(0);
+  keep_lp_basis(*first, solved);
+  EXPECT_TRUE(first->lp_basis_.empty());
+  int64_t next = 1;
+  auto children = make_child_nodes(first, twoDecisions(), first.get(), kMinimise, next);
+  NodeNLPBB &node = asNode(children[0]);
+  solved->problemClass = 0;
+  keep_lp_basis(node, solved);
+  EXPECT_TRUE(node.lp_basis_.empty());
+  solved->problemClass = 1;
+  keep_lp_basis(node, solved);
+  EXPECT_EQ(node.lp_basis_cols_, 2);
+  EXPECT_EQ(node.lp_basis_,
+            (std::vector<int8_t>{kClpAtUpper, kClpBasic, kClpAtUpper, kClpBasic}));
+  OBX_context *child = nullptr;
+  ASSERT_EQ(OB_new(&child), 0);
+  hand_lp_basis(node, child);
+  ASSERT_NE(child->activeSet, nullptr);
+  const ActiveSetState *as = child->activeSet;
+  ASSERT_NE(as->lpStartBasis, nullptr);
+  EXPECT_EQ(as->lpStartCols, 2);
+  EXPECT_EQ(as->lpStartRows, 2);
+  EXPECT_EQ(std::vector<int8_t>(as->lpStartBasis, as->lpStartBasis + 4), node.lp_basis_);
+  OB_free(&child);
+  OB_free(&solved);
 }
 
 // The kept copy of the solved context is freed with the node (leak checks see it otherwise).

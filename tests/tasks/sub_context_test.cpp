@@ -89,6 +89,7 @@ class SubContextTest : public ::testing::Test {
 TEST_F(SubContextTest, EverySubContextGetsTheSearchOptions) {
   root->mip_maxtime_real = 100;
   root->mip_maxtime_cpu = 200;
+  root->app_varType[1] = 0;
   makeGlobalData();
   SubContext sub{ombrix::create_sub_context(&data, nullptr, nullptr)};
   EXPECT_EQ(sub.intParam(kBarRefinement), 1);
@@ -107,6 +108,10 @@ TEST_F(SubContextTest, EverySubContextGetsTheSearchOptions) {
   ASSERT_NE(sub.ctx->mipVarTypes, nullptr);
   EXPECT_EQ(sub.ctx->mipVarTypes[2], 1);
   EXPECT_EQ(sub.ctx->app_varType[2], 1);
+  ASSERT_NE(sub.ctx->app_honorBnds, nullptr);
+  EXPECT_EQ(sub.ctx->app_honorBnds[0], 1);
+  EXPECT_EQ(sub.ctx->app_honorBnds[1], 0);  // continuous: the rule of a variable without one
+  EXPECT_EQ(sub.ctx->app_honorBnds[2], 1);
   EXPECT_EQ(sub.ctx->isMipNodeSub, 1);
   // Re-solved under the bounds of later nodes: no reduction from row activity, no integer fixed.
   EXPECT_EQ(sub.ctx->nodePresolveLimited, 1);
