@@ -4,7 +4,7 @@
 # for the largest size of each scalable family, and writes a CSV table and an SVG performance
 # profile.
 #
-#   bash bench/run.sh [--filter REGEX] [--sizes S,M,L] [--solver ombrix|ipopt|both]
+#   bash bench/run.sh [--filter REGEX] [--sizes S,M,L,X] [--solver ombrix|ipopt|both]
 #                     [--maxtime SECONDS] [--maxit N] [--tol T] [--out DIR]
 #                     [--ombrix-opt NAME=VALUE]... [--ipopt-opt NAME=VALUE]...
 set -euo pipefail
@@ -40,8 +40,8 @@ case "$solver" in
   both) solvers=(ombrix ipopt) ;;
   *) echo "run.sh: --solver is ombrix, ipopt or both" >&2; exit 2 ;;
 esac
-if ! [[ "$sizes" =~ ^[SML](,[SML])*$ ]]; then
-  echo "run.sh: --sizes is a comma-separated list of S, M and L" >&2
+if ! [[ "$sizes" =~ ^[SMLX](,[SMLX])*$ ]]; then
+  echo "run.sh: --sizes is a comma-separated list of S, M, L and X" >&2
   exit 2
 fi
 
@@ -121,7 +121,7 @@ if [[ " ${solvers[*]} " == *" ombrix "* ]]; then
   echo
   echo "== Ombrix profile report, largest size of each scalable family"
   declare -A largest=()
-  rank() { case "$1" in L) echo 3 ;; M) echo 2 ;; *) echo 1 ;; esac; }
+  rank() { case "$1" in X) echo 4 ;; L) echo 3 ;; M) echo 2 ;; *) echo 1 ;; esac; }
   for line in "${problems[@]}"; do
     IFS=, read -r name family size _ <<< "$line"
     [ -z "$size" ] && continue

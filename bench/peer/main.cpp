@@ -1,5 +1,5 @@
 // Solves the problem collection with Ombrix and Ipopt, one problem per process.
-//   peer_bench list [--sizes S,M,L]
+//   peer_bench list [--sizes S,M,L,X]
 //   peer_bench check [--filter REGEX]
 //   peer_bench solve --solver ombrix|ipopt --problem NAME [--tol T] [--maxit N]
 //                    [--maxtime SECONDS] [--profile DIR] [--opt NAME=VALUE]...

@@ -272,8 +272,10 @@ int writeReport(const std::string &resultsFile, const std::string &tableFile,
       overall.add(o->second, i->second);
       perFamily[e.family].add(o->second, i->second);
     }
-    // The largest size of each scalable family in this run ("S" < "M" < "L").
-    auto rank = [](const std::string &size) { return size == "L" ? 3 : size == "M" ? 2 : 1; };
+    // The largest size of each scalable family in this run ("S" < "M" < "L" < "X").
+    auto rank = [](const std::string &size) {
+      return size == "X" ? 4 : size == "L" ? 3 : size == "M" ? 2 : 1;
+    };
     for (const Entry &e : entries) {
       if (e.size.empty()) continue;
       auto &slot = largest[e.family];

@@ -119,7 +119,7 @@ class BratuControl : public Problem {
 
 std::unique_ptr<Problem> make(const std::string &name) {
   const char size = name.back();
-  auto p = std::make_unique<BratuControl>(size == 'S' ? 32 : size == 'M' ? 100 : 224);
+  auto p = std::make_unique<BratuControl>(size == 'S' ? 32 : size == 'M' ? 100 : size == 'L' ? 224 : 316);
   p->name = name;
   p->family = "bratu_control";
   p->size = std::string(1, size);
@@ -129,7 +129,7 @@ std::unique_ptr<Problem> make(const std::string &name) {
 }  // namespace
 
 void addBratuControl(std::vector<ProblemEntry> &out) {
-  for (const char *s : {"S", "M", "L"})
+  for (const char *s : {"S", "M", "L", "X"})
     out.push_back({std::string("bratu_control_") + s, "bratu_control", s, make});
 }
 

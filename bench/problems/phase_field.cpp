@@ -107,7 +107,7 @@ class PhaseField : public Problem {
 
 std::unique_ptr<Problem> make(const std::string &name) {
   const char size = name.back();
-  auto p = std::make_unique<PhaseField>(size == 'S' ? 32 : size == 'M' ? 100 : 317);
+  auto p = std::make_unique<PhaseField>(size == 'S' ? 32 : size == 'M' ? 100 : size == 'L' ? 317 : 448);
   p->name = name;
   p->family = "phase_field";
   p->size = std::string(1, size);
@@ -117,7 +117,7 @@ std::unique_ptr<Problem> make(const std::string &name) {
 }  // namespace
 
 void addPhaseField(std::vector<ProblemEntry> &out) {
-  for (const char *s : {"S", "M", "L"})
+  for (const char *s : {"S", "M", "L", "X"})
     out.push_back({std::string("phase_field_") + s, "phase_field", s, make});
 }
 

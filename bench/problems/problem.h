@@ -26,7 +26,7 @@ class Problem {
 
   std::string name;    // "hs071", "rosenbrock_L", ...
   std::string family;  // "hs", "rosenbrock", ...
-  std::string size;    // "S", "M", "L"; empty for fixed-size problems
+  std::string size;    // "S", "M", "L", "X"; empty for fixed-size problems
   int n = 0;
   int m = 0;
   std::vector<double> xLo, xUp, cLo, cUp, x0;

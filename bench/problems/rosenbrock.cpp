@@ -60,7 +60,7 @@ class ChainedRosenbrock : public Problem {
 
 std::unique_ptr<Problem> make(const std::string &name) {
   const char size = name.back();
-  auto p = std::make_unique<ChainedRosenbrock>(size == 'S' ? 1000 : size == 'M' ? 10000 : 100000);
+  auto p = std::make_unique<ChainedRosenbrock>(size == 'S' ? 1000 : size == 'M' ? 10000 : size == 'L' ? 100000 : 200000);
   p->name = name;
   p->family = "rosenbrock";
   p->size = std::string(1, size);
@@ -70,7 +70,7 @@ std::unique_ptr<Problem> make(const std::string &name) {
 }  // namespace
 
 void addRosenbrock(std::vector<ProblemEntry> &out) {
-  for (const char *s : {"S", "M", "L"})
+  for (const char *s : {"S", "M", "L", "X"})
     out.push_back({std::string("rosenbrock_") + s, "rosenbrock", s, make});
 }
 

@@ -88,7 +88,7 @@ class SparseQp : public Problem {
 
 std::unique_ptr<Problem> make(const std::string &name) {
   const char size = name.back();
-  auto p = std::make_unique<SparseQp>(size == 'S' ? 1000 : size == 'M' ? 10000 : 100000);
+  auto p = std::make_unique<SparseQp>(size == 'S' ? 1000 : size == 'M' ? 10000 : size == 'L' ? 100000 : 200000);
   p->name = name;
   p->family = "sparse_qp";
   p->size = std::string(1, size);
@@ -98,7 +98,7 @@ std::unique_ptr<Problem> make(const std::string &name) {
 }  // namespace
 
 void addSparseQp(std::vector<ProblemEntry> &out) {
-  for (const char *s : {"S", "M", "L"})
+  for (const char *s : {"S", "M", "L", "X"})
     out.push_back({std::string("sparse_qp_") + s, "sparse_qp", s, make});
 }
 

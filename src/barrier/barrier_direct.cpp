@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "barrier/barrier_loop_arrays.h"
 #include "barrier/barrier_mu.h"
 #include "barrier/barrier_step.h"
 #include "barrier/barrier_update.h"
@@ -14,7 +15,6 @@
 #include "barrier/unbounded_ray.h"
 #include "barrier/iterate_measures.h"
 #include "core/debug_files.h"
-#include "core/temp_array.h"
 #include "core/vector.h"
 #include "kkt/aug_system.h"
 #include "kkt/kkt_system.h"
@@ -57,10 +57,8 @@ bool isLinearProgram(const OBX_context *ctx) { return ctx->problemClass == 1; }
 
 // Solves K [d; -dl] = kktRhs with the held factors (kktRhs is overwritten).
 void solveKkt(OBX_context *ctx, double *dx, double *dlambda) {
-  const uint64_t n = static_cast<uint64_t>(std::max(ctx->kktDim, 1));
-  TempArray<double> reduced(ctx, n), best(ctx, n), correction(ctx, n);
-  barrierKKTsolve(ctx, dx, dlambda, ctx->kktRhs, reduced.get(), best.get(), correction.get(), 0,
-                  0);
+  const KktStepVectors w = kktStepVectors(ctx);
+  barrierKKTsolve(ctx, dx, dlambda, ctx->kktRhs, w.reduced, w.best, w.correction, 0, 0);
 }
 
 double trialPerturbation(const OBX_context *ctx, int32_t k, double previous) {
@@ -324,10 +322,10 @@ void barrierDirectStep(OBX_context *ctx, int reuse) {
       } else {
         muT = muAvg;
       }
-      TempArray<double> Dx(ctx, static_cast<uint64_t>(std::max(NV, 1)));
-      TempArray<double> Dl(ctx, static_cast<uint64_t>(std::max(NL, 1)));
-      std::copy(ctx->barDx, ctx->barDx + NV, Dx.get());
-      std::copy(ctx->barDlambda, ctx->barDlambda + NL, Dl.get());
+      ensureMultiplierArrays(ctx);
+      double *const Dx = ctx->barStepBase, *const Dl = ctx->barStepBase + NV;
+      std::copy(ctx->barDx, ctx->barDx + NV, Dx);
+      std::copy(ctx->barDlambda, ctx->barDlambda + NL, Dl);
       double rho = std::min(aP, aD);
       bool stop = false;
       int32_t rows = 0;
@@ -349,7 +347,7 @@ void barrierDirectStep(OBX_context *ctx, int reuse) {
           for (int32_t i = 0; i < NV; i++) Dx[i] += ctx->barDx2[i];
           for (int32_t r = 0; r < NL; r++) Dl[r] += ctx->barDlambda2[r];
           double nP = 1.0, nD = 1.0, nPD = 1.0;
-          fractionToBoundary(ctx, ctx->barX, Dx.get(), ctx->barLambda, Dl.get(), &nPD, 1.0, &nP,
+          fractionToBoundary(ctx, ctx->barX, Dx, ctx->barLambda, Dl, &nPD, 1.0, &nP,
                              &nD, nullptr, nullptr);
           const double rhoNew = std::min(nP, nD);
           bool take = false;
@@ -367,12 +365,12 @@ void barrierDirectStep(OBX_context *ctx, int reuse) {
             take = true;
           }
           if (take) {
-            std::copy(Dx.get(), Dx.get() + NV, ctx->barDx);
-            std::copy(Dl.get(), Dl.get() + NL, ctx->barDlambda);
+            std::copy(Dx, Dx + NV, ctx->barDx);
+            std::copy(Dl, Dl + NL, ctx->barDlambda);
           } else {
             // The step before the correction is the base of the next one.
-            std::copy(ctx->barDx, ctx->barDx + NV, Dx.get());
-            std::copy(ctx->barDlambda, ctx->barDlambda + NL, Dl.get());
+            std::copy(ctx->barDx, ctx->barDx + NV, Dx);
+            std::copy(ctx->barDlambda, ctx->barDlambda + NL, Dl);
           }
           aP = nP;
           aD = nD;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "barrier/barrier_loop_arrays.h"
 #include "barrier/barrier_multipliers.h"
 #include "barrier/barrier_step.h"
 #include "barrier/step_externals.h"
@@ -45,8 +46,8 @@ double *sqpArray(OBX_context *ctx, double *p) { return ctx->isSqpQpSub ? p : nul
 // Internal x and multipliers from the barrier point.
 void loadInternalPoint(OBX_context *ctx, const double *x, const double *lambda) {
   std::copy(x, x + ctx->n, ctx->x);
-  TempArray<double> work(ctx, static_cast<uint64_t>(std::max(ctx->lambdaLength, 1)));
-  mapLambdaToInternal(ctx, lambda, ctx->lambda, work.get());
+  ensureCheckArrays(ctx);
+  mapLambdaToInternal(ctx, lambda, ctx->lambda, ctx->checkLambdaWork);
 }
 
 void scaleMultipliers(OBX_context *ctx, double factor) {

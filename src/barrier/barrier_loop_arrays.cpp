@@ -30,6 +30,7 @@ void multiplierArrays(OBX_context *ctx, Sizing sizing) {
   need(ctx, &ctx->barWork, NV, sizing);
   need(ctx, &ctx->barDx2, NV, sizing);
   need(ctx, &ctx->barSolveWork, 4 * (NV + NL), sizing);
+  need(ctx, &ctx->barStepBase, NV + NL, sizing);
 }
 
 void checkArrays(OBX_context *ctx, Sizing sizing) {
@@ -105,7 +106,7 @@ void ensurePairGradArrays(OBX_context *ctx) { pairGradArrays(ctx, Sizing::Missin
 void freeBarrierLoopArrays(OBX_context *ctx) {
   for (double **p :
        {&ctx->barLambdaLSRaw, &ctx->barTrialLambda, &ctx->barWork, &ctx->barDx2,
-        &ctx->barSolveWork, &ctx->barLambdaBest, &ctx->checkResid, &ctx->checkCandA,
+        &ctx->barSolveWork, &ctx->barStepBase, &ctx->barLambdaBest, &ctx->checkResid, &ctx->checkCandA,
         &ctx->checkCandB, &ctx->checkLambdaWork, &ctx->checkIntLambda, &ctx->lagGradInternal, &ctx->checkWorkN,
         &ctx->objHistory, &ctx->filterObj, &ctx->filterFeas, &ctx->cgHvWork, &ctx->cgNormalStep,
         &ctx->savedNewtonStep, &ctx->cgTangentialStep, &ctx->cgDirectTangStep,

@@ -86,10 +86,7 @@ void probingMu(OBX_context *ctx, double sum, const double *x, const double *lamb
   }
   if (ctx->numSOCones > 0) SOConeSetInfeasibleToZero(ctx, xWork + NX + NS);
   for (int32_t r = 0; r < ctx->lambdaLength; r++) lambdaWork[r] = lambda[r] + *aD * dlambda[r];
-  {
-    TempArray<double> work(ctx, static_cast<uint64_t>(std::max(ctx->lambdaLength, 1)));
-    replaceNegByZero(ctx, lambdaWork, work.get());
-  }
+  replaceNegByZero(ctx, lambdaWork, nullptr);  // needs no work vector
   double min = 0.0, avg = 0.0;
   const double affine = pairStats(ctx, xWork, lambdaWork, &min, &avg);
   const int32_t count = ctx->barNumTerms + ctx->numSOCones;

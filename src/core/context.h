@@ -1180,6 +1180,8 @@ struct OBX_context {
   double *kktGather;  // N values gathered through the row permutation
   double *kktSolveWork;  // the KKT solve's work vectors, kept for the structure's later solves
   int64_t kktSolveWorkLength;
+  double *kktStepWork;  // the direct step's reduced, best and correction vectors (3 kktDim)
+  int64_t kktStepWorkLength;
   // Form 3: G (eliminated rows, compressed), the pattern of GᵀG, and the merged W + GᵀG.
   int64_t *kktGRowStart;
   int64_t *kktGCols;
@@ -1384,6 +1386,7 @@ struct OBX_context {
   double *barLambdaBest;
   double *checkResid;      // barLength + lambdaLength
   double *barSolveWork;    // 4 (barLength + lambdaLength): work of the least-squares solves
+  double *barStepBase;     // barLength + lambdaLength: the step the direct step's correctors add to
   double *checkCandA;      // lambdaLength
   double *checkCandB;
   double *checkLambdaWork;

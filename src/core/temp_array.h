@@ -6,10 +6,15 @@
 
 #include "core/memory.h"
 
+// Unfilled: storage that the caller writes in full before reading it, so it is not zero-filled.
+enum class TempFill { Zeroed, Unfilled };
+
 template <class T>
 class TempArray {
  public:
-  TempArray(OBX_context *ctx, uint64_t count) { allocTyped(ctx, &data_, count, sizeof(T)); }
+  TempArray(OBX_context *ctx, uint64_t count, TempFill fill = TempFill::Zeroed) {
+    allocTyped(ctx, &data_, count, sizeof(T), fill == TempFill::Zeroed);
+  }
   ~TempArray() { freeBlock(&data_); }
   TempArray(const TempArray &) = delete;
   TempArray &operator=(const TempArray &) = delete;

@@ -108,6 +108,16 @@ SolveWork solveWork(OBX_context *ctx, int32_t NV, const KktLayout &L, int32_t N)
 
 }  // namespace
 
+KktStepVectors kktStepVectors(OBX_context *ctx) {
+  const int64_t n = std::max(ctx->kktDim, 1);
+  if (ctx->kktStepWorkLength < 3 * n) {
+    allocTyped(ctx, &ctx->kktStepWork, static_cast<uint64_t>(3 * n), sizeof(double), false);
+    ctx->kktStepWorkLength = 3 * n;
+  }
+  double *base = ctx->kktStepWork;
+  return KktStepVectors{base, base + n, base + 2 * n};
+}
+
 void barrierKKTsolve(OBX_context *ctx, double *primalStep, double *multStep, double *fullRhs,
                      double *reducedRhs, double *best, double *correction, int32_t maxRefine,
                      int32_t noLowRank) {

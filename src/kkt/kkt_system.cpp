@@ -98,6 +98,8 @@ void freeKktArrays(OBX_context *ctx) {
   freeDoubleArray(&ctx->kktGather);
   freeDoubleArray(&ctx->kktSolveWork);
   ctx->kktSolveWorkLength = 0;
+  freeDoubleArray(&ctx->kktStepWork);
+  ctx->kktStepWorkLength = 0;
   kktFreeCondensed(ctx);
   ctx->kktDim = 0;
   ctx->kktNnz = 0;

@@ -52,6 +52,14 @@ void barrierKKTsolve(OBX_context *ctx, double *primalStep, double *multStep, dou
                      double *reducedRhs, double *best, double *correction, int32_t maxRefine,
                      int32_t noLowRank);
 
+// Three work vectors of kktDim entries for barrierKKTsolve (reduced right-hand side, best solution,
+// correction), kept with the KKT structure for its later solves and grown only when it needs more.
+// Their contents are not kept from one call to the next.
+struct KktStepVectors {
+  double *reduced, *best, *correction;
+};
+KktStepVectors kktStepVectors(OBX_context *ctx);
+
 // The callback identifier of the KKT system: 0 while it shares the augmented storage.
 int32_t kktLinsysID(const OBX_context *ctx);
 // The stored system as the engines see it.

@@ -202,12 +202,12 @@ void toInternalSpace(OBX_context *ctx, PresolveData *pd) {
   if (first) mapJacobian(ctx);
 
   // Constraint values as evaluated, before the substitutions change app_c.
-  TempArray<double> values(ctx, countOf(mUser > 0 ? mUser : 1));
+  TempArray<double> values(ctx, countOf(mUser > 0 ? mUser : 1), TempFill::Unfilled);
   if (mUser > 0) memcpy(values.get(), ctx->app_c, sizeof(double) * mUser);
   if (hasRecords(pd)) recomputeSubstitutedVars(ctx, pd);
   ctx->obj = ctx->app_obj;
 
-  TempArray<double> grad(ctx, countOf(first ? (nUser > 0 ? nUser : 1) : 0));
+  TempArray<double> grad(ctx, countOf(first ? (nUser > 0 ? nUser : 1) : 0), TempFill::Unfilled);
   if (first) {
     memcpy(grad.get(), ctx->app_objGrad, sizeof(double) * countOf(nUser));
     if (hasRecords(pd)) substitutedGradient(ctx, pd, grad.get());
@@ -333,7 +333,7 @@ void toInternalHessian(OBX_context *ctx) {
   if (ctx->app_hess == nullptr || ctx->hess == nullptr || ctx->hessRowStart == nullptr) return;
   if (h != kHessExact && h != kHessBfgs && h != kHessSr1 && h != kHessGaussNewton) return;
   const int32_t n = ctx->n;
-  TempArray<int64_t> fill(ctx, countOf(n > 0 ? n : 1));
+  TempArray<int64_t> fill(ctx, countOf(n > 0 ? n : 1), TempFill::Unfilled);
   for (int32_t i = 0; i < n; i++) fill[i] = 0;
   for (int64_t e = 0; e < ctx->app_nnzH; e++) {
     const int32_t a = ctx->app_hessIndexRows[e];

@@ -302,6 +302,40 @@ TEST_F(TinyNewtonStep, QualityRuleSearchesTheCentering) {
   EXPECT_EQ(ctx->directCorrections, 1);
 }
 
+// The step's work vectors (the KKT solve's and the corrector's base) are kept from one step to
+// the next: a later step asks for no memory.
+class TinyNewtonStepAgain : public TinyNewtonStep, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(TinyNewtonStepAgain, LaterStepAllocatesNothing) {
+  const bool correctors = GetParam() != 1;
+  ctx->barMuruleUsed = ctx->bar_murule = GetParam();
+  ASSERT_EQ(step(), 0) << out.text;
+  ASSERT_EQ(ctx->directStepOk, 1);
+  const std::vector<double> dx(ctx->barDx, ctx->barDx + 2);
+  const double dl = ctx->barDlambda[0];
+  ctx->mu = ctx->muPrev = 0.1;
+  int rc = 0;
+  {
+    AllocationFailure none(0);
+    rc = step();
+  }
+  ASSERT_EQ(rc, 0) << out.text;
+  EXPECT_EQ(ctx->directStepOk, 1);
+  if (correctors) {
+    EXPECT_GE(ctx->directCorrections, 1);
+  } else {
+    // The monotone rule keeps no state of its own between the steps: the same step again.
+    EXPECT_EQ(std::vector<double>(ctx->barDx, ctx->barDx + 2), dx);
+    EXPECT_EQ(ctx->barDlambda[0], dl);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(MuRules, TinyNewtonStepAgain, ::testing::Values(1, 4),
+                         [](const ::testing::TestParamInfo<int32_t> &i) {
+                           return i.param == 1 ? std::string("monotone")
+                                               : std::string("withCorrectors");
+                         });
+
 TEST_F(TinyNewtonStep, WrongInertiaRejectsTheStep) {
   // A negative curvature of -5 gives two negative eigenvalues where one is expected.
   ctx->barHessVal[0] = -5.0;
