@@ -27,7 +27,9 @@ TEST_P(UnboundedMip, EndsUnbounded) {
   ASSERT_EQ(loadUnboundedModel(h, UnboundedKind::kMilp), 0);
   ASSERT_EQ(OB_set_int_param_by_name(h, "mip_method", p.mipMethod), 0);
   ASSERT_EQ(OB_set_int_param_by_name(h, "mip_maxnodes", kNodeLimit), 0);
-  if (p.objrange > 0.0) ASSERT_EQ(OB_set_double_param_by_name(h, "objrange", p.objrange), 0);
+  if (p.objrange > 0.0) {
+    ASSERT_EQ(OB_set_double_param_by_name(h, "objrange", p.objrange), 0);
+  }
   EXPECT_EQ(OB_solve(h), -300);
   EXPECT_NE(h.takeOutput().find("\nEXIT: Problem appears to be unbounded.\n"), std::string::npos);
 }

@@ -34,7 +34,9 @@ TEST_P(AllocationWalk, EveryFailureEndsTheRunCleanly) {
     SCOPED_TRACE("allocation " + std::to_string(k));
     const WalkRun run = walkRun(model, k);
     EXPECT_TRUE(run.code == 0 || run.code == -503) << run.step << " returned " << run.code;
-    if (run.code == 0) EXPECT_NEAR(run.objective, walkOptimum(model), kObjectiveTol);
+    if (run.code == 0) {
+      EXPECT_NEAR(run.objective, walkOptimum(model), kObjectiveTol);
+    }
   }
   // Nothing of the failed runs lingers: a fresh context solves right.
   const WalkRun fresh = walkRun(model, -1);
