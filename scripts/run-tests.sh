@@ -25,12 +25,19 @@ fi
 # every test still runs, without starting the library and the sanitizer runtimes some ten
 # thousand times.
 common=(-DOMBRIX_TESTS=ON -DOMBRIX_TEST_SHARDS="$jobs" "${launcher[@]}")
+# Ninja starts a test program's sources as soon as their headers are ready, not after the
+# libraries it links are built, and keeps every processor busy to the end. A build folder made
+# earlier keeps its generator (CMake refuses to change it).
+generator() {
+  [ -f "$1/CMakeCache.txt" ] || echo "-GNinja"
+}
 
-phase "release configure" cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release "${common[@]}"
+phase "release configure" cmake -S . -B build/release $(generator build/release) \
+  -DCMAKE_BUILD_TYPE=Release "${common[@]}"
 phase "release build" cmake --build build/release -j "$jobs"
 phase "release tests" ctest --test-dir build/release -j "$jobs" --output-on-failure
 
-phase "asan configure" cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DOMBRIX_SANITIZE=ON \
+phase "asan configure" cmake -S . -B build/asan $(generator build/asan) -DCMAKE_BUILD_TYPE=Debug -DOMBRIX_SANITIZE=ON \
   "${common[@]}"
 phase "asan build" cmake --build build/asan -j "$jobs"
 phase "asan tests" env ASAN_OPTIONS=detect_leaks=1 \
@@ -40,7 +47,7 @@ phase "asan tests" env ASAN_OPTIONS=detect_leaks=1 \
 # does not.
 tsan_env=(OMP_TOOL_LIBRARIES=/usr/lib/llvm-14/lib/libarcher.so
           TSAN_OPTIONS="ignore_noninstrumented_modules=1 halt_on_error=1" OMP_NUM_THREADS=4)
-phase "tsan configure" env CC=clang CXX=clang++ cmake -S . -B build/tsan \
+phase "tsan configure" env CC=clang CXX=clang++ cmake -S . -B build/tsan $(generator build/tsan) \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "${common[@]}" \
   -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
