@@ -52,7 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
         UnboundedCase{"QpDirect", UnboundedKind::kQp, 1, 1, kObjrangeExit},
         UnboundedCase{"QpDirectNoPresolve", UnboundedKind::kQp, 1, 0, kObjrangeExit},
         UnboundedCase{"QpCg", UnboundedKind::kQp, 2, 1, kObjrangeExit},
+        UnboundedCase{"QpCgNoPresolve", UnboundedKind::kQp, 2, 0, kObjrangeExit},
         UnboundedCase{"QpActiveSet", UnboundedKind::kQp, 3, 1, kObjrangeExit},
+        UnboundedCase{"QpActiveSetNoPresolve", UnboundedKind::kQp, 3, 0, kObjrangeExit},
         UnboundedCase{"QpSqp", UnboundedKind::kQp, 4, 1, kObjrangeExit},
         UnboundedCase{"QpSqpNoPresolve", UnboundedKind::kQp, 4, 0, kObjrangeExit}),
     [](const ::testing::TestParamInfo<UnboundedCase> &info) { return info.param.name; });
