@@ -59,21 +59,18 @@ void subtractCoupling(int32_t n, int32_t m, int64_t count, const int32_t *vars,
   }
 }
 
-// min(|lambda|·s, s, |lambda|) with s the distance to the nearer finite bound; 0 without one.
+// min(|lambda|·s, s, |lambda|) with s the distance to the bound of the side the multiplier's sign
+// names (sLower·lambda > 0: the lower bound, else the upper one). A multiplier whose side has no
+// finite bound pairs with an infinite distance, so the term is |lambda|: a multiplier of the
+// wrong sign at an active bound is never taken for the multiplier of that bound.
 double complementarityTerm(const OBX_context *ctx, double v, double lo, double up,
-                           double multiplier) {
-  const bool hasLo = finiteBound(ctx, lo);
-  const bool hasUp = finiteBound(ctx, up);
-  double s;
-  if (hasLo && hasUp)
-    s = std::min(fabs(v - lo), fabs(up - v));
-  else if (hasLo)
-    s = fabs(v - lo);
-  else if (hasUp)
-    s = fabs(up - v);
-  else
-    return 0.0;
+                           double multiplier, double sLower) {
+  if (multiplier == 0.0) return 0.0;
   const double a = fabs(multiplier);
+  const bool lowerSide = sLower * multiplier > 0.0;
+  const double bound = lowerSide ? lo : up;
+  if (!finiteBound(ctx, bound)) return a;
+  const double s = fabs(v - bound);
   return std::min({a * s, s, a});
 }
 
@@ -110,24 +107,29 @@ double computeOptError(OBX_context *ctx, int32_t maximize, int32_t n, int32_t m,
     stat = std::max(stat, fabs(g + z));
   }
   const double comp =
-      boundComplementarityError(ctx, n, m, lambda, conType, cLo, cUp, varKind, xLo, xUp, x, c);
+      boundComplementarityError(ctx, maximize, n, m, lambda, conType, cLo, cUp, varKind, xLo, xUp,
+                                x, c);
   *statError = stat;
   *compError = comp;
   return std::max(stat, comp);
 }
 
-double boundComplementarityError(OBX_context *ctx, int32_t n, int32_t m, const double *lambda,
+double boundComplementarityError(OBX_context *ctx, int32_t maximize, int32_t n, int32_t m,
+                                 const double *lambda,
                                  const int32_t *conType, const double *cLo, const double *cUp,
                                  const int32_t *varKind, const double *xLo, const double *xUp,
                                  const double *x, const double *c) {
+  const double sLower = maximize ? 1.0 : -1.0;
   double largest = 0.0;
   for (int32_t i = 0; i < m; i++) {
     if (conType[i] == kFixedOrEquality) continue;
-    largest = std::max(largest, complementarityTerm(ctx, c[i], cLo[i], cUp[i], lambda[i]));
+    largest =
+        std::max(largest, complementarityTerm(ctx, c[i], cLo[i], cUp[i], lambda[i], sLower));
   }
   for (int32_t j = 0; j < n; j++) {
     if (varKind[j] == kFixedOrEquality) continue;
-    largest = std::max(largest, complementarityTerm(ctx, x[j], xLo[j], xUp[j], lambda[m + j]));
+    largest = std::max(largest,
+                       complementarityTerm(ctx, x[j], xLo[j], xUp[j], lambda[m + j], sLower));
   }
   return largest;
 }

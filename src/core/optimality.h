@@ -18,9 +18,10 @@ double computeOptError(OBX_context *ctx, int32_t maximize, int32_t n, int32_t m,
                        const double *xLo, const double *xUp, const double *x, const double *c,
                        double *work, double *statError, double *compError);
 
-// Largest complementarity term min(|lambda|·s, s, |lambda|), s the distance to the nearer
-// finite bound, over the constraints and variables whose kind is not 4.
-double boundComplementarityError(OBX_context *ctx, int32_t n, int32_t m, const double *lambda,
-                                 const int32_t *conType, const double *cLo, const double *cUp,
-                                 const int32_t *varKind, const double *xLo, const double *xUp,
+// Largest complementarity term min(|lambda|·s, s, |lambda|) over the constraints and variables
+// whose kind is not 4, s the distance to the bound on the side of the multiplier's sign (lower
+// when it is negative, minimising; maximize as for computeOptError), infinite when that bound is.
+double boundComplementarityError(OBX_context *ctx, int32_t maximize, int32_t n, int32_t m,
+                                 const double *lambda, const int32_t *conType, const double *cLo,
+                                 const double *cUp, const int32_t *varKind, const double *xLo, const double *xUp,
                                  const double *x, const double *c);

@@ -147,6 +147,7 @@ TEST_F(OptErrorTest, ResultIsTheLargerOfTheTwoErrors) {
 
 struct ComplementarityCase {
   std::string name;
+  int32_t maximize;
   double v;
   double lo;
   double up;
@@ -156,35 +157,44 @@ struct ComplementarityCase {
 
 class ComplementarityTest : public ContextParamTest<ComplementarityCase> {};
 
-// The same term for a constraint (kind 1) and for a variable (kind 1).
-TEST_P(ComplementarityTest, TermOfTheNearerFiniteBound) {
+// The same term for a constraint (kind 1) and for a variable (kind 1). A multiplier pairs with the
+// bound of its sign's side (lower when negative while minimising): one of the wrong sign at an
+// active bound counts in full.
+TEST_P(ComplementarityTest, TermOfTheBoundOnTheMultipliersSide) {
   const ComplementarityCase &p = GetParam();
   const int32_t kind = 1;
   const double lambda[2] = {p.multiplier, p.multiplier};
-  EXPECT_DOUBLE_EQ(boundComplementarityError(ctx, 0, 1, lambda, &kind, &p.lo, &p.up, nullptr,
-                                             nullptr, nullptr, nullptr, &p.v),
+  EXPECT_DOUBLE_EQ(boundComplementarityError(ctx, p.maximize, 0, 1, lambda, &kind, &p.lo, &p.up,
+                                             nullptr, nullptr, nullptr, nullptr, &p.v),
                    p.expected);
-  EXPECT_DOUBLE_EQ(boundComplementarityError(ctx, 1, 0, lambda, nullptr, nullptr, nullptr, &kind,
-                                             &p.lo, &p.up, &p.v, nullptr),
+  EXPECT_DOUBLE_EQ(boundComplementarityError(ctx, p.maximize, 1, 0, lambda, nullptr, nullptr,
+                                             nullptr, &kind, &p.lo, &p.up, &p.v, nullptr),
                    p.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     OptError, ComplementarityTest,
-    ::testing::Values(ComplementarityCase{"ProductSmallest", 0.5, 0.0, kInf, 0.4, 0.2},
-                      ComplementarityCase{"DistanceSmallest", 0.5, 0.0, kInf, -4.0, 0.5},
-                      ComplementarityCase{"MultiplierSmallest", 5.0, 0.0, kInf, 0.1, 0.1},
-                      ComplementarityCase{"UpperOnly", 3.0, -kInf, 4.0, 3.0, 1.0},
-                      ComplementarityCase{"BothNearerUpper", 9.5, 0.0, 10.0, 5.0, 0.5},
-                      ComplementarityCase{"NoFiniteBound", 9.5, -kInf, kInf, 5.0, 0.0}),
+    ::testing::Values(
+        ComplementarityCase{"ProductSmallest", 0, 0.5, 0.0, kInf, -0.4, 0.2},
+        ComplementarityCase{"DistanceSmallest", 0, 0.5, 0.0, kInf, -4.0, 0.5},
+        ComplementarityCase{"MultiplierSmallest", 0, 5.0, 0.0, kInf, -0.1, 0.1},
+        ComplementarityCase{"UpperOnly", 0, 3.0, -kInf, 4.0, 3.0, 1.0},
+        ComplementarityCase{"BothUpperSide", 0, 9.5, 0.0, 10.0, 5.0, 0.5},
+        ComplementarityCase{"BothLowerSide", 0, 9.5, 0.0, 10.0, -5.0, 5.0},
+        ComplementarityCase{"WrongSignAtLowerPairsWithUpper", 0, 0.0, 0.0, 10.0, 0.3, 0.3},
+        ComplementarityCase{"WrongSignWithoutThatBound", 0, 0.0, 0.0, kInf, 0.3, 0.3},
+        ComplementarityCase{"MaximisingLowerSide", 1, 0.5, 0.0, 10.0, 0.4, 0.2},
+        ComplementarityCase{"ZeroMultiplier", 0, 0.0, 0.0, 10.0, 0.0, 0.0},
+        ComplementarityCase{"NoFiniteBound", 0, 9.5, -kInf, kInf, 5.0, 5.0}),
     [](const ::testing::TestParamInfo<ComplementarityCase> &info) { return info.param.name; });
 
 TEST_F(ContextTest, FixedVariablesAndEqualitiesAddNoComplementarity) {
   const int32_t kind = 4;
   const double lo = 0.0, up = 0.0, v = 3.0;
   const double lambda[2] = {7.0, 7.0};
-  EXPECT_EQ(boundComplementarityError(ctx, 1, 1, lambda, &kind, &lo, &up, &kind, &lo, &up, &v, &v),
-            0.0);
+  EXPECT_EQ(
+      boundComplementarityError(ctx, 0, 1, 1, lambda, &kind, &lo, &up, &kind, &lo, &up, &v, &v),
+      0.0);
 }
 
 }  // namespace
