@@ -37,8 +37,10 @@ phase "release configure" cmake -S . -B build/release $(generator build/release)
 phase "release build" cmake --build build/release -j "$jobs"
 phase "release tests" ctest --test-dir build/release -j "$jobs" --output-on-failure
 
+# The sanitizers' reports (here and in the race-check build below) need line tables only, not
+# full debug information, which costs an eighth of the compile time.
 phase "asan configure" cmake -S . -B build/asan $(generator build/asan) -DCMAKE_BUILD_TYPE=Debug -DOMBRIX_SANITIZE=ON \
-  "${common[@]}"
+  -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 "${common[@]}"
 phase "asan build" cmake --build build/asan -j "$jobs"
 phase "asan tests" env ASAN_OPTIONS=detect_leaks=1 \
   ctest --test-dir build/asan -j "$jobs" --output-on-failure
@@ -49,6 +51,8 @@ tsan_env=(OMP_TOOL_LIBRARIES=/usr/lib/llvm-14/lib/libarcher.so
           TSAN_OPTIONS="ignore_noninstrumented_modules=1 halt_on_error=1" OMP_NUM_THREADS=4)
 phase "tsan configure" env CC=clang CXX=clang++ cmake -S . -B build/tsan $(generator build/tsan) \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "${common[@]}" \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" \
   -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
 phase "tsan build" cmake --build build/tsan -j "$jobs" --target parallel_tests
