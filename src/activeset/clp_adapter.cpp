@@ -45,6 +45,20 @@ int initialSolve(ClpSimplex *model, ClpSolve::SolveType method) {
   return model->initialSolve(options);
 }
 
+// Clp optimizes a scaled copy of the LP. When the copy ends optimal but the LP itself is not
+// (secondary status 2 to 4: primal, dual or both infeasibilities once unscaled, as tiny matrix
+// entries that distort the scale factors cause), the solve goes on from its final basis without
+// scaling: dual simplex for primal infeasibilities, primal simplex otherwise.
+int finishUnscaled(ClpSimplex *model, int rc) {
+  const int secondary = model->secondaryStatus();
+  if (model->status() != 0 || secondary < 2 || secondary > 4) return rc;
+  const int scaling = model->scalingFlag();
+  model->scaling(0);
+  rc = secondary == 2 ? model->dual(0, 0) : model->primal(0, 0);
+  model->scaling(scaling);
+  return rc;
+}
+
 ClpModelHandle *wrap(ClpSimplex *model) noexcept {
   auto *handle = new (std::nothrow) ClpModelHandle{model, nullptr};
   if (handle == nullptr) delete model;
@@ -117,19 +131,23 @@ int clpReplaceMatrix(ClpModelHandle *handle, int numcols, int numrows, const int
 }
 
 int clpDual(ClpModelHandle *handle, int ifValuesPass) {
-  return guarded([&] { return handle->model->dual(ifValuesPass, 0); });
+  ClpSimplex *m = handle->model;
+  return guarded([&] { return finishUnscaled(m, m->dual(ifValuesPass, 0)); });
 }
 
 int clpPrimal(ClpModelHandle *handle, int ifValuesPass) {
-  return guarded([&] { return handle->model->primal(ifValuesPass, 0); });
+  ClpSimplex *m = handle->model;
+  return guarded([&] { return finishUnscaled(m, m->primal(ifValuesPass, 0)); });
 }
 
 int clpInitialPrimalSolve(ClpModelHandle *handle) {
-  return guarded([&] { return initialSolve(handle->model, ClpSolve::usePrimal); });
+  ClpSimplex *m = handle->model;
+  return guarded([&] { return finishUnscaled(m, initialSolve(m, ClpSolve::usePrimal)); });
 }
 
 int clpInitialDualSolve(ClpModelHandle *handle) {
-  return guarded([&] { return initialSolve(handle->model, ClpSolve::useDual); });
+  ClpSimplex *m = handle->model;
+  return guarded([&] { return finishUnscaled(m, initialSolve(m, ClpSolve::useDual)); });
 }
 
 void clpAddRows(ClpModelHandle *handle, int number, const double *rowLower,

@@ -223,6 +223,41 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ClpInitialSolve,
                                                                        : std::string("Dual");
                          });
 
+// min t  s.t.  t - y - e x0 - e x1 >= -3.76313,  t - y + 5 x0 + 5 x1 >= -4.62872, a box on x0,
+// x1, y and t free; the entries e of 1e-14 are noise of a linearization. Optimum -4.19203 at
+// y = -0.428899. The tiny entries distort Clp's scale factors so much that its scaled LP ends
+// "optimal" at t = 0 while the LP itself is not; every kind of solve must reach the optimum.
+struct TinyEntryCase {
+  const char *name;
+  int (*solve)(ClpModelHandle *);
+};
+
+class ClpTinyEntries : public ::testing::TestWithParam<TinyEntryCase> {};
+
+TEST_P(ClpTinyEntries, ReachTheOptimumOfTheUnscaledLp) {
+  const int start[5] = {0, 2, 4, 6, 8}, index[8] = {0, 1, 0, 1, 0, 1, 0, 1};
+  const double value[8] = {-1e-14, 5, -1e-14, 5, -1, -1, 1, 1};
+  const double collb[4] = {-0.125, -0.360619, -0.428899, -DBL_MAX};
+  const double colub[4] = {0.875, 0.639381, 0.571101, DBL_MAX};
+  const double obj[4] = {0, 0, 0, 1};
+  const double rowlb[2] = {-3.76313, -4.62872}, rowub[2] = {DBL_MAX, DBL_MAX};
+  ClpModelHandle *h = clpNewModel();
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(clpLoadProblem(h, 4, 2, start, index, value, collb, colub, obj, rowlb, rowub), kClpOk);
+  GetParam().solve(h);
+  EXPECT_EQ(clpStatus(h), kClpStatusOptimal);
+  EXPECT_NEAR(clpObjectiveValue(h), -3.76313 - 0.428899, 1e-9);  // a vertex of exact data
+  clpDeleteModel(h);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Solves, ClpTinyEntries,
+    ::testing::Values(TinyEntryCase{"InitialDual", clpInitialDualSolve},
+                      TinyEntryCase{"InitialPrimal", clpInitialPrimalSolve},
+                      TinyEntryCase{"Dual", [](ClpModelHandle *h) { return clpDual(h, 0); }},
+                      TinyEntryCase{"Primal", [](ClpModelHandle *h) { return clpPrimal(h, 0); }}),
+    [](const ::testing::TestParamInfo<TinyEntryCase> &i) { return std::string(i.param.name); });
+
 TEST(ClpAdapterVersion, ReportsTheRelease) {
   EXPECT_STREQ(clpVersion(), "1.15.6");
   EXPECT_EQ(clpVersionMajor(), 1);

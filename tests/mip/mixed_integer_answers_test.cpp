@@ -107,7 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // Presolve of its root relaxation derives bounds of a continuous variable
                       // that cross at 0 by a rounding error of 1e-15.
                       KnownCase{"BoundsCrossingByRoundingError",
-                                [] { return random_mip::makeModel(1137); }, 4, 1, -4.0}),
+                                [] { return random_mip::makeModel(1137); }, 4, 1, -4.0},
+                      // The first linearization of the objective has entries of 1e-15, after
+                      // which the master LP was reported optimal at a wrong point.
+                      KnownCase{"TinyLinearizationEntriesHqg",
+                                [] { return random_mip::makeModel(2848); }, 2, 1, -3.0}),
     [](const ::testing::TestParamInfo<KnownCase> &info) { return std::string(info.param.name); });
 
 // MISQP on the process-synthesis model converges to its optimum instead of cycling until a
