@@ -5,6 +5,8 @@
 #include <float.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include <cjson/cJSON.h>
 
 #include "api/model.h"
@@ -215,8 +217,11 @@ int runMipSolve(OBX_context *ctx, const MipArgs &a) {
   zeroSolveCounters(ctx);
   startMipTimers(ctx);
   unscaleIntegerVariables(ctx);
-  ctx->mipIncumbentAbsTol = ctx->opttol_abs;
-  ctx->mipIncumbentRelTol = ctx->opttol;
+  // The incumbent rule also prunes nodes whose relaxation does not beat the incumbent by its
+  // tolerance, so that tolerance stays within the optimality gap asked for: with opttol_abs
+  // (default 1e-3) alone, a search ended "all nodes explored" up to 1e-3 short of the optimum.
+  ctx->mipIncumbentAbsTol = std::max(0.0, std::min(ctx->opttol_abs, ctx->mip_opt_gap_abs));
+  ctx->mipIncumbentRelTol = std::max(0.0, std::min(ctx->opttol, ctx->mip_opt_gap_rel));
   int32_t isLinear = 1;
   int32_t isConvex = 1;
   classifyMipProblem(ctx, &isLinear, &isConvex);

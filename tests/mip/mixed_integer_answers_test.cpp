@@ -111,7 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // The first linearization of the objective has entries of 1e-15, after
                       // which the master LP was reported optimal at a wrong point.
                       KnownCase{"TinyLinearizationEntriesHqg",
-                                [] { return random_mip::makeModel(2848); }, 2, 1, -3.0}),
+                                [] { return random_mip::makeModel(2848); }, 2, 1, -3.0},
+                      // Maximising with two continuous variables: rounding finds -1.00031 early,
+                      // and the node of the optimum -1 beats it by less than opttol_abs.
+                      KnownCase{"NodeBeatsTheIncumbentByLessThanOpttolAbs",
+                                [] { return random_mip::makeModel(20059); }, 4, 1, -1.0}),
     [](const ::testing::TestParamInfo<KnownCase> &info) { return std::string(info.param.name); });
 
 // MISQP on the process-synthesis model converges to its optimum instead of cycling until a

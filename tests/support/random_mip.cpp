@@ -21,6 +21,7 @@ constexpr double kRowTol = 1e-9;  // rows are exact at integer points
 constexpr double kReferenceTol = 1e-10;
 constexpr int kFeasibleStopFirst = -100;  // feasible point that the solve cannot improve
 constexpr int kFeasibleStopLast = -103;
+constexpr int kActiveSet = 3;  // option algorithm
 
 class Draw {
  public:
@@ -124,37 +125,51 @@ bool better(const Model &model, double value, const Answer &best) {
   return model.objGoal == 1 ? value > best.value : value < best.value;
 }
 
-// The continuous part at the assignment in x (integers fixed): true when the solve ended
-// optimal or at a feasible point it cannot improve, with value and x completed; infeasible when
-// it ended with a -2xx code.
-bool solveContinuousPart(const Model &model, std::vector<double> &x, double *value,
-                         bool *infeasible) {
+// One solve of the fixed model by the given algorithm (0 automatic) at the reference tolerances.
+enum class PartResult { kSolved, kInfeasible, kUnsettled };
+
+PartResult solveFixedModel(const Model &fixed, int algorithm, std::vector<double> &x,
+                           double *value) {
   OB_context *ctx = nullptr;
-  *infeasible = false;
-  if (OB_new(&ctx) != 0) return false;
-  bool settled = false;
-  Model fixed = model;
-  for (int32_t j = 0; j < model.n; j++) {
-    if (model.varTypes[j] == OBX_VARTYPE_CONTINUOUS) continue;
-    fixed.varTypes[j] = OBX_VARTYPE_CONTINUOUS;
-    fixed.xLo[j] = fixed.xUp[j] = x[j];
-  }
+  if (OB_new(&ctx) != 0) return PartResult::kUnsettled;
+  PartResult result = PartResult::kUnsettled;
   // Tolerances far below the comparison's 1e-6, so that the reference decides.
   if (defineModel(ctx, fixed) == 0 && OB_set_int_param_by_name(ctx, "outlev", 0) == 0 &&
+      OB_set_int_param_by_name(ctx, "algorithm", algorithm) == 0 &&
       OB_set_double_param_by_name(ctx, "feastol", kReferenceTol) == 0 &&
       OB_set_double_param_by_name(ctx, "opttol", kReferenceTol) == 0) {
     const int rc = OB_solve(ctx);
     // At these tolerances a solve may also end at its optimum unable to improve it further.
     if (rc == 0 || (rc <= kFeasibleStopFirst && rc >= kFeasibleStopLast)) {
       int status = 0;
-      std::vector<double> lambda(static_cast<size_t>(model.n + model.m));
-      settled = OB_get_solution(ctx, &status, value, x.data(), lambda.data()) == 0;
+      std::vector<double> lambda(static_cast<size_t>(fixed.n + fixed.m));
+      if (OB_get_solution(ctx, &status, value, x.data(), lambda.data()) == 0)
+        result = PartResult::kSolved;
     } else if (rc <= -200 && rc >= -299) {
-      *infeasible = true;
+      result = PartResult::kInfeasible;
     }
   }
   OB_free(&ctx);
-  return settled;
+  return result;
+}
+
+// The continuous part at the assignment in x (integers fixed): true when the solve ended
+// optimal or at a feasible point it cannot improve, with value and x completed; infeasible when
+// it ended with a -2xx code and the active-set algorithm, which stops at a vertex, confirms it.
+// (At these tolerances the interior point can stall short of a feasible set that is a single
+// point, such as two equalities over two continuous variables with one of them at a bound.)
+bool solveContinuousPart(const Model &model, std::vector<double> &x, double *value,
+                         bool *infeasible) {
+  Model fixed = model;
+  for (int32_t j = 0; j < model.n; j++) {
+    if (model.varTypes[j] == OBX_VARTYPE_CONTINUOUS) continue;
+    fixed.varTypes[j] = OBX_VARTYPE_CONTINUOUS;
+    fixed.xLo[j] = fixed.xUp[j] = x[j];
+  }
+  PartResult result = solveFixedModel(fixed, 0, x, value);
+  if (result == PartResult::kInfeasible) result = solveFixedModel(fixed, kActiveSet, x, value);
+  *infeasible = result == PartResult::kInfeasible;
+  return result == PartResult::kSolved;
 }
 
 }  // namespace
