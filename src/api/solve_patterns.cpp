@@ -193,9 +193,12 @@ bool appendRowsToJacobianPattern(OBX_context *ctx, ModelInstance *model) {
   for (int64_t k = 0; k < added; k++) order[k] = first + k;
   const int32_t *cons = model->jacEntryCons;
   const int32_t *vars = model->jacEntryVars;
-  std::stable_sort(order.get(), order.get() + added, [&](int64_t a, int64_t b) {
+  const auto before = [&](int64_t a, int64_t b) {
     return cons[a] != cons[b] ? cons[a] < cons[b] : vars[a] < vars[b];
-  });
+  };
+  // Cuts come row by row, mostly with their columns in order already.
+  if (!std::is_sorted(order.get(), order.get() + added, before))
+    std::stable_sort(order.get(), order.get() + added, before);
   int64_t distinct = 0;
   for (int64_t k = 0; k < added; k++) {
     const int64_t e = order[k], prev = k > 0 ? order[k - 1] : -1;

@@ -399,6 +399,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AddedRows{"NewRowsOnly", {{1, 2, 1.0}, {0, 3, 2.0}, {0, 1, -1.0}}, 2,
                   {{3, 2, 1.5}, {2, 3, 1.0}, {2, 0, 4.0}, {3, 0, -2.0}}},
+        AddedRows{"NewRowsInOrder", {{1, 2, 1.0}, {0, 3, 2.0}}, 2,
+                  {{2, 0, 1.0}, {2, 3, 2.0}, {3, 1, -1.0}, {3, 1, 2.0}}},
         AddedRows{"RepeatedPairInANewRow", {{0, 1, 1.0}, {1, 0, 1.0}}, 1,
                   {{2, 3, 1.0}, {2, 1, 2.0}, {2, 3, 5.0}}},
         AddedRows{"NewRowsAfterAnEmptyLastRow", {{0, 2, 1.0}}, 2, {{3, 1, 1.0}, {2, 2, 3.0}}},
