@@ -8,6 +8,8 @@
 
 #include "core/context.h"
 
+struct LinsolverWork;
+
 struct ClpModelHandle;
 
 // LP status codes of the LP layer, common to all engines.
@@ -378,3 +380,7 @@ FILE *asSummaryDebugFile(const OBX_context *ctx);
 // row marks and multiplier vectors are zeroed. Under the dense QR code no sparse system
 // storage is made, and the KKT system's storage exists only under algorithm 4.
 void allocActiveSetWork(OBX_context *ctx, int32_t n, int32_t m);
+
+// Allocates the MA27/MA57 storage of a system whose lengths the set-up fixed but whose arrays
+// wait for the first analysis; nothing when none waits.
+void allocPendingFactorStorage(OBX_context *ctx, LinsolverWork *w);

@@ -158,6 +158,7 @@ bool hasControls(const LinsolverWork *w, LinsolverId id) {
 void ensureFactorStorage(OBX_context *ctx, LinsolverWork *w, LinsolverId id, int64_t n,
                          int64_t nnz) {
   if (!isMa27(id) && id != kLinsolverMa57) return;
+  allocPendingFactorStorage(ctx, w);
   const int64_t keep = isMa27(id) ? 3 * n : 5 * n + nnz + std::max(n, nnz) + 42;
   const int64_t iwork = isMa27(id) ? 2 * n : 5 * n;
   if (w->keep == nullptr || w->iwork == nullptr || w->fact == nullptr || w->ifact == nullptr ||
@@ -264,6 +265,7 @@ void solveSystem(OBX_context *ctx, bool kkt, int32_t dim, double *b, int32_t max
   ActiveSetState *as = ctx->activeSet;
   const LinsysView s = systemView(ctx, kkt);
   if (!isMa27(s.id) && s.id != kLinsolverMa57 && s.id != kLinsolverPardiso) return;
+  if (s.id != kLinsolverPardiso) allocPendingFactorStorage(ctx, s.work);
   if (maxCorrections >= 1 && dim > as->asRefineCapacity) {
     ensure(ctx, &as->asRefineRhs, dim);
     ensure(ctx, &as->asRefineX, dim);

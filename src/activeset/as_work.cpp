@@ -32,6 +32,18 @@ void allocSystem(OBX_context *ctx, int32_t id, int64_t capacity, int64_t rowPoin
 
 constexpr int64_t kMinFactorLength = 100000;
 
+// The analysis and the factorization write these before they read them; only the first entry of
+// a new IFACT, which reads as "no factor" while it is 0, starts at zero. Not filling the
+// megabytes of the minimum lengths keeps a node's solve cheap.
+void allocStorage(OBX_context *ctx, LinsolverWork *w) {
+  const bool fresh = w->ifact == nullptr;
+  allocTyped(ctx, &w->keep, count(w->lkeep), sizeof(int64_t), false);
+  allocTyped(ctx, &w->iwork, count(w->liwork), sizeof(int64_t), false);
+  allocTyped(ctx, &w->fact, count(w->lfact), sizeof(double), false);
+  allocTyped(ctx, &w->ifact, count(w->lifact), sizeof(int64_t), false);
+  if (fresh) w->ifact[0] = 0;
+}
+
 // MA27/MA57 storage of one system: with O = 2n + rows and P = 3 O, KEEP P (MA27) or
 // entries + 2P + 42 (MA57), IWORK 2 O (MA27) or 5 O (MA57), FACT max(L, 100000) and IFACT
 // max(L + L/2, 100000) with L = P + entries + 1, entries being twice the system's entry capacity
@@ -45,18 +57,23 @@ void allocFactorStorage(OBX_context *ctx, int32_t id, int32_t systemNumber, int3
   w->liwork = isMa27(id) ? 2 * o : 5 * o;
   w->lfact = std::max(l, kMinFactorLength);
   w->lifact = std::max(l + l / 2, kMinFactorLength);
-  // The analysis and the factorization write these before they read them; only the first
-  // entry of a new IFACT, which reads as "no factor" while it is 0, starts at zero. Not filling
-  // the megabytes of the minimum lengths keeps a node's solve cheap.
-  const bool fresh = w->ifact == nullptr;
-  allocTyped(ctx, &w->keep, count(w->lkeep), sizeof(int64_t), false);
-  allocTyped(ctx, &w->iwork, count(w->liwork), sizeof(int64_t), false);
-  allocTyped(ctx, &w->fact, count(w->lfact), sizeof(double), false);
-  allocTyped(ctx, &w->ifact, count(w->lifact), sizeof(int64_t), false);
-  if (fresh) w->ifact[0] = 0;
+  // New storage waits for the first analysis (allocPendingFactorStorage): a node's LP runs
+  // rarely factor, and the megabytes of the minimum lengths would be taken and given back to
+  // the system at every one. Storage kept from an earlier run takes the new lengths now.
+  if (w->ifact == nullptr || w->storagePending) {
+    w->storagePending = 1;
+    return;
+  }
+  allocStorage(ctx, w);
 }
 
 }  // namespace
+
+void allocPendingFactorStorage(OBX_context *ctx, LinsolverWork *w) {
+  if (!w->storagePending) return;
+  allocStorage(ctx, w);
+  w->storagePending = 0;
+}
 
 void allocActiveSetWork(OBX_context *ctx, int32_t n, int32_t m) {
   ActiveSetState *as = activeSetState(ctx);

@@ -22,6 +22,9 @@ constexpr int kHighestStatus = 5;
 // ClpSolve's special option 2: interrupt handling, 0 on, 1 off.
 constexpr int kInterruptHandling = 2;
 constexpr int kNoInterruptHandling = 1;
+// About four months; Clp's value for no time limit.
+constexpr double kUnreachableSeconds = 1e7;
+constexpr double kNoTimeLimit = -1.0;
 
 template <class Call>
 int guarded(Call &&call) noexcept {
@@ -204,7 +207,9 @@ void clpSetMaximumIterations(ClpModelHandle *handle, int limit) {
 }
 
 void clpSetMaximumSeconds(ClpModelHandle *handle, double seconds) {
-  handle->model->setMaximumSeconds(seconds);
+  // Clp reads the process CPU time (getrusage) at every iteration while it holds a limit; a
+  // limit no LP solve can reach is none.
+  handle->model->setMaximumSeconds(seconds >= kUnreachableSeconds ? kNoTimeLimit : seconds);
 }
 
 void clpSetLogLevel(ClpModelHandle *handle, int level) { handle->model->setLogLevel(level); }

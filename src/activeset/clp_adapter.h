@@ -69,6 +69,7 @@ void clpSetObjSense(ClpModelHandle *handle, double direction);
 void clpSetPrimalTolerance(ClpModelHandle *handle, double tolerance);
 void clpSetDualTolerance(ClpModelHandle *handle, double tolerance);
 void clpSetMaximumIterations(ClpModelHandle *handle, int limit);
+// A limit of 1e7 seconds or more is given to Clp as no limit.
 void clpSetMaximumSeconds(ClpModelHandle *handle, double seconds);
 void clpSetLogLevel(ClpModelHandle *handle, int level);
 void clpSetColSolution(ClpModelHandle *handle, const double *x);

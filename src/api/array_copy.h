@@ -12,6 +12,7 @@ template <class T>
 inline void duplicateArray(OBX_context *ctx, T **dst, const T *src, int64_t count) {
   freeMemory(dst);
   if (src == nullptr || count <= 0) return;
-  allocMemory(ctx, dst, checkedByteSize(ctx, static_cast<uint64_t>(count), sizeof(T)));
+  // Not zero-filled: the copy writes every byte.
+  allocTyped(ctx, dst, checkedByteSize(ctx, static_cast<uint64_t>(count), sizeof(T)), 1, false);
   memcpy(*dst, src, static_cast<size_t>(count) * sizeof(T));
 }

@@ -42,6 +42,7 @@ struct ModelInstance {
   // Jacobian entries (constraint, variable) collected from the stores and callbacks.
   int64_t jacEntryCount;
   int64_t jacEntryCountAtSolve;
+  int64_t jacEntryCountAssembled;  // entries of the last assembly, each with its position
   int32_t *jacEntryCons;
   int32_t *jacEntryVars;
   double *jacEntryCoefs;

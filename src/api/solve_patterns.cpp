@@ -165,6 +165,102 @@ struct RegroupedList {
   }
 };
 
+// Rows appended since the last assembly, as a node's cuts are: when the model holds linear terms
+// only, none was deleted and every new term lies in a row after the last row of the assembled
+// pattern, a full assembly leaves the assembled entries and pattern as they are and puts the new
+// entries behind them, ordered by row and column with equal pairs in input order. Then only the
+// new entries are ordered here. False, with nothing changed, when the model does not qualify.
+bool appendRowsToJacobianPattern(OBX_context *ctx, ModelInstance *model) {
+  const LinearTermStore *linear = model->linearStore;
+  const QuadraticTermStore *quadratic = model->quadraticStore;
+  const int64_t first = model->jacEntryCountAssembled;
+  const int64_t count = model->jacEntryCount;
+  const int64_t oldNnz = ctx->app_nnzJ;
+  if (first != model->jacEntryCountAtSolve || linear->numConDeletions != 0 || quadratic->numConTerms != 0 ||
+      quadratic->numJacEntries != 0 || callbackJacobianEntries(model, false) != 0 ||
+      first != linear->numConTermsAtSolve || first > count ||
+      count - first != linear->numConTerms - linear->numConTermsAtSolve || oldNnz < 0 ||
+      (oldNnz > 0 && (ctx->app_jacIndexCons == nullptr || ctx->app_jacIndexVars == nullptr ||
+                      model->jacEntryPos == nullptr)))
+    return false;
+  const int32_t lastRow = oldNnz > 0 ? ctx->app_jacIndexCons[oldNnz - 1] : -1;
+  for (int64_t e = first; e < count; e++)
+    if (model->jacEntryCons[e] <= lastRow) return false;
+
+  const int32_t m = ctx->app_m;
+  const int64_t added = count - first;
+  TempArray<int64_t> order(ctx, static_cast<uint64_t>(added), TempFill::Unfilled);
+  for (int64_t k = 0; k < added; k++) order[k] = first + k;
+  const int32_t *cons = model->jacEntryCons;
+  const int32_t *vars = model->jacEntryVars;
+  const auto before = [&](int64_t a, int64_t b) {
+    return cons[a] != cons[b] ? cons[a] < cons[b] : vars[a] < vars[b];
+  };
+  // Cuts come row by row, mostly with their columns in order already.
+  if (!std::is_sorted(order.get(), order.get() + added, before))
+    std::stable_sort(order.get(), order.get() + added, before);
+  int64_t distinct = 0;
+  for (int64_t k = 0; k < added; k++) {
+    const int64_t e = order[k], prev = k > 0 ? order[k - 1] : -1;
+    if (k == 0 || cons[e] != cons[prev] || vars[e] != vars[prev]) distinct++;
+  }
+  const int64_t nnz = oldNnz + distinct;
+
+  TempArray<int32_t> sortedCons(ctx, static_cast<uint64_t>(added), TempFill::Unfilled);
+  TempArray<int32_t> sortedVars(ctx, static_cast<uint64_t>(added), TempFill::Unfilled);
+  TempArray<double> sortedCoefs(ctx, static_cast<uint64_t>(added), TempFill::Unfilled);
+  NewArray<int64_t> pos(ctx, count + 1);
+  NewArray<int32_t> patternCons(ctx, nnz);
+  NewArray<int32_t> patternVars(ctx, nnz);
+  NewArray<double> jac(ctx, nnz);
+  NewArray<int64_t> conCount(ctx, m);
+  NewArray<int64_t> conStart(ctx, static_cast<int64_t>(m) + 1);
+  NewArray<int32_t> quadraticCount(ctx, m);
+  NewArray<int64_t> quadraticStart(ctx, static_cast<int64_t>(m) + 1);
+
+  // Everything is allocated: build the results, then replace the model's arrays.
+  if (first > 0) memcpy(pos.get(), model->jacEntryPos, sizeof(int64_t) * first);
+  if (oldNnz > 0) {
+    memcpy(patternCons.get(), ctx->app_jacIndexCons, sizeof(int32_t) * oldNnz);
+    memcpy(patternVars.get(), ctx->app_jacIndexVars, sizeof(int32_t) * oldNnz);
+  }
+  int64_t k = oldNnz - 1;
+  for (int64_t s = 0; s < added; s++) {
+    const int64_t e = order[s];
+    sortedCons[s] = cons[e];
+    sortedVars[s] = vars[e];
+    sortedCoefs[s] = model->jacEntryCoefs[e];
+    if (s == 0 || sortedCons[s] != sortedCons[s - 1] || sortedVars[s] != sortedVars[s - 1]) {
+      k++;
+      patternCons[k] = sortedCons[s];
+      patternVars[k] = sortedVars[s];
+    }
+    pos[first + s] = k;
+  }
+  for (int64_t p = 0; p < nnz; p++) conCount[patternCons[p]]++;
+  conStart[0] = 0;
+  for (int32_t i = 0; i < m; i++) conStart[i + 1] = conStart[i] + conCount[i];
+  for (int64_t s = 0; s < added; s++) {
+    model->jacEntryCons[first + s] = sortedCons[s];
+    model->jacEntryVars[first + s] = sortedVars[s];
+    model->jacEntryCoefs[first + s] = sortedCoefs[s];
+    model->jacEntryKinds[first + s] = kEntryLinear;
+  }
+  pos.replace(&model->jacEntryPos);
+  model->linearStore->numConTermsAtSolve = model->linearStore->numConTerms;
+  model->jacEntryCountAtSolve = model->jacEntryCount;
+  model->jacEntryCountAssembled = model->jacEntryCount;
+  patternCons.replace(&ctx->app_jacIndexCons);
+  patternVars.replace(&ctx->app_jacIndexVars);
+  jac.replace(&ctx->app_jac);
+  ctx->app_nnzJ = nnz;
+  conCount.replace(&ctx->app_jacConCount);
+  conStart.replace(&ctx->app_jacConStart);
+  quadraticCount.replace(&model->quadraticStore->jacCount);
+  quadraticStart.replace(&model->quadraticStore->jacStart);
+  return true;
+}
+
 }  // namespace
 
 int64_t sortAndMerge(OBX_context *ctx, int32_t nrows, int32_t ncols, int64_t count, int32_t *rows,
@@ -196,6 +292,7 @@ void assembleJacobianPattern(OBX_context *ctx, ModelInstance *model) {
   }
   QuadraticTermStore *quadratic = model->quadraticStore;
   const bool firstAssembly = model->jacAssembled == 0;
+  if (!firstAssembly && appendRowsToJacobianPattern(ctx, model)) return;
   if (firstAssembly) {
     if (quadratic->numJacEntries == 0) buildQuadraticJacEntries(quadratic);
   } else {
@@ -256,6 +353,7 @@ void assembleJacobianPattern(OBX_context *ctx, ModelInstance *model) {
   // even when this solve ends before its hand-over.
   model->linearStore->numConTermsAtSolve = model->linearStore->numConTerms;
   model->jacEntryCountAtSolve = model->jacEntryCount;
+  model->jacEntryCountAssembled = model->jacEntryCount;
   patternCons.replace(&ctx->app_jacIndexCons);
   patternVars.replace(&ctx->app_jacIndexVars);
   jac.replace(&ctx->app_jac);

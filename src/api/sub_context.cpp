@@ -61,6 +61,7 @@ int copyModelInstance(OBX_context *dstCtx, const ModelInstance *src, ModelInstan
   dst->objGradNnz = src->objGradNnz;
   dst->jacEntryCount = src->jacEntryCount;
   dst->jacEntryCountAtSolve = src->jacEntryCountAtSolve;
+  dst->jacEntryCountAssembled = src->jacEntryCountAssembled;
   dst->rsdJacEntryCount = src->rsdJacEntryCount;
   dst->hessEntryCount = src->hessEntryCount;
 

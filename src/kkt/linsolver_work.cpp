@@ -43,6 +43,7 @@ void releaseLinsolverArrays(LinsolverWork *w) {
   freeLongArray(&w->ifact);
   freeDoubleArray(&w->solveWork);
   w->lkeep = w->liwork = w->lfact = w->lifact = w->lsolveWork = 0;
+  w->storagePending = 0;
   w->nsteps = w->maxfrt = 0;
   directEngineFree(&w->engine);
   w->outside.memoryHeld = 0;

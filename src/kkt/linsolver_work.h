@@ -39,6 +39,9 @@ struct LinsolverWork {
   int64_t lfact;
   int64_t *ifact;  // integer factor storage
   int64_t lifact;
+  // The four lengths above are set but KEEP, IWORK, FACT and IFACT are allocated only at the
+  // first analysis (most active-set runs of a search factor nothing).
+  int32_t storagePending;
   int64_t nsteps;
   int64_t maxfrt;
   int32_t ma57RestartCount;  // too-small-workspace restarts of the current factorization sequence

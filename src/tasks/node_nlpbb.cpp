@@ -94,7 +94,9 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> make_child_nodes(
     children.push_back(child);
     propagate_node_value(*child, subtree_root, objective_goal);
   }
-  father->lp_basis_.reset();
+  // Without decisions the node may have gone to strong branching, whose candidates start from
+  // its basis and whose collector makes the children (and drops it then).
+  if (k > 0) father->lp_basis_.reset();
   return children;
 }
 

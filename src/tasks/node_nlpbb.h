@@ -50,7 +50,8 @@ class NodeNLPBB : public treesearch::AbstractNode {
   OBX_context *context_ = nullptr;
   // Final basis of the node's LP relaxation, the start of the first LP solve of its strong
   // branching candidates and children; null when there is none to hand on. Children made by
-  // make_child_nodes take it over, so a basis lives only as long as an open node needs it.
+  // make_child_nodes or by the strong-branching collector take it over, so a basis lives only as
+  // long as an open node needs it.
   std::shared_ptr<const LpBasis> lp_basis_;
   // The father's final basis, the start of this node's first LP solve; dropped once processed.
   std::shared_ptr<const LpBasis> start_basis_;
@@ -82,7 +83,8 @@ std::shared_ptr<NodeNLPBB> make_child_node(const std::shared_ptr<NodeNLPBB> &fat
 // The children of father, the current node of a subtree task, one per decision in decision
 // order, numbered from next_node_id on (which is advanced); each child's value is propagated
 // as soon as it is made. subtree_root is the first node of the task's node manager and
-// objective_goal the objective sense of the task's context.
+// objective_goal the objective sense of the task's context. The father's LP basis passes to the
+// children; with no decision it stays with the father (strong branching may still need it).
 std::vector<std::shared_ptr<treesearch::AbstractNode>> make_child_nodes(
     const std::shared_ptr<NodeNLPBB> &father, BranchingDecisions decisions,
     const treesearch::AbstractNode *subtree_root, int32_t objective_goal, int64_t &next_node_id);

@@ -7,12 +7,20 @@
 #include <cmath>
 #include <vector>
 
+#include <xmmintrin.h>
+
 #include "core/context.h"
 
 namespace ombrix {
 
+// Rounding-control field of MXCSR; zero is round-to-nearest.
+inline constexpr unsigned kSseRoundingBits = 0x6000;
+
+// Writing the mode costs far more than reading it, and nearly every call finds it set already.
+// nearbyint rounds in the SSE unit, whose mode glibc's fegetround does not read: both are tested.
 inline double round_nearest(double x) {
-  std::fesetround(FE_TONEAREST);
+  if (std::fegetround() != FE_TONEAREST || (_mm_getcsr() & kSseRoundingBits) != 0)
+    std::fesetround(FE_TONEAREST);
   return std::nearbyint(x);
 }
 

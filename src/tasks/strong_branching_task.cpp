@@ -91,6 +91,7 @@ void StrongBranchingTask::run() {
                 std::make_unique<SubtreeTaskNLPBB>(*this, std::move(manager), std::vector<double>()));
     children.push_back(child);
   }
+  node->lp_basis_.reset();  // the children hold it now, and no candidate solve is left
 
   const int32_t *types = root->app_varType;
   gd.update_targeted_time_stamp_data(

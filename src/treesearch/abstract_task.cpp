@@ -4,8 +4,16 @@
 namespace treesearch {
 
 std::string AbstractTask::TaskNode::get_position_string() const {
-  if (!father) return std::to_string(id);
-  return father->get_position_string() + "," + std::to_string(child_index);
+  // Built from the first node down in one string: the chains of a long search are thousands of
+  // nodes deep, and a string per level would copy the prefix again at every level.
+  std::vector<const TaskNode *> chain;
+  for (const TaskNode *t = this; t != nullptr; t = t->father.get()) chain.push_back(t);
+  std::string text = std::to_string(chain.back()->id);
+  for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it) {
+    text += ',';
+    text += std::to_string((*it)->child_index);
+  }
+  return text;
 }
 
 AbstractTask::AbstractTask(AbstractMachineGlobalData *global_data)

@@ -200,10 +200,15 @@ TEST_P(ClpEngineLimits, AsClpSeesThem) {
   const double after = CoinCpuTime();
   ASSERT_GT(log.events, 0);
   EXPECT_EQ(log.maxIterations, c.maxIterations);
-  // Clp turns the limit into a deadline when its solve starts, between the two clock readings.
+  // Clp turns the limit into a deadline when its solve starts, between the two clock readings;
+  // a limit no solve can reach is none (a negative deadline), so Clp reads no clock.
   constexpr double kClockTol = 1e-6;
-  EXPECT_LE(log.deadline - after, c.seconds + kClockTol);
-  EXPECT_GE(log.deadline - before, c.seconds - kClockTol);
+  if (c.seconds < 0) {
+    EXPECT_LT(log.deadline, 0.0);
+  } else {
+    EXPECT_LE(log.deadline - after, c.seconds + kClockTol);
+    EXPECT_GE(log.deadline - before, c.seconds - kClockTol);
+  }
   EXPECT_DOUBLE_EQ(log.primalTol, c.primalTol);
   EXPECT_DOUBLE_EQ(log.dualTol, 1e-8);
   EXPECT_EQ(status, kLpOptimal);
@@ -216,6 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"ThreeHundredColumns", 300, 0, 100, 0, 1e-6, 3000, 100, 1e-6},
         LimitCase{"SimplexMaxitOption", 50, 77, 100, 0, 1e-8, 77, 100, 1e-8},
         LimitCase{"AlmostNoTimeLeft", 50, 0, 0.005, 0, 1e-6, 1000, 0.01, 1e-6},
+        LimitCase{"DefaultTimeLimitIsNoneForClp", 50, 0, 1e8, 0, 1e-6, 1000, -1, 1e-6},
         LimitCase{"MixedIntegerTightensPrimalTolerance", 50, 0, 100, 1, 1e-6, 1000, 100, 1e-10},
         LimitCase{"MixedIntegerKeepsATighterTolerance", 50, 0, 100, 1, 1e-12, 1000, 100, 1e-12}),
     [](const ::testing::TestParamInfo<LimitCase> &i) { return std::string(i.param.name); });

@@ -5,6 +5,7 @@
 
 #include <pthread.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -313,6 +314,100 @@ TEST_F(PatternTest, ConstraintsAddedAfterASolveHaveNoEntries) {
   EXPECT_EQ(OB_solve(h), 0);
   EXPECT_EQ(h->app_jacConStart[index + 1], 1);
 }
+
+// Rows with terms added to a solved model, as a node's cuts are: the next assembly gives the
+// pattern, entry positions and Jacobian that one assembly of the whole model gives, whether the
+// new terms all lie in new rows (only they are ordered) or one reaches an old row.
+struct Term {
+  int con, var;
+  double coef;
+};
+struct AddedRows {
+  const char *name;
+  std::vector<Term> before;  // on rows 0 and 1 of the fixture's model
+  int32_t newRows;
+  std::vector<Term> after;
+};
+
+class RowsAddedAfterASolve : public ::testing::TestWithParam<AddedRows> {};
+
+void addTerms(OBX_context *ctx, const std::vector<Term> &terms) {
+  std::vector<int> cons, vars;
+  std::vector<double> coefs;
+  for (const Term &t : terms) {
+    cons.push_back(t.con);
+    vars.push_back(t.var);
+    coefs.push_back(t.coef);
+  }
+  ASSERT_EQ(OB_add_con_linear_struct(ctx, static_cast<int64_t>(terms.size()), cons.data(),
+                                     vars.data(), coefs.data()),
+            0);
+}
+
+struct Assembled {
+  Pairs pattern;
+  Pairs entries;  // each term's pair through its position
+  std::vector<double> jac;
+  std::vector<int64_t> conStart;
+};
+
+Assembled assembledOf(OBX_context *ctx) {
+  Assembled a;
+  a.pattern = jacobianPattern(ctx);
+  const ModelInstance *model = ctx->modelInstance;
+  for (int64_t e = 0; e < model->linearStore->numConTerms; e++) {
+    const int64_t p = model->jacEntryPos[e];
+    a.entries.emplace_back(ctx->app_jacIndexCons[p], ctx->app_jacIndexVars[p]);
+  }
+  a.jac = linearJacobian(ctx);
+  a.conStart.assign(ctx->app_jacConStart, ctx->app_jacConStart + ctx->app_m + 1);
+  return a;
+}
+
+TEST_P(RowsAddedAfterASolve, AssembleAsTheWholeModelDoes) {
+  const AddedRows &c = GetParam();
+  SolveStandIn solver;
+  Assembled grown, whole;
+  {
+    ModelContext h;
+    ASSERT_EQ(OB_add_vars(h, 4, nullptr), 0);
+    ASSERT_EQ(OB_add_cons(h, 2, nullptr), 0);
+    addTerms(h, c.before);
+    ASSERT_EQ(OB_solve(h), 0);
+    ASSERT_EQ(OB_add_cons(h, c.newRows, nullptr), 0);
+    addTerms(h, c.after);
+    solver.onSolve = [&](OBX_context *ctx) { grown = assembledOf(ctx); };
+    ASSERT_EQ(OB_solve(h), 0);
+  }
+  {
+    ModelContext h;
+    ASSERT_EQ(OB_add_vars(h, 4, nullptr), 0);
+    ASSERT_EQ(OB_add_cons(h, 2 + c.newRows, nullptr), 0);
+    addTerms(h, c.before);
+    addTerms(h, c.after);
+    solver.onSolve = [&](OBX_context *ctx) { whole = assembledOf(ctx); };
+    ASSERT_EQ(OB_solve(h), 0);
+  }
+  EXPECT_EQ(grown.pattern, whole.pattern);
+  EXPECT_EQ(grown.entries, whole.entries);
+  EXPECT_EQ(grown.jac, whole.jac);
+  EXPECT_EQ(grown.conStart, whole.conStart);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RowsAddedAfterASolve,
+    ::testing::Values(
+        AddedRows{"NewRowsOnly", {{1, 2, 1.0}, {0, 3, 2.0}, {0, 1, -1.0}}, 2,
+                  {{3, 2, 1.5}, {2, 3, 1.0}, {2, 0, 4.0}, {3, 0, -2.0}}},
+        AddedRows{"NewRowsInOrder", {{1, 2, 1.0}, {0, 3, 2.0}}, 2,
+                  {{2, 0, 1.0}, {2, 3, 2.0}, {3, 1, -1.0}, {3, 1, 2.0}}},
+        AddedRows{"RepeatedPairInANewRow", {{0, 1, 1.0}, {1, 0, 1.0}}, 1,
+                  {{2, 3, 1.0}, {2, 1, 2.0}, {2, 3, 5.0}}},
+        AddedRows{"NewRowsAfterAnEmptyLastRow", {{0, 2, 1.0}}, 2, {{3, 1, 1.0}, {2, 2, 3.0}}},
+        AddedRows{"ATermInAnOldRow", {{0, 1, 1.0}, {1, 3, 1.0}}, 1,
+                  {{2, 0, 1.0}, {0, 2, 2.0}}},
+        AddedRows{"NewRowsWithoutTerms", {{0, 1, 1.0}, {1, 2, 3.0}}, 2, {}}),
+    [](const ::testing::TestParamInfo<AddedRows> &info) { return std::string(info.param.name); });
 
 TEST(ResidualPatternTest, LinearAndCallbackEntriesMerge) {
   ModelContext h;

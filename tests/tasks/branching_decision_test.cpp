@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include <xmmintrin.h>
+
 #include "core/memory.h"
 #include "ombrix.h"
+#include "tasks/rounding.h"
 #include "support/model_support.h"
 
 namespace {
@@ -147,6 +150,17 @@ TEST(BranchingDecisionVariableTest, IntegralityIgnoresTheThreadsRoundingMode) {
   decision(1, 2 + 1e-10, 5).apply(d.h);
   EXPECT_EQ(std::fegetround(), FE_TONEAREST);
   EXPECT_EQ(d.h->app_xLoBnds[1], 2 + 1e-10);
+}
+
+// nearbyint rounds in the SSE unit: a mode left there alone, with the x87 unit at nearest, is
+// still replaced (2.5 goes to the even 2, not up to 3).
+TEST(BranchingDecisionVariableTest, RoundingIgnoresAModeLeftInTheSseUnitOnly) {
+  std::fesetround(FE_TONEAREST);
+  const unsigned csr = _mm_getcsr();
+  _mm_setcsr((csr & ~ombrix::kSseRoundingBits) | _MM_ROUND_UP);
+  EXPECT_EQ(ombrix::round_nearest(2.5), 2.0);
+  EXPECT_EQ(_mm_getcsr() & ombrix::kSseRoundingBits, 0u);
+  _mm_setcsr(csr);
 }
 
 TEST(BranchingDecisionVariableTest, FailedLowerBoundCallThrows) {

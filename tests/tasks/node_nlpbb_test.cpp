@@ -223,6 +223,10 @@ TEST(NodeNLPBBTest, HandsItsFinalLpBasisToAChildsFirstSolve) {
     return std::vector<int8_t>(as->lpStartBasis, as->lpStartBasis + 4);
   };
 
+  // A node handed to strong branching gets no decision from its own task: its candidates
+  // still start from its basis.
+  EXPECT_TRUE(make_child_nodes(node, BranchingDecisions(), first.get(), kMinimise, next).empty());
+  ASSERT_NE(node->lp_basis_, nullptr);
   OBX_context *candidate = nullptr;
   ASSERT_EQ(OB_new(&candidate), 0);
   hand_lp_basis(*node, candidate);

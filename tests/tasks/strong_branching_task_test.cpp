@@ -131,6 +131,8 @@ TEST_F(CollectorTest, TwoDecisionsGiveTwoChildrenAndTwoSubtreeTasks) {
   feasible(task.variables_[2], 11.0, 11.0);  // score 1.0
   task.variables_[5].down.change = 2.0;      // reliable, estimates only: score 2.0
   task.variables_[5].up.change = 2.0;
+  const auto basis = std::make_shared<const ombrix::LpBasis>();
+  node->lp_basis_ = basis;  // the node's final basis, kept for its candidates
   task.run();
 
   MachineGlobalData::TimeStampData &data = published();
@@ -141,7 +143,9 @@ TEST_F(CollectorTest, TwoDecisionsGiveTwoChildrenAndTwoSubtreeTasks) {
     EXPECT_EQ(child.id, i + 1);
     EXPECT_EQ(child.younger_siblings, 1 - i);
     EXPECT_EQ(child.father, node);
+    EXPECT_EQ(child.start_basis_, basis);  // each child starts from its father's basis
   }
+  EXPECT_EQ(node->lp_basis_, nullptr);
   EXPECT_EQ(data.created_node_count_, 2);
   EXPECT_EQ(node->children_values_.size(), 2u);
   EXPECT_EQ(gd->waiting_names(), (std::vector<std::string>{"(5,0,5)", "(5,6,10)"}));

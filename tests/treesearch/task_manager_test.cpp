@@ -34,6 +34,14 @@ std::unique_ptr<ToyTask> task(std::vector<double> priority, std::shared_ptr<Node
   return t;
 }
 
+// The first node's id, then the child index of every node below it.
+TEST(TaskNode, PositionStringRunsFromTheFirstNodeDown) {
+  auto first = node(7);
+  EXPECT_EQ(first->get_position_string(), "7");
+  auto leaf = node(3, node(9, node(4, first, 0), 12), 3);
+  EXPECT_EQ(leaf->get_position_string(), "7,0,12,3");
+}
+
 TEST(BfsMachineTaskManager, EmptyManager) {
   BfsMachineTaskManager manager(nullptr);
   EXPECT_EQ(manager.size(), 0);
