@@ -176,8 +176,9 @@ bool appendRowsToJacobianPattern(OBX_context *ctx, ModelInstance *model) {
   const int64_t first = model->jacEntryCountAssembled;
   const int64_t count = model->jacEntryCount;
   const int64_t oldNnz = ctx->app_nnzJ;
-  if (first != model->jacEntryCountAtSolve || linear->numConDeletions != 0 || quadratic->numConTerms != 0 ||
-      quadratic->numJacEntries != 0 || callbackJacobianEntries(model, false) != 0 ||
+  if (first != model->jacEntryCountAtSolve || linear->numConDeletions != 0 ||
+      quadratic->numConTerms != 0 || quadratic->numJacEntries != 0 ||
+      callbackJacobianEntries(model, false) != 0 ||
       first != linear->numConTermsAtSolve || first > count ||
       count - first != linear->numConTerms - linear->numConTermsAtSolve || oldNnz < 0 ||
       (oldNnz > 0 && (ctx->app_jacIndexCons == nullptr || ctx->app_jacIndexVars == nullptr ||
