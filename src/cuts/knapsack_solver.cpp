@@ -156,7 +156,7 @@ double KNAPcore(OBX_context *ctx, KNAPitem *items, int64_t n, int32_t defineFlag
     a.dantzig = psum + r * items[b].profit / items[b].weight;
     a.ub = upperBound == 0.0 ? a.dantzig : upperBound;
 
-    TempArray<KNAPstate> states(ctx, static_cast<uint64_t>(stateSlots));
+    TempArray<KNAPstate> states(ctx, static_cast<uint64_t>(stateSlots), TempFill::Unfilled);
     a.states = states.get();
     a.stateSlots = stateSlots;
     KNAPinitCore(ctx, &a);
