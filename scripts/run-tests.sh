@@ -46,11 +46,12 @@ phase "asan tests" env ASAN_OPTIONS=detect_leaks=1 \
   ctest --test-dir build/asan -j "$jobs" --output-on-failure
 
 # gcc's OpenMP runtime hides its synchronisation from ThreadSanitizer; clang's runtime with Archer
-# does not.
+# does not. This build optimises the test code, which compiles faster file by file than in unity
+# batches.
 tsan_env=(OMP_TOOL_LIBRARIES=/usr/lib/llvm-14/lib/libarcher.so
           TSAN_OPTIONS="ignore_noninstrumented_modules=1 halt_on_error=1" OMP_NUM_THREADS=4)
 phase "tsan configure" env CC=clang CXX=clang++ cmake -S . -B build/tsan $(generator build/tsan) \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo "${common[@]}" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "${common[@]}" -DOMBRIX_TEST_UNITY=OFF \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" \
   -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \

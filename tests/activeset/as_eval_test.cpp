@@ -35,13 +35,13 @@ class ActiveSetEval : public PresolveModelTest {
   ProductModelRecord record;
 };
 
-struct TrialCase {
+struct TrialPointCase {
   const char *name;
   int code;
   int32_t result, defined;
 };
 
-class TrialPoint : public ActiveSetEval, public ::testing::WithParamInterface<TrialCase> {};
+class TrialPoint : public ActiveSetEval, public ::testing::WithParamInterface<TrialPointCase> {};
 
 // An evaluation error leaves finite values that must not be taken as a defined point.
 TEST_P(TrialPoint, DefinedOnlyWhenTheEvaluationSucceeded) {
@@ -60,10 +60,10 @@ TEST_P(TrialPoint, DefinedOnlyWhenTheEvaluationSucceeded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, TrialPoint,
-                         ::testing::Values(TrialCase{"Success", 0, 0, 1},
-                                           TrialCase{"EvaluationError", -502, 0, 0},
-                                           TrialCase{"CallbackError", -1, 1, 1}),
-                         [](const ::testing::TestParamInfo<TrialCase> &info) {
+                         ::testing::Values(TrialPointCase{"Success", 0, 0, 1},
+                                           TrialPointCase{"EvaluationError", -502, 0, 0},
+                                           TrialPointCase{"CallbackError", -1, 1, 1}),
+                         [](const ::testing::TestParamInfo<TrialPointCase> &info) {
                            return std::string(info.param.name);
                          });
 

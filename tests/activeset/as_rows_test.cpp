@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "support/context_fixture.h"
+#include "support/test_constants.h"
 
 namespace {
-
-const double kNan = std::numeric_limits<double>::quiet_NaN();
 
 // One constraint of each kind and its expected rows.
 struct KindCase {

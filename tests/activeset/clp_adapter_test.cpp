@@ -98,7 +98,7 @@ TEST_F(ClpAdapter, NewModelIsEmptyAndOwnWhileAnotherIsInUse) {
 
 // Status setters on column 1 (bounds [0, inf), basic at 1 after the solve) and row 1 (bounds
 // [2, 7], basic at 6): (row?, status, value afterwards, status afterwards).
-struct StatusCase {
+struct ClpStatusCase {
   const char *name;
   bool row;
   int status;
@@ -106,10 +106,10 @@ struct StatusCase {
   int expectedStatus;
 };
 
-class ClpStatusSetter : public ClpAdapter, public ::testing::WithParamInterface<StatusCase> {};
+class ClpStatusSetter : public ClpAdapter, public ::testing::WithParamInterface<ClpStatusCase> {};
 
 TEST_P(ClpStatusSetter, MovesTheValueOnlyForBoundStatuses) {
-  const StatusCase &c = GetParam();
+  const ClpStatusCase &c = GetParam();
   const double rowLower[2] = {-DBL_MAX, 2};
   clpChgRowLower(h, rowLower);
   clpPrimal(h, 0);
@@ -127,18 +127,18 @@ TEST_P(ClpStatusSetter, MovesTheValueOnlyForBoundStatuses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Adapter, ClpStatusSetter,
-    ::testing::Values(StatusCase{"ColumnAtLower", false, kClpAtLower, 0.0, kClpAtLower},
-                      StatusCase{"ColumnFixed", false, kClpFixed, 0.0, kClpFixed},
-                      StatusCase{"ColumnAtUpper", false, kClpAtUpper, DBL_MAX, kClpAtUpper},
-                      StatusCase{"ColumnBasicKeepsValue", false, kClpBasic, 1.0, kClpBasic},
-                      StatusCase{"ColumnStatusSixIgnored", false, 6, 1.0, kClpBasic},
-                      StatusCase{"ColumnNegativeIgnored", false, -1, 1.0, kClpBasic},
-                      StatusCase{"RowAtLower", true, kClpAtLower, 2.0, kClpAtLower},
-                      StatusCase{"RowFixed", true, kClpFixed, 2.0, kClpFixed},
-                      StatusCase{"RowAtUpper", true, kClpAtUpper, 7.0, kClpAtUpper},
-                      StatusCase{"RowBasicKeepsActivity", true, kClpBasic, 6.0, kClpBasic},
-                      StatusCase{"RowStatusSixIgnored", true, 6, 6.0, kClpBasic}),
-    [](const ::testing::TestParamInfo<StatusCase> &i) { return std::string(i.param.name); });
+    ::testing::Values(ClpStatusCase{"ColumnAtLower", false, kClpAtLower, 0.0, kClpAtLower},
+                      ClpStatusCase{"ColumnFixed", false, kClpFixed, 0.0, kClpFixed},
+                      ClpStatusCase{"ColumnAtUpper", false, kClpAtUpper, DBL_MAX, kClpAtUpper},
+                      ClpStatusCase{"ColumnBasicKeepsValue", false, kClpBasic, 1.0, kClpBasic},
+                      ClpStatusCase{"ColumnStatusSixIgnored", false, 6, 1.0, kClpBasic},
+                      ClpStatusCase{"ColumnNegativeIgnored", false, -1, 1.0, kClpBasic},
+                      ClpStatusCase{"RowAtLower", true, kClpAtLower, 2.0, kClpAtLower},
+                      ClpStatusCase{"RowFixed", true, kClpFixed, 2.0, kClpFixed},
+                      ClpStatusCase{"RowAtUpper", true, kClpAtUpper, 7.0, kClpAtUpper},
+                      ClpStatusCase{"RowBasicKeepsActivity", true, kClpBasic, 6.0, kClpBasic},
+                      ClpStatusCase{"RowStatusSixIgnored", true, 6, 6.0, kClpBasic}),
+    [](const ::testing::TestParamInfo<ClpStatusCase> &i) { return std::string(i.param.name); });
 
 // Exceptions inside a guarded solve come back as codes.
 struct GuardCase {

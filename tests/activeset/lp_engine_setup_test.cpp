@@ -12,26 +12,25 @@
 #include "activeset/active_set_state.h"
 #include "activeset/clp_adapter.h"
 #include "run_fixture.h"
+#include "support/test_constants.h"
 
 namespace {
-
-const double kNan = std::numeric_limits<double>::quiet_NaN();
 
 using LpEngineSetup = ActiveSetRunFixture;
 
 // ---- Start point ----
 
-struct UndefinedCase {
+struct StartCase {
   const char *name;
   bool objective, constraint, named;
   const char *text;
 };
 
 class UndefinedStart : public ActiveSetRunFixture,
-                       public ::testing::WithParamInterface<UndefinedCase> {};
+                       public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(UndefinedStart, EndsWith502AndTheMessages) {
-  const UndefinedCase &c = GetParam();
+  const StartCase &c = GetParam();
   build(c.named);
   h.takeOutput();
   solve([&](OBX_context *ctx) {
@@ -49,18 +48,18 @@ TEST_P(UndefinedStart, EndsWith502AndTheMessages) {
 INSTANTIATE_TEST_SUITE_P(
     Setup, UndefinedStart,
     ::testing::Values(
-        UndefinedCase{"Objective", true, false, false,
-                      "ERROR: Objective function undefined at the initial point.\n"
-                      "       Please choose an initial point where the objective is defined.\n"},
-        UndefinedCase{"Constraint", false, true, false,
-                      "\nERROR: Constraint c[0] is undefined at the initial point.\n"
-                      "       Please choose an initial point where all functions are defined.\n"},
-        UndefinedCase{"NamedConstraint", false, true, true,
-                      "\nERROR: Constraint product is undefined at the initial point.\n"},
-        UndefinedCase{"Both", true, true, false,
-                      "       Please choose an initial point where the objective is defined.\n"
-                      "\nERROR: Constraint c[0] is undefined at the initial point.\n"}),
-    [](const ::testing::TestParamInfo<UndefinedCase> &i) { return std::string(i.param.name); });
+        StartCase{"Objective", true, false, false,
+                  "ERROR: Objective function undefined at the initial point.\n"
+                  "       Please choose an initial point where the objective is defined.\n"},
+        StartCase{"Constraint", false, true, false,
+                  "\nERROR: Constraint c[0] is undefined at the initial point.\n"
+                  "       Please choose an initial point where all functions are defined.\n"},
+        StartCase{"NamedConstraint", false, true, true,
+                  "\nERROR: Constraint product is undefined at the initial point.\n"},
+        StartCase{"Both", true, true, false,
+                  "       Please choose an initial point where the objective is defined.\n"
+                  "\nERROR: Constraint c[0] is undefined at the initial point.\n"}),
+    [](const ::testing::TestParamInfo<StartCase> &i) { return std::string(i.param.name); });
 
 constexpr const char *kStationaryWarning =
     "\nWARNING: The initial point is a stationary point and only the first order\n"
@@ -189,7 +188,7 @@ TEST_F(LpEngineSetup, RunAfterAnEqpOnlyCrossoverTakesLpSteps) {
 
 // ---- SQP and MISQP ----
 
-struct SqpCase {
+struct SqpSetupCase {
   const char *name;
   int32_t hessopt;
   std::vector<int32_t> rows, cols;  // internal Hessian pattern
@@ -197,12 +196,12 @@ struct SqpCase {
   int64_t kktCapacity;
 };
 
-class SqpSetup : public ActiveSetRunFixture, public ::testing::WithParamInterface<SqpCase> {};
+class SqpSetup : public ActiveSetRunFixture, public ::testing::WithParamInterface<SqpSetupCase> {};
 
 // With an exact Hessian the variables whose diagonal entry is missing from the pattern are
 // marked, and the KKT system makes room for them: 2 Jacobian entries + pattern + marked + 2n.
 TEST_P(SqpSetup, VariablesWithoutDiagonalHessianEntry) {
-  const SqpCase &c = GetParam();
+  const SqpSetupCase &c = GetParam();
   build(false);
   solve([&](OBX_context *ctx) {
     internalProblem(ctx);
@@ -225,10 +224,10 @@ TEST_P(SqpSetup, VariablesWithoutDiagonalHessianEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Setup, SqpSetup,
-    ::testing::Values(SqpCase{"ExactMissingBoth", 1, {0}, {1}, 2, 9},
-                      SqpCase{"ExactMissingOne", 1, {0, 0}, {0, 1}, 1, 9},
-                      SqpCase{"BfgsMarksNone", 2, {0}, {1}, 0, 7}),
-    [](const ::testing::TestParamInfo<SqpCase> &i) { return std::string(i.param.name); });
+    ::testing::Values(SqpSetupCase{"ExactMissingBoth", 1, {0}, {1}, 2, 9},
+                      SqpSetupCase{"ExactMissingOne", 1, {0, 0}, {0, 1}, 1, 9},
+                      SqpSetupCase{"BfgsMarksNone", 2, {0}, {1}, 0, 7}),
+    [](const ::testing::TestParamInfo<SqpSetupCase> &i) { return std::string(i.param.name); });
 
 class MisqpStart : public ActiveSetRunFixture, public ::testing::WithParamInterface<bool> {};
 

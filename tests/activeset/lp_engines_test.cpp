@@ -187,17 +187,17 @@ TEST_F(FakeEngine, XpressFullLoadSetsItsControlsAndTimeLimit) {
 }
 
 // What each update mode changes in a loaded problem.
-struct ModeCase {
+struct EngineModeCase {
   const char *name;
   int32_t engine;
   int32_t mode;
   const char *trace;
 };
 
-class EngineUpdateModes : public FakeEngineParam<ModeCase> {};
+class EngineUpdateModes : public FakeEngineParam<EngineModeCase> {};
 
 TEST_P(EngineUpdateModes, ChangeOnlyWhatTheModeNames) {
-  const ModeCase &c = GetParam();
+  const EngineModeCase &c = GetParam();
   setUpLp(c.engine);
   solveThenSetMode(c.mode);
   ASSERT_EQ(dispatch(), 0);
@@ -207,23 +207,23 @@ TEST_P(EngineUpdateModes, ChangeOnlyWhatTheModeNames) {
 INSTANTIATE_TEST_SUITE_P(
     Engine, EngineUpdateModes,
     ::testing::Values(
-        ModeCase{"CplexBounds", kCplex, kLpObjAndColBounds,
-                 "CPXLchgobj 9\nCPXLchgbds 3 L\nCPXLchgbds 3 U\nCPXLsetintparam 1062 2\n"
-                 "CPXLlpopt\nCPXLsolution\n"},
-        ModeCase{"CplexObjectiveOnly", kCplex, kLpObjOnly,
-                 "CPXLchgobj 9\nCPXLsetintparam 1062 1\nCPXLlpopt\nCPXLsolution\n"},
-        ModeCase{"CplexNewLinearisation", kCplex, kLpNewLinearisation,
-                 "CPXLchgobj 9\nCPXLchgcoeflist 12\nCPXLchgrhs 4\nCPXLchgbds 3 L\n"
-                 "CPXLchgbds 3 U\nCPXLsetintparam 1062 2\nCPXLlpopt\nCPXLsolution\n"},
-        ModeCase{"XpressBounds", kXpress, kLpObjAndColBounds,
-                 "XPRSchgobj 9\nXPRSchgbounds 3 L\nXPRSchgbounds 3 U\n"
-                 "XPRSsetintcontrol64 8020 -100\nXPRSlpoptimize d\n"},
-        ModeCase{"XpressObjectiveOnly", kXpress, kLpObjOnly,
-                 "XPRSchgobj 9\nXPRSsetintcontrol64 8020 -100\nXPRSlpoptimize p\n"},
-        ModeCase{"XpressNewLinearisation", kXpress, kLpNewLinearisation,
-                 "XPRSchgobj 9\nXPRSchgmcoef 12\nXPRSchgrhs 4\nXPRSchgbounds 3 L\n"
-                 "XPRSchgbounds 3 U\nXPRSsetintcontrol64 8020 -100\nXPRSlpoptimize d\n"}),
-    [](const ::testing::TestParamInfo<ModeCase> &i) { return std::string(i.param.name); });
+        EngineModeCase{"CplexBounds", kCplex, kLpObjAndColBounds,
+                       "CPXLchgobj 9\nCPXLchgbds 3 L\nCPXLchgbds 3 U\nCPXLsetintparam 1062 2\n"
+                       "CPXLlpopt\nCPXLsolution\n"},
+        EngineModeCase{"CplexObjectiveOnly", kCplex, kLpObjOnly,
+                       "CPXLchgobj 9\nCPXLsetintparam 1062 1\nCPXLlpopt\nCPXLsolution\n"},
+        EngineModeCase{"CplexNewLinearisation", kCplex, kLpNewLinearisation,
+                       "CPXLchgobj 9\nCPXLchgcoeflist 12\nCPXLchgrhs 4\nCPXLchgbds 3 L\n"
+                       "CPXLchgbds 3 U\nCPXLsetintparam 1062 2\nCPXLlpopt\nCPXLsolution\n"},
+        EngineModeCase{"XpressBounds", kXpress, kLpObjAndColBounds,
+                       "XPRSchgobj 9\nXPRSchgbounds 3 L\nXPRSchgbounds 3 U\n"
+                       "XPRSsetintcontrol64 8020 -100\nXPRSlpoptimize d\n"},
+        EngineModeCase{"XpressObjectiveOnly", kXpress, kLpObjOnly,
+                       "XPRSchgobj 9\nXPRSsetintcontrol64 8020 -100\nXPRSlpoptimize p\n"},
+        EngineModeCase{"XpressNewLinearisation", kXpress, kLpNewLinearisation,
+                       "XPRSchgobj 9\nXPRSchgmcoef 12\nXPRSchgrhs 4\nXPRSchgbounds 3 L\n"
+                       "XPRSchgbounds 3 U\nXPRSsetintcontrol64 8020 -100\nXPRSlpoptimize d\n"}),
+    [](const ::testing::TestParamInfo<EngineModeCase> &i) { return std::string(i.param.name); });
 
 struct FeasTolCase {
   const char *name;

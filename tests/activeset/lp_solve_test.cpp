@@ -474,7 +474,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Only nonlinear rows penalised and the linear row infeasible in the box: the radius grows
 // a thousandfold per solve while it is below 1e12.
-struct RadiusCase {
+struct DispatchCase {
   const char *name;
   double upper;  // bound of the single variable; x = 5 is the linear row
   double radius;
@@ -482,10 +482,10 @@ struct RadiusCase {
   int32_t status;
 };
 
-class LpDispatchRadius : public EngineFixtureT<::testing::TestWithParam<RadiusCase>> {};
+class LpDispatchRadius : public EngineFixtureT<::testing::TestWithParam<DispatchCase>> {};
 
 TEST_P(LpDispatchRadius, GrowsUntilFeasibleOrTheCeiling) {
-  const RadiusCase &c = GetParam();
+  const DispatchCase &c = GetParam();
   AsProblem p;
   p.lo = {-1e20};
   p.up = {c.upper};
@@ -513,9 +513,9 @@ TEST_P(LpDispatchRadius, GrowsUntilFeasibleOrTheCeiling) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dispatch, LpDispatchRadius,
-    ::testing::Values(RadiusCase{"FeasibleAfterOneEnlargement", 1e20, 1000, 2, kLpOptimal},
-                      RadiusCase{"InfeasibleUpToTheCeiling", 1, 1e12, 5, kLpInfeasible}),
-    [](const ::testing::TestParamInfo<RadiusCase> &i) { return std::string(i.param.name); });
+    ::testing::Values(DispatchCase{"FeasibleAfterOneEnlargement", 1e20, 1000, 2, kLpOptimal},
+                      DispatchCase{"InfeasibleUpToTheCeiling", 1, 1e12, 5, kLpInfeasible}),
+    [](const ::testing::TestParamInfo<DispatchCase> &i) { return std::string(i.param.name); });
 
 // A node relaxation re-solved with a kept model (resolveMode 2): the rows the model lacks are
 // appended from the Jacobian entries beyond its element count; an entry of an old row there is
@@ -618,8 +618,6 @@ TEST_F(LpDispatch, EngineOtherThanClpEndsTheSolve) {
   EXPECT_EQ(ctx->status, 5);
 }
 
-}  // namespace
-
 // ---- SQP QP through the inner instance ----
 
 // smallProblem with an identity Hessian block, in an SQP iteration.
@@ -700,3 +698,5 @@ TEST_F(SqpDispatch, FailedAllocationsEndTheRun) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(as->asSqpStep, 1);
 }
+
+}  // namespace

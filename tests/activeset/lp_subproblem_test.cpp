@@ -25,17 +25,17 @@ std::vector<Element> elementsOf(const ActiveSetState *as) {
   return out;
 }
 
-struct ModeCase {
+struct LpModeCase {
   const char *name;
   int32_t mode;
   int32_t cols;
   std::vector<Element> elements;  // whole matrix, column by column
 };
 
-class LpModes : public ActiveSetParamFixture<ModeCase> {};
+class LpModes : public ActiveSetParamFixture<LpModeCase> {};
 
 TEST_P(LpModes, ElasticColumnsFollowThePenalisedRows) {
-  const ModeCase &c = GetParam();
+  const LpModeCase &c = GetParam();
   load(mixedProblem());
   ctx->penaltyParam = 7.0;
   setupLpSubproblem(ctx, c.mode);
@@ -65,13 +65,14 @@ std::vector<Element> withElastic(std::vector<Element> tail) {
 INSTANTIATE_TEST_SUITE_P(
     Formulation, LpModes,
     ::testing::Values(
-        ModeCase{"NoPenalty", 0, 3, kStepColumns},
-        ModeCase{"AllRows", 1, 9,
-                 withElastic({{3, 0, -1.0}, {4, 1, -1.0}, {5, 0, 1.0}, {6, 1, 1.0}, {7, 2, 1.0},
-                              {8, 3, 1.0}})},
+        LpModeCase{"NoPenalty", 0, 3, kStepColumns},
+        LpModeCase{"AllRows", 1, 9,
+                   withElastic({{3, 0, -1.0}, {4, 1, -1.0}, {5, 0, 1.0}, {6, 1, 1.0}, {7, 2, 1.0},
+                                {8, 3, 1.0}})},
         // Linear rows 0 and 2 lose their columns; the complementarity row keeps its own.
-        ModeCase{"NonlinearRowsOnly", 2, 6, withElastic({{3, 1, -1.0}, {4, 1, 1.0}, {5, 3, 1.0}})}),
-    [](const ::testing::TestParamInfo<ModeCase> &i) { return std::string(i.param.name); });
+        LpModeCase{"NonlinearRowsOnly", 2, 6,
+                   withElastic({{3, 1, -1.0}, {4, 1, 1.0}, {5, 3, 1.0}})}),
+    [](const ::testing::TestParamInfo<LpModeCase> &i) { return std::string(i.param.name); });
 
 TEST_F(ActiveSetFixture, OnlyLinearRowsGiveNoElasticColumnsInModeTwo) {
   AsProblem p = mixedProblem();
@@ -86,17 +87,17 @@ TEST_F(ActiveSetFixture, OnlyLinearRowsGiveNoElasticColumnsInModeTwo) {
 }
 
 // Bounds by engine: Clp's infinity is the largest double and its finite bounds are clipped.
-struct EngineCase {
+struct BoundsCase {
   const char *name;
   int32_t lpSolver;
   double inf;
   double clip;
 };
 
-class LpEngineBounds : public ActiveSetParamFixture<EngineCase> {};
+class LpEngineBounds : public ActiveSetParamFixture<BoundsCase> {};
 
 TEST_P(LpEngineBounds, InfinityAndClipping) {
-  const EngineCase &c = GetParam();
+  const BoundsCase &c = GetParam();
   AsProblem p = mixedProblem();
   p.radius = 1e16;
   ctx->act_lpsolver = c.lpSolver;
@@ -115,9 +116,9 @@ TEST_P(LpEngineBounds, InfinityAndClipping) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formulation, LpEngineBounds,
-    ::testing::Values(EngineCase{"Clp", 1, DBL_MAX, 9.99e14}, EngineCase{"Cplex", 2, 1e20, 1e16},
-                      EngineCase{"Xpress", 3, 1e20, 1e16}),
-    [](const ::testing::TestParamInfo<EngineCase> &i) { return std::string(i.param.name); });
+    ::testing::Values(BoundsCase{"Clp", 1, DBL_MAX, 9.99e14}, BoundsCase{"Cplex", 2, 1e20, 1e16},
+                      BoundsCase{"Xpress", 3, 1e20, 1e16}),
+    [](const ::testing::TestParamInfo<BoundsCase> &i) { return std::string(i.param.name); });
 
 TEST_F(ActiveSetFixture, HugeEqualityValueGivesBothRowBoundsAtTheClip) {
   AsProblem p = mixedProblem();

@@ -120,25 +120,25 @@ TEST_F(ActiveSetFixture, SecondLpGrowsTheLpArraysBeyondTheSubproblem) {
 
 // ---- Iteration limit ----
 
-struct LimitCase {
+struct SecondLpCase {
   const char *name;
   int32_t rows, n, simplexMaxit, limit;
 };
 
-class SecondLpLimit : public ActiveSetParamFixture<LimitCase> {};
+class SecondLpLimit : public ActiveSetParamFixture<SecondLpCase> {};
 
 TEST_P(SecondLpLimit, FromOptionOrSize) {
-  const LimitCase &c = GetParam();
+  const SecondLpCase &c = GetParam();
   ctx->simplex_maxit = c.simplexMaxit;
   EXPECT_EQ(secondLpIterationLimit(ctx, c.rows, c.n), c.limit);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SecondLp, SecondLpLimit,
-    ::testing::Values(LimitCase{"SmallFloorsAt100", 10, 5, 0, 100},
-                      LimitCase{"TwiceTheColumns", 40, 30, 0, 260},
-                      LimitCase{"OptionWins", 40, 30, 7, 7}),
-    [](const ::testing::TestParamInfo<LimitCase> &i) { return std::string(i.param.name); });
+    ::testing::Values(SecondLpCase{"SmallFloorsAt100", 10, 5, 0, 100},
+                      SecondLpCase{"TwiceTheColumns", 40, 30, 0, 260},
+                      SecondLpCase{"OptionWins", 40, 30, 7, 7}),
+    [](const ::testing::TestParamInfo<SecondLpCase> &i) { return std::string(i.param.name); });
 
 // ---- CPLEX and XPRESS ----
 

@@ -45,7 +45,6 @@ const int kVar3[1] = {3};
 const int kCon0[1] = {0};
 const int kCon1[1] = {1};
 const int kCon2[1] = {2};
-const int kVar0[1] = {0};
 
 INSTANTIATE_TEST_SUITE_P(
     Patterns, RefusedCall,

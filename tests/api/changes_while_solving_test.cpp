@@ -110,10 +110,6 @@ TEST_P(ChangeWhileSolving, IsRefusedAndLeavesTheSolveIntact) {
   EXPECT_EQ(jac, (std::vector<double>{2.0, 1.0}));
 }
 
-const int kVar0[1] = {0};
-const int kVar1[1] = {1};
-const double kOnes[2] = {1.0, 1.0};
-
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ChangeWhileSolving,
     ::testing::Values(

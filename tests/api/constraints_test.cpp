@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr double kNoBound = 1.7976931348623157e308;
-
 class ConsTest : public ::testing::Test {
  protected:
   void SetUp() override {

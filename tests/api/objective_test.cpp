@@ -22,7 +22,7 @@ TEST(Objective, BadGoalIsRefusedAndGoalStillSettableAfterSolve) {
   EXPECT_EQ(solved->app_objGoal, 1);
 }
 
-struct PropertyCase {
+struct ObjPropertyCase {
   const char *name;
   int value;
   int before;
@@ -30,12 +30,12 @@ struct PropertyCase {
   int expectedMark;
 };
 
-void PrintTo(const PropertyCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ObjPropertyCase &c, std::ostream *os) { *os << c.name; }
 
-class ObjectiveProperty : public ::testing::TestWithParam<PropertyCase> {};
+class ObjectiveProperty : public ::testing::TestWithParam<ObjPropertyCase> {};
 
 TEST_P(ObjectiveProperty, SetsConvexityMark) {
-  const PropertyCase &c = GetParam();
+  const ObjPropertyCase &c = GetParam();
   ModelContext h;
   h->app_objFnType = c.before;
   EXPECT_EQ(OB_set_obj_property(h, c.value), c.expectedCode);
@@ -49,13 +49,13 @@ TEST_P(ObjectiveProperty, SetsConvexityMark) {
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, ObjectiveProperty,
-    ::testing::Values(PropertyCase{"ConvexWinsOverConcave", 3, 0, 0, 1},
-                      PropertyCase{"Concave", 2, 1, 0, -1},
-                      PropertyCase{"HigherFlagLeavesMark", 4, -1, 0, -1},
-                      PropertyCase{"AllFlags", 127, 0, 0, 1},
-                      PropertyCase{"TooLarge", 128, 0, -529, 0},
-                      PropertyCase{"Negative", -1, 0, -529, 0}),
-    [](const ::testing::TestParamInfo<PropertyCase> &info) { return info.param.name; });
+    ::testing::Values(ObjPropertyCase{"ConvexWinsOverConcave", 3, 0, 0, 1},
+                      ObjPropertyCase{"Concave", 2, 1, 0, -1},
+                      ObjPropertyCase{"HigherFlagLeavesMark", 4, -1, 0, -1},
+                      ObjPropertyCase{"AllFlags", 127, 0, 0, 1},
+                      ObjPropertyCase{"TooLarge", 128, 0, -529, 0},
+                      ObjPropertyCase{"Negative", -1, 0, -529, 0}),
+    [](const ::testing::TestParamInfo<ObjPropertyCase> &info) { return info.param.name; });
 
 TEST(Objective, ConstantsAccumulateBeforeSolve) {
   ModelContext h;

@@ -21,11 +21,11 @@
 #include "core/lifecycle.h"
 #include "core/memory.h"
 #include "core/problem_define.h"
+#include "support/callback_fixture.h"
 #include "support/test_support.h"
 
 namespace {
 
-int routine(OB_context *, EvalCallback *, const EvalRequest *, EvalResult *, void *) { return 0; }
 int newPoint(OB_context *, const double *, const double *, void *) { return 0; }
 int linsolver(OB_context *, const LinsolverRequest *, LinsolverResult *, void *) { return 0; }
 int printNothing(const char *, void *) { return 0; }
@@ -42,8 +42,8 @@ constexpr int64_t kSolvedRows = 4;
 constexpr int64_t kSolvedPairs = 1;
 constexpr int64_t kSolvedNnzJ = 7;
 // Sizes after the model grew since: 2 more variables and 1 more constraint.
-constexpr int64_t kN = 6;
-constexpr int64_t kM = 4;
+constexpr int64_t kGrownN = 6;
+constexpr int64_t kGrownM = 4;
 
 // One source with every optional array of the model present, solved (the solve builds the
 // internal problem and stops where the algorithm is missing), then grown; and its copy.
@@ -95,8 +95,8 @@ class SolvedModel {
     presolveDone = src->presolveDone;
     OB_add_vars(src, 2, nullptr);
     OB_add_cons(src, 1, nullptr);
-    allocDoubleArray(src, &src->mipIncumbentX, kN);
-    src->mipIncumbentX[kN - 1] = 7.0;
+    allocDoubleArray(src, &src->mipIncumbentX, kGrownN);
+    src->mipIncumbentX[kGrownN - 1] = 7.0;
     dst = newSubContext(nullptr, nullptr, kOwnerMipNode);
     copyCode = copy(src, dst, 1, 1);
   }
@@ -161,24 +161,26 @@ TEST_P(ProblemCopyArrays, CopiedWholeIntoAnArrayOfItsOwn) {
 INSTANTIATE_TEST_SUITE_P(
     UserArrays, ProblemCopyArrays,
     ::testing::Values(
-        ARRAY(app_x, kN, true), ARRAY(app_varType, kN, true), ARRAY(app_xInitialSet, kN, true),
-        ARRAY(app_xLoBnds, kN, true), ARRAY(app_xUpBnds, kN, true),
-        ARRAY(app_xLoBndsOrig, kN, true), ARRAY(app_xUpBndsOrig, kN, true),
-        ARRAY(app_xBndType, kN, true), ARRAY(app_xStatus, kN, true),
-        ARRAY(app_lambda, kM + kN, true), ARRAY(app_lambdaInitialSet, kN, true),
-        ARRAY(app_xFeastols, kN, true), ARRAY(app_xScaleFactors, kN, true),
-        ARRAY(app_xScaleCenters, kN, true), ARRAY(app_varProperties, kN, true),
-        ARRAY(app_honorBnds, kN, true), ARRAY(app_findiffRelStepSizes, kN, true),
-        ARRAY(app_compPartner, kN, true), ARRAY(app_mipInitX, kN, true),
-        ARRAY(app_branchPriorities, kN, true), ARRAY(app_intvarStrategies, kN, true),
-        ARRAY(app_varAdded, kN, true), ARRAY(mipVarTypes, kN, true),
-        ARRAY(mipIncumbentX, kN, true), ARRAY(app_objGrad, kN, false),
-        ARRAY(app_hessVector, kN, false), ARRAY(app_cLoBnds, kM, true),
-        ARRAY(app_cUpBnds, kM, true), ARRAY(app_cType, kM, true), ARRAY(app_cFnType, kM, true),
-        ARRAY(app_cConstants, kM, true), ARRAY(app_cBndType, kM, true),
-        ARRAY(app_cStatus, kM, true), ARRAY(app_cFeastols, kM, true),
-        ARRAY(app_cScaleFactors, kM, true), ARRAY(app_jacConCount, kM, true),
-        ARRAY(app_jacConStart, kM + 1, true), ARRAY(app_c, kM, false),
+        ARRAY(app_x, kGrownN, true), ARRAY(app_varType, kGrownN, true),
+        ARRAY(app_xInitialSet, kGrownN, true),
+        ARRAY(app_xLoBnds, kGrownN, true), ARRAY(app_xUpBnds, kGrownN, true),
+        ARRAY(app_xLoBndsOrig, kGrownN, true), ARRAY(app_xUpBndsOrig, kGrownN, true),
+        ARRAY(app_xBndType, kGrownN, true), ARRAY(app_xStatus, kGrownN, true),
+        ARRAY(app_lambda, kGrownM + kGrownN, true), ARRAY(app_lambdaInitialSet, kGrownN, true),
+        ARRAY(app_xFeastols, kGrownN, true), ARRAY(app_xScaleFactors, kGrownN, true),
+        ARRAY(app_xScaleCenters, kGrownN, true), ARRAY(app_varProperties, kGrownN, true),
+        ARRAY(app_honorBnds, kGrownN, true), ARRAY(app_findiffRelStepSizes, kGrownN, true),
+        ARRAY(app_compPartner, kGrownN, true), ARRAY(app_mipInitX, kGrownN, true),
+        ARRAY(app_branchPriorities, kGrownN, true), ARRAY(app_intvarStrategies, kGrownN, true),
+        ARRAY(app_varAdded, kGrownN, true), ARRAY(mipVarTypes, kGrownN, true),
+        ARRAY(mipIncumbentX, kGrownN, true), ARRAY(app_objGrad, kGrownN, false),
+        ARRAY(app_hessVector, kGrownN, false), ARRAY(app_cLoBnds, kGrownM, true),
+        ARRAY(app_cUpBnds, kGrownM, true), ARRAY(app_cType, kGrownM, true),
+        ARRAY(app_cFnType, kGrownM, true),
+        ARRAY(app_cConstants, kGrownM, true), ARRAY(app_cBndType, kGrownM, true),
+        ARRAY(app_cStatus, kGrownM, true), ARRAY(app_cFeastols, kGrownM, true),
+        ARRAY(app_cScaleFactors, kGrownM, true), ARRAY(app_jacConCount, kGrownM, true),
+        ARRAY(app_jacConStart, kGrownM + 1, true), ARRAY(app_c, kGrownM, false),
         ARRAY(app_jacIndexVars, kSolvedNnzJ, true), ARRAY(app_jacIndexCons, kSolvedNnzJ, true),
         ARRAY(app_jac, kSolvedNnzJ, false), ARRAY(app_hessIndexRows, c->app_nnzH, true),
         ARRAY(app_hessIndexCols, c->app_nnzH, true), ARRAY(app_hess, c->app_nnzH, false),
@@ -207,14 +209,15 @@ INSTANTIATE_TEST_SUITE_P(
         ARRAY(app_xUpTight, kSolvedN, true), ARRAY(app_xLoPresolve, kSolvedN, true),
         ARRAY(app_xUpPresolve, kSolvedN, true)),
     [](const ::testing::TestParamInfo<ArrayCase> &info) { return std::string(info.param.name); });
+#undef ARRAY
 
 TEST_F(ProblemCopyArrays, SolvedSourceAndWhatTheCopyLeavesOut) {
   ASSERT_EQ(model->solveCode, 0);
   ASSERT_EQ(model->presolveDone, 1);
   const OBX_context *src = model->src;
   const OBX_context *dst = model->dst;
-  EXPECT_EQ(dst->app_n, kN);
-  EXPECT_EQ(dst->app_m, kM);
+  EXPECT_EQ(dst->app_n, kGrownN);
+  EXPECT_EQ(dst->app_m, kGrownM);
   EXPECT_EQ(dst->n, src->n);
   EXPECT_EQ(dst->m, src->m);
   EXPECT_EQ(dst->modelState, -1);
@@ -238,7 +241,7 @@ class ProblemCopy : public ::testing::Test {
     const double coefs[2] = {1.0, 4.0}, constants[2] = {0.5, -0.5};
     ASSERT_EQ(OB_add_con_L2norm(src, 2, 2, 2, coords, vars, coefs, constants), 0);
     const int cons[1] = {0};
-    ASSERT_EQ(OB_add_eval_callback(src, 1, 1, cons, routine, &cb), 0);
+    ASSERT_EQ(OB_add_eval_callback(src, 1, 1, cons, routineA, &cb), 0);
     ASSERT_EQ(OB_set_cb_user_params(src, cb, &marker), 0);
     ASSERT_EQ(OB_set_newpt_callback(src, newPoint, &marker), 0);
     ASSERT_EQ(OB_set_linsolver_callback(src, linsolver, &marker), 0);
@@ -290,7 +293,7 @@ TEST_F(ProblemCopy, RoutinesSharedExceptOutputNodeAndMultistart) {
   ASSERT_EQ(dst->modelInstance->numCallbacks, 1);
   const EvalCallback *copied = dst->modelInstance->callbacks[0];
   EXPECT_NE(copied, cb);
-  EXPECT_EQ(copied->funcCallback, routine);
+  EXPECT_EQ(copied->funcCallback, routineA);
   EXPECT_EQ(copied->userParams, &marker);
   EXPECT_EQ(dst->newptCallbackNew, src->newptCallbackNew);
   EXPECT_EQ(dst->newptUserParams, &marker);

@@ -7,11 +7,10 @@
 
 #include "api/eval_callback.h"
 #include "api/l2norm.h"
+#include "support/callback_fixture.h"
 #include "support/test_support.h"
 
 namespace {
-
-int routine(OB_context *, EvalCallback *, const EvalRequest *, EvalResult *, void *) { return 0; }
 
 struct KindCase {
   const char *name;
@@ -67,7 +66,7 @@ class ModelCopy : public ::testing::Test {
     const double coefs[2] = {1.0, 4.0}, constants[2] = {0.5, -0.5};
     ASSERT_EQ(OB_add_con_L2norm(src, 1, 2, 2, coords, vars, coefs, constants), 0);
     const int cons[1] = {0};
-    ASSERT_EQ(OB_add_eval_callback(src, 1, 1, cons, routine, &cb), 0);
+    ASSERT_EQ(OB_add_eval_callback(src, 1, 1, cons, routineA, &cb), 0);
     ASSERT_EQ(OB_set_cb_user_params(src, cb, &marker), 0);
     ASSERT_EQ(OB_add_vars(dst, 3, nullptr), 0);
   }
@@ -87,7 +86,7 @@ TEST_F(ModelCopy, CopiesEverythingWithNothingShared) {
   ASSERT_EQ(copyModelInstance(dst, from, to), 0);
   ASSERT_EQ(to->numCallbacks, 1);
   EXPECT_NE(to->callbacks[0], from->callbacks[0]);
-  EXPECT_EQ(to->callbacks[0]->funcCallback, routine);
+  EXPECT_EQ(to->callbacks[0]->funcCallback, routineA);
   EXPECT_EQ(to->callbacks[0]->userParams, &marker);
   EXPECT_EQ(to->callbacks[0]->evalObj, 1);
   ASSERT_EQ(to->numL2Blocks, 1);

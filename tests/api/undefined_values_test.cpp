@@ -9,6 +9,7 @@
 
 #include "api/model.h"
 #include "support/model_support.h"
+#include "support/test_constants.h"
 #include "support/test_support.h"
 
 namespace {
@@ -29,13 +30,10 @@ struct UndefinedCase {
 
 void PrintTo(const UndefinedCase &c, std::ostream *os) { *os << c.name; }
 
-const int kVar1[1] = {1};
-const double kNan = NAN;
 const double kNanCenter[1] = {NAN};
 const double kNanFirst[2] = {NAN, 0.0};
 const double kNanSecond[2] = {0.0, NAN};
 const double kZeros[2] = {0.0, 0.0};
-const double kOnes[2] = {1.0, 1.0};
 
 // OBX_init_problem of 2 variables in [-10, 10] and one constraint in [0, 1] with the given
 // arrays replacing the defaults where not NULL.

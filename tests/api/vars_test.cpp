@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr double kNoBound = 1.7976931348623157e308;  // the default bound magnitude
 const std::string kIndexLine = "       The index should be less than 3 and non-negative.\n";
 
 class VarsTest : public ::testing::Test {
@@ -60,19 +59,19 @@ TEST(AddVars, NegativeCountIsAnInputError) {
 }
 
 // Refused setter entries: code, message and the sticky error state.
-struct RefusedCase {
+struct SetterCase {
   const char *name;
   std::function<int(OB_context *)> call;
   int code;
   std::string message;
 };
 
-void PrintTo(const RefusedCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const SetterCase &c, std::ostream *os) { *os << c.name; }
 
-class RefusedSetter : public VarsTest, public ::testing::WithParamInterface<RefusedCase> {};
+class RefusedSetter : public VarsTest, public ::testing::WithParamInterface<SetterCase> {};
 
 TEST_P(RefusedSetter, ReportsAndLeavesErrorState) {
-  const RefusedCase &c = GetParam();
+  const SetterCase &c = GetParam();
   EXPECT_EQ(c.call(h), c.code);
   EXPECT_EQ(h.takeOutput(), c.message);
   EXPECT_EQ(h->returnCode, c.code);
@@ -88,44 +87,44 @@ const double kVals2[2] = {1.0, 2.0};
 INSTANTIATE_TEST_SUITE_P(
     Vars, RefusedSetter,
     ::testing::Values(
-        RefusedCase{"InfiniteLower", [](OB_context *c) { return OB_set_var_lobnd(c, 0, INFINITY); },
-                    -514, "ERROR: The lower bound specified for variable index 0 is undefined.\n"},
-        RefusedCase{"NanUpper", [](OB_context *c) { return OB_set_var_upbnd(c, 2, NAN); }, -514,
-                    "ERROR: The upper bound specified for variable index 2 is undefined.\n"},
-        RefusedCase{"InfiniteFixed",
-                    [](OB_context *c) { return OB_set_var_fxbnd(c, 1, -INFINITY); }, -514,
-                    "ERROR: The fixed bound specified for variable index 1 is undefined.\n"},
-        RefusedCase{"BadType", [](OB_context *c) { return OB_set_var_type(c, 0, 3); }, -527,
-                    "ERROR: Bad value 3 for variable type (x[0]).\n"},
-        RefusedCase{"IndexTooLarge", [](OB_context *c) { return OB_set_var_feastol(c, 3, 1.0); },
-                    -528, "ERROR: Variable index 3 outside of range.\n" + kIndexLine},
-        RefusedCase{"NegativeIndex",
-                    [](OB_context *c) { return OB_set_var_honorbnd(c, -1, 1); }, -528,
-                    "ERROR: Variable index -1 outside of range.\n" + kIndexLine},
-        RefusedCase{"NegativeCount",
-                    [](OB_context *c) { return OB_set_var_lobnds(c, -2, nullptr, nullptr); }, -526,
-                    "ERROR: The number of variables passed to OB_set_var_lobnds() must be "
-                    "non-negative.\n"},
-        RefusedCase{"NullIndexList",
-                    [](OB_context *c) { return OB_set_var_upbnds(c, 2, nullptr, kVals2); }, -517,
-                    "ERROR: Parameter indexVars passed to OB_set_var_upbnds() is NULL.\n"},
-        RefusedCase{"NullValues",
-                    [](OB_context *c) { return OB_set_var_primal_init_values(c, 2, kIdx2, nullptr); },
-                    -517,
-                    "ERROR: Parameter xInitVals passed to OB_set_var_primal_init_values() is "
-                    "NULL.\n"},
-        RefusedCase{"BothScalingArraysNull",
-                    [](OB_context *c) { return OB_set_var_scalings(c, 2, kIdx2, nullptr, nullptr); },
-                    -517,
-                    "ERROR: Both parameters xScaleFactors and xScaleCenters passed to "
-                    "OB_set_var_scalings() are NULL.\n"},
-        RefusedCase{"AllFormNamesThePlural",
-                    [](OB_context *c) { return OB_set_var_lobnds_all(c, nullptr); }, -517,
-                    "ERROR: Parameter xLoBnds passed to OB_set_var_lobnds() is NULL.\n"},
-        RefusedCase{"NullName",
-                    [](OB_context *c) { return OB_set_var_name(c, 0, nullptr); }, -517,
-                    "ERROR: Parameter xNames passed to OB_set_var_names() is NULL.\n"}),
-    [](const ::testing::TestParamInfo<RefusedCase> &info) { return info.param.name; });
+        SetterCase{"InfiniteLower", [](OB_context *c) { return OB_set_var_lobnd(c, 0, INFINITY); },
+                   -514, "ERROR: The lower bound specified for variable index 0 is undefined.\n"},
+        SetterCase{"NanUpper", [](OB_context *c) { return OB_set_var_upbnd(c, 2, NAN); }, -514,
+                   "ERROR: The upper bound specified for variable index 2 is undefined.\n"},
+        SetterCase{"InfiniteFixed",
+                   [](OB_context *c) { return OB_set_var_fxbnd(c, 1, -INFINITY); }, -514,
+                   "ERROR: The fixed bound specified for variable index 1 is undefined.\n"},
+        SetterCase{"BadType", [](OB_context *c) { return OB_set_var_type(c, 0, 3); }, -527,
+                   "ERROR: Bad value 3 for variable type (x[0]).\n"},
+        SetterCase{"IndexTooLarge", [](OB_context *c) { return OB_set_var_feastol(c, 3, 1.0); },
+                   -528, "ERROR: Variable index 3 outside of range.\n" + kIndexLine},
+        SetterCase{"NegativeIndex",
+                   [](OB_context *c) { return OB_set_var_honorbnd(c, -1, 1); }, -528,
+                   "ERROR: Variable index -1 outside of range.\n" + kIndexLine},
+        SetterCase{"NegativeCount",
+                   [](OB_context *c) { return OB_set_var_lobnds(c, -2, nullptr, nullptr); }, -526,
+                   "ERROR: The number of variables passed to OB_set_var_lobnds() must be "
+                   "non-negative.\n"},
+        SetterCase{"NullIndexList",
+                   [](OB_context *c) { return OB_set_var_upbnds(c, 2, nullptr, kVals2); }, -517,
+                   "ERROR: Parameter indexVars passed to OB_set_var_upbnds() is NULL.\n"},
+        SetterCase{"NullValues",
+                   [](OB_context *c) { return OB_set_var_primal_init_values(c, 2, kIdx2, nullptr); },
+                   -517,
+                   "ERROR: Parameter xInitVals passed to OB_set_var_primal_init_values() is "
+                   "NULL.\n"},
+        SetterCase{"BothScalingArraysNull",
+                   [](OB_context *c) { return OB_set_var_scalings(c, 2, kIdx2, nullptr, nullptr); },
+                   -517,
+                   "ERROR: Both parameters xScaleFactors and xScaleCenters passed to "
+                   "OB_set_var_scalings() are NULL.\n"},
+        SetterCase{"AllFormNamesThePlural",
+                   [](OB_context *c) { return OB_set_var_lobnds_all(c, nullptr); }, -517,
+                   "ERROR: Parameter xLoBnds passed to OB_set_var_lobnds() is NULL.\n"},
+        SetterCase{"NullName",
+                   [](OB_context *c) { return OB_set_var_name(c, 0, nullptr); }, -517,
+                   "ERROR: Parameter xNames passed to OB_set_var_names() is NULL.\n"}),
+    [](const ::testing::TestParamInfo<SetterCase> &info) { return info.param.name; });
 
 TEST_F(VarsTest, ZeroCountNeedsNoArrays) {
   EXPECT_EQ(OB_set_var_lobnds(h, 0, nullptr, nullptr), 0);

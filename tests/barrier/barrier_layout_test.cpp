@@ -12,10 +12,9 @@
 #include "barrier/barrier_layout.h"
 #include "barrier_problem.h"
 #include "support/context_fixture.h"
+#include "support/test_constants.h"
 
 namespace {
-
-constexpr double kInf = 1e20;
 
 // n = 3: x0 in [0, 1], x1 fixed at 2, x2 free; m = 2: c0 = 1 (equality), c1 in [cLo1, 5].
 // Internal Jacobian entries deliberately interleave the rows: (c1,x1) (c0,x0) (c1,x2) (c0,x2).

@@ -37,7 +37,7 @@ class MeritFixture : public ContextFixture<::testing::Test> {
   }
 };
 
-struct PenaltyCase {
+struct NuChoiceCase {
   const char *name;
   double gradient, residual, nuPrev, refResidual;
   int32_t passes;
@@ -46,10 +46,10 @@ struct PenaltyCase {
 };
 
 class PenaltyChoice : public MeritFixture,
-                      public ::testing::WithParamInterface<PenaltyCase> {};
+                      public ::testing::WithParamInterface<NuChoiceCase> {};
 
 TEST_P(PenaltyChoice, FollowsThePassAndTheResidual) {
-  const PenaltyCase &c = GetParam();
+  const NuChoiceCase &c = GetParam();
   ctx->barGrad[0] = c.gradient;
   ctx->barCons[0] = c.residual;
   ctx->penaltyParam = c.nuPrev;
@@ -66,11 +66,11 @@ TEST_P(PenaltyChoice, FollowsThePassAndTheResidual) {
 // Gradient 2 and residual 1 give predObj -2 and a trial penalty of 3.
 INSTANTIATE_TEST_SUITE_P(
     Cases, PenaltyChoice,
-    ::testing::Values(PenaltyCase{"KeptAfterTheFirstPass", 2, 1, 10, 2, 1, 10, 8, 1},
-                      PenaltyCase{"LoweredAtTheFirstPass", 2, 1, 10, 2, 0, 3, 1, 1},
-                      PenaltyCase{"RaisedAboveTheLastValue", 2, 1, 1, 0.5, 1, 3, 1, 1},
-                      PenaltyCase{"FeasiblePointKeepsTheLastValue", -1, 0, 7, 2, 0, 7, 1, 1},
-                      PenaltyCase{"FeasiblePointUphillIsNoDescent", 1, 0, 7, 2, 0, 7, -1, 0}),
+    ::testing::Values(NuChoiceCase{"KeptAfterTheFirstPass", 2, 1, 10, 2, 1, 10, 8, 1},
+                      NuChoiceCase{"LoweredAtTheFirstPass", 2, 1, 10, 2, 0, 3, 1, 1},
+                      NuChoiceCase{"RaisedAboveTheLastValue", 2, 1, 1, 0.5, 1, 3, 1, 1},
+                      NuChoiceCase{"FeasiblePointKeepsTheLastValue", -1, 0, 7, 2, 0, 7, 1, 1},
+                      NuChoiceCase{"FeasiblePointUphillIsNoDescent", 1, 0, 7, 2, 0, 7, -1, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MeritFixture, WithoutRowsTheTinyPredictionKeepsItsSign) {

@@ -75,15 +75,15 @@ INSTANTIATE_TEST_SUITE_P(
         InertiaCase{"AutoLimitZeroAfterHuge", -1, 2e6, 0, 1.0, -1, {0}, 0}),
     [](const ::testing::TestParamInfo<InertiaCase> &i) { return std::string(i.param.name); });
 
-struct AcceptCase {
+struct WrongInertiaCase {
   const char *name;
   int32_t hessopt, problemClass, isQP, isConvex, numIters, usable;
 };
 
-class WrongInertiaAccepted : public ContextParamTest<AcceptCase> {};
+class WrongInertiaAccepted : public ContextParamTest<WrongInertiaCase> {};
 
 TEST_P(WrongInertiaAccepted, OnlyForTheListedProblems) {
-  const AcceptCase &c = GetParam();
+  const WrongInertiaCase &c = GetParam();
   ctx->lambdaLength = 1;
   ctx->kktForm = 1;
   ctx->bar_maxrefactor = 0;
@@ -103,11 +103,12 @@ TEST_P(WrongInertiaAccepted, OnlyForTheListedProblems) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WrongInertiaAccepted,
-    ::testing::Values(AcceptCase{"Bfgs", 2, 0, 0, 0, 3, 1}, AcceptCase{"LinearProgram", 1, 1, 0, 0, 3, 1},
-                      AcceptCase{"ConvexQpFirstIteration", 1, 2, 1, 1, 0, 1},
-                      AcceptCase{"ConvexQpLater", 1, 2, 1, 1, 1, 0},
-                      AcceptCase{"General", 1, 0, 0, 0, 0, 0}),
-    [](const ::testing::TestParamInfo<AcceptCase> &i) { return std::string(i.param.name); });
+    ::testing::Values(WrongInertiaCase{"Bfgs", 2, 0, 0, 0, 3, 1},
+                      WrongInertiaCase{"LinearProgram", 1, 1, 0, 0, 3, 1},
+                      WrongInertiaCase{"ConvexQpFirstIteration", 1, 2, 1, 1, 0, 1},
+                      WrongInertiaCase{"ConvexQpLater", 1, 2, 1, 1, 1, 0},
+                      WrongInertiaCase{"General", 1, 0, 0, 0, 0, 0}),
+    [](const ::testing::TestParamInfo<WrongInertiaCase> &i) { return std::string(i.param.name); });
 
 int64_t gLastExpected = -1;
 void recordingFactor(OBX_context *ctx, int64_t expected) {

@@ -6,10 +6,9 @@
 
 #include "barrier/barrier_cg.h"
 #include "support/context_fixture.h"
+#include "support/test_constants.h"
 
 namespace {
-
-constexpr double kEps = 2.220446049250313e-16;
 
 struct PenaltyCase {
   const char *name;
@@ -65,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ElasticPenalty,
     ::testing::Values(
         // An infeasible start with bar_feasible get: P >= B and W <= 2^-52 at once.
-        PenaltyCase{"InfeasibleStartWithGet", 0, 1, 0, 0, 0, 0, 10, 1, 0, 1e6, kEps, 1, 0},
+        PenaltyCase{"InfeasibleStartWithGet", 0, 1, 0, 0, 0, 0, 10, 1, 0, 1e6, kMachineEpsilon, 1,
+                    0},
         PenaltyCase{"InfeasibleStartWithoutGet", 0, 0, 0, 0, 0, 0, 10, 1, 0, 10, 1, 0, 0},
         PenaltyCase{"SolvedSubproblemRaisesThePenalty", 0, 0, 2, 0, 1, 0, 10, 1, 0, 100, 1, 0, 0},
         // Sums that stopped falling: ten times P and a tenth of W once P reached B.
@@ -75,9 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Objective priority: a feasible point gets its objective weight back and leaves the mode.
         PenaltyCase{"ObjectivePriorityLeavesTheMode", 1, 0, 5, 0, 0, 3, 1e6, 0.5, 0, 1e6, 1, 0, 0},
         // A mixed-integer node infeasible through 100 mode updates ends infeasible.
-        PenaltyCase{"MipNodeInfeasibleTooLong", 0, 0, 200, 1, 0, 100, 1e9, kEps, 1.0, 1e9, kEps,
-                    101, -200},
-        PenaltyCase{"StayingInTheMode", 0, 0, 200, 0, 0, 5, 1e6, kEps, 1.0, 1e6, kEps, 6, 0}),
+        PenaltyCase{"MipNodeInfeasibleTooLong", 0, 0, 200, 1, 0, 100, 1e9, kMachineEpsilon, 1.0,
+                    1e9, kMachineEpsilon, 101, -200},
+        PenaltyCase{"StayingInTheMode", 0, 0, 200, 0, 0, 5, 1e6, kMachineEpsilon, 1.0, 1e6,
+                    kMachineEpsilon, 6, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -10,14 +10,10 @@
 #include "core/memory.h"
 #include "core/timers.h"
 #include "core/utilities.h"
+#include "support/test_constants.h"
 #include "support/test_support.h"
 
 namespace {
-
-struct ContextDeleter {
-  void operator()(OBX_context *ctx) const { OBX_free(&ctx); }
-};
-using ContextPtr = std::unique_ptr<OBX_context, ContextDeleter>;
 
 // A context holding one variable and one constraint with the given bounds.
 ContextPtr boundsContext(OutputCapture *out, double xLo, double xUp, double cLo, double cUp,
@@ -68,8 +64,6 @@ TEST_P(CheckBoundsTest, CodeBoundsTypeAndMessages) {
   EXPECT_EQ(ctx->app_varType[0], c.newType);
   EXPECT_EQ(out.text, c.output);
 }
-
-const double kInf = 1e20;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CheckBoundsTest,

@@ -14,11 +14,6 @@
 
 namespace {
 
-struct ContextDeleter {
-  void operator()(OBX_context *ctx) const { OBX_free(&ctx); }
-};
-using ContextPtr = std::unique_ptr<OBX_context, ContextDeleter>;
-
 // A context with a defined problem of n variables and m constraints.
 ContextPtr definedContext(OutputCapture *out, int n, int m) {
   ContextPtr ctx(OBX_new_puts(OutputCapture::callback, out));

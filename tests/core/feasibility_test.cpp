@@ -7,10 +7,9 @@
 #include "core/feasibility.h"
 #include "core/memory.h"
 #include "support/context_fixture.h"
+#include "support/test_constants.h"
 
 namespace {
-
-constexpr double kInf = 1e20;
 
 // Two variables and two constraints; bounds, values and per-item tolerances are set per test.
 class FeasibilityTest : public ContextTest {

@@ -96,19 +96,19 @@ TEST_F(MemoryTest, OverflowingByteSizeIsRefused) {
   EXPECT_EQ(code, -503);
 }
 
-struct HintCase {
+struct MemoryHintCase {
   const char *name;
   int algorithmUsed, hessoptUsed, linsolverUsed, problemClass, singleSysStorage;
   int algorithm, linsolver, cgPrecond;
   std::string hints;
 };
 
-void PrintTo(const HintCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const MemoryHintCase &c, std::ostream *os) { *os << c.name; }
 
-class MemoryHintTest : public MemoryTest, public ::testing::WithParamInterface<HintCase> {};
+class MemoryHintTest : public MemoryTest, public ::testing::WithParamInterface<MemoryHintCase> {};
 
 TEST_P(MemoryHintTest, PrintsOnlyHintsWhoseConditionsHold) {
-  const HintCase &c = GetParam();
+  const MemoryHintCase &c = GetParam();
   ctx->outlev = 1;
   ctx->algorithmUsed = c.algorithmUsed;
   ctx->hessoptUsed = c.hessoptUsed;
@@ -132,15 +132,17 @@ const char *kHint5 = "HINT: Using algorithm=2 may use much less memory.\n";
 INSTANTIATE_TEST_SUITE_P(
     Hints, MemoryHintTest,
     ::testing::Values(
-        HintCase{"directDenseQr", 1, 1, 3, 0, 0, 0, 0, 0,
-                 std::string(kHint1) + kHint2b + kHint3 + kHint5},
-        HintCase{"cgWithPreconditioner", 2, 2, 5, 0, 0, 0, 0, 1,
-                 std::string(kHint1) + kHint2a + kHint4},
-        HintCase{"activeSetOption", 0, 3, 0, 0, 0, 3, 0, 0, kHint2a},
-        HintCase{"linearProgramLowmem", 1, 1, 0, 1, 1, 0, 3, 0,
-                 std::string(kHint3) + kHint5},
-        HintCase{"nothingApplies", 0, 0, 0, 0, 0, 0, 0, 0, ""}),
-    [](const ::testing::TestParamInfo<HintCase> &info) { return std::string(info.param.name); });
+        MemoryHintCase{"directDenseQr", 1, 1, 3, 0, 0, 0, 0, 0,
+                       std::string(kHint1) + kHint2b + kHint3 + kHint5},
+        MemoryHintCase{"cgWithPreconditioner", 2, 2, 5, 0, 0, 0, 0, 1,
+                       std::string(kHint1) + kHint2a + kHint4},
+        MemoryHintCase{"activeSetOption", 0, 3, 0, 0, 0, 3, 0, 0, kHint2a},
+        MemoryHintCase{"linearProgramLowmem", 1, 1, 0, 1, 1, 0, 3, 0,
+                       std::string(kHint3) + kHint5},
+        MemoryHintCase{"nothingApplies", 0, 0, 0, 0, 0, 0, 0, 0, ""}),
+    [](const ::testing::TestParamInfo<MemoryHintCase> &info) {
+      return std::string(info.param.name);
+    });
 
 TEST(RegionErrorFlag, CarriesAnExitOutOfAParallelRegion) {
   OBX_context *ctx = OBX_new();

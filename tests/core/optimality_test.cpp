@@ -9,10 +9,9 @@
 #include "core/memory.h"
 #include "core/optimality.h"
 #include "support/context_fixture.h"
+#include "support/test_constants.h"
 
 namespace {
-
-constexpr double kInf = 1e20;
 
 struct CorrectionCase {
   std::string name;

@@ -11,11 +11,6 @@
 
 namespace {
 
-struct ContextDeleter {
-  void operator()(OBX_context *ctx) const { OBX_free(&ctx); }
-};
-using ContextPtr = std::unique_ptr<OBX_context, ContextDeleter>;
-
 template <class T>
 const T *ptr(const std::vector<T> &v) {
   return v.empty() ? nullptr : v.data();

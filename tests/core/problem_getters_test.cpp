@@ -10,13 +10,8 @@
 
 namespace {
 
-struct ContextDeleter {
-  void operator()(OBX_context *ctx) const { OBX_free(&ctx); }
-};
-using ContextPtr = std::unique_ptr<OBX_context, ContextDeleter>;
-
 // 2 variables, 3 constraints, 2 Jacobian and 1 Hessian entries.
-ContextPtr definedContext(int hessopt) {
+ContextPtr contextWithSmallProblem(int hessopt) {
   ContextPtr ctx(OBX_new());
   ctx->outlev = 0;
   ctx->hessopt = hessopt;
@@ -71,7 +66,7 @@ TEST(Getters, CountersAndBadHandles) {
 }
 
 TEST(Getters, SolutionAndValueArrays) {
-  ContextPtr ctx = definedContext(0);
+  ContextPtr ctx = contextWithSmallProblem(0);
   ctx->returnCode = -100;
   ctx->app_obj = 2.5;
   ctx->app_x[1] = 7;
@@ -129,7 +124,7 @@ class HessianGetterTest : public ::testing::TestWithParam<HessianCase> {};
 
 TEST_P(HessianGetterTest, CopiesOnlyAHeldHessian) {
   const HessianCase &c = GetParam();
-  ContextPtr ctx = definedContext(c.hessopt);
+  ContextPtr ctx = contextWithSmallProblem(c.hessopt);
   ctx->presolve = c.presolve;
   if (ctx->app_hess) ctx->app_hess[0] = 3.0;
   allocDoubleArray(ctx.get(), &ctx->hess, 3);
@@ -169,7 +164,7 @@ TEST(StatusWords, NeedADefinedProblemAndAnIndexInRange) {
   EXPECT_EQ(OBX_getConStatus(ctx.get(), 0), -515);
   EXPECT_EQ(OBX_setVarStatus(ctx.get(), 0, 1), -515);
 
-  ContextPtr defined = definedContext(0);
+  ContextPtr defined = contextWithSmallProblem(0);
   EXPECT_EQ(OBX_setConStatus(defined.get(), 2, 11), 0);
   EXPECT_EQ(OBX_getConStatus(defined.get(), 2), 11);
   EXPECT_EQ(OBX_setVarStatus(defined.get(), 1, 12), 0);

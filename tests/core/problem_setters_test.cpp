@@ -11,11 +11,6 @@
 
 namespace {
 
-struct ContextDeleter {
-  void operator()(OBX_context *ctx) const { OBX_free(&ctx); }
-};
-using ContextPtr = std::unique_ptr<OBX_context, ContextDeleter>;
-
 // 3 variables in [0, 10], 2 constraints, no derivatives structure.
 int defineSmall(OBX_context *ctx) {
   const double xLo[] = {0, 0, 0};
@@ -278,25 +273,25 @@ int initptStub(int, int, int, const double *, const double *, double *, double *
   return 0;
 }
 
-struct CallbackCase {
+struct SetterCase {
   const char *name;
   int (*set)(OBX_context *ctx, bool withRoutine);
   bool (*isSet)(const OBX_context *ctx);
   bool nullClears;
 };
 
-void PrintTo(const CallbackCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const SetterCase &c, std::ostream *os) { *os << c.name; }
 
 #define CALLBACK_CASE(setter, field, stub, clears)                                       \
-  CallbackCase {                                                                         \
+  SetterCase {                                                                           \
     #setter, [](OBX_context *ctx, bool on) { return setter(ctx, on ? stub : nullptr); }, \
         [](const OBX_context *ctx) { return ctx->field != nullptr; }, clears             \
   }
 
-class CallbackSetterTest : public ::testing::TestWithParam<CallbackCase> {};
+class CallbackSetterTest : public ::testing::TestWithParam<SetterCase> {};
 
 TEST_P(CallbackSetterTest, StoresAndHandlesNull) {
-  const CallbackCase &c = GetParam();
+  const SetterCase &c = GetParam();
   ContextPtr ctx(OBX_new());
   EXPECT_EQ(c.set(ctx.get(), true), 0);
   EXPECT_TRUE(c.isSet(ctx.get()));
@@ -332,9 +327,10 @@ INSTANTIATE_TEST_SUITE_P(
         CALLBACK_CASE(OBX_lsq_set_res_callback64, lsqResCallback64, lsqStub64, true),
         CALLBACK_CASE(OBX_lsq_set_jac_callback64, lsqJacCallback64, lsqStub64, true),
         CALLBACK_CASE(OBX_set_puts_callback, putsCallback, OutputCapture::callback, true)),
-    [](const ::testing::TestParamInfo<CallbackCase> &info) {
+    [](const ::testing::TestParamInfo<SetterCase> &info) {
       return std::string(info.param.name);
     });
+#undef CALLBACK_CASE
 
 TEST(CallbackSetters, RunInTheErrorState) {
   OutputCapture out;

@@ -8,11 +8,10 @@
 #include "core/context.h"
 #include "core/memory.h"
 #include "core/problem_summary.h"
+#include "support/test_constants.h"
 #include "support/test_support.h"
 
 namespace {
-
-constexpr double kInf = 1e20;
 
 class ProblemSummaryTest : public ::testing::Test {
  protected:

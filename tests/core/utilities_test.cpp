@@ -10,11 +10,6 @@
 
 namespace {
 
-struct ContextDeleter {
-  void operator()(OBX_context *ctx) const { OBX_free(&ctx); }
-};
-using ContextPtr = std::unique_ptr<OBX_context, ContextDeleter>;
-
 TEST(RandomUniform, KnownSequenceFromZero) {
   int32_t state = 0;
   const int32_t states[] = {1, 31415822, 40519863, 62952524};

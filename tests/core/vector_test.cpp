@@ -10,10 +10,9 @@
 #include "core/context.h"
 #include "core/vector.h"
 #include "support/context_fixture.h"
+#include "support/test_constants.h"
 
 namespace {
-
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 using VectorKernelTest = ContextTest;
 
@@ -97,7 +96,7 @@ TEST_F(VectorKernelTest, ScaleCopyAndElementwiseProduct) {
   scaleCopyVector(ctx, 2, x.data(), 2, y.data(), 3.0);
   EXPECT_EQ(y, (std::vector<double>{3, -1, 9, -1}));
   const std::vector<double> a = {2, -1, 0.5, 0};
-  std::vector<double> z(4, kNaN);
+  std::vector<double> z(4, kNan);
   elementwiseProduct(ctx, 4, a.data(), x.data(), z.data());
   EXPECT_EQ(z, (std::vector<double>{2, -2, 1.5, 0}));
 }
@@ -148,8 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EqualityCase{"TinyValuesAbsoluteBelowOne", 1e-20, 0, 1e-10, 0, 2},
                       EqualityCase{"BeyondTolerance", 1, 1 + 1.5e-10, 1e-10, 0, 0},
                       EqualityCase{"RelativeToTheLargerOnly", 10, 11.1, 0.1, 1, 1},
-                      EqualityCase{"NotANumber", kNaN, 1, 1e-10, 0, 0},
-                      EqualityCase{"NaNTolerance", 1, 1 + 0x1p-52, kNaN, 2, 2},
+                      EqualityCase{"NotANumber", kNan, 1, 1e-10, 0, 0},
+                      EqualityCase{"NaNTolerance", 1, 1 + 0x1p-52, kNan, 2, 2},
                       EqualityCase{"Different", 1, 2, 1e-10, 0, 0}),
     [](const ::testing::TestParamInfo<EqualityCase> &info) { return info.param.name; });
 
@@ -175,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IntegralCase{"HalfNotIntegral", 1e-9, 2.5, 0, -7},
                       IntegralCase{"HalfGoesToFloor", 0.5, 2.5, 1, 2},
                       IntegralCase{"Negative", 1e-9, -4.0, 1, -4},
-                      IntegralCase{"NaN", 0.5, kNaN, 0, -7},
+                      IntegralCase{"NaN", 0.5, kNan, 0, -7},
                       IntegralCase{"BeyondInt32", 0.5, 3e9, 0, -7}),
     [](const ::testing::TestParamInfo<IntegralCase> &info) { return info.param.name; });
 
@@ -186,7 +185,7 @@ TEST(RoundToInt, RoundsHalfToEvenAndSaturates) {
   EXPECT_EQ(roundToInt(-2.7), -3);
   EXPECT_EQ(roundToInt(1e12), INT32_MAX);
   EXPECT_EQ(roundToInt(-1e12), INT32_MIN);
-  EXPECT_EQ(roundToInt(kNaN), 0);
+  EXPECT_EQ(roundToInt(kNan), 0);
 }
 
 }  // namespace

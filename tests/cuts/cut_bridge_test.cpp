@@ -17,12 +17,10 @@
 
 #include "core/memory.h"
 #include "cuts/osi_cut_view.h"
+#include "support/test_constants.h"
 #include "support/test_support.h"
 
 namespace {
-
-constexpr double kInfinity = 1e20;
-constexpr double kEpsilon = 2.220446049250313e-16;
 
 // Rows in the bridge's input form.
 struct Rows {
@@ -77,7 +75,7 @@ struct Cuts {
 
 int clique(const Rows &r, double minViolation, Cuts &c) {
   return generateCliqueCutsRaw(r.numRows(), r.numCols, r.nnz(), r.starts.data(), r.lengths.data(),
-                               r.cols.data(), kEpsilon, kInfinity, minViolation, r.vals.data(),
+                               r.cols.data(), kMachineEpsilon, kInf, minViolation, r.vals.data(),
                                r.lo.data(), r.up.data(), r.rhs.data(), r.sense.data(), r.x.data(),
                                r.marks.data(), 0, &c.count, &c.nnz, &c.begin, &c.length, &c.index,
                                &c.value, &c.rhs, &c.sense);
@@ -185,7 +183,7 @@ TEST_P(MirCases, FindsAValidCutViolatedAtThePoint) {
   auto run = p.generator == MirGenerator::First ? generateMirCutsRaw : generateMir2CutsRaw;
   Cuts c;
   ASSERT_EQ(run(r.numRows(), r.numCols, r.nnz(), r.starts.data(), r.lengths.data(), r.cols.data(),
-                kInfinity, r.vals.data(), r.lo.data(), r.up.data(), r.rhs.data(), r.sense.data(),
+                kInf, r.vals.data(), r.lo.data(), r.up.data(), r.rhs.data(), r.sense.data(),
                 r.x.data(), r.marks.data(), 0, &c.count, &c.nnz, &c.begin, &c.length, &c.index,
                 &c.value, &c.rhs, &c.sense),
             1);
@@ -224,7 +222,7 @@ TEST(MirBridge, NothingToRoundGivesZeroAndAllocatesNothing) {
   r.x = {1.0, 0, 0};  // integral: no rounding cut is violated
   Cuts c;
   EXPECT_EQ(generateMirCutsRaw(r.numRows(), r.numCols, r.nnz(), r.starts.data(), r.lengths.data(),
-                               r.cols.data(), kInfinity, r.vals.data(), r.lo.data(), r.up.data(),
+                               r.cols.data(), kInf, r.vals.data(), r.lo.data(), r.up.data(),
                                r.rhs.data(), r.sense.data(), r.x.data(), r.marks.data(), 0,
                                &c.count, &c.nnz, &c.begin, &c.length, &c.index, &c.value, &c.rhs,
                                &c.sense),
@@ -243,14 +241,14 @@ OsiRowCut rowCut(std::vector<int> cols, std::vector<double> vals, double lb, dou
 
 TEST(BridgeCuts, DropsCutsWithoutFiniteRightHandSideOrCoefficients) {
   OsiCuts cuts;
-  cuts.insert(rowCut({0}, {1}, -kInfinity, kInfinity));                  // rhs at +infinity
-  cuts.insert(rowCut({1, 2}, {2, 3}, -kInfinity, 5));                     // kept
-  cuts.insert(rowCut({}, {}, -kInfinity, 1));                             // no coefficient
-  cuts.insert(rowCut({0}, {1}, -kInfinity, -kInfinity));                  // rhs at -infinity
-  cuts.insert(rowCut({3}, {4}, -kInfinity, kInfinity * (1 - 1e-15)));     // just inside: kept
-  cuts.insert(rowCut({0, 4}, {1, -2}, 3, kInfinity));                     // only below: negated
+  cuts.insert(rowCut({0}, {1}, -kInf, kInf));                  // rhs at +infinity
+  cuts.insert(rowCut({1, 2}, {2, 3}, -kInf, 5));                     // kept
+  cuts.insert(rowCut({}, {}, -kInf, 1));                             // no coefficient
+  cuts.insert(rowCut({0}, {1}, -kInf, -kInf));                  // rhs at -infinity
+  cuts.insert(rowCut({3}, {4}, -kInf, kInf * (1 - 1e-15)));     // just inside: kept
+  cuts.insert(rowCut({0, 4}, {1, -2}, 3, kInf));                     // only below: negated
   Cuts c;
-  ASSERT_EQ(bridgeRowCuts(cuts, kInfinity, &c.count, &c.nnz, &c.begin, &c.length, &c.index,
+  ASSERT_EQ(bridgeRowCuts(cuts, kInf, &c.count, &c.nnz, &c.begin, &c.length, &c.index,
                           &c.value, &c.rhs, &c.sense),
             1);
   ASSERT_EQ(c.count, 3);
@@ -260,17 +258,17 @@ TEST(BridgeCuts, DropsCutsWithoutFiniteRightHandSideOrCoefficients) {
   EXPECT_EQ(std::vector<int>(c.index, c.index + 5), (std::vector<int>{1, 2, 3, 0, 4}));
   EXPECT_EQ(std::vector<double>(c.value, c.value + 5), (std::vector<double>{2, 3, 4, -1, 2}));
   EXPECT_EQ(c.rhs[0], 5);
-  EXPECT_EQ(c.rhs[1], kInfinity * (1 - 1e-15));
+  EXPECT_EQ(c.rhs[1], kInf * (1 - 1e-15));
   EXPECT_EQ(c.rhs[2], -3);
   EXPECT_EQ(std::string(c.sense, 3), "LLL");
 }
 
 TEST(BridgeCuts, AllDroppedGivesOneWithZeroLengthArrays) {
   OsiCuts cuts;
-  cuts.insert(rowCut({0}, {1}, -kInfinity, kInfinity));
-  cuts.insert(rowCut({}, {}, -kInfinity, 1));
+  cuts.insert(rowCut({0}, {1}, -kInf, kInf));
+  cuts.insert(rowCut({}, {}, -kInf, 1));
   Cuts c;
-  ASSERT_EQ(bridgeRowCuts(cuts, kInfinity, &c.count, &c.nnz, &c.begin, &c.length, &c.index,
+  ASSERT_EQ(bridgeRowCuts(cuts, kInf, &c.count, &c.nnz, &c.begin, &c.length, &c.index,
                           &c.value, &c.rhs, &c.sense),
             1);
   EXPECT_EQ(c.count, 0);
@@ -281,7 +279,7 @@ TEST(BridgeCuts, AllDroppedGivesOneWithZeroLengthArrays) {
 TEST(BridgeCuts, NoCutGivesZeroWithCountZero) {
   OsiCuts cuts;
   Cuts c;
-  EXPECT_EQ(bridgeRowCuts(cuts, kInfinity, &c.count, &c.nnz, &c.begin, &c.length, &c.index,
+  EXPECT_EQ(bridgeRowCuts(cuts, kInf, &c.count, &c.nnz, &c.begin, &c.length, &c.index,
                           &c.value, &c.rhs, &c.sense),
             0);
   EXPECT_EQ(c.count, 0);
@@ -291,11 +289,11 @@ TEST(BridgeCuts, NoCutGivesZeroWithCountZero) {
 
 TEST(BridgeCuts, FailedAllocationGivesZeroAndKeepsNothing) {
   OsiCuts cuts;
-  cuts.insert(rowCut({1, 2}, {2, 3}, -kInfinity, 5));
+  cuts.insert(rowCut({1, 2}, {2, 3}, -kInf, 5));
   Cuts c;
   {
     AllocationFailure fail(3);
-    EXPECT_EQ(bridgeRowCuts(cuts, kInfinity, &c.count, &c.nnz, &c.begin, &c.length, &c.index,
+    EXPECT_EQ(bridgeRowCuts(cuts, kInf, &c.count, &c.nnz, &c.begin, &c.length, &c.index,
                             &c.value, &c.rhs, &c.sense),
               0);
   }
@@ -310,7 +308,7 @@ class ThrowingGenerator : public CglCutGenerator {
   explicit ThrowingGenerator(Throw what) : what_(what) {}
   void generateCuts(const OsiSolverInterface &, OsiCuts &cs,
                     const CglTreeInfo = CglTreeInfo()) override {
-    cs.insert(rowCut({0}, {1}, -kInfinity, 1));  // a cut already made is not returned
+    cs.insert(rowCut({0}, {1}, -kInf, 1));  // a cut already made is not returned
     if (what_ == Throw::CoinErr) throw CoinError("test", "generateCuts", "ThrowingGenerator");
     if (what_ == Throw::BadAlloc) throw std::bad_alloc();
     throw 42;
@@ -327,7 +325,7 @@ TEST_P(ThrowingGenerators, GiveZeroAndWriteNothing) {
   ThrowingGenerator generator(GetParam());
   OsiOmbrixCutSolverInterface view;
   Cuts c;
-  EXPECT_EQ(bridgeRunGenerator(generator, view, kInfinity, &c.count, &c.nnz, &c.begin, &c.length,
+  EXPECT_EQ(bridgeRunGenerator(generator, view, kInf, &c.count, &c.nnz, &c.begin, &c.length,
                                &c.index, &c.value, &c.rhs, &c.sense),
             0);
   EXPECT_EQ(c.count, Cuts::kUnset);
@@ -370,7 +368,7 @@ TEST_P(MalformedRows, GiveZeroAndWriteNothing) {
   GetParam().spoil(r, numRows);
   Cuts c;
   EXPECT_EQ(generateCliqueCutsRaw(numRows, r.numCols, r.nnz(), r.starts.data(), r.lengths.data(),
-                                  r.cols.data(), kEpsilon, kInfinity, -1.0, r.vals.data(),
+                                  r.cols.data(), kMachineEpsilon, kInf, -1.0, r.vals.data(),
                                   r.lo.data(), r.up.data(), r.rhs.data(), r.sense.data(),
                                   r.x.data(), r.marks.data(), 0, &c.count, &c.nnz, &c.begin,
                                   &c.length, &c.index, &c.value, &c.rhs, &c.sense),

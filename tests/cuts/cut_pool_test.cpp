@@ -14,11 +14,11 @@
 #include "core/utilities.h"
 #include "cuts/cut_pool.h"
 #include "support/context_fixture.h"
+#include "support/test_constants.h"
 
 namespace {
 
 constexpr int32_t kVars = 8;
-constexpr double kInf = 1e20;
 
 class PoolTest : public ContextTest {
  protected:

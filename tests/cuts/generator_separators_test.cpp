@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr double kNoBound = 1e30;
-
 // count disjoint triangles x_a + x_b <= 1 over 3 * count binaries.
 TestProblem triangles(int32_t count) {
   TestProblem p = binaries(3 * count);

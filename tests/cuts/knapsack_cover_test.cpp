@@ -14,10 +14,9 @@
 #include "cuts/separation.h"
 #include "mip/lincons_store.h"
 #include "support/context_fixture.h"
+#include "support/test_constants.h"
 
 namespace {
-
-constexpr double kEps = 2.220446049250313e-16;
 
 struct StoredRow {
   std::vector<int32_t> cols;
@@ -103,7 +102,7 @@ TEST_F(KnapsackTest, KnapsackFormOfACoveringRowUsesTheLowerSide) {
                              workCoefs, workFlags),
             1);
   ASSERT_EQ(count, 3);
-  EXPECT_EQ(rhs, 4.0 * (1.0 + 3 * kEps));  // scaled by 1 + count 2^-52, exactly
+  EXPECT_EQ(rhs, 4.0 * (1.0 + 3 * kMachineEpsilon));  // scaled by 1 + count 2^-52, exactly
   EXPECT_EQ(std::vector<double>(itemCoefs, itemCoefs + 3), (std::vector<double>{2, 3, 4}));
   EXPECT_EQ(std::vector<int32_t>(flags, flags + 3), (std::vector<int32_t>{1, 1, 1}));
 }
@@ -123,7 +122,7 @@ TEST_F(KnapsackTest, BinaryFixedAtOneReceivesTheShiftTwice) {
                              workCoefs, workFlags),
             1);
   EXPECT_EQ(count, 2);
-  EXPECT_EQ(rhs, 4.0 * (1.0 + 2 * kEps));
+  EXPECT_EQ(rhs, 4.0 * (1.0 + 2 * kMachineEpsilon));
 }
 
 struct CoverCase {

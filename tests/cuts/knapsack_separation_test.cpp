@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr double kNoBound = 1e30;
-
 struct RowCase {
   const char *name;
   std::vector<double> coefs;  // over binaries x0, x1, x2
@@ -74,13 +72,6 @@ TEST_F(SeparatorTest, RowOutsideTheProblemIsNoKnapsackRow) {
 
 // Calls (of the first nine) in which the separator runs, seen as the pool growing: the row gives
 // a violated cut at every run.
-struct SkipCase {
-  const char *name;
-  int32_t skipfactor;
-  int32_t force;
-  std::vector<int32_t> runs;
-};
-
 class KnapsackSkipTest : public SeparatorParamTest<SkipCase> {};
 
 TEST_P(KnapsackSkipTest, RunsInTheExpectedCalls) {

@@ -13,6 +13,10 @@
 #include "core/memory.h"
 #include "core/timers.h"
 
+// A row side below -bndrange or above bndrange (option bndrange, 1e20 by default): the cut code
+// takes that side as absent.
+constexpr double kNoBound = 1e30;
+
 struct TestRow {
   std::vector<int32_t> cols;
   std::vector<double> vals;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "support/test_constants.h"
 
-constexpr double kInfinity = 1e20;
+namespace {
 
 // Two rows over three columns. Row 0 has two entries for column 1 (values -1 and 3); row 1 has one
 // visible entry and three that name no loaded column or row.
@@ -27,7 +27,7 @@ struct ViewData {
   std::vector<int> status{0, -1};
 
   void load(OsiOmbrixCutSolverInterface &view, int numEqualityRows) {
-    view.loadRelaxation(3, 2, numEqualityRows, lo.data(), up.data(), kInfinity, point.data(),
+    view.loadRelaxation(3, 2, numEqualityRows, lo.data(), up.data(), kInf, point.data(),
                         integral.data(), constants.data(), status.data(),
                         static_cast<int>(vals.size()), cols.data(), rows.data(), vals.data());
   }
@@ -62,15 +62,15 @@ TEST_P(ViewBounds, BoundsSensesAndRightHandSidesDescribeTheSameRows) {
   EXPECT_DOUBLE_EQ(rhs[1], c.upper1);
   EXPECT_EQ(std::string(view.getRowSense(), 2), c.senses);
   EXPECT_DOUBLE_EQ(view.getRowRange()[0], 0.0);
-  EXPECT_DOUBLE_EQ(view.getInfinity(), kInfinity);
+  EXPECT_DOUBLE_EQ(view.getInfinity(), kInf);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EqualityRows, ViewBounds,
     ::testing::Values(
-        BoundCase{"none", 0, -kInfinity, 10 + 0.5 + kActivity0, -kInfinity,
+        BoundCase{"none", 0, -kInf, 10 + 0.5 + kActivity0, -kInf,
                   20 + 1.5 + kActivity1, "LL"},
-        BoundCase{"first", 1, 10 + kActivity0, 10 + kActivity0, -kInfinity,
+        BoundCase{"first", 1, 10 + kActivity0, 10 + kActivity0, -kInf,
                   20 + 0.5 + kActivity1, "EL"},
         BoundCase{"all", 2, 10 + kActivity0, 10 + kActivity0, 20 + kActivity1,
                   20 + kActivity1, "EE"}),
@@ -163,7 +163,7 @@ TEST(OsiCutView, CloneViewsTheSameArraysWithItsOwnMatrices) {
   EXPECT_EQ(copy->getMatrixByRow()->getNumElements(), 4);
   EXPECT_DOUBLE_EQ(copy->getRowUpper()[1], view.getRowUpper()[1]);
   EXPECT_EQ(copy->getRowSense()[0], 'E');
-  EXPECT_DOUBLE_EQ(copy->getInfinity(), kInfinity);
+  EXPECT_DOUBLE_EQ(copy->getInfinity(), kInf);
   double tolerance = 0;
   copy->getDblParam(OsiPrimalTolerance, tolerance);
   EXPECT_DOUBLE_EQ(tolerance, 1e-3);

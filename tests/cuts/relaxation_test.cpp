@@ -15,10 +15,7 @@
 
 namespace {
 
-constexpr double kB = 1e20;  // option bndrange
-// A lower bound below -bndrange: a constraint bound of exactly -bndrange counts as finite when
-// the rows are counted.
-constexpr double kNoBound = 1e30;
+constexpr double kB = 1e20;  // option bndrange: a bound of exactly -kB still counts as finite
 
 struct Row {
   std::vector<int32_t> cols;

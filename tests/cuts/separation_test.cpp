@@ -15,11 +15,10 @@
 #include "cuts/knapsack_cover.h"
 #include "cuts/linear_test_problem.h"
 #include "cuts/separation.h"
+#include "cuts/separator_fixture.h"
 #include "support/context_fixture.h"
 
 namespace {
-
-constexpr double kNoBound = 1e30;
 
 // What the recording separators saw, in call order.
 struct Record {
@@ -222,13 +221,6 @@ TEST_F(SeparationTest, AllocationFailuresLeaveThroughTheErrorExit) {
 }
 
 // Rounds in which a separator under the skip rule runs, over its first 12 calls.
-struct SkipCase {
-  const char *name;
-  int32_t skipfactor;
-  int32_t force;
-  std::vector<int32_t> runs;
-};
-
 class SkipRuleTest : public SeparationTest, public ::testing::WithParamInterface<SkipCase> {};
 
 TEST_P(SkipRuleTest, RunsInTheExpectedRounds) {

@@ -49,6 +49,15 @@ class SeparatorFixture : public ContextFixture<Base> {
   CUTSpool *pool = nullptr;
 };
 
+// A case of the skip rule of option mip_skipfactor (force: run regardless): the calls, counted
+// from 1, in which a separator runs.
+struct SkipCase {
+  const char *name;
+  int32_t skipfactor;
+  int32_t force;
+  std::vector<int32_t> runs;
+};
+
 using SeparatorTest = SeparatorFixture<::testing::Test>;
 template <class Param>
 using SeparatorParamTest = SeparatorFixture<::testing::TestWithParam<Param>>;

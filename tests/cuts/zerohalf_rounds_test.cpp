@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr double kNoBound = 1e30;
-
 // x, y integer in [0, 10].
 TestProblem integers(std::vector<TestRow> rows) {
   return TestProblem{{1, 1}, {0, 0}, {10, 10}, std::move(rows)};

@@ -108,7 +108,7 @@ TEST(ActiveSetSolveSingle, CrossoverAfterInteriorPoint) {
 
 // Iteration numbers of the lines of an outlev 2 log (lines that start with an unsigned number
 // right after the column header).
-std::vector<int> printedIterations(const std::string &log) {
+std::vector<int> printedActiveSetIterations(const std::string &log) {
   std::vector<int> iters;
   const size_t header = log.find("--------  ");
   if (header == std::string::npos) return iters;
@@ -128,13 +128,13 @@ std::vector<int> printedIterations(const std::string &log) {
   return iters;
 }
 
-struct LinesCase {
+struct ActiveSetLinesCase {
   const char *name;
   DenseProblem (*problem)();
   int algorithm;
 };
 
-class ActiveSetLines : public ::testing::TestWithParam<LinesCase> {};
+class ActiveSetLines : public ::testing::TestWithParam<ActiveSetLinesCase> {};
 
 // At outlev 2: iteration 0, every tenth iteration and the last one.
 TEST_P(ActiveSetLines, EveryTenIterationsAndTheLast) {
@@ -151,14 +151,15 @@ TEST_P(ActiveSetLines, EveryTenIterationsAndTheLast) {
   std::vector<int> expected;
   for (int k = 0; k <= iters; k += 10) expected.push_back(k);
   if (iters % 10 != 0) expected.push_back(iters);
-  EXPECT_EQ(printedIterations(log), expected) << log;
+  EXPECT_EQ(printedActiveSetIterations(log), expected) << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, ActiveSetLines,
-    ::testing::Values(LinesCase{"Rosenbrock8ActiveSet", [] { return rosenbrock(8); }, 3},
-                      LinesCase{"Hs071Sqp", hs071, 4}, LinesCase{"Hs035Sqp", hs035, 4}),
-    [](const ::testing::TestParamInfo<LinesCase> &info) { return info.param.name; });
+    ::testing::Values(ActiveSetLinesCase{"Rosenbrock8ActiveSet", [] { return rosenbrock(8); }, 3},
+                      ActiveSetLinesCase{"Hs071Sqp", hs071, 4},
+                      ActiveSetLinesCase{"Hs035Sqp", hs035, 4}),
+    [](const ::testing::TestParamInfo<ActiveSetLinesCase> &info) { return info.param.name; });
 
 struct EvalLimitCase {
   const char *name;
@@ -288,14 +289,14 @@ TEST(ActiveSetSolveSingle, CrossoverStoppedByFailingDerivativesKeepsTheInteriorP
   for (size_t j = 0; j < x.size(); j++) EXPECT_EQ(x[j], ipX[j]) << j;
 }
 
-struct RestartCase {
+struct ActiveSetRestartCase {
   const char *name;
   int outlev;
   int debug;
   int messages;
 };
 
-class ActiveSetRestarts : public ::testing::TestWithParam<RestartCase> {};
+class ActiveSetRestarts : public ::testing::TestWithParam<ActiveSetRestartCase> {};
 
 // An infeasible problem with nonlinear constraints ends each run with -200 and restarts.
 TEST_P(ActiveSetRestarts, MessageOnlyWithDebugOutput) {
@@ -319,9 +320,10 @@ TEST_P(ActiveSetRestarts, MessageOnlyWithDebugOutput) {
 
 INSTANTIATE_TEST_SUITE_P(
     Output, ActiveSetRestarts,
-    ::testing::Values(RestartCase{"DebugAndOutlev2", 2, 1, 2}, RestartCase{"NoDebug", 2, 0, 0},
-                      RestartCase{"Outlev1", 1, 1, 0}),
-    [](const ::testing::TestParamInfo<RestartCase> &info) { return info.param.name; });
+    ::testing::Values(ActiveSetRestartCase{"DebugAndOutlev2", 2, 1, 2},
+                      ActiveSetRestartCase{"NoDebug", 2, 0, 0},
+                      ActiveSetRestartCase{"Outlev1", 1, 1, 0}),
+    [](const ::testing::TestParamInfo<ActiveSetRestartCase> &info) { return info.param.name; });
 
 // The iteration lines of an active-set debug table, each split into its fields after the
 // ten-character prefix (iteration number or blanks); the "|" of the active-set table is dropped.

@@ -18,8 +18,6 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr double kStart[2] = {1.0, 2.0};
-
 // What the stand-in algorithms saw on each run.
 struct AlgorithmRun {
   int activeSet;

@@ -20,8 +20,6 @@
 namespace {
 using ::testing::HasSubstr;
 
-constexpr double kStart[2] = {1.0, 2.0};
-
 TEST(BarrierEntryFileTest, UnopenableDebugFileEndsWithFileError) {
   OutputCapture capture;
   OBX_context *ctx = OBX_new_puts(OutputCapture::callback, &capture);

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr double kStart[2] = {1.0, 2.0};
-
 // A prepared barrier run of the fixture problem with the step d = (-0.5, 0) on x0.
 class LineSearchTest : public DriverTest {
  protected:

@@ -13,11 +13,10 @@
 
 #include "barrier/cone.h"
 #include "support/model_support.h"
+#include "support/test_constants.h"
 
 namespace {
 using ::testing::HasSubstr;
-
-constexpr double kInf = 1e20;
 
 // One L2-norm constraint: −t + ‖A x + b‖ ≤ 0 (t absent: ‖A x + b‖ ≤ upper).
 struct NormCon {

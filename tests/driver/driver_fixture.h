@@ -22,6 +22,9 @@ struct Probe : OutputCapture {
   int stopAtCall = 0;                       // this function evaluation asks to stop (-504)
 };
 
+// A feasible start point of the problem (objective 3).
+constexpr double kStart[2] = {1.0, 2.0};
+
 class DriverTest : public ::testing::Test {
  protected:
   void SetUp() override;

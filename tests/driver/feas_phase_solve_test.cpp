@@ -12,10 +12,9 @@
 #include <string>
 
 #include "support/model_support.h"
+#include "support/test_constants.h"
 
 namespace {
-
-constexpr double kInf = 1e20;
 
 // min x0 s.t. x0² − x1 = 1, x0 − x2 = 0.5, x1, x2 ≥ 0 from (−2, 1, 1): the solution is (1, 0, 0.5).
 // Between the start and the solution lies |x0| < 1, where the first row needs x1 < 0, so the

@@ -19,13 +19,13 @@ void noteFirstAlgorithm(OBX_context *c, int) {
   c->returnCode = 0;
 }
 
-struct MetaCase {
+struct TeamCase {
   const char *name;
   const char *option;
   int value;
 };
 
-class MetaAllocFailureTest : public DriverTest, public ::testing::WithParamInterface<MetaCase> {
+class MetaAllocFailureTest : public DriverTest, public ::testing::WithParamInterface<TeamCase> {
  protected:
   void prepare() {
     const double x0[2] = {3.0, 4.0};
@@ -70,7 +70,7 @@ TEST_P(MetaAllocFailureTest, EndsWithOutOfMemoryOrInternalError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Teams, MetaAllocFailureTest,
-    ::testing::Values(MetaCase{"MultiAlgorithm", "algorithm", 5}, MetaCase{"Tuner", "tuner", 1}),
-    [](const ::testing::TestParamInfo<MetaCase> &info) { return std::string(info.param.name); });
+    ::testing::Values(TeamCase{"MultiAlgorithm", "algorithm", 5}, TeamCase{"Tuner", "tuner", 1}),
+    [](const ::testing::TestParamInfo<TeamCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

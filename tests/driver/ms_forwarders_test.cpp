@@ -181,14 +181,14 @@ TEST_F(Forwarders, FailingNewPointKeepsMasterState) {
   EXPECT_EQ(master_->status, 3);
 }
 
-struct LimitCase {
+struct TimeLimitCase {
   const char *name;
   double wallLimit;
   int feasibleFound;
   int expected;
 };
 
-class MsTimeLimit : public Forwarders, public ::testing::WithParamInterface<LimitCase> {};
+class MsTimeLimit : public Forwarders, public ::testing::WithParamInterface<TimeLimitCase> {};
 
 // The clock stands still: the elapsed time is exactly 0.
 TEST_P(MsTimeLimit, ElapsedEqualToTheLimitIsAHit) {
@@ -202,7 +202,7 @@ TEST_P(MsTimeLimit, ElapsedEqualToTheLimitIsAHit) {
   EXPECT_EQ(master_->stopSubSolves, GetParam().expected != 0 ? 1 : 0);
 }
 
-const LimitCase kLimits[] = {
+const TimeLimitCase kLimits[] = {
     {"HitWithoutFeasiblePoint", 0.0, 0, -411},
     {"HitAfterFeasiblePoint", 0.0, 1, -401},
     {"BelowTheLimit", 1e-3, 1, 0},

@@ -19,8 +19,8 @@ using ::testing::HasSubstr;
 std::atomic<int> g_fc{0}, g_ga{0}, g_h{0};
 
 // Six-hump camel with exact derivatives; the Hessian upper triangle is (0,0), (0,1), (1,1).
-int camel(int request, int, int, int, int, const double *x, const double *, double *obj, double *,
-          double *g, double *, double *H, double *hv, void *) {
+int camelFunc(int request, int, int, int, int, const double *x, const double *, double *obj,
+              double *, double *g, double *, double *H, double *hv, void *) {
   const double a = x[0], b = x[1];
   const double h00 = 8 - 25.2 * a * a + 10 * pow(a, 4), h01 = 1, h11 = -8 + 48 * b * b;
   switch (request) {
@@ -66,9 +66,9 @@ OBX_context *camelContext(OutputCapture &out) {
   EXPECT_EQ(OBX_init_problem(ctx, 2, 0, 0, lo, up, 0, nullptr, nullptr, nullptr, 0, nullptr,
                              nullptr, 3, hr, hc, x0, nullptr),
             0);
-  OBX_set_func_callback(ctx, camel);
-  OBX_set_grad_callback(ctx, camel);
-  OBX_set_hess_callback(ctx, camel);
+  OBX_set_func_callback(ctx, camelFunc);
+  OBX_set_grad_callback(ctx, camelFunc);
+  OBX_set_hess_callback(ctx, camelFunc);
   OBX_set_int_param_by_name(ctx, "ms_enable", 1);
   OBX_set_int_param_by_name(ctx, "ms_maxsolves", 16);
 

@@ -59,17 +59,17 @@ void wellsH(const double *x, double *H) {
 Landscape camel() { return {2, {-3, -2}, {3, 2}, {2.5, 1.5}, camelF, camelG, camelH}; }
 Landscape wells() { return {3, {-2, -2, 0.5}, {2, 2, 0.5}, {1, 1, 0.5}, wellsF, wellsG, wellsH}; }
 
-int evalFC(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res, void *user) {
+int landscapeFC(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res, void *user) {
   const Landscape *p = static_cast<const Landscape *>(user);
   *res->obj = p->f(req->x);
   if (req->type == EVALFCGA) p->grad(req->x, res->objGrad);
   return 0;
 }
-int evalGA(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res, void *user) {
+int landscapeGA(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res, void *user) {
   static_cast<const Landscape *>(user)->grad(req->x, res->objGrad);
   return 0;
 }
-int evalH(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res, void *user) {
+int landscapeH(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res, void *user) {
   const Landscape *p = static_cast<const Landscape *>(user);
   std::vector<double> H(static_cast<size_t>(p->n * p->n));
   p->hess(req->x, H.data());
@@ -87,33 +87,34 @@ int evalH(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res,
   return 0;
 }
 
-void define(OB_context *h, Landscape &p) {
+void defineLandscape(OB_context *h, Landscape &p) {
   ASSERT_EQ(OB_add_vars(h, p.n, nullptr), 0);
   ASSERT_EQ(OB_set_var_lobnds_all(h, p.lo.data()), 0);
   ASSERT_EQ(OB_set_var_upbnds_all(h, p.up.data()), 0);
   ASSERT_EQ(OB_set_var_primal_init_values_all(h, p.x0.data()), 0);
   EvalCallback *cb = nullptr;
-  ASSERT_EQ(OB_add_eval_callback_all(h, evalFC, &cb), 0);
+  ASSERT_EQ(OB_add_eval_callback_all(h, landscapeFC, &cb), 0);
   ASSERT_EQ(OB_set_cb_user_params(h, cb, &p), 0);
-  ASSERT_EQ(OB_set_cb_grad(h, cb, -1, nullptr, 0, nullptr, nullptr, evalGA), 0);
+  ASSERT_EQ(OB_set_cb_grad(h, cb, -1, nullptr, 0, nullptr, nullptr, landscapeGA), 0);
   std::vector<int> r, c;
   for (int i = 0; i < p.n; i++)
     for (int j = i; j < p.n; j++) {
       r.push_back(i);
       c.push_back(j);
     }
-  ASSERT_EQ(OB_set_cb_hess(h, cb, static_cast<int64_t>(r.size()), r.data(), c.data(), evalH), 0);
+  ASSERT_EQ(
+      OB_set_cb_hess(h, cb, static_cast<int64_t>(r.size()), r.data(), c.data(), landscapeH), 0);
 }
 
-struct Outcome {
+struct MultistartOutcome {
   int rc = 0;
   std::vector<double> x;
   double obj = 0;
   std::string log;
 };
 
-Outcome solve(OB_context *h) {
-  Outcome r;
+MultistartOutcome solveLandscape(OB_context *h) {
+  MultistartOutcome r;
   r.rc = OB_solve(h);
   int status = 0;
   r.x.resize(static_cast<size_t>(h->app_n));
@@ -138,12 +139,12 @@ int recordPoint(OB_context *, int, double *x, double *, void *user) {
 TEST(Multistart, SixHumpCamelReachesTheGlobalMinimum) {
   Landscape p = camel();
   ModelContext h;
-  define(h, p);
+  defineLandscape(h, p);
   OB_set_int_param_by_name(h, "ms_enable", 1);
   OB_set_int_param_by_name(h, "ms_maxsolves", 20);
   OB_set_int_param_by_name(h, "ms_deterministic", 1);
   OB_set_int_param_by_name(h, "outlev", 2);
-  const Outcome r = solve(h);
+  const MultistartOutcome r = solveLandscape(h);
   EXPECT_EQ(r.rc, 0);
   EXPECT_NEAR(r.obj, -1.0316284535, 1e-7);
   EXPECT_NEAR(fabs(r.x[0]), 0.0898420, 1e-4);
@@ -156,11 +157,11 @@ TEST(Multistart, SixHumpCamelReachesTheGlobalMinimum) {
 TEST(Multistart, AutomaticSolveCountIsWrittenBack) {
   Landscape p = wells();
   ModelContext h;
-  define(h, p);
+  defineLandscape(h, p);
   OB_set_int_param_by_name(h, "ms_enable", 1);
   OB_set_int_param_by_name(h, "ms_deterministic", 1);
   OB_set_int_param_by_name(h, "outlev", 2);
-  const Outcome r = solve(h);
+  const MultistartOutcome r = solveLandscape(h);
   EXPECT_EQ(r.rc, 0);
   EXPECT_EQ(h->ms_maxsolves, 30);
   EXPECT_NEAR(r.x[0], -1.0124, 1e-3);
@@ -178,7 +179,7 @@ TEST(Multistart, DeterministicRunsAgreeAcrossThreadCounts) {
   for (int k = 0; k < 2; k++) {
     Landscape p = wells();
     ModelContext h;
-    define(h, p);
+    defineLandscape(h, p);
     PointLog log;
     log.n = p.n;
     OB_set_int_param_by_name(h, "ms_enable", 1);
@@ -187,7 +188,7 @@ TEST(Multistart, DeterministicRunsAgreeAcrossThreadCounts) {
     OB_set_int_param_by_name(h, "ms_numthreads", threads[k]);
     OB_set_int_param_by_name(h, "outlev", 0);
     ASSERT_EQ(OB_set_ms_initpt_callback(h, recordPoint, &log), 0);
-    const Outcome r = solve(h);
+    const MultistartOutcome r = solveLandscape(h);
     EXPECT_EQ(r.rc, 0);
     best[k] = r.obj;
     points[k] = log.points;
@@ -204,13 +205,13 @@ TEST(Multistart, PointsFileListsTheBestPointFirst) {
   for (int save : {0, 3}) {
     Landscape p = camel();
     ModelContext h;
-    define(h, p);
+    defineLandscape(h, p);
     OB_set_char_param_by_name(h, "outdir", dir.path().c_str());
     OB_set_int_param_by_name(h, "ms_enable", 1);
     OB_set_int_param_by_name(h, "ms_maxsolves", 10);
     OB_set_int_param_by_name(h, "ms_num_to_save", save);
     OB_set_int_param_by_name(h, "outlev", 0);
-    const Outcome r = solve(h);
+    const MultistartOutcome r = solveLandscape(h);
     const std::string path = dir.file("ombrix_mspoints.log");
     if (save == 0) {
       EXPECT_TRUE(readFile(path).empty());
@@ -231,13 +232,13 @@ TEST(Multistart, RunLogsStartWithTheirHeadline) {
   TempDir dir;
   Landscape p = camel();
   ModelContext h;
-  define(h, p);
+  defineLandscape(h, p);
   OB_set_char_param_by_name(h, "outdir", dir.path().c_str());
   OB_set_int_param_by_name(h, "ms_enable", 1);
   OB_set_int_param_by_name(h, "ms_maxsolves", 3);
   OB_set_int_param_by_name(h, "ms_outsub", 1);
   OB_set_int_param_by_name(h, "outlev", 2);
-  solve(h);
+  solveLandscape(h);
   const std::string text = readFile(dir.file("ombrix_ms_1.log"));
   EXPECT_EQ(text.rfind("\nSolving from new start point (number 1 of 3) <multistart>.\n\n", 0), 0u);
   EXPECT_THAT(text, HasSubstr("EXIT"));
@@ -247,7 +248,7 @@ TEST(Multistart, UnopenableRunLogTurnsTheOptionOff) {
   TempDir dir;
   Landscape p = camel();
   ModelContext h;
-  define(h, p);
+  defineLandscape(h, p);
   // Directories in the way of the run logs: the files cannot be opened.
   for (const char *name : {"ombrix_ms_1.log", "ombrix_ms_2.log"})
     ASSERT_EQ(mkdir(dir.file(name).c_str(), 0700), 0);
@@ -256,7 +257,7 @@ TEST(Multistart, UnopenableRunLogTurnsTheOptionOff) {
   OB_set_int_param_by_name(h, "ms_maxsolves", 2);
   OB_set_int_param_by_name(h, "ms_outsub", 1);
   OB_set_int_param_by_name(h, "outlev", 1);
-  EXPECT_EQ(solve(h).rc, 0);
+  EXPECT_EQ(solveLandscape(h).rc, 0);
   EXPECT_THAT(h.takeOutput(), HasSubstr("*** Could not open 'ombrix_ms.log' for output.\n"));
   EXPECT_EQ(h->ms_outsub, 0);
 }
@@ -265,11 +266,11 @@ TEST(Multistart, UnopenableRunLogTurnsTheOptionOff) {
 TEST(Multistart, TimeUpBeforeAnySolveKeepsTheStartPoint) {
   Landscape p = camel();
   ModelContext h;
-  define(h, p);
+  defineLandscape(h, p);
   OB_set_int_param_by_name(h, "ms_enable", 1);
   OB_set_double_param_by_name(h, "ms_maxtime_real", 0.0);
   OB_set_int_param_by_name(h, "outlev", 2);
-  const Outcome r = solve(h);
+  const MultistartOutcome r = solveLandscape(h);
   EXPECT_EQ(r.rc, -411);
   EXPECT_EQ(r.x, p.x0);
   EXPECT_THAT(h.takeOutput(), HasSubstr("Multistart stopping, reached time limit.\n"));
@@ -282,13 +283,13 @@ TEST(Multistart, ProcessRoutineStopsTheRun) {
   for (auto routine : {stopAfterFirst, failProcess}) {
     Landscape p = camel();
     ModelContext h;
-    define(h, p);
+    defineLandscape(h, p);
     OB_set_int_param_by_name(h, "ms_enable", 1);
     OB_set_int_param_by_name(h, "ms_maxsolves", 8);
     OB_set_int_param_by_name(h, "ms_numthreads", 1);
     OB_set_int_param_by_name(h, "outlev", 2);
     ASSERT_EQ(OB_set_ms_process_callback(h, routine, nullptr), 0);
-    const Outcome r = solve(h);
+    const MultistartOutcome r = solveLandscape(h);
     const std::string log = h.takeOutput();
     if (routine == stopAfterFirst) {
       EXPECT_EQ(r.rc, 0);  // the best result is kept

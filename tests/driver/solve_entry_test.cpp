@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <float.h>
-#include <pthread.h>
 
 #include <memory>
 #include <string>
@@ -14,22 +13,15 @@
 #include "driver_fixture.h"
 #include "support/model_support.h"
 #include "support/product_model.h"
+#include "support/test_support.h"
 
 namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr double kStart[2] = {1.0, 2.0};  // feasible, objective 3
-
 int solveAt(OBX_context *c) {
   return OBX_solve(c, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                    nullptr);
-}
-
-bool mutexFree(OBX_context *c) {
-  if (pthread_mutex_trylock(&c->mutex) != 0) return false;
-  pthread_mutex_unlock(&c->mutex);
-  return true;
 }
 
 TEST(SolveEntryHandleTest, NullAndForeignHandlesAreRefusedWithoutWriting) {

@@ -17,7 +17,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr double kInf = 1e30;
+constexpr double kHugeBound = 1e30;  // beyond the infinite-bound magnitude 1e20
 
 class SetupTest : public ::testing::Test {
  protected:
@@ -64,7 +64,7 @@ class SetupTest : public ::testing::Test {
 TEST_F(SetupTest, LinearProgramSwitchesToExactHessians) {
   vars(2, 0.0, 10.0, 1.0);
   objective(2, false);
-  sumConstraint(2, 1.0, kInf);
+  sumConstraint(2, 1.0, kHugeBound);
   setInt("hessopt", 2);
   setInt("outlev", 1);
   const std::string text = solve();
@@ -77,7 +77,7 @@ TEST_F(SetupTest, LinearProgramSwitchesToExactHessians) {
 TEST_F(SetupTest, LinearProgramSwitchIsSilentAtLevelZero) {
   vars(2, 0.0, 10.0, 1.0);
   objective(2, false);
-  sumConstraint(2, 1.0, kInf);
+  sumConstraint(2, 1.0, kHugeBound);
   setInt("hessopt", 2);
   setInt("outlev", 0);
   EXPECT_EQ(solve(), "");
@@ -94,7 +94,7 @@ TEST_F(SetupTest, LinearProgramWithBoundsOnlyPrintsTwoClassLines) {
 TEST_F(SetupTest, QuasiNewtonArraysFollowTheHessianOption) {
   vars(3, 0.0, 10.0, 1.0);
   objective(3, true);
-  sumConstraint(3, 1.0, kInf);
+  sumConstraint(3, 1.0, kHugeBound);
   setInt("hessopt", 6);
   setInt("lmsize", 4);
   solve();
@@ -117,7 +117,7 @@ TEST_P(AutoReportTest, Defaults) {
   const HonorCase &p = GetParam();
   vars(2, 0.0, 10.0, p.x0);
   objective(2, true);
-  sumConstraint(2, 1.0, kInf);
+  sumConstraint(2, 1.0, kHugeBound);
   setInt("outlev", 4);
   const std::string text = solve();
   EXPECT_THAT(text, HasSubstr("Ombrix changing algorithm from AUTO to 1.\n"));
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<HonorCase> &info) { return std::string(info.param.name); });
 
 TEST_F(SetupTest, UnconstrainedProblemChoices) {
-  vars(2, -kInf, kInf, 1.0);
+  vars(2, -kHugeBound, kHugeBound, 1.0);
   objective(2, true);
   EXPECT_THAT(solve(), HasSubstr("The problem is identified as unconstrained.\n"));
   EXPECT_EQ(h->barMuruleUsed, 1);
@@ -160,9 +160,9 @@ TEST_P(OptionFixTest, Warns) {
   if (p.constrained) {
     vars(2, 0.0, 10.0, 1.0);
     objective(2, true);
-    sumConstraint(2, 1.0, kInf);
+    sumConstraint(2, 1.0, kHugeBound);
   } else {
-    vars(2, -kInf, kInf, 1.0);
+    vars(2, -kHugeBound, kHugeBound, 1.0);
     objective(2, true);
   }
   setInt("algorithm", p.algorithm);
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SetupTest, FixedOptionValuesPersistIntoTheNextSolve) {
   vars(2, 0.0, 10.0, 1.0);
   objective(2, true);
-  sumConstraint(2, 1.0, kInf);
+  sumConstraint(2, 1.0, kHugeBound);
   setInt("algorithm", 2);
   setInt("bar_murule", 4);
   setInt("bar_conic_enable", 1);
@@ -222,7 +222,7 @@ TEST_P(AutoKeptTest, OptionStaysAutoAcrossSolves) {
   const AutoCase &c = GetParam();
   vars(2, 0.0, 10.0, 1.0);
   objective(2, true);
-  sumConstraint(2, 1.0, kInf);
+  sumConstraint(2, 1.0, kHugeBound);
   setInt(c.option, c.autoValue);
   for (int pass = 0; pass < 2; pass++) {
     solve();
@@ -247,7 +247,7 @@ class NonlinearCountTest : public SetupTest, public ::testing::WithParamInterfac
 TEST_P(NonlinearCountTest, IsFormedAtEveryOutputLevel) {
   vars(2, 0.0, 10.0, 1.0);
   objective(2, false);
-  sumConstraint(2, -kInf, 1.0);
+  sumConstraint(2, -kHugeBound, 1.0);
   int index = 0;
   ASSERT_EQ(OB_add_cons(h, 1, &index), 0);
   ASSERT_EQ(OB_add_con_quadratic_term(h, index, 0, 1, 1.0), 0);
@@ -288,10 +288,10 @@ class ShiftTestedTest : public SetupTest, public ::testing::WithParamInterface<S
 TEST_P(ShiftTestedTest, Start) {
   const ShiftCase &p = GetParam();
   vars(3, 0.0, 10.0, 0.0);
-  ASSERT_EQ(OB_set_var_lobnd(h, 2, -kInf), 0);
-  ASSERT_EQ(OB_set_var_upbnd(h, 2, kInf), 0);
+  ASSERT_EQ(OB_set_var_lobnd(h, 2, -kHugeBound), 0);
+  ASSERT_EQ(OB_set_var_upbnd(h, 2, kHugeBound), 0);
   objective(3, true);
-  sumConstraint(2, -kInf, p.sumUp);
+  sumConstraint(2, -kHugeBound, p.sumUp);
   int index = 0;
   ASSERT_EQ(OB_add_cons(h, 1, &index), 0);
   ASSERT_EQ(OB_add_con_linear_term(h, index, 2, 1.0), 0);
@@ -347,10 +347,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PointCase{"WideBoxUpper", 0.0, 10.0, 10.0, 0, 9.01, 1},
                       PointCase{"WithinToleranceOfLower", 0.0, 10.0, 5e-5, 0, 0.99, 1},
                       PointCase{"InsideStays", 0.0, 10.0, 0.5, 0, 0.5, 0},
-                      PointCase{"BelowLowerOnly", 1.0, kInf, -3.0, 0, 1.99, 1},
-                      PointCase{"AboveUpperOnly", -kInf, 2.0, 7.0, 0, 1.01, 1},
+                      PointCase{"BelowLowerOnly", 1.0, kHugeBound, -3.0, 0, 1.99, 1},
+                      PointCase{"AboveUpperOnly", -kHugeBound, 2.0, 7.0, 0, 1.01, 1},
                       PointCase{"FixedGoesToItsValue", 3.0, 3.0, 2.0, 0, 3.0, 1},
-                      PointCase{"FreeStays", -kInf, kInf, 2.0, 0, 2.0, 0}),
+                      PointCase{"FreeStays", -kHugeBound, kHugeBound, 2.0, 0, 2.0, 0}),
     [](const ::testing::TestParamInfo<PointCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ShiftStartPointTest, IneligibleComponentsStay) {

@@ -14,8 +14,6 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr double kStart[2] = {1.0, 2.0};
-
 // The objective is undefined (NaN) for the first `undefined` function evaluations.
 struct RetryCase {
   const char *name;

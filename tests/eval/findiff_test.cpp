@@ -24,11 +24,10 @@
 #include "support/eval_support.h"
 #include "support/hs071.h"
 #include "support/model_support.h"
+#include "support/test_constants.h"
 #include "support/test_support.h"
 
 namespace {
-
-constexpr double kMachineEpsilon = 2.220446049250313e-16;
 
 // A scripted function of the older interface that records the points it is asked for.
 struct Scripted {
@@ -38,8 +37,8 @@ struct Scripted {
 };
 Scripted scripted;
 
-int scriptedFunc(int, int, int, int, int, const double *x, const double *, double *obj,
-                 double *c, double *, double *, double *, double *, void *) {
+int recordingScriptedFunc(int, int, int, int, int, const double *x, const double *, double *obj,
+                          double *c, double *, double *, double *, double *, void *) {
   {
     std::lock_guard<std::mutex> lock(scripted.mutex);
     scripted.firstCoordinates.push_back(x[0]);
@@ -56,7 +55,7 @@ class OneVariable : public ContextTest {
                           nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, &x0,
                           nullptr),
               0);
-    OBX_set_func_callback(ctx, scriptedFunc);
+    OBX_set_func_callback(ctx, recordingScriptedFunc);
     ctx->mip_relaxable = 0;
     setupFindiffFields(ctx);
     setupHonorBounds(ctx);

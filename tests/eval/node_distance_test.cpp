@@ -22,14 +22,16 @@ struct Seen {
 };
 
 // Root part: f = x0² x1 (objective), c0 = x0 x1; Hessian pattern (0, 0), (0, 1).
-int func(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res, void *) {
+int rootPartFunc(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res,
+                 void *) {
   const double *x = req->x;
   *res->obj = x[0] * x[0] * x[1];
   res->c[0] = x[0] * x[1];
   return 0;
 }
 
-int hess(OB_context *ctx, EvalCallback *, const EvalRequest *req, EvalResult *res, void *user) {
+int rootPartHess(OB_context *ctx, EvalCallback *, const EvalRequest *req, EvalResult *res,
+                 void *user) {
   Seen *seen = static_cast<Seen *>(user);
   seen->lambda.assign(req->lambda, req->lambda + ctx->app_m + ctx->app_n);
   const double *x = req->x;
@@ -60,10 +62,10 @@ class NodeDistance : public ::testing::Test {
     allocIntArray(h, &h->mipVarTypes, 3);
     h->mipVarTypes[0] = 2;
     const int cons[1] = {0};
-    ASSERT_EQ(OB_add_eval_callback(h, 1, 1, cons, func, &cb), 0);
+    ASSERT_EQ(OB_add_eval_callback(h, 1, 1, cons, rootPartFunc, &cb), 0);
     ASSERT_EQ(OB_set_cb_user_params(h, cb, &seen), 0);
     const int v1[2] = {0, 0}, v2[2] = {0, 1};
-    ASSERT_EQ(OB_set_cb_hess(h, cb, 2, v1, v2, hess), 0);
+    ASSERT_EQ(OB_set_cb_hess(h, cb, 2, v1, v2, rootPartHess), 0);
     node.feasPump = 1;
     node.n = 2;
     node.m = 1;

@@ -19,11 +19,10 @@
 #include "support/context_fixture.h"
 #include "support/eval_support.h"
 #include "support/model_support.h"
+#include "support/test_constants.h"
 #include "support/test_support.h"
 
 namespace {
-
-constexpr double kMachineEpsilon = 2.220446049250313e-16;
 
 std::function<double(const double *x)> objective;
 std::vector<std::vector<double>> points;

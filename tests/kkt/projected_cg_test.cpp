@@ -291,7 +291,7 @@ TEST_F(CgFixture, NegativeSquareRootIsReportedUnderDebug) {
   EXPECT_EQ(run.d, (std::vector<double>{0.0, 0.0}));  // τ from √0
 }
 
-struct RefineCase {
+struct CgRefineCase {
   std::string name;
   double bias;
   bool everySolve;
@@ -299,13 +299,13 @@ struct RefineCase {
   int32_t analysis;
 };
 
-class CgRefineTest : public ContextParamTest<RefineCase> {};
+class CgRefineTest : public ContextParamTest<CgRefineCase> {};
 
 // The projection of r = (0, 0, 1) onto {x0 = x1 = 0} is exact apart from a bias on x0, which
 // makes the first row's ratio bias / ‖g‖. Only the largest signed ratio decides refinement, so
 // a negative ratio is accepted as it is.
 TEST_P(CgRefineTest, RefinesOnTheLargestSignedRowRatio) {
-  const RefineCase &rc = GetParam();
+  const CgRefineCase &rc = GetParam();
   ctx->algorithmUsed = 3;
   TestOperators t;
   t.n = 3;
@@ -331,10 +331,10 @@ TEST_P(CgRefineTest, RefinesOnTheLargestSignedRowRatio) {
 
 INSTANTIATE_TEST_SUITE_P(
     Refinement, CgRefineTest,
-    ::testing::Values(RefineCase{"NegativeRatioAccepted", -5.0, true, 1, 0},
-                      RefineCase{"PositiveRatioRefinedOnce", 5.0, false, 2, 0},
-                      RefineCase{"PersistentErrorSevenPasses", 5.0, true, 8, 1}),
-    [](const ::testing::TestParamInfo<RefineCase> &i) { return i.param.name; });
+    ::testing::Values(CgRefineCase{"NegativeRatioAccepted", -5.0, true, 1, 0},
+                      CgRefineCase{"PositiveRatioRefinedOnce", 5.0, false, 2, 0},
+                      CgRefineCase{"PersistentErrorSevenPasses", 5.0, true, 8, 1}),
+    [](const ::testing::TestParamInfo<CgRefineCase> &i) { return i.param.name; });
 
 class CgQrTest : public ContextParamTest<int32_t> {};
 

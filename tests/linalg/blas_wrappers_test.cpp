@@ -12,19 +12,18 @@
 #include "core/context.h"
 #include "core/timers.h"
 #include "linalg/blas.h"
+#include "support/test_constants.h"
 #include "support/test_support.h"
 #include "support/context_fixture.h"
 
 namespace {
-
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 using BlasWrapperTest = ContextTest;
 
 TEST_F(BlasWrapperTest, GemvByValueReadsTheMatrixByRows) {
   const double A[] = {1, 2, 3, 4, 5, 6};  // 2 x 3, stored by rows
   const double x[] = {1, 1};
-  double y[] = {kNaN, kNaN, kNaN};
+  double y[] = {kNan, kNan, kNan};
   blasDgemvByValue(ctx, kBlasTrans, 2, 3, A, 2, 1.0, 0.0, 3, x, 1, y, 1);
   EXPECT_EQ(std::vector<double>(y, y + 3), (std::vector<double>{5, 7, 9}));
   const double z[] = {1, 0, 2};
@@ -39,7 +38,7 @@ TEST_F(BlasWrapperTest, IdamaxGivesFirstLargestZeroBased) {
   EXPECT_EQ(blasIdamax(ctx, 3, x, 1), 1);
   EXPECT_EQ(blasIdamax(ctx, 1, x + 1, 1), 0);
   EXPECT_EQ(blasIdamax(ctx, 0, nullptr, 1), 0);
-  const double withNaN[] = {1, kNaN, 2};
+  const double withNaN[] = {1, kNan, 2};
   EXPECT_EQ(blasIdamax(ctx, 3, withNaN, 1), 2);
   EXPECT_EQ(blasIdamax(ctx, 2, x, 2), 1);  // elements 1 and 3
 }
@@ -50,7 +49,7 @@ TEST_F(BlasWrapperTest, Nrm2UsesTheScaledSumAndFlagsNaN) {
   EXPECT_EQ(blasDnrm2(ctx, 2, x, 2), 5.0);
   const double big[] = {3e200, 4e200};
   EXPECT_DOUBLE_EQ(blasDnrm2(ctx, 2, big, 1), 5e200);
-  const double withNaN[] = {1, kNaN};
+  const double withNaN[] = {1, kNan};
   EXPECT_EQ(blasDnrm2(ctx, 2, withNaN, 1), 1e100);
   const double single[] = {-7};
   EXPECT_EQ(blasDnrm2(ctx, 1, single, 1), 7.0);
@@ -58,18 +57,18 @@ TEST_F(BlasWrapperTest, Nrm2UsesTheScaledSumAndFlagsNaN) {
 }
 
 TEST_F(BlasWrapperTest, ScalByZeroKeepsNaN) {
-  double x[] = {kNaN, 5, -2};
+  double x[] = {kNan, 5, -2};
   blasDscal(ctx, 3, x, 1, 0.0);
   EXPECT_TRUE(isnan(x[0]));
   EXPECT_EQ(x[1], 0.0);
   EXPECT_EQ(x[2], 0.0);
-  double y[] = {1, kNaN};
+  double y[] = {1, kNan};
   blasDscal64(ctx, 2, y, 1, 0.0);
   EXPECT_TRUE(isnan(y[1]));
 }
 
 TEST_F(BlasWrapperTest, AxpyWithZeroAlphaLeavesY) {
-  const double x[] = {kNaN, 1};
+  const double x[] = {kNan, 1};
   double y[] = {2, 3};
   blasDaxpy(ctx, 2, x, 1, y, 1, 0.0);
   EXPECT_EQ(y[0], 2.0);
@@ -80,7 +79,7 @@ TEST_F(BlasWrapperTest, GemvBetaRules) {
   ctx->debug = 1;
   const int32_t m = 2, n = 2, one = 1;
   const double A[] = {1, 2, 3, 4}, x[] = {1, 1};
-  double y[] = {kNaN, 7};
+  double y[] = {kNan, 7};
   const double zero = 0.0, unit = 1.0;
   blasDgemv(ctx, kBlasNoTrans, &m, &n, &zero, A, &m, x, &one, &unit, y, &one);
   EXPECT_TRUE(isnan(y[0]));

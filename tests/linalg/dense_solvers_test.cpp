@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -21,14 +20,6 @@
 namespace {
 
 using Matrix = std::vector<double>;
-
-Matrix randomMatrix(int32_t rows, int32_t cols, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> dist(-1.0, 1.0);
-  Matrix a(static_cast<size_t>(rows) * cols);
-  for (double &x : a) x = dist(rng);
-  return a;
-}
 
 // B B^T + n I: symmetric positive definite, the same stored by rows or by columns.
 Matrix spdMatrix(int32_t n, unsigned seed) {

@@ -11,10 +11,9 @@
 #include "core/problem_define.h"
 #include "mip/gub.h"
 #include "support/context_fixture.h"
+#include "support/test_constants.h"
 
 namespace {
-
-constexpr double kInf = 1e20;
 
 // One constraint row over some of the variables.
 struct Row {

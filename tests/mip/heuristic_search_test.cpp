@@ -13,10 +13,6 @@
 
 namespace {
 
-void setInt(OB_context *ctx, const char *name, int value) {
-  ASSERT_EQ(OB_set_int_param_by_name(ctx, name, value), 0) << name;
-}
-
 using small_ip::defineSmallIp;
 
 // The calls of a heuristic's line of the final statistics, -1 when the line is missing.

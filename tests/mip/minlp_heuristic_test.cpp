@@ -16,6 +16,7 @@
 #include "mip/minlp_heuristic.h"
 #include "mip/mip_test_model.h"
 #include "mip/node.h"
+#include "mip/older_quadratic_model.h"
 #include "support/model_support.h"
 #include "support/test_support.h"
 
@@ -23,51 +24,11 @@ namespace {
 
 // min (x0 - 0.6)^2 + (x1 - 1.4)^2  s.t.  x0 + x1 <= 1.5, x0 integer in [0, 3], x1 in [0, 3].
 // With x0 fixed at 1 the optimum is x1 = 0.5 with value 0.97.
-int func(int, int, int, int64_t, int64_t, const double *x, const double *, double *obj, double *c,
-         double *, double *, double *, double *, void *) {
-  *obj = (x[0] - 0.6) * (x[0] - 0.6) + (x[1] - 1.4) * (x[1] - 1.4);
-  c[0] = x[0] + x[1];
-  return 0;
-}
-int grad(int, int, int, int64_t, int64_t, const double *x, const double *, double *, double *,
-         double *objGrad, double *jac, double *, double *, void *) {
-  objGrad[0] = 2.0 * (x[0] - 0.6);
-  objGrad[1] = 2.0 * (x[1] - 1.4);
-  jac[0] = jac[1] = 1.0;
-  return 0;
-}
-int hess(int request, int, int, int64_t, int64_t, const double *, const double *, double *,
-         double *, double *, double *, double *h, double *hv, void *) {
-  const double sigma = request == EVALH_NO_F || request == EVALHV_NO_F ? 0.0 : 1.0;
-  if (request == EVALH || request == EVALH_NO_F) {
-    h[0] = h[1] = 2.0 * sigma;
-  } else {
-    hv[0] *= 2.0 * sigma;
-    hv[1] *= 2.0 * sigma;
-  }
-  return 0;
-}
-
 class HeuristicTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ctx = OBX_new_puts(OutputCapture::callback, &out);
-    const int types[2] = {OBX_VARTYPE_INTEGER, OBX_VARTYPE_CONTINUOUS};
-    const double xLo[2] = {0.0, 0.0}, xUp[2] = {3.0, 3.0}, x0[2] = {0.0, 0.0};
-    const int cType[1] = {1};
-    const double cLo[1] = {-1e20}, cUp[1] = {1.5};
-    const int jacVars[2] = {0, 1}, jacCons[2] = {0, 0};
-    const int hessRows[2] = {0, 1}, hessCols[2] = {0, 1};
-    {
-      ContextLock lock(ctx);
-      ASSERT_EQ(initProblem(ctx, 1, 2, 0, 2, 0, types, xLo, xUp, 1, cType, nullptr, cLo, cUp, 2,
-                            jacVars, jacCons, 2, hessRows, hessCols, x0, nullptr),
-                0);
-    }
-    ASSERT_EQ(OBX_set_func_callback64(ctx, func), 0);
-    ASSERT_EQ(OBX_set_grad_callback64(ctx, grad), 0);
-    ASSERT_EQ(OBX_set_hess_callback64(ctx, hess), 0);
-    ctx->mipHasIntVars = 1;
+    defineOlderQuadratic(ctx);
     ctx->mip_method = 1;
   }
   void TearDown() override { OBX_free(&ctx); }

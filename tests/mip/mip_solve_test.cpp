@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 
 #include <float.h>
-#include <pthread.h>
 
 #include <cjson/cJSON.h>
 
@@ -27,12 +26,6 @@ int mipSolve(OBX_context *ctx) {
 }
 
 // The context mutex is free (a solve that returned must not hold it).
-bool mutexFree(OBX_context *ctx) {
-  if (pthread_mutex_trylock(&ctx->mutex) != 0) return false;
-  pthread_mutex_unlock(&ctx->mutex);
-  return true;
-}
-
 class MipSolveTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(OB_add_vars(h, 2, nullptr), 0); }

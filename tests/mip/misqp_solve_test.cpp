@@ -10,6 +10,7 @@
 #include "mip/mip_test_model.h"
 #include "support/copying_tree_search.h"
 #include "support/dense_problems.h"
+#include "support/test_constants.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ TEST_F(MisqpSolve, QuadraticModelThroughCopiesOfItsSubproblems) {
 // (1, 1): x = (2, sqrt 6) against -3 at x0 = 3. A nonconvex objective and a nonlinear constraint
 // with exact derivatives through the callbacks.
 dense_problems::DenseProblem productInCircle() {
-  dense_problems::DenseProblem p{"ProductInCircle", 2, 1, {0, 0}, {5, 5}, {-dense_problems::kInf},
+  dense_problems::DenseProblem p{"ProductInCircle", 2, 1, {0, 0}, {5, 5}, {-kInf},
                                  {10}, {1, 1}, {}, {}, {}, {}, {}, -2.0 * sqrt(6.0)};
   p.f = [](const double *x) { return -x[0] * x[1]; };
   p.c = [](const double *x, double *c) { c[0] = x[0] * x[0] + x[1] * x[1]; };

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,12 +18,6 @@
 namespace {
 
 using ::testing::HasSubstr;
-
-bool mutexFree(OBX_context *ctx) {
-  if (pthread_mutex_trylock(&ctx->mutex) != 0) return false;
-  pthread_mutex_unlock(&ctx->mutex);
-  return true;
-}
 
 // What the nested solve saw.
 struct NestedSettings {

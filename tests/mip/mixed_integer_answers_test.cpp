@@ -11,6 +11,7 @@
 #include "mip/synthesis_model.h"
 #include "support/random_mip.h"
 #include "support/random_mip_run.h"
+#include "support/test_constants.h"
 
 // CoinUtils' presolve, run by Clp's initial dual solve, loses small arrays of two of its
 // reductions on some of the generated models (implied free columns, doubleton rows); the leak
@@ -20,8 +21,6 @@ extern "C" const char *__lsan_default_suppressions() {
 }
 
 namespace {
-
-constexpr double kInf = OBX_INFBOUND;
 
 random_mip::Model binaryModel(int32_t n, int32_t goal) {
   random_mip::Model m;

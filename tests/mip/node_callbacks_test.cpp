@@ -23,14 +23,14 @@ using ::testing::Not;
 // (Hessian entry 2 lambda0): the user's Hessian routine returns 2 sigma + 2 lambda0 at (0, 0),
 // with sigma 1 (the objective always counts, except for the _NO_F requests).
 std::vector<double> gSeenLambda;
-int func(int, int, int, int64_t, int64_t, const double *x, const double *, double *obj, double *c,
-         double *, double *, double *, double *, void *) {
+int nodeFunc(int, int, int, int64_t, int64_t, const double *x, const double *, double *obj,
+             double *c, double *, double *, double *, double *, void *) {
   *obj = x[0] * x[0];
   c[0] = x[0] * x[0] + x[1];
   return 0;
 }
-int hess(int request, int, int, int64_t, int64_t, const double *, const double *lambda, double *,
-         double *, double *, double *, double *h, double *hv, void *) {
+int nodeHess(int request, int, int, int64_t, int64_t, const double *, const double *lambda,
+             double *, double *, double *, double *, double *h, double *hv, void *) {
   gSeenLambda.assign(lambda, lambda + 3);
   const double sigma = request == EVALH_NO_F || request == EVALHV_NO_F ? 0.0 : 1.0;
   const double entry = 2.0 * sigma + 2.0 * lambda[0];
@@ -55,8 +55,8 @@ class NodeCallbacksTest : public ContextTest {
                             cUp, 2, jacVars, jacCons, 1, hRows, hCols, nullptr, nullptr),
                 0);
     }
-    ASSERT_EQ(OBX_set_func_callback64(ctx, func), 0);
-    ASSERT_EQ(OBX_set_hess_callback64(ctx, hess), 0);
+    ASSERT_EQ(OBX_set_func_callback64(ctx, nodeFunc), 0);
+    ASSERT_EQ(OBX_set_hess_callback64(ctx, nodeHess), 0);
     data.isNlp = 1;
     data.n = 2;
     data.m = 1;

@@ -28,8 +28,8 @@ using ::testing::HasSubstr;
 
 // Objective sum x; constraints as the fixture's linear rows (coefficients from the Jacobian).
 OBX_context *gMaster = nullptr;
-int linearFunc(int, int n, int m, int64_t nnzJ, int64_t, const double *x, const double *,
-               double *obj, double *c, double *, double *, double *, double *, void *) {
+int masterLinearFunc(int, int n, int m, int64_t nnzJ, int64_t, const double *x, const double *,
+                     double *obj, double *c, double *, double *, double *, double *, void *) {
   *obj = 0.0;
   for (int j = 0; j < n; j++) *obj += x[j];
   for (int i = 0; i < m; i++) c[i] = 0.0;
@@ -38,8 +38,8 @@ int linearFunc(int, int n, int m, int64_t nnzJ, int64_t, const double *x, const 
   return 0;
 }
 std::vector<double> gJacobian;
-int linearGrad(int, int n, int, int64_t nnzJ, int64_t, const double *, const double *, double *,
-               double *, double *objGrad, double *jac, double *, double *, void *) {
+int masterLinearGrad(int, int n, int, int64_t nnzJ, int64_t, const double *, const double *,
+                     double *, double *, double *objGrad, double *jac, double *, double *, void *) {
   for (int j = 0; j < n; j++) objGrad[j] = 1.0;
   for (int64_t k = 0; k < nnzJ; k++) jac[k] = gJacobian[k];
   return 0;
@@ -87,8 +87,8 @@ TEST_F(NodeRowsTest, TwoGubDecisionsGiveFourRowsNearestFirstAndNeutraliseTheirCo
   define({2, 2, 2, 2}, {{{0, 1}, {1, 1}, 1, 1}, {{2, 3}, {1, 1}, 1, 1}});
   gMaster = ctx;
   gJacobian = jac;
-  ASSERT_EQ(OBX_set_func_callback64(ctx, linearFunc), 0);
-  ASSERT_EQ(OBX_set_grad_callback64(ctx, linearGrad), 0);
+  ASSERT_EQ(OBX_set_func_callback64(ctx, masterLinearFunc), 0);
+  ASSERT_EQ(OBX_set_grad_callback64(ctx, masterLinearGrad), 0);
   MINLPnode *root = makeNode(nullptr);
   MINLPnode *child = makeNode(root);
   const int zero0[1] = {0}, one0[1] = {1}, zero1[1] = {2}, one1[1] = {3};

@@ -21,6 +21,7 @@
 #include "mip/node_builders.h"
 #include "mip/node_eval_data.h"
 #include "mip/node_solve.h"
+#include "mip/older_quadratic_model.h"
 #include "support/test_support.h"
 
 namespace {
@@ -30,54 +31,6 @@ namespace {
 constexpr double kRootObj = 0.125;
 constexpr double kChildObj = 0.36;
 constexpr double kTol = 1e-5;  // the interior-point solves stop at their default tolerances
-
-int olderFunc(int, int, int, int64_t, int64_t, const double *x, const double *, double *obj,
-              double *c, double *, double *, double *, double *, void *) {
-  *obj = (x[0] - 0.6) * (x[0] - 0.6) + (x[1] - 1.4) * (x[1] - 1.4);
-  c[0] = x[0] + x[1];
-  return 0;
-}
-
-int olderGrad(int, int, int, int64_t, int64_t, const double *x, const double *, double *,
-              double *, double *objGrad, double *jac, double *, double *, void *) {
-  objGrad[0] = 2.0 * (x[0] - 0.6);
-  objGrad[1] = 2.0 * (x[1] - 1.4);
-  jac[0] = 1.0;
-  jac[1] = 1.0;
-  return 0;
-}
-
-int olderHess(int request, int, int, int64_t, int64_t, const double *, const double *, double *,
-              double *, double *, double *, double *hess, double *hessVec, void *) {
-  const double sigma = request == EVALH_NO_F || request == EVALHV_NO_F ? 0.0 : 1.0;
-  if (request == EVALH || request == EVALH_NO_F) {
-    hess[0] = 2.0 * sigma;
-    hess[1] = 2.0 * sigma;
-  } else {
-    hessVec[0] *= 2.0 * sigma;
-    hessVec[1] *= 2.0 * sigma;
-  }
-  return 0;
-}
-
-void defineOlder(OBX_context *ctx) {
-  const int types[2] = {OBX_VARTYPE_INTEGER, OBX_VARTYPE_CONTINUOUS};
-  const double xLo[2] = {0.0, 0.0}, xUp[2] = {3.0, 3.0}, x0[2] = {0.0, 0.0};
-  const int cType[1] = {1};
-  const double cLo[1] = {-1e20}, cUp[1] = {1.5};
-  const int jacVars[2] = {0, 1}, jacCons[2] = {0, 0};
-  const int hessRows[2] = {0, 1}, hessCols[2] = {0, 1};
-  {
-    ContextLock lock(ctx);
-    ASSERT_EQ(initProblem(ctx, 1, 2, 0, 2, 0, types, xLo, xUp, 1, cType, nullptr, cLo, cUp, 2,
-                          jacVars, jacCons, 2, hessRows, hessCols, x0, nullptr),
-              0);
-  }
-  ASSERT_EQ(OBX_set_func_callback64(ctx, olderFunc), 0);
-  ASSERT_EQ(OBX_set_grad_callback64(ctx, olderGrad), 0);
-  ASSERT_EQ(OBX_set_hess_callback64(ctx, olderHess), 0);
-  ctx->mipHasIntVars = 1;
-}
 
 void defineCurrent(OB_context *ctx) {
   ASSERT_EQ(OB_add_vars(ctx, 2, nullptr), 0);
@@ -140,7 +93,7 @@ class MasterSolve {
   explicit MasterSolve(Api api) : api_(api) {
     if (api == Api::kOlder) {
       ctx_ = OBX_new_puts(OutputCapture::callback, &out_);
-      defineOlder(ctx_);
+      defineOlderQuadratic(ctx_);
     } else {
       OB_new(&ctx_);
       OB_set_puts_callback(ctx_, OutputCapture::callback, &out_);

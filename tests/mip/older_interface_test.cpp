@@ -13,12 +13,12 @@
 namespace {
 
 // The user pointer of the older interface is also the output routine's: the capture's.
-int mipSolve(OBX_context *ctx, std::vector<double> &x, std::vector<double> &lambda, double *obj,
-             void *user) {
+int olderMipSolve(OBX_context *ctx, std::vector<double> &x, std::vector<double> &lambda,
+                  double *obj, void *user) {
   x.assign(ctx->app_n, 0.0);
   lambda.assign(ctx->app_n + ctx->app_m, 0.0);
   return OBX_mip_solve(ctx, x.data(), lambda.data(), 0, obj, nullptr, nullptr, nullptr, nullptr,
-                       nullptr, user);
+                            nullptr, user);
 }
 
 struct ContinuousCase {
@@ -38,7 +38,7 @@ TEST_P(ContinuousDefinitionTest, WarnsAndSolvesTheContinuousProblem) {
   EXPECT_EQ(ctx->mipHasIntVars, 0);
   std::vector<double> x, lambda;
   double obj = -1.0;
-  EXPECT_EQ(mipSolve(ctx, x, lambda, &obj, &out), 0);
+  EXPECT_EQ(olderMipSolve(ctx, x, lambda, &obj, &out), 0);
   EXPECT_EQ(ctx->isMip, 0);
   EXPECT_NEAR(x[0], 0.3, 1e-5);  // relaxed optimum (0.3, 1.6, 1)
   EXPECT_NEAR(x[1], 1.6, 1e-5);

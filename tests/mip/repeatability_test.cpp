@@ -82,7 +82,7 @@ void loadP0033(OB_context *h) { ASSERT_EQ(OB_load_mps_file(h, OMBRIX_TEST_DATA_D
 const std::vector<std::pair<const char *, int>> kLog = {
     {"mip_method", 1}, {"mip_numthreads", 4}, {"mip_outlevel", 1}, {"mip_outinterval", 1}};
 
-std::vector<std::pair<const char *, int>> with(std::vector<std::pair<const char *, int>> more) {
+std::vector<std::pair<const char *, int>> logWith(std::vector<std::pair<const char *, int>> more) {
   std::vector<std::pair<const char *, int>> all = kLog;
   all.insert(all.end(), more.begin(), more.end());
   return all;
@@ -93,13 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Stopped by the node limit: what the search reports must not depend on the tasks
         // that end after the stop.
-        RepeatCase{"P0033NodeLimit", loadP0033, with({{"mip_maxnodes", 40}})},
+        RepeatCase{"P0033NodeLimit", loadP0033, logWith({{"mip_maxnodes", 40}})},
         RepeatCase{"P0033CombinedSelection", loadP0033,
-                   with({{"mip_selectrule", 3}, {"mip_maxnodes", 40}})},
+                   logWith({{"mip_selectrule", 3}, {"mip_maxnodes", 40}})},
         RepeatCase{"SmallIp", small_ip::defineSmallIp, kLog},
         RepeatCase{"SynthesisMinlp", synthesis::defineModel, kLog},
         RepeatCase{"SynthesisMinlpAllHeuristics", synthesis::defineModel,
-                   with({{"mip_heuristic_strategy", 3}})}),
+                   logWith({{"mip_heuristic_strategy", 3}})}),
     [](const ::testing::TestParamInfo<RepeatCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,8 +3,6 @@
 // the older interface, and whole solves through both interfaces.
 #include <gtest/gtest.h>
 
-#include <pthread.h>
-
 #include <string>
 #include <vector>
 
@@ -13,16 +11,11 @@
 #include "mip_test_model.h"
 #include "older_mip_model.h"
 #include "support/context_fixture.h"
+#include "support/test_support.h"
 
 namespace {
 
 constexpr int kParamIntvarStrategy = 2030;
-
-bool mutexFree(OBX_context *ctx) {
-  if (pthread_mutex_trylock(&ctx->mutex) != 0) return false;
-  pthread_mutex_unlock(&ctx->mutex);
-  return true;
-}
 
 bool contains(const std::string &text, const std::string &part) {
   return text.find(part) != std::string::npos;

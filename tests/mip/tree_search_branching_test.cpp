@@ -19,10 +19,6 @@
 
 namespace {
 
-void setInt(OB_context *ctx, const char *name, int value) {
-  ASSERT_EQ(OB_set_int_param_by_name(ctx, name, value), 0) << name;
-}
-
 // The synthesis model under the tree search with quasi-Newton Hessians (see its other tests),
 // no heuristics and no restarts.
 void defineSearch(OB_context *h, int threads) {

@@ -24,10 +24,6 @@
 
 namespace {
 
-void setInt(OB_context *ctx, const char *name, int value) {
-  ASSERT_EQ(OB_set_int_param_by_name(ctx, name, value), 0) << name;
-}
-
 void treeSearchOptions(OB_context *ctx, int threads) {
   setInt(ctx, "mip_method", 1);
   setInt(ctx, "mip_branchrule", 1);
@@ -188,7 +184,7 @@ TEST(TreeSearchThreads, AutomaticCountGivesASmallModelOneThread) {
 // The order of the end rules; an incumbent (a non-empty final pool) is never reported as
 // infeasibility or as "no integer feasible point", and only a search stopped at its first
 // integer point says so.
-struct ExitCase {
+struct EndCase {
   const char *name;
   TreeSearchEnd end;
   int code;
@@ -200,7 +196,7 @@ TreeSearchEnd with(void (*change)(TreeSearchEnd &)) {
   return end;
 }
 
-class ExitCode : public ::testing::TestWithParam<ExitCase> {};
+class ExitCode : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(ExitCode, FirstRuleThatHolds) {
   EXPECT_EQ(tree_search_exit_code(GetParam().end), GetParam().code);
@@ -209,63 +205,63 @@ TEST_P(ExitCode, FirstRuleThatHolds) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, ExitCode,
     ::testing::Values(
-        ExitCase{"InterruptBeforeMemory", with([](TreeSearchEnd &e) {
-                   e.interrupted = true;
-                   e.out_of_memory = true;
-                 }), -504},
-        ExitCase{"NodeCallback", with([](TreeSearchEnd &e) { e.termination_code = -504; }), -504},
-        ExitCase{"MemoryBeforeIncumbent", with([](TreeSearchEnd &e) {
-                   e.out_of_memory = true;
-                   e.incumbent = true;
-                   e.gap_closed = true;
-                 }), -503},
-        ExitCase{"UnboundedBeforeIncumbent", with([](TreeSearchEnd &e) {
-                   e.unbounded_code = -300;
-                   e.incumbent = true;
-                   e.gap_closed = true;
-                 }), -300},
-        ExitCase{"UnboundedOrInfeasible", with([](TreeSearchEnd &e) {
-                   e.unbounded_code = -301;
-                   e.bound_infinite = true;
-                 }), -301},
-        ExitCase{"InfeasibleWithoutIncumbent",
-                 with([](TreeSearchEnd &e) { e.bound_infinite = true; }), -200},
-        ExitCase{"IncumbentWithInfiniteBound", with([](TreeSearchEnd &e) {
-                   e.incumbent = true;
-                   e.bound_infinite = true;
-                   e.gap_closed = true;
-                 }), 0},
-        ExitCase{"IncumbentTreeSearchedGapOpen", with([](TreeSearchEnd &e) {
-                   e.incumbent = true;
-                   e.bound_infinite = true;
-                 }), -403},
-        ExitCase{"GapClosedBeforeLimits", with([](TreeSearchEnd &e) {
-                   e.incumbent = true;
-                   e.gap_closed = true;
-                   e.node_limit = true;
-                   e.time_limit = true;
-                 }), 0},
-        ExitCase{"NodeLimitWithIncumbent", with([](TreeSearchEnd &e) {
-                   e.incumbent = true;
-                   e.node_limit = true;
-                   e.time_limit = true;
-                 }), -406},
-        ExitCase{"TimeLimitWithIncumbent", with([](TreeSearchEnd &e) {
-                   e.incumbent = true;
-                   e.time_limit = true;
-                 }), -401},
-        ExitCase{"StoppedAtFirstPoint", with([](TreeSearchEnd &e) {
-                   e.incumbent = true;
-                   e.first_point_stop = true;
-                 }), -404},
-        ExitCase{"NodeLimitWithoutIncumbent", with([](TreeSearchEnd &e) {
-                   e.node_limit = true;
-                   e.time_limit = true;
-                 }), -416},
-        ExitCase{"TimeLimitWithoutIncumbent", with([](TreeSearchEnd &e) { e.time_limit = true; }),
-                 -411},
-        ExitCase{"ExploredWithoutIncumbent", TreeSearchEnd{}, -413}),
-    [](const ::testing::TestParamInfo<ExitCase> &info) { return info.param.name; });
+        EndCase{"InterruptBeforeMemory", with([](TreeSearchEnd &e) {
+                  e.interrupted = true;
+                  e.out_of_memory = true;
+                }), -504},
+        EndCase{"NodeCallback", with([](TreeSearchEnd &e) { e.termination_code = -504; }), -504},
+        EndCase{"MemoryBeforeIncumbent", with([](TreeSearchEnd &e) {
+                  e.out_of_memory = true;
+                  e.incumbent = true;
+                  e.gap_closed = true;
+                }), -503},
+        EndCase{"UnboundedBeforeIncumbent", with([](TreeSearchEnd &e) {
+                  e.unbounded_code = -300;
+                  e.incumbent = true;
+                  e.gap_closed = true;
+                }), -300},
+        EndCase{"UnboundedOrInfeasible", with([](TreeSearchEnd &e) {
+                  e.unbounded_code = -301;
+                  e.bound_infinite = true;
+                }), -301},
+        EndCase{"InfeasibleWithoutIncumbent",
+                with([](TreeSearchEnd &e) { e.bound_infinite = true; }), -200},
+        EndCase{"IncumbentWithInfiniteBound", with([](TreeSearchEnd &e) {
+                  e.incumbent = true;
+                  e.bound_infinite = true;
+                  e.gap_closed = true;
+                }), 0},
+        EndCase{"IncumbentTreeSearchedGapOpen", with([](TreeSearchEnd &e) {
+                  e.incumbent = true;
+                  e.bound_infinite = true;
+                }), -403},
+        EndCase{"GapClosedBeforeLimits", with([](TreeSearchEnd &e) {
+                  e.incumbent = true;
+                  e.gap_closed = true;
+                  e.node_limit = true;
+                  e.time_limit = true;
+                }), 0},
+        EndCase{"NodeLimitWithIncumbent", with([](TreeSearchEnd &e) {
+                  e.incumbent = true;
+                  e.node_limit = true;
+                  e.time_limit = true;
+                }), -406},
+        EndCase{"TimeLimitWithIncumbent", with([](TreeSearchEnd &e) {
+                  e.incumbent = true;
+                  e.time_limit = true;
+                }), -401},
+        EndCase{"StoppedAtFirstPoint", with([](TreeSearchEnd &e) {
+                  e.incumbent = true;
+                  e.first_point_stop = true;
+                }), -404},
+        EndCase{"NodeLimitWithoutIncumbent", with([](TreeSearchEnd &e) {
+                  e.node_limit = true;
+                  e.time_limit = true;
+                }), -416},
+        EndCase{"TimeLimitWithoutIncumbent", with([](TreeSearchEnd &e) { e.time_limit = true; }),
+                -411},
+        EndCase{"ExploredWithoutIncumbent", TreeSearchEnd{}, -413}),
+    [](const ::testing::TestParamInfo<EndCase> &info) { return info.param.name; });
 
 // The convex synthesis model with one and three threads: the optimum, and the EXIT text by the
 // convexity the model was given (option convex 1) or assumed.

@@ -27,17 +27,6 @@ class OptionCopyTest : public OptionsTest {
   OBX_context *dst = nullptr;
 };
 
-// Option values as bytes, field by field (strings by pointer).
-std::vector<std::string> optionBytes(OBX_context *ctx) {
-  std::vector<std::string> bytes;
-  for (size_t i = 0; i < numOptionFields; i++) {
-    const OptionField &f = optionFields[i];
-    bytes.emplace_back(reinterpret_cast<const char *>(ctx) + f.offset,
-                       f.type == kParamInt ? 4 : 8);
-  }
-  return bytes;
-}
-
 TEST_F(OptionCopyTest, DefaultsCopyNothing) {
   const std::vector<std::string> before = optionBytes(dst);
   copyUserOptions(ctx, dst);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/context.h"
 #include "options/option_fields.h"
@@ -38,6 +39,17 @@ inline const OptionField *fieldNamed(const char *name) {
 inline double optionValue(OBX_context *ctx, const char *name) {
   const OptionField *f = fieldNamed(name);
   return f->type == kParamInt ? *optionIntField(ctx, f) : *optionDoubleField(ctx, f);
+}
+
+// Option values as bytes, field by field (strings by pointer), to compare before and after.
+inline std::vector<std::string> optionBytes(OBX_context *ctx) {
+  std::vector<std::string> bytes;
+  for (size_t i = 0; i < numOptionFields; i++) {
+    const OptionField &f = optionFields[i];
+    bytes.emplace_back(reinterpret_cast<const char *>(ctx) + f.offset,
+                       f.type == kParamInt ? 4 : 8);
+  }
+  return bytes;
 }
 
 // Table-driven cases print their label in test listings.

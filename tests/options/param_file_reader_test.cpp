@@ -349,19 +349,19 @@ TEST_F(ParamFileTest, TunerFileNamedInOptionsFile) {
 }
 
 // The by-name setters pass line -1: messages take their short forms.
-struct ByNameCase {
+struct TokenCase {
   const char *label;
   const char *name;
   const char *value;
   int result;
   const char *output;
 };
-OPTION_CASE_PRINTS_LABEL(ByNameCase)
+OPTION_CASE_PRINTS_LABEL(TokenCase)
 
-class ParserByName : public OptionsTest, public ::testing::WithParamInterface<ByNameCase> {};
+class ParserByName : public OptionsTest, public ::testing::WithParamInterface<TokenCase> {};
 
 TEST_P(ParserByName, MessageForm) {
-  const ByNameCase &c = GetParam();
+  const TokenCase &c = GetParam();
   const char *tokens[] = {c.name, c.value};
   int kind = -1;
   EXPECT_EQ(setOptionFromTokens(ctx, -1, c.value ? 2 : 1, tokens, kParseOptionsFile, &kind),
@@ -372,21 +372,21 @@ TEST_P(ParserByName, MessageForm) {
 INSTANTIATE_TEST_SUITE_P(
     Messages, ParserByName,
     ::testing::Values(
-        ByNameCase{"Unknown", "bogus", "1", -3, "OBX_set_param found unknown token 'bogus'\n"},
-        ByNameCase{"Missing", "maxit", nullptr, -1, "OBX_set_param missing argument for 'maxit'\n"},
-        ByNameCase{"Extra", "maxit", "1 2", 1, ""},
-        ByNameCase{"AboveMaximum", "soc", "5", -1,
-                   "OBX_set_param finds value 5 for 'soc' out of range (maximum is 2)\n"},
-        ByNameCase{"SyntaxError", "soc", "often", -1,
-                   "OBX_set_param detects syntax error for 'soc'\n"},
-        ByNameCase{"NotANumber", "maxit", "many", -1,
-                   "OBX_set_param detects bad option value 'many' for option 'maxit'.\n"
-                   "The value for this option setting should be a simple number.\n"},
-        ByNameCase{"EmptyValueMatchesNoName", "cpuplatform", "", -1,
-                   "OBX_set_param detects syntax error for 'cpuplatform'\n"},
-        ByNameCase{"DoubleMissingKeepsLineForm", "xtol", nullptr, -1,
-                   "Argument for xtol missing, line -1\n"}),
-    [](const ::testing::TestParamInfo<ByNameCase> &info) { return info.param.label; });
+        TokenCase{"Unknown", "bogus", "1", -3, "OBX_set_param found unknown token 'bogus'\n"},
+        TokenCase{"Missing", "maxit", nullptr, -1, "OBX_set_param missing argument for 'maxit'\n"},
+        TokenCase{"Extra", "maxit", "1 2", 1, ""},
+        TokenCase{"AboveMaximum", "soc", "5", -1,
+                  "OBX_set_param finds value 5 for 'soc' out of range (maximum is 2)\n"},
+        TokenCase{"SyntaxError", "soc", "often", -1,
+                  "OBX_set_param detects syntax error for 'soc'\n"},
+        TokenCase{"NotANumber", "maxit", "many", -1,
+                  "OBX_set_param detects bad option value 'many' for option 'maxit'.\n"
+                  "The value for this option setting should be a simple number.\n"},
+        TokenCase{"EmptyValueMatchesNoName", "cpuplatform", "", -1,
+                  "OBX_set_param detects syntax error for 'cpuplatform'\n"},
+        TokenCase{"DoubleMissingKeepsLineForm", "xtol", nullptr, -1,
+                  "Argument for xtol missing, line -1\n"}),
+    [](const ::testing::TestParamInfo<TokenCase> &info) { return info.param.label; });
 
 TEST_F(ParamFileTest, KindsOfOptions) {
   int kind = -1;

@@ -151,17 +151,6 @@ TEST_F(TunerFileTest, FailedLinesUseTunerPrefix) {
             "       This option will be ignored if the optimization continues.\n");
 }
 
-// Option values before and after, compared field by field (strings by pointer).
-std::vector<std::string> optionBytes(OBX_context *ctx) {
-  std::vector<std::string> bytes;
-  for (size_t i = 0; i < numOptionFields; i++) {
-    const OptionField &f = optionFields[i];
-    const size_t size = f.type == kParamInt ? 4 : 8;
-    bytes.emplace_back(reinterpret_cast<const char *>(ctx) + f.offset, size);
-  }
-  return bytes;
-}
-
 TEST_F(TunerFileTest, OptionsAndEffectsUntouched) {
   ctx->act_qpalg = 2;
   ctx->infeastol_iters = 7;

@@ -7,10 +7,6 @@
 
 namespace {
 
-constexpr double kInf = DBL_MAX;
-constexpr int kPresolve = 1059;
-constexpr int kScale = 1017;
-
 using PresolveDriverTest = PresolveModelTest;
 
 TEST_F(PresolveDriverTest, RangedRowWithoutPresolveIsSplitAndItsMultipliersAdd) {
@@ -88,8 +84,8 @@ TEST_P(PresolveSummaryTest, CountsTakeTheirSingularForms) {
   std::vector<double> lo = {0, 0, 0, 0}, up = {10, 10, 10, 10}, x0 = {1, 1, 1, 1};
   for (int j = 0; j < c.fixedVars; j++) lo[j] = up[j] = x0[j] = 2.5;
   addVars(lo, up, x0);
-  addLinearCon({2, 3}, {1, 1}, 1, kInf);
-  for (int i = 0; i < c.freeCons; i++) addLinearCon({3}, {1}, -kInf, kInf);
+  addLinearCon({2, 3}, {1, 1}, 1, kNoBound);
+  for (int i = 0; i < c.freeCons; i++) addLinearCon({3}, {1}, -kNoBound, kNoBound);
   solve([&](OBX_context *ctx) { ASSERT_EQ(presolveAnalyze(ctx), 1); });
   EXPECT_EQ(h.takeOutput(), c.text);
 }
@@ -104,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PresolveDriverTest, FixedVariableReadsBackAtItsValueWithoutBoundMultiplier) {
   addVars({2.5, 0, 0}, {2.5, 10, 10}, {2.5, 1, 1});
-  addLinearCon({0, 1, 2}, {1, 1, 1}, 5, kInf);  // not redundant: 2.5 + x1 + x2 >= 5
+  addLinearCon({0, 1, 2}, {1, 1, 1}, 5, kNoBound);  // not redundant: 2.5 + x1 + x2 >= 5
   solve([&](OBX_context *ctx) {
     ASSERT_EQ(presolveAnalyze(ctx), 1);
     EXPECT_EQ(ctx->n, 2);
@@ -174,7 +170,7 @@ TEST_F(PresolveDriverTest, TheLastVariableIsOnlyFixedInItsBounds) {
 
 TEST_F(PresolveDriverTest, ASecondSolveReusesADonePresolveUntilOutdated) {
   addVars({0, 0}, {10, 10}, {1, 1});
-  addLinearCon({0, 1}, {1, 1}, 1, kInf);
+  addLinearCon({0, 1}, {1, 1}, 1, kNoBound);
   solve([&](OBX_context *ctx) {
     ASSERT_EQ(presolveAnalyze(ctx), 1);
     ctx->n = 99;
@@ -188,7 +184,7 @@ TEST_F(PresolveDriverTest, ASecondSolveReusesADonePresolveUntilOutdated) {
 }
 
 TEST_F(PresolveDriverTest, DebugDumpListsTheUserProblem) {
-  addVars({0, -kInf}, {kInf, 3}, {1, 1});
+  addVars({0, -kNoBound}, {kNoBound, 3}, {1, 1});
   addLinearCon({0, 1}, {1, 1}, 1, 5);
   ASSERT_EQ(OB_add_obj_linear_term(h, 0, 1.0), 0);
   ASSERT_EQ(OB_set_int_param(h, 1053, 2), 0);  // presolve_dbg

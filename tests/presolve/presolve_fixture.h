@@ -16,6 +16,10 @@
 #include "support/model_support.h"
 #include "support/solve_standin.h"
 
+// Ids of the options presolve and scale.
+constexpr int kPresolve = 1059;
+constexpr int kScale = 1017;
+
 class PresolveModelTest : public ::testing::Test {
  protected:
   // n variables with the given bounds and start point.

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kPresolve = 1059;
-constexpr int kScale = 1017;
 constexpr int kHessopt = 1008;
 
 using ProblemAssemblyTest = PresolveModelTest;

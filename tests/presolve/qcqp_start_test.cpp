@@ -3,7 +3,6 @@
 // which outcomes of the nested solve move the start point.
 #include <gtest/gtest.h>
 
-#include <float.h>
 #include <stdio.h>
 
 #include <functional>
@@ -22,7 +21,6 @@
 
 namespace {
 
-constexpr double kInf = DBL_MAX;
 constexpr int kMaxitRc = -400;
 
 using Linear = std::map<std::pair<int32_t, int32_t>, double>;
@@ -115,15 +113,15 @@ INSTANTIATE_TEST_SUITE_P(
     Envelopes, EnvelopeTest,
     ::testing::Values(
         // w >= x0, w - 3x0 - 2x1 >= -6, w - 3x0 <= 0, w - x0 - 2x1 <= -2.
-        EnvelopeCase{"BoundedProduct", {0, 2, 1, 3}, -kInf, kInf,
-                     {0, -6, -kInf, -kInf}, {kInf, kInf, 0, -2},
+        EnvelopeCase{"BoundedProduct", {0, 2, 1, 3}, -kNoBound, kNoBound,
+                     {0, -6, -kNoBound, -kNoBound}, {kNoBound, kNoBound, 0, -2},
                      {{{0, 2}, 1}, {{0, 0}, -1},
                       {{1, 2}, 1}, {{1, 0}, -3}, {{1, 1}, -2},
                       {{2, 2}, 1}, {{2, 0}, -3},
                       {{3, 2}, 1}, {{3, 0}, -1}, {{3, 1}, -2}}},
         // The pair (0, 0) bounds w below by 0 instead of a row.
-        EnvelopeCase{"BothRangesFromZero", {0, 5, 0, 5}, 0, kInf,
-                     {-25, -kInf, -kInf}, {kInf, 0, 0},
+        EnvelopeCase{"BothRangesFromZero", {0, 5, 0, 5}, 0, kNoBound,
+                     {-25, -kNoBound, -kNoBound}, {kNoBound, 0, 0},
                      {{{0, 2}, 1}, {{0, 0}, -5}, {{0, 1}, -5},
                       {{1, 2}, 1}, {{1, 0}, -5},
                       {{2, 2}, 1}, {{2, 1}, -5}}}),
@@ -191,13 +189,12 @@ TEST_P(PenaltyLinkTest, LinkOrEnvelopes) {
   EXPECT_EQ(nested.objLinear, (std::map<int32_t, double>{{0, 5.0}, {2, 2.0 - 5.0}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, PenaltyLinkTest,
-                         ::testing::Values(LinkCase{"PenaltyLinksEveryTerm", 3, 3, true, 1},
-                                           LinkCase{"HybridLinksAnUnboundedTerm", 2, kInf, true, 1},
-                                           LinkCase{"HybridEnvelopesABoundedTerm", 2, 3, false, 4}),
-                         [](const ::testing::TestParamInfo<LinkCase> &info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Links, PenaltyLinkTest,
+    ::testing::Values(LinkCase{"PenaltyLinksEveryTerm", 3, 3, true, 1},
+                      LinkCase{"HybridLinksAnUnboundedTerm", 2, kNoBound, true, 1},
+                      LinkCase{"HybridEnvelopesABoundedTerm", 2, 3, false, 4}),
+    [](const ::testing::TestParamInfo<LinkCase> &info) { return std::string(info.param.name); });
 
 // min x0² - x1² over [-1, 2]²: with blasoption 1 the concave part -x1² becomes -t with the
 // cone x1² <= t (t in [0, R²], R² = 8); otherwise x0² stays and -x1² gets w in [0, 4].

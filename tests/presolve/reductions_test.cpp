@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr int kPresolve = 1059;
-constexpr int kScale = 1017;
 constexpr int kImproveCoefficients = 4007;
 
 // y appears only in row 0 (x + 2y in [lo, up]); x also appears in row 1.

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kScale = 1017;
-
 struct FactorCase {
   const char *name;
   int scale;

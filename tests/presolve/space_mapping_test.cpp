@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kScale = 1017;
-
 using SpaceMappingTest = PresolveModelTest;
 
 TEST_F(SpaceMappingTest, AMaximisationIsCarriedAsTheScaledNegatedObjective) {

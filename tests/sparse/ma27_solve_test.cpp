@@ -42,15 +42,15 @@ TEST(Ma27Solve, GatheredAndIndirectBlocksAgree) {
 }
 
 // One row per random matrix: kind, order, density, seed.
-struct RandomCase {
+struct Ma27RandomCase {
   std::string name;
   CooMatrix matrix;
 };
 
-void PrintTo(const RandomCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const Ma27RandomCase &c, std::ostream *os) { *os << c.name; }
 
-std::vector<RandomCase> randomCases() {
-  std::vector<RandomCase> cases;
+std::vector<Ma27RandomCase> randomCases() {
+  std::vector<Ma27RandomCase> cases;
   for (uint32_t seed = 1; seed <= 12; seed++) {
     const int64_t n = 5 + 7 * seed;
     cases.push_back({"Indefinite" + std::to_string(seed), randomNonsingular(n, 0.15, 0.8, seed)});
@@ -70,7 +70,7 @@ std::vector<RandomCase> randomCases() {
   return cases;
 }
 
-class Ma27Random : public ::testing::TestWithParam<RandomCase> {};
+class Ma27Random : public ::testing::TestWithParam<Ma27RandomCase> {};
 
 TEST_P(Ma27Random, ResidualAndInertia) {
   const CooMatrix &m = GetParam().matrix;

@@ -267,14 +267,6 @@ struct ContractCase {
 
 void PrintTo(const ContractCase &c, std::ostream *os) { *os << c.name; }
 
-CooMatrix arrowhead(int64_t n) {
-  CooMatrix m;
-  m.n = n;
-  for (int32_t i = 1; i <= n; i++) m.add(i, i, 1.0);
-  for (int32_t i = 2; i <= n; i++) m.add(1, i, 1.0);
-  return m;
-}
-
 CooMatrix grid(int64_t k) {
   CooMatrix m;
   m.n = k * k;

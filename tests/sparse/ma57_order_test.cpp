@@ -33,14 +33,6 @@ AmdResult order(const CooMatrix &m, bool detectDense) {
   return r;
 }
 
-CooMatrix arrowhead(int64_t n) {
-  CooMatrix m;
-  m.n = n;
-  for (int32_t i = 1; i <= n; i++) m.add(i, i, 1.0);
-  for (int32_t i = 2; i <= n; i++) m.add(1, i, 1.0);
-  return m;
-}
-
 // The arrowhead of order 100 has one row of 99 neighbours and 99 rows of one: with the
 // population standard deviation the threshold is 72 (73 with the sample one).
 TEST(Ma57Amd, DenseThresholdOfTheArrowhead) {

@@ -116,3 +116,11 @@ CooMatrix tridiagonal(int64_t n) {
   }
   return m;
 }
+
+CooMatrix arrowhead(int64_t n) {
+  CooMatrix m;
+  m.n = n;
+  for (int32_t i = 1; i <= n; i++) m.add(i, i, 1.0);
+  for (int32_t i = 2; i <= n; i++) m.add(1, i, 1.0);
+  return m;
+}

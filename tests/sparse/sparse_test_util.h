@@ -46,3 +46,6 @@ CooMatrix randomSaddlePoint(int64_t nh, int64_t m, double density, uint32_t seed
 
 // Tridiagonal matrix of order n: 4 on the diagonal, -1 beside it.
 CooMatrix tridiagonal(int64_t n);
+
+// Arrowhead matrix of order n: ones on the diagonal and in the first row.
+CooMatrix arrowhead(int64_t n);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ombrix.h"
+#include "support/test_constants.h"
 
 namespace dense_problems {
 
@@ -90,8 +91,6 @@ inline void define(OB_context *h, const DenseProblem &p) {
   ASSERT_EQ(OB_set_cb_hess(h, cb, static_cast<int64_t>(h1.size()), h1.data(), h2.data(), evalH),
             0);
 }
-
-constexpr double kInf = 1e20;
 
 inline DenseProblem hs071() {
   DenseProblem p{"HS071", 4, 2, {1, 1, 1, 1}, {5, 5, 5, 5}, {25, 40}, {kInf, 40}, {1, 5, 5, 1},

@@ -1,6 +1,8 @@
 // A context of the current interface for model tests, with its output captured.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <tuple>
@@ -9,6 +11,20 @@
 
 #include "core/context.h"
 #include "support/test_support.h"
+
+// The bound magnitude of the current interface that means no bound, the default of new variables
+// and constraints (DBL_MAX).
+constexpr double kNoBound = 1.7976931348623157e308;
+
+// Index arrays of one entry and a pair of ones, for the calls that take arrays.
+const int kVar0[1] = {0};
+const int kVar1[1] = {1};
+const double kOnes[2] = {1.0, 1.0};
+
+// Sets an integer option by name; a refusal fails the test.
+inline void setInt(OB_context *ctx, const char *name, int value) {
+  ASSERT_EQ(OB_set_int_param_by_name(ctx, name, value), 0) << name;
+}
 
 // Sizes of the patterns made by assembleForTest.
 struct TestPatterns {

@@ -1,10 +1,8 @@
 #include "support/product_model.h"
 
-#include <limits>
+#include "support/test_constants.h"
 
 namespace {
-
-const double kNan = std::numeric_limits<double>::quiet_NaN();
 
 int functions(OB_context *, EvalCallback *, const EvalRequest *req, EvalResult *res, void *user) {
   ProductModelRecord *r = static_cast<ProductModelRecord *>(user);

@@ -156,6 +156,12 @@ void writeFile(const std::string &path, const std::string &text) {
   out << text;
 }
 
+bool mutexFree(OBX_context *ctx) {
+  if (pthread_mutex_trylock(&ctx->mutex) != 0) return false;
+  pthread_mutex_unlock(&ctx->mutex);
+  return true;
+}
+
 std::vector<double> randomMatrix(int32_t rows, int32_t cols, unsigned seed) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<double> dist(-1.0, 1.0);

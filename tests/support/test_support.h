@@ -1,5 +1,6 @@
-// Shared test support: output capture through the output callback, allocation-failure
-// injection, a settable clock and a recorder of BLAS back-end choices.
+// Shared test support: an owner of a context and a check of its lock, output capture through the
+// output callback, allocation-failure injection, a settable clock and a recorder of BLAS back-end
+// choices.
 #pragma once
 
 #include <stddef.h>
@@ -7,10 +8,20 @@
 #include <stdio.h>
 #include <sys/time.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/context.h"
+
+// Whether the context's lock is free (taken and released again at once).
+bool mutexFree(OBX_context *ctx);
+
+// Owns a context and frees it with OBX_free.
+struct ContextDeleter {
+  void operator()(OBX_context *ctx) const { OBX_free(&ctx); }
+};
+using ContextPtr = std::unique_ptr<OBX_context, ContextDeleter>;
 
 // Collects everything a context prints through its output callback.
 struct OutputCapture {

@@ -12,6 +12,7 @@
 #include "api/model.h"
 #include "core/memory.h"
 #include "support/model_support.h"
+#include "support/test_constants.h"
 #include "tasks/cut.h"
 
 namespace {
@@ -20,7 +21,6 @@ using ombrix::Cut;
 using ombrix::CutPool;
 
 constexpr int32_t kKnapsack = static_cast<int32_t>(ombrix::CutType::Knapsack);
-constexpr double kInf = INFINITY;
 
 struct NormCase {
   const char *name;
@@ -34,7 +34,7 @@ TEST_P(CutNormTest, ScalesTheLargestMagnitudeToOneBillion) {
   const NormCase &c = GetParam();
   std::vector<int32_t> indices(c.values.size());
   for (size_t k = 0; k < indices.size(); ++k) indices[k] = static_cast<int32_t>(k);
-  EXPECT_EQ(Cut(kKnapsack, indices, c.values, -kInf, 1.0).norm, c.norm);
+  EXPECT_EQ(Cut(kKnapsack, indices, c.values, -kInfinity, 1.0).norm, c.norm);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -264,17 +264,17 @@ class CutPoolTest : public ::testing::Test {
 };
 
 TEST_F(CutPoolTest, ATighterCutReplacesAndAnEqualOneIsRefused) {
-  auto loose = row({0, 1}, {1, 1}, -kInf, 3.0);
+  auto loose = row({0, 1}, {1, 1}, -kInfinity, 3.0);
   EXPECT_EQ(pool.add(loose), 0);
-  EXPECT_EQ(pool.add(row({0, 1}, {1, 1}, -kInf, 3.0)), -2);
-  auto tight = row({0, 1}, {1, 1}, -kInf, 2.0);
+  EXPECT_EQ(pool.add(row({0, 1}, {1, 1}, -kInfinity, 3.0)), -2);
+  auto tight = row({0, 1}, {1, 1}, -kInfinity, 2.0);
   EXPECT_EQ(pool.add(tight), 1);
   EXPECT_EQ(pool.get_cuts(), std::vector<std::shared_ptr<Cut>>{tight});
 }
 
 TEST_F(CutPoolTest, OneCutReplacesSeveral) {
-  EXPECT_EQ(pool.add(row({0, 1}, {1, 1}, -kInf, 3.0)), 0);
-  EXPECT_EQ(pool.add(row({0, 1}, {1, 1}, 5.0, kInf)), 0);
+  EXPECT_EQ(pool.add(row({0, 1}, {1, 1}, -kInfinity, 3.0)), 0);
+  EXPECT_EQ(pool.add(row({0, 1}, {1, 1}, 5.0, kInfinity)), 0);
   EXPECT_EQ(pool.add(row({0, 1}, {1, 1}, 4.5, 3.5)), 0);
   EXPECT_EQ(pool.add(row({0, 1}, {1, 1}, 6.0, 1.0)), 3);
   EXPECT_EQ(pool.get_cuts().size(), 1u);
@@ -282,8 +282,8 @@ TEST_F(CutPoolTest, OneCutReplacesSeveral) {
 
 TEST_F(CutPoolTest, BoundsAreComparedAsStoredAcrossMultiples) {
   // 2x + 2y ≤ 4 is x + y ≤ 2, yet the stored x + y ≤ 3 counts as dominating it.
-  EXPECT_EQ(pool.add(row({0, 1}, {1, 1}, -kInf, 3.0)), 0);
-  EXPECT_EQ(pool.add(row({0, 1}, {2, 2}, -kInf, 4.0)), -2);
+  EXPECT_EQ(pool.add(row({0, 1}, {1, 1}, -kInfinity, 3.0)), 0);
+  EXPECT_EQ(pool.add(row({0, 1}, {2, 2}, -kInfinity, 4.0)), -2);
 }
 
 struct ViolationCase {
@@ -305,33 +305,33 @@ TEST_P(CutPoolViolationTest, NeedsAViolationOfOneHundredth) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, CutPoolViolationTest,
     ::testing::Values(ViolationCase{"Inside", {1, 1}, 0.0, 5.0, -1},
-                      ViolationCase{"JustBelowTheThreshold", {1, -1}, 0.0099, kInf, -1},
-                      ViolationCase{"ExactlyTheThreshold", {1, -1}, 0.01, kInf, 0},
-                      ViolationCase{"AboveTheUpperBound", {1, -1}, -kInf, -0.01, 0},
-                      ViolationCase{"AllZeroCoefficients", {0, 0}, 1.0, kInf, -1}),
+                      ViolationCase{"JustBelowTheThreshold", {1, -1}, 0.0099, kInfinity, -1},
+                      ViolationCase{"ExactlyTheThreshold", {1, -1}, 0.01, kInfinity, 0},
+                      ViolationCase{"AboveTheUpperBound", {1, -1}, -kInfinity, -0.01, 0},
+                      ViolationCase{"AllZeroCoefficients", {0, 0}, 1.0, kInfinity, -1}),
     [](const ::testing::TestParamInfo<ViolationCase> &info) {
       return std::string(info.param.name);
     });
 
 TEST_F(CutPoolTest, AnotherOrderOfTheSameVariablesIsAnotherKey) {
-  EXPECT_EQ(pool.add(row({0, 1}, {1, 1}, -kInf, 3.0)), 0);
-  EXPECT_EQ(pool.add(row({1, 0}, {1, 1}, -kInf, 3.0)), 0);
+  EXPECT_EQ(pool.add(row({0, 1}, {1, 1}, -kInfinity, 3.0)), 0);
+  EXPECT_EQ(pool.add(row({1, 0}, {1, 1}, -kInfinity, 3.0)), 0);
   EXPECT_EQ(pool.get_cuts().size(), 2u);
 }
 
 TEST_F(CutPoolTest, AVariableOutsideTheContextIsRefused) {
-  EXPECT_THROW(pool.add(row({0, 2}, {1, 1}, -kInf, 0.0)), std::out_of_range);
-  EXPECT_THROW(pool.add(row({-1}, {1}, -kInf, 0.0)), std::out_of_range);
+  EXPECT_THROW(pool.add(row({0, 2}, {1, 1}, -kInfinity, 0.0)), std::out_of_range);
+  EXPECT_THROW(pool.add(row({-1}, {1}, -kInfinity, 0.0)), std::out_of_range);
 }
 
 TEST_F(CutPoolTest, ConstraintAndNoneCutsCanBeStored) {
   EXPECT_EQ(pool.add(std::make_shared<Cut>(static_cast<int32_t>(ombrix::CutType::Constraint),
                                            std::vector<int32_t>{0}, std::vector<double>{1.0},
-                                           -kInf, 1.0)),
+                                           -kInfinity, 1.0)),
             0);
   EXPECT_EQ(pool.add(std::make_shared<Cut>(static_cast<int32_t>(ombrix::CutType::None),
                                            std::vector<int32_t>{1}, std::vector<double>{1.0},
-                                           -kInf, 1.0)),
+                                           -kInfinity, 1.0)),
             0);
 }
 

@@ -22,10 +22,6 @@ namespace {
 using heuristic_test::RunningSubtree;
 using ombrix::MachineGlobalData;
 
-constexpr int kC = 0;
-constexpr int kI = 1;
-constexpr int kB = 2;
-
 // ---- Flips of the rounded point ----
 
 // root: the types; distance: the bounds, optionally tightened.

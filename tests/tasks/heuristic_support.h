@@ -1,6 +1,6 @@
-// A running subtree task placed at a node by hand, for the tests of the node heuristics and the
-// heuristic tasks: its context, node, incumbent and start position are set directly, and the
-// tasks it registers can be listed by name.
+// A running subtree task placed at a node by hand, for the tests of the node heuristics, the
+// heuristic tasks and the branching tasks: its context, node, incumbent and start position are
+// set directly, and the tasks it registers can be listed by name.
 #pragma once
 
 #include <algorithm>
@@ -16,6 +16,11 @@
 #include "treesearch/solution.h"
 #include "treesearch/solver_support.h"
 #include "treesearch/solver_task.h"
+
+// Variable types of the models.
+constexpr int kC = 0;  // continuous
+constexpr int kI = 1;  // integer
+constexpr int kB = 2;  // binary
 
 namespace heuristic_test {
 
@@ -51,6 +56,20 @@ class Search : public solver_test::OpenGlobalData {
   }
   void set_position(treesearch::AbstractTask &task, int64_t position) {
     get_running_task_data(task).position = position;
+  }
+  // Tasks registered after the initial task, by name.
+  std::vector<std::string> waiting_names() const {
+    std::vector<std::string> names;
+    for (const auto &entry : not_yet_available_tasks_)
+      if (entry.second->task->get_name() != "initial")
+        names.push_back(entry.second->task->get_name());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  treesearch::AbstractTask *waiting(const std::string &name) const {
+    for (const auto &entry : not_yet_available_tasks_)
+      if (entry.second->task->get_name() == name) return entry.second->task.get();
+    return nullptr;
   }
 };
 

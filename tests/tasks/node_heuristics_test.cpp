@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "heuristic_support.h"
+#include "support/test_constants.h"
 #include "tasks/feasibility_pump_task.h"
 
 namespace {
@@ -70,10 +71,6 @@ class RoundingContext {
   OBX_context *ctx = nullptr;
 };
 
-constexpr int kC = 0;  // continuous
-constexpr int kI = 1;  // integer
-constexpr int kB = 2;  // binary
-
 TEST(FcrdRounding, NearestThenTiesToEvenWithoutRows) {
   RoundingContext r({{kI, kI, kI}, {-100, -100, -100}, {100, 100, 100}, {}, {}, {}},
                     {0.1, 2.5, 3.7});
@@ -130,8 +127,6 @@ TEST_P(CoefficientStep, RoundsTowardNearlyActiveRows) {
   RoundingContext r({{kI, kI}, {-1000, -1000}, {1000, 1000}, {c.row}, {c.cLo}, {c.cUp}}, c.x);
   EXPECT_EQ(ombrix::roundFcrd(r.ctx, r.ctx->app_x), c.expected);
 }
-
-constexpr double kInf = 1e20;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CoefficientStep,

@@ -13,6 +13,7 @@
 #include "activeset/active_set_state.h"
 #include "activeset/clp_adapter.h"
 #include "ombrix.h"
+#include "support/test_constants.h"
 
 namespace {
 
@@ -20,11 +21,10 @@ using ombrix::BranchingDecisions;
 using ombrix::BranchingDecisionVariable;
 using ombrix::NodeNLPBB;
 
-constexpr double kInf = INFINITY;
 constexpr int32_t kMinimise = 0;
 constexpr int32_t kMaximise = 1;
 
-std::unique_ptr<BranchingDecisionVariable> decision(int64_t j, double lo, double up) {
+std::unique_ptr<BranchingDecisionVariable> ownedDecision(int64_t j, double lo, double up) {
   auto d = std::make_unique<BranchingDecisionVariable>();
   d->variable_ = j;
   d->lower_bound_ = lo;
@@ -34,8 +34,8 @@ std::unique_ptr<BranchingDecisionVariable> decision(int64_t j, double lo, double
 
 BranchingDecisions twoDecisions() {
   BranchingDecisions list;
-  list.push_back(decision(3, 0, 1));
-  list.push_back(decision(3, 2, 5));
+  list.push_back(ownedDecision(3, 0, 1));
+  list.push_back(ownedDecision(3, 2, 5));
   return list;
 }
 
@@ -53,10 +53,10 @@ TEST(NodeNLPBBTest, NamesFollowTheDecisionsFromTheFirstNode) {
   auto root = firstNode(0);
   int64_t next = 1;
   BranchingDecisions first;
-  first.push_back(decision(3, 0, 1));
+  first.push_back(ownedDecision(3, 0, 1));
   auto child = make_child_nodes(root, std::move(first), root.get(), kMinimise, next);
   BranchingDecisions second;
-  second.push_back(decision(5, 1, 1));
+  second.push_back(ownedDecision(5, 1, 1));
   auto grandchild = make_child_nodes(std::static_pointer_cast<NodeNLPBB>(child[0]),
                                      std::move(second), root.get(), kMinimise, next);
   EXPECT_EQ(root->get_name(), "root");
@@ -129,8 +129,10 @@ TEST_P(PropagationTest, FatherTakesTheBestChildWhileThatTightensIt) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PropagationTest,
     ::testing::Values(
-        PropagationCase{"MinimiseBestChild", kMinimise, 10, {12, kInf, kInf}, {10, 12, kInf}},
-        PropagationCase{"MaximiseBestChild", kMaximise, 10, {8, -kInf, -kInf}, {10, 8, -kInf}},
+        PropagationCase{"MinimiseBestChild", kMinimise, 10, {12, kInfinity, kInfinity},
+                        {10, 12, kInfinity}},
+        PropagationCase{"MaximiseBestChild", kMaximise, 10, {8, -kInfinity, -kInfinity},
+                        {10, 8, -kInfinity}},
         // Propagation inside a task only raises (minimising) the father's value.
         PropagationCase{"MinimiseNeverLowers", kMinimise, 10, {12, 9}, {10, 10}}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -140,7 +142,7 @@ TEST(NodeNLPBBTest, PropagationStopsAtTheSubtreesFirstNode) {
   auto root = firstNode(1);
   int64_t next = 1;
   BranchingDecisions one;
-  one.push_back(decision(0, 0, 0));
+  one.push_back(ownedDecision(0, 0, 0));
   const auto level1 = make_child_nodes(root, std::move(one), root.get(), kMinimise, next);
   auto subtreeRoot = std::static_pointer_cast<NodeNLPBB>(level1[0]);
   const auto level2 =
@@ -162,10 +164,10 @@ TEST(NodeNLPBBTest, PropagationStopsAtTheSubtreesFirstNode) {
 TEST(NodeNLPBBTest, EachChildIsPropagatedWhenMade) {
   auto father = firstNode(10);
   BranchingDecisions list;
-  list.push_back(decision(3, 0, 1));
+  list.push_back(ownedDecision(3, 0, 1));
   static_cast<BranchingDecisionVariable *>(list[0].get())->has_child_objective_ = true;
   static_cast<BranchingDecisionVariable *>(list[0].get())->child_objective_ = 12;
-  list.push_back(decision(3, 2, 5));
+  list.push_back(ownedDecision(3, 2, 5));
   int64_t next = 1;
   auto grandfather = firstNode(0);
   father->father = grandfather;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "heuristic_support.h"
 #include "ombrix.h"
 #include "support/model_support.h"
 #include "tasks/node_nlpbb.h"
@@ -16,12 +17,7 @@
 
 namespace {
 
-class PlainTask : public ombrix::OmbrixTask {
- public:
-  explicit PlainTask(ombrix::MachineGlobalData *gd) : treesearch::AbstractTask(gd) {}
-  int64_t get_targeted_time_stamp_offset() const override { return 2; }
-  void run() override {}
-};
+using heuristic_test::PlainTask;
 
 // The local-branching neighbourhood of the point (2, 0, 1) in the integer program
 // maximise 5 x0 + 4 x1 + 3 x2, x integer in [0, 5], 2 x0 + 3 x1 + x2 <= 5.5,

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "heuristic_support.h"
 #include "tasks/strong_branching_task.h"
 #include "tasks/subtree_task_nlpbb.h"
 #include "treesearch/solver_support.h"
@@ -31,23 +32,7 @@ const BranchingDecisionVariable &variableDecision(const BranchingDecisions &deci
 }
 
 // The global data with access to the registered, not yet available tasks.
-class Search : public solver_test::OpenGlobalData {
- public:
-  using OpenGlobalData::OpenGlobalData;
-  // Tasks registered after the initial task, by name.
-  std::vector<std::string> waiting_names() const {
-    std::vector<std::string> names;
-    for (const auto &entry : not_yet_available_tasks_)
-      if (entry.second->task->get_name() != "initial") names.push_back(entry.second->task->get_name());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  treesearch::AbstractTask *waiting(const std::string &name) const {
-    for (const auto &entry : not_yet_available_tasks_)
-      if (entry.second->task->get_name() == name) return entry.second->task.get();
-    return nullptr;
-  }
-};
+using heuristic_test::Search;
 
 // A root of eight integer variables in [0, 10] and an open global data.
 class ReliabilityTest : public ::testing::Test {

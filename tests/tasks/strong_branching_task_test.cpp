@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "heuristic_support.h"
 #include "tasks/subtree_task_nlpbb.h"
 #include "treesearch/prepared_root.h"
 #include "treesearch/solver_support.h"
@@ -26,17 +27,7 @@ using ombrix::NodeNLPBB;
 using ombrix::StrongBranchingEvaluationTask;
 using ombrix::StrongBranchingTask;
 
-class Search : public solver_test::OpenGlobalData {
- public:
-  using OpenGlobalData::OpenGlobalData;
-  std::vector<std::string> waiting_names() const {
-    std::vector<std::string> names;
-    for (const auto &entry : not_yet_available_tasks_)
-      if (entry.second->task->get_name() != "initial") names.push_back(entry.second->task->get_name());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-};
+using heuristic_test::Search;
 
 using solver_test::withPreparedRoot;
 

@@ -15,6 +15,7 @@
 #include "api/sub_context.h"
 #include "core/memory.h"
 #include "core/test_hooks.h"
+#include "heuristic_support.h"
 #include "tasks/event_handler.h"
 #include "tasks/node_nlpbb.h"
 #include "treesearch/solver_support.h"
@@ -36,12 +37,7 @@ constexpr int kFtol = 1090;
 constexpr int kMipNumthreads = 2048;
 constexpr int kOutJsoninfo = 4008;
 
-class PlainTask : public ombrix::OmbrixTask {
- public:
-  explicit PlainTask(ombrix::MachineGlobalData *gd) : treesearch::AbstractTask(gd) {}
-  int64_t get_targeted_time_stamp_offset() const override { return 2; }
-  void run() override {}
-};
+using heuristic_test::PlainTask;
 
 struct SubContext {
   OBX_context *ctx = nullptr;
@@ -245,7 +241,7 @@ TEST_F(SubContextTest, ANodeTwoLevelsBelowTheKeptContextGetsItsWholePathReplayed
   EXPECT_EQ(root->app_m, 1);  // the root is untouched
 }
 
-int countNewPoints(OB_context *, const double *x, const double *lambda, void *user) {
+int countPointsWithMultipliers(OB_context *, const double *x, const double *lambda, void *user) {
   EXPECT_NE(x, nullptr);
   EXPECT_NE(lambda, nullptr);
   *static_cast<int *>(user) += 1;
@@ -277,7 +273,7 @@ TEST_F(SubContextTest, NewPointCallbackMovesTheTargetByTheIterationsPerTimeStamp
 
 TEST_F(SubContextTest, NewPointCallbackStopsWithTheSearchAndForwardsToTheRoot) {
   int calls = 0;
-  OB_set_newpt_callback(root, countNewPoints, &calls);
+  OB_set_newpt_callback(root, countPointsWithMultipliers, &calls);
   makeGlobalData();
   const double x[3] = {1, 2, 3};
   EXPECT_EQ(ombrix::sub_solve_newpt_callback(root, x, nullptr, &data), 0);

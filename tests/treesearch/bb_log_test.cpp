@@ -18,6 +18,7 @@
 
 #include "mip/lincons_store.h"
 #include "solver_support.h"
+#include "support/test_constants.h"
 #include "treesearch/solution.h"
 #include "treesearch/solver_task.h"
 
@@ -27,8 +28,6 @@ using ombrix::MachineGlobalData;
 using ombrix::NodeNLPBB;
 using ombrix::Solution;
 using solver_test::OpenGlobalData;
-
-constexpr double kInf = INFINITY;
 
 const char *const kHeaderWithTime =
     "\n"
@@ -157,12 +156,12 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"BoundEqualsIncumbent", 3.5, 3.5, "3.50000", "3.50000", "   0.00%"},
         ValueCase{"LargeValue", 12e6, 6e6, "1.20000e+07", "6.00000e+06", "  50.00%"},
         ValueCase{"SmallValue", 0.05, 0.0, "5.00000e-02", "0.00000e+00", "   5.00%"},
-        ValueCase{"InfiniteBound", 2.0, -kInf, "2.00000", "-inf", "         "}),
+        ValueCase{"InfiniteBound", 2.0, -kInfinity, "2.00000", "-inf", "         "}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ReportTest, AnInfeasibleTreeGivesTheLargestBoundAndNoGap) {
   make();
-  bound(kInf);
+  bound(kInfinity);
   gd->report_time_stamp_change();
   EXPECT_EQ(root->mipRelaxationBnd, DBL_MAX);
   EXPECT_EQ(root->mipRelGap, 0.0);
@@ -191,7 +190,7 @@ TEST_F(ReportTest, JsonRecordsFollowChangesOnly) {
   root->out_jsoninfo = 1;
   root->jsonSummary = cJSON_CreateObject();
   make();
-  bound(-kInf);
+  bound(-kInfinity);
   gd->report_time_stamp_change();  // nothing changed
   EXPECT_EQ(cJSON_GetArraySize(root->jsonSummary), 0);
 
@@ -210,7 +209,7 @@ TEST_F(ReportTest, JsonRecordsFollowChangesOnly) {
   EXPECT_EQ(cJSON_GetObjectItem(root->jsonSummary, "Bound2"), nullptr);
   EXPECT_EQ(cJSON_GetObjectItem(root->jsonSummary, "Solution2"), nullptr);
 
-  for (const auto &node : gd->get_root_nodes()[0]) node->value_ = kInf;
+  for (const auto &node : gd->get_root_nodes()[0]) node->value_ = kInfinity;
   gd->report_time_stamp_change();
   cJSON *bound2 = cJSON_GetObjectItem(root->jsonSummary, "Bound2");
   ASSERT_NE(bound2, nullptr);
@@ -272,7 +271,7 @@ TEST_F(ReportTest, StopsAtTheFirstIncumbentWhenAskedTo) {
 TEST_F(ReportTest, RegularLinesFollowTheIntervalAndNewIncumbentsForceOne) {
   root->mip_outinterval = 10;
   make();
-  bound(-kInf);
+  bound(-kInfinity);
   gd->report_time_stamp_change();  // node count 0 reaches the first due line
   EXPECT_NE(root.takeOutput(), "");
   tsd->processed_node_count_ = 9;
@@ -346,7 +345,7 @@ TEST_F(ReportTest, SynchronizeMergesIntoTheNextTimeStamp) {
   tsd->cut_statistics_[2].added = 4;
   tsd->heuristic_statistics_[9].calls = 3;
   auto cut = std::make_shared<ombrix::Cut>(2, std::vector<int32_t>{0, 1},
-                                           std::vector<double>{1.0, 1.0}, -kInf, 1.0);
+                                           std::vector<double>{1.0, 1.0}, -kInfinity, 1.0);
   tsd->cuts_.insert(cut);
   gd->synchronize_time_stamp_data();
   EXPECT_TRUE(next.out_of_memory_);
@@ -399,8 +398,8 @@ TEST(SubtreeHelpersTest, RootNodesAndManagersFollowTheOptions) {
   ASSERT_EQ(gd.get_root_nodes().size(), 2u);
   EXPECT_TRUE(gd.get_root_nodes()[0].empty());
   EXPECT_EQ(gd.get_root_nodes()[1][0], node);
-  EXPECT_EQ(node->value_, kInf);
-  EXPECT_EQ(node->bound_, -kInf);
+  EXPECT_EQ(node->value_, kInfinity);
+  EXPECT_EQ(node->bound_, -kInfinity);
   EXPECT_EQ(ombrix::make_local_node_manager(gd, node)->get_limits().max_relative_depth, 0);
   root->mip_terminate = 2;
   auto dive = ombrix::make_local_node_manager(gd, node);

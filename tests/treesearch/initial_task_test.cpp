@@ -35,8 +35,6 @@ class StartedSearch : public solver_test::OpenGlobalData {
   int64_t current_time_stamp() const { return current_time_stamp_; }
 };
 
-int stopAtFirstReport(OB_context *, const double *, const double *, void *) { return -504; }
-
 // Two integer variables, the first with lower bound lo; start point (0, 3.2).
 class InitialTaskTest : public ::testing::Test {
  protected:
@@ -47,7 +45,7 @@ class InitialTaskTest : public ::testing::Test {
     root->mip_opt_gap_abs = -1;
     root->mip_heuristic_misqp = 0;
     root->mip_multistart = 0;
-    OB_set_mip_node_callback(root, stopAtFirstReport, nullptr);
+    OB_set_mip_node_callback(root, solver_test::stopAtFirstReport, nullptr);
     OB_set_var_primal_init_value(root, 0, 0.0);
     OB_set_var_primal_init_value(root, 1, 3.2);
   }

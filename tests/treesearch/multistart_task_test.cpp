@@ -15,6 +15,7 @@
 
 #include "prepared_root.h"
 #include "solver_support.h"
+#include "support/test_constants.h"
 #include "tasks/subtree_task_nlpbb.h"
 
 namespace {
@@ -62,8 +63,6 @@ class DistinctResults : public ::testing::TestWithParam<DistinctCase> {};
 TEST_P(DistinctResults, CloseResultsCollapseToTheLowerSlot) {
   EXPECT_EQ(ombrix::distinct_multistart_results(GetParam().results, 1e-3), GetParam().kept);
 }
-
-const double kNan = std::numeric_limits<double>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DistinctResults,
@@ -159,8 +158,6 @@ TEST(MultiStartEvaluation, FillsOnlyItsSlotAndPublishesItsStatistics) {
   });
 }
 
-int stopAtFirstReport(OB_context *, const double *, const double *, void *) { return -504; }
-
 // The initial task draws one start point per evaluation; the multistart task waits for all of
 // them, and the phase stays unset until it has run.
 TEST(MultiStartInitialTask, OneEvaluationPerStartPointAndTheCollectorLast) {
@@ -169,7 +166,7 @@ TEST(MultiStartInitialTask, OneEvaluationPerStartPointAndTheCollectorLast) {
   root->mip_multistart = 1;
   root->ms_maxsolves = 3;
   root->mip_heuristic_misqp = 0;
-  OB_set_mip_node_callback(root, stopAtFirstReport, nullptr);
+  OB_set_mip_node_callback(root, solver_test::stopAtFirstReport, nullptr);
   Search gd(root, solver_test::threads(1));
   gd.run();
   EXPECT_EQ(gd.get_task_counter(), 5);

@@ -71,6 +71,11 @@ inline void makeRoot(ModelContext &root, int n) {
   cpuTimerStart(root->timers, kCpuMipSolve);
 }
 
+// A node routine that asks the search to stop at its first report.
+inline int stopAtFirstReport(OB_context *, const double *, const double *, void *) {
+  return -504;
+}
+
 inline treesearch::TreeSearchParameters threads(int64_t count) {
   treesearch::TreeSearchParameters p;
   p.number_of_threads = count;

@@ -141,18 +141,18 @@ TEST(SubtreeTask, RootOnlyLimitsProcessOneNodeAndSplitLastCreatedChildFirst) {
   EXPECT_EQ(gd->get_current_time_stamp_data().created_node_count_, 3);
 }
 
-struct StopCase {
+struct LimitsCase {
   const char *name;
   DfsLimits limits;
   bool publishes;
   std::vector<std::string> split;
 };
 
-class SubtreeStopTest : public ::testing::TestWithParam<StopCase> {};
+class SubtreeStopTest : public ::testing::TestWithParam<LimitsCase> {};
 
 // process_node requests the stop at the first node and returns two children.
 TEST_P(SubtreeStopTest, StopRequestEndsTheTask) {
-  const StopCase &c = GetParam();
+  const LimitsCase &c = GetParam();
   Recorder r;
   r.stop_after_node = 1;
   r.max_depth = 1;
@@ -166,9 +166,9 @@ TEST_P(SubtreeStopTest, StopRequestEndsTheTask) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stops, SubtreeStopTest,
-    ::testing::Values(StopCase{"ManagerWouldGoOn", kAllOff, false, {}},
-                      StopCase{"ManagerStopsToo", {-1, -1, 1, -1, -1, -1}, true, {"0,1", "0,0"}}),
-    [](const ::testing::TestParamInfo<StopCase> &info) { return std::string(info.param.name); });
+    ::testing::Values(LimitsCase{"ManagerWouldGoOn", kAllOff, false, {}},
+                      LimitsCase{"ManagerStopsToo", {-1, -1, 1, -1, -1, -1}, true, {"0,1", "0,0"}}),
+    [](const ::testing::TestParamInfo<LimitsCase> &info) { return std::string(info.param.name); });
 
 TEST(SubtreeTask, EveryNodeIsCountedOnceWhateverTheThreadCount) {
   for (int64_t threads : {1, 3}) {

@@ -16,18 +16,18 @@ using namespace treesearch_test;
 
 enum class Kind { InvalidArgument, OutOfRange };
 
-struct RejectionCase {
+struct CallCase {
   const char *name;
   std::function<void(QuietGlobalData &)> call;
   Kind kind;
   const char *message;
 };
 
-class RejectedCall : public ::testing::TestWithParam<RejectionCase> {};
+class RejectedCall : public ::testing::TestWithParam<CallCase> {};
 
 TEST_P(RejectedCall, RaisesItsText) {
   QuietGlobalData gd(parameters(3, 6));
-  const RejectionCase &c = GetParam();
+  const CallCase &c = GetParam();
   try {
     c.call(gd);
     FAIL() << "no exception";
@@ -50,33 +50,33 @@ ToyTask *registerRoots(QuietGlobalData &gd, int count) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, RejectedCall,
     ::testing::Values(
-        RejectionCase{"NullTask", [](QuietGlobalData &gd) { gd.add_task(nullptr, nullptr); },
-                      Kind::InvalidArgument, "Input task must not be 'nullptr'."},
-        RejectionCase{"FatherNotRunning",
-                      [](QuietGlobalData &gd) {
-                        ToyTask *father = registerRoots(gd, 1);
-                        gd.add_task(father, std::make_unique<ToyTask>(&gd, 1));
-                      },
-                      Kind::InvalidArgument,
-                      "The father of a task must be a currently running task. Task '0,0', id: "
-                      "'1'. Father: '0' id '0'."},
-        RejectionCase{"MissingTimeStamp", [](QuietGlobalData &gd) { gd.get_time_stamp_data(99); },
-                      Kind::OutOfRange,
-                      "'get_time_stamp_data' called for time stamp '99' but doesn't contain it."},
-        RejectionCase{"WaitingTaskIsNotRunning",
-                      [](QuietGlobalData &gd) { gd.get_running_task_data(*registerRoots(gd, 4)); },
-                      Kind::InvalidArgument,
-                      "'get_running_task_data' called for task with id '3' and string id '3' "
-                      "which is not running."},
-        RejectionCase{"RetargetByZero",
-                      [](QuietGlobalData &gd) {
-                        gd.change_targeted_time_stamp(*registerRoots(gd, 6), 0);
-                      },
-                      Kind::InvalidArgument,
-                      "A task can only change for a targeted time stamps greater or equal to its "
-                      "current targeted time stamp + 1. Task 5 changed its targeted time stamp to "
-                      "its current time stamp + 0."}),
-    [](const ::testing::TestParamInfo<RejectionCase> &info) { return info.param.name; });
+        CallCase{"NullTask", [](QuietGlobalData &gd) { gd.add_task(nullptr, nullptr); },
+                 Kind::InvalidArgument, "Input task must not be 'nullptr'."},
+        CallCase{"FatherNotRunning",
+                 [](QuietGlobalData &gd) {
+                   ToyTask *father = registerRoots(gd, 1);
+                   gd.add_task(father, std::make_unique<ToyTask>(&gd, 1));
+                 },
+                 Kind::InvalidArgument,
+                 "The father of a task must be a currently running task. Task '0,0', id: "
+                 "'1'. Father: '0' id '0'."},
+        CallCase{"MissingTimeStamp", [](QuietGlobalData &gd) { gd.get_time_stamp_data(99); },
+                 Kind::OutOfRange,
+                 "'get_time_stamp_data' called for time stamp '99' but doesn't contain it."},
+        CallCase{"WaitingTaskIsNotRunning",
+                 [](QuietGlobalData &gd) { gd.get_running_task_data(*registerRoots(gd, 4)); },
+                 Kind::InvalidArgument,
+                 "'get_running_task_data' called for task with id '3' and string id '3' "
+                 "which is not running."},
+        CallCase{"RetargetByZero",
+                 [](QuietGlobalData &gd) {
+                   gd.change_targeted_time_stamp(*registerRoots(gd, 6), 0);
+                 },
+                 Kind::InvalidArgument,
+                 "A task can only change for a targeted time stamps greater or equal to its "
+                 "current targeted time stamp + 1. Task 5 changed its targeted time stamp to "
+                 "its current time stamp + 0."}),
+    [](const ::testing::TestParamInfo<CallCase> &info) { return info.param.name; });
 
 TEST(AddTask, OffsetZeroIsRejectedWithoutUsingAnId) {
   QuietGlobalData gd(parameters(1, 8));
