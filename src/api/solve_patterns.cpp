@@ -165,6 +165,40 @@ struct RegroupedList {
   }
 };
 
+// The new pattern of an assembly; install hands it to the context and the model.
+struct JacobianPattern {
+  JacobianPattern(OBX_context *ctx, int64_t nnz, int32_t m)
+      : cons(ctx, nnz),
+        vars(ctx, nnz),
+        jac(ctx, nnz),
+        conCount(ctx, m),
+        conStart(ctx, static_cast<int64_t>(m) + 1),
+        quadraticCount(ctx, m),
+        quadraticStart(ctx, static_cast<int64_t>(m) + 1) {}
+
+  // Replaces the context's pattern and the quadratic rows' index; the entry list is the one of
+  // this assembly from now on, even when the solve ends before its hand-over.
+  void install(OBX_context *ctx, ModelInstance *model, int64_t nnz) {
+    model->linearStore->numConTermsAtSolve = model->linearStore->numConTerms;
+    model->jacEntryCountAtSolve = model->jacEntryCount;
+    model->jacEntryCountAssembled = model->jacEntryCount;
+    cons.replace(&ctx->app_jacIndexCons);
+    vars.replace(&ctx->app_jacIndexVars);
+    jac.replace(&ctx->app_jac);
+    ctx->app_nnzJ = nnz;
+    conCount.replace(&ctx->app_jacConCount);
+    conStart.replace(&ctx->app_jacConStart);
+    quadraticCount.replace(&model->quadraticStore->jacCount);
+    quadraticStart.replace(&model->quadraticStore->jacStart);
+  }
+
+  NewArray<int32_t> cons, vars;
+  NewArray<double> jac;
+  NewArray<int64_t> conCount, conStart;
+  NewArray<int32_t> quadraticCount;
+  NewArray<int64_t> quadraticStart;
+};
+
 // Rows appended since the last assembly, as a node's cuts are: when the model holds linear terms
 // only, none was deleted and every new term lies in a row after the last row of the assembled
 // pattern, a full assembly leaves the assembled entries and pattern as they are and puts the new
@@ -211,19 +245,13 @@ bool appendRowsToJacobianPattern(OBX_context *ctx, ModelInstance *model) {
   TempArray<int32_t> sortedVars(ctx, static_cast<uint64_t>(added), TempFill::Unfilled);
   TempArray<double> sortedCoefs(ctx, static_cast<uint64_t>(added), TempFill::Unfilled);
   NewArray<int64_t> pos(ctx, count + 1);
-  NewArray<int32_t> patternCons(ctx, nnz);
-  NewArray<int32_t> patternVars(ctx, nnz);
-  NewArray<double> jac(ctx, nnz);
-  NewArray<int64_t> conCount(ctx, m);
-  NewArray<int64_t> conStart(ctx, static_cast<int64_t>(m) + 1);
-  NewArray<int32_t> quadraticCount(ctx, m);
-  NewArray<int64_t> quadraticStart(ctx, static_cast<int64_t>(m) + 1);
+  JacobianPattern out(ctx, nnz, m);
 
   // Everything is allocated: build the results, then replace the model's arrays.
   if (first > 0) memcpy(pos.get(), model->jacEntryPos, sizeof(int64_t) * first);
   if (oldNnz > 0) {
-    memcpy(patternCons.get(), ctx->app_jacIndexCons, sizeof(int32_t) * oldNnz);
-    memcpy(patternVars.get(), ctx->app_jacIndexVars, sizeof(int32_t) * oldNnz);
+    memcpy(out.cons.get(), ctx->app_jacIndexCons, sizeof(int32_t) * oldNnz);
+    memcpy(out.vars.get(), ctx->app_jacIndexVars, sizeof(int32_t) * oldNnz);
   }
   int64_t k = oldNnz - 1;
   for (int64_t s = 0; s < added; s++) {
@@ -233,14 +261,14 @@ bool appendRowsToJacobianPattern(OBX_context *ctx, ModelInstance *model) {
     sortedCoefs[s] = model->jacEntryCoefs[e];
     if (s == 0 || sortedCons[s] != sortedCons[s - 1] || sortedVars[s] != sortedVars[s - 1]) {
       k++;
-      patternCons[k] = sortedCons[s];
-      patternVars[k] = sortedVars[s];
+      out.cons[k] = sortedCons[s];
+      out.vars[k] = sortedVars[s];
     }
     pos[first + s] = k;
   }
-  for (int64_t p = 0; p < nnz; p++) conCount[patternCons[p]]++;
-  conStart[0] = 0;
-  for (int32_t i = 0; i < m; i++) conStart[i + 1] = conStart[i] + conCount[i];
+  for (int64_t p = 0; p < nnz; p++) out.conCount[out.cons[p]]++;
+  out.conStart[0] = 0;
+  for (int32_t i = 0; i < m; i++) out.conStart[i + 1] = out.conStart[i] + out.conCount[i];
   for (int64_t s = 0; s < added; s++) {
     model->jacEntryCons[first + s] = sortedCons[s];
     model->jacEntryVars[first + s] = sortedVars[s];
@@ -248,17 +276,7 @@ bool appendRowsToJacobianPattern(OBX_context *ctx, ModelInstance *model) {
     model->jacEntryKinds[first + s] = kEntryLinear;
   }
   pos.replace(&model->jacEntryPos);
-  model->linearStore->numConTermsAtSolve = model->linearStore->numConTerms;
-  model->jacEntryCountAtSolve = model->jacEntryCount;
-  model->jacEntryCountAssembled = model->jacEntryCount;
-  patternCons.replace(&ctx->app_jacIndexCons);
-  patternVars.replace(&ctx->app_jacIndexVars);
-  jac.replace(&ctx->app_jac);
-  ctx->app_nnzJ = nnz;
-  conCount.replace(&ctx->app_jacConCount);
-  conStart.replace(&ctx->app_jacConStart);
-  quadraticCount.replace(&model->quadraticStore->jacCount);
-  quadraticStart.replace(&model->quadraticStore->jacStart);
+  out.install(ctx, model, nnz);
   return true;
 }
 
@@ -313,13 +331,7 @@ void assembleJacobianPattern(OBX_context *ctx, ModelInstance *model) {
                    list.kinds.get(), nullptr, list.place.get(), list.merged.get());
   const KindOrder order(ctx, total, list.kinds.get());
   RegroupedList regrouped(ctx, order, true);
-  NewArray<int32_t> patternCons(ctx, nnz);
-  NewArray<int32_t> patternVars(ctx, nnz);
-  NewArray<double> jac(ctx, nnz);
-  NewArray<int64_t> conCount(ctx, m);
-  NewArray<int64_t> conStart(ctx, static_cast<int64_t>(m) + 1);
-  NewArray<int32_t> quadraticCount(ctx, m);
-  NewArray<int64_t> quadraticStart(ctx, static_cast<int64_t>(m) + 1);
+  JacobianPattern out(ctx, nnz, m);
   TempArray<int64_t> callbackPos(ctx, static_cast<uint64_t>(callbackEntries));
   for (int32_t c = 0; c < model->numCallbacks; c++) {
     EvalCallback *cb = model->callbacks[c];
@@ -330,17 +342,18 @@ void assembleJacobianPattern(OBX_context *ctx, ModelInstance *model) {
   for (int64_t s = 0; s < total; s++) {
     const int64_t k = list.merged[s];
     if (s > 0 && list.merged[s - 1] == k) continue;
-    patternCons[k] = list.rows[s];
-    patternVars[k] = list.cols[s];
-    conCount[list.rows[s]]++;
+    out.cons[k] = list.rows[s];
+    out.vars[k] = list.cols[s];
+    out.conCount[list.rows[s]]++;
   }
-  conStart[0] = 0;
-  for (int32_t i = 0; i < m; i++) conStart[i + 1] = conStart[i] + conCount[i];
+  out.conStart[0] = 0;
+  for (int32_t i = 0; i < m; i++) out.conStart[i + 1] = out.conStart[i] + out.conCount[i];
   regrouped.fill(order, list);
   const int64_t numLinear = order.starts[kEntryQuadratic] - order.starts[kEntryLinear];
-  for (int64_t j = numLinear; j < regrouped.count; j++) quadraticCount[regrouped.rows[j]]++;
-  quadraticStart[0] = 0;
-  for (int32_t i = 0; i < m; i++) quadraticStart[i + 1] = quadraticStart[i] + quadraticCount[i];
+  for (int64_t j = numLinear; j < regrouped.count; j++) out.quadraticCount[regrouped.rows[j]]++;
+  out.quadraticStart[0] = 0;
+  for (int32_t i = 0; i < m; i++)
+    out.quadraticStart[i + 1] = out.quadraticStart[i] + out.quadraticCount[i];
   for (int64_t t = 0; t < callbackEntries; t++)
     callbackPos[t] = list.merged[list.place[list.callbackIndex[t]]];
 
@@ -350,19 +363,7 @@ void assembleJacobianPattern(OBX_context *ctx, ModelInstance *model) {
   regrouped.kinds.replace(&model->jacEntryKinds);
   regrouped.pos.replace(&model->jacEntryPos);
   model->jacEntryCount = regrouped.count;
-  // The list now starts with the terms of this assembly: a later assembly needs that boundary
-  // even when this solve ends before its hand-over.
-  model->linearStore->numConTermsAtSolve = model->linearStore->numConTerms;
-  model->jacEntryCountAtSolve = model->jacEntryCount;
-  model->jacEntryCountAssembled = model->jacEntryCount;
-  patternCons.replace(&ctx->app_jacIndexCons);
-  patternVars.replace(&ctx->app_jacIndexVars);
-  jac.replace(&ctx->app_jac);
-  ctx->app_nnzJ = nnz;
-  conCount.replace(&ctx->app_jacConCount);
-  conStart.replace(&ctx->app_jacConStart);
-  quadraticCount.replace(&quadratic->jacCount);
-  quadraticStart.replace(&quadratic->jacStart);
+  out.install(ctx, model, nnz);
   writeCallbackPositions(model, false, callbackPos.get());
   model->jacAssembled = 1;
 }
