@@ -21,10 +21,10 @@ launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-# Each test program runs as $jobs shards, one process each, rather than one process per test:
-# every test still runs, without starting the library and the sanitizer runtimes some ten
-# thousand times.
-common=(-DOMBRIX_TESTS=ON -DOMBRIX_TEST_SHARDS="$jobs" "${launcher[@]}")
+# Each test program runs as twice $jobs shards, one process each, rather than one process per
+# test: every test still runs, without starting the library and the sanitizer runtimes some ten
+# thousand times, and the few long tests of a program seldom share a shard.
+common=(-DOMBRIX_TESTS=ON -DOMBRIX_TEST_SHARDS="$((2 * jobs))" "${launcher[@]}")
 # Ninja starts a test program's sources as soon as their headers are ready, not after the
 # libraries it links are built, and keeps every processor busy to the end. A build folder made
 # earlier keeps its generator (CMake refuses to change it).
@@ -46,12 +46,11 @@ phase "asan tests" env ASAN_OPTIONS=detect_leaks=1 \
   ctest --test-dir build/asan -j "$jobs" --output-on-failure
 
 # gcc's OpenMP runtime hides its synchronisation from ThreadSanitizer; clang's runtime with Archer
-# does not. This build optimises the test code, which compiles faster file by file than in unity
-# batches.
+# does not.
 tsan_env=(OMP_TOOL_LIBRARIES=/usr/lib/llvm-14/lib/libarcher.so
           TSAN_OPTIONS="ignore_noninstrumented_modules=1 halt_on_error=1" OMP_NUM_THREADS=4)
 phase "tsan configure" env CC=clang CXX=clang++ cmake -S . -B build/tsan $(generator build/tsan) \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo "${common[@]}" -DOMBRIX_TEST_UNITY=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "${common[@]}" \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" \
   -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
