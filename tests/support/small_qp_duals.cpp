@@ -366,7 +366,13 @@ SmallQpDualTally runSmallQpDualCheck(uint64_t first, int count, bool quadratic, 
     tally.optimal++;
     const SmallQpSolution off = solveSmallQp(model, 0, algorithm);
     const std::string prefix = (quadratic ? "QP seed " : "LP seed ") + std::to_string(seed) + ": ";
-    if (off.returnCode != 0) tally.offNotOptimal++;
+    if (off.returnCode != 0) {
+      tally.offNotOptimal++;
+      char text[120];
+      snprintf(text, sizeof text, "presolve off: code %d, objective %.10g against %.10g",
+               off.returnCode, objectiveValue(model, off.x), objectiveValue(model, on.x));
+      tally.faults.push_back(prefix + text);
+    }
     const std::string primal =
         off.returnCode == 0 ? compareSmallQpPrimals(model, on, off, kPrimalTol) : "";
     if (!primal.empty()) {

@@ -54,7 +54,7 @@ struct SmallQpDualTally {
   int primalMismatches = 0;  // of the rest, x or objective differ from presolve off
   int wrongDuals = 0;        // of those, multipliers that break the optimality conditions
   int wrongDualsOff = 0;     // the same with presolve off (a fault of the check or the solver)
-  std::vector<std::string> faults;  // one line per mismatch or wrong multiplier
+  std::vector<std::string> faults;  // one line per mismatch, wrong multiplier or failed solve
 };
 
 // Models of seeds first .. first+count-1, each solved with presolve 1 and 0.
