@@ -115,10 +115,9 @@ double computeOptError(OBX_context *ctx, int32_t maximize, int32_t n, int32_t m,
 }
 
 double boundComplementarityError(OBX_context *ctx, int32_t maximize, int32_t n, int32_t m,
-                                 const double *lambda,
-                                 const int32_t *conType, const double *cLo, const double *cUp,
-                                 const int32_t *varKind, const double *xLo, const double *xUp,
-                                 const double *x, const double *c) {
+                                 const double *lambda, const int32_t *conType, const double *cLo,
+                                 const double *cUp, const int32_t *varKind, const double *xLo,
+                                 const double *xUp, const double *x, const double *c) {
   const double sLower = maximize ? 1.0 : -1.0;
   double largest = 0.0;
   for (int32_t i = 0; i < m; i++) {

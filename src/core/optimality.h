@@ -23,5 +23,5 @@ double computeOptError(OBX_context *ctx, int32_t maximize, int32_t n, int32_t m,
 // when it is negative, minimising; maximize as for computeOptError), infinite when that bound is.
 double boundComplementarityError(OBX_context *ctx, int32_t maximize, int32_t n, int32_t m,
                                  const double *lambda, const int32_t *conType, const double *cLo,
-                                 const double *cUp, const int32_t *varKind, const double *xLo, const double *xUp,
-                                 const double *x, const double *c);
+                                 const double *cUp, const int32_t *varKind, const double *xLo,
+                                 const double *xUp, const double *x, const double *c);
