@@ -163,7 +163,10 @@ extern "C" int OB_free(OB_context **handle) {
   }
   OBX_context *ctx = *handle;
   if (checkContextPointer(ctx, 1, "OB_free")) return OBX_RC_BAD_CONTEXT;
+  // A solve on another thread reads the model: it ends before anything is freed.
+  lockAfterSolveCall(ctx);
   freeModelInstance(ctx->modelInstance);
   ctx->modelInstance = nullptr;
-  return OBX_free(handle);
+  releaseLockedContext(handle);
+  return 0;
 }

@@ -23,6 +23,9 @@
 
 namespace {
 
+// The context whose OB_solve is handing over on this thread (nested solves stack their scopes).
+thread_local const OBX_context *handOverContext = nullptr;
+
 constexpr int32_t kMipMethodMisqp = 3;
 constexpr int32_t kHessoptExact = 1;
 constexpr int32_t kHessoptProducts = 5;
@@ -223,6 +226,7 @@ int prepareSolve(OBX_context *ctx) {
 
 // The hand-over in callback mode: every evaluation goes through the model.
 int handOver(OBX_context *ctx) {
+  HandOverScope scope(ctx);
   const int mip = ctx->isMip;
   double *x = ctx->app_x;
   double *lambda = ctx->app_lambda;
@@ -244,11 +248,55 @@ int handOver(OBX_context *ctx) {
   return code;
 }
 
+// Holds the context's one OB_solve call: a second call, from a callback or another thread, is
+// refused without touching the state of the one running.
+class SolveCallClaim {
+ public:
+  explicit SolveCallClaim(OBX_context *ctx) : ctx_(ctx) {
+    int32_t idle = 0;
+    claimed_ = __atomic_compare_exchange_n(&ctx->solveCallActive, &idle, 1, false,
+                                           __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE);
+  }
+  ~SolveCallClaim() {
+    if (claimed_) __atomic_store_n(&ctx_->solveCallActive, 0, __ATOMIC_RELEASE);
+  }
+  SolveCallClaim(const SolveCallClaim &) = delete;
+  SolveCallClaim &operator=(const SolveCallClaim &) = delete;
+  bool claimed() const { return claimed_; }
+
+ private:
+  OBX_context *ctx_;
+  bool claimed_;
+};
+
 }  // namespace
+
+HandOverScope::HandOverScope(const OBX_context *ctx) : previous_(handOverContext) {
+  handOverContext = ctx;
+}
+
+HandOverScope::~HandOverScope() { handOverContext = previous_; }
+
+bool solveOutsideHandOver(const OBX_context *ctx) {
+  return ctx->newApi == 1 && ctx->isUserContext == 1 && handOverContext != ctx;
+}
 
 extern "C" int OB_solve(OB_context *ctx) {
   int code;
-  if (!enterCall(ctx, "OB_solve", 1, 0, 0, 0, &code)) return code;
+  if (ctx == nullptr || ctx->magic != kContextMagic) {
+    checkContextPointer(ctx, 0, "OB_solve");  // the handle's fatal line
+    return OBX_RC_BAD_CONTEXT;
+  }
+  SolveCallClaim claim(ctx);
+  if (!claim.claimed()) {
+    logPrintf(ctx, "ERROR: Cannot call %s() while solving.\n", "OB_solve");
+    return OBX_RC_CALL_REFUSED;
+  }
+  // The entry checks read the state under the mutex, as its other writers hold it.
+  {
+    ContextLock lock(ctx);
+    if (!enterCall(ctx, "OB_solve", 1, 0, 0, 0, &code)) return code;
+  }
   if (ctx->app_n < 1) {
     logPrintf(ctx, "ERROR: Specify at least 1 variable before calling OB_solve.\n");
     return recordInputError(ctx, OBX_RC_CALL_REFUSED);

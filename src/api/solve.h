@@ -46,3 +46,20 @@ int checkL2NormBlocks(OBX_context *ctx, ModelInstance *model);
 int checkResiduals(OBX_context *ctx);
 void resolveHessianCallbacks(OBX_context *ctx, ModelInstance *model);
 int resolveCallbackGradients(OBX_context *ctx, ModelInstance *model);
+
+// OB_solve hands its prepared model to OBX_solve or OBX_mip_solve on the thread that called it.
+// Those entries refuse a user's context of this interface that reaches them any other way: before
+// OB_solve nothing is assembled, and a call from another thread would run beside OB_solve's own.
+class HandOverScope {
+ public:
+  explicit HandOverScope(const OBX_context *ctx);
+  ~HandOverScope();
+  HandOverScope(const HandOverScope &) = delete;
+  HandOverScope &operator=(const HandOverScope &) = delete;
+
+ private:
+  const OBX_context *previous_;
+};
+
+// True when a solve entry must refuse ctx (-515, with nothing in the context changed).
+bool solveOutsideHandOver(const OBX_context *ctx);

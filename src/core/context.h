@@ -91,6 +91,9 @@ struct OBX_context {
   int32_t noInitialX;
   int32_t noInitialLambda;
   int32_t solving;
+  // Set while an OB_solve call runs, from its entry to its return; read and written only
+  // atomically (a second call and OB_free test it from other threads).
+  int32_t solveCallActive;
   int32_t presolveDone;
   int32_t presolveOutdated;  // the problem changed since presolve last ran
   int32_t scalingDone;

@@ -3,6 +3,7 @@
 
 #include <stddef.h>
 #include <string.h>
+#include <time.h>
 
 #include <cjson/cJSON.h>
 
@@ -172,8 +173,24 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
   }
   OBX_context *ctx = *ctxPtr;
   if (checkContextPointer(ctx, 1, "OBX_free")) return OBX_RC_BAD_CONTEXT;
+  lockAfterSolveCall(ctx);
+  releaseLockedContext(ctxPtr);
+  return 0;
+}
 
-  pthread_mutex_lock(&ctx->mutex);
+void lockAfterSolveCall(OBX_context *ctx) {
+  constexpr long kPollNanoseconds = 1000000;
+  const struct timespec pause = {0, kPollNanoseconds};
+  for (;;) {
+    pthread_mutex_lock(&ctx->mutex);
+    if (__atomic_load_n(&ctx->solveCallActive, __ATOMIC_ACQUIRE) == 0) return;
+    pthread_mutex_unlock(&ctx->mutex);
+    nanosleep(&pause, nullptr);
+  }
+}
+
+void releaseLockedContext(OBX_context **ctxPtr) {
+  OBX_context *ctx = *ctxPtr;
   // Nothing below allocates; an error exit cannot happen during the release.
   freeSolveMemory(ctx);
   freeDoubleArray(&ctx->derivCheckCBase);
@@ -287,7 +304,6 @@ extern "C" int OBX_free(OBX_context **ctxPtr) {
   pthread_mutex_destroy(&ctx->mutex);
   free(ctx);
   *ctxPtr = nullptr;
-  return 0;
 }
 
 extern "C" int OBX_restart(OBX_context *ctx, const double *x, const double *lambda) {

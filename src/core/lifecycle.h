@@ -12,6 +12,13 @@ OBX_context *newInternalContext(OBX_puts *putsCallback, void *userParams, int ki
 // 0 for a usable context, 1 otherwise (the caller then returns -516).
 int checkContextPointer(OBX_context *ctx, int releasing, const char *name);
 
+// Takes the context mutex once no OB_solve call runs on the context (one that runs on another
+// thread is waited for, to its return).
+void lockAfterSolveCall(OBX_context *ctx);
+
+// The release of OBX_free, with the mutex already held; *ctxPtr becomes NULL.
+void releaseLockedContext(OBX_context **ctxPtr);
+
 // The state both re-solve entries (restart, bound change) leave: not solving, presolve and
 // scaling to redo, status 0 and re-solve mode 1.
 void prepareResolve(OBX_context *ctx);

@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "api/model.h"
+#include "api/solve.h"
 #include "core/best_iterate.h"
 #include "core/bounds.h"
 #include "core/context_lock.h"
@@ -466,6 +467,7 @@ extern "C" int OBX_solve(OBX_context *ctx, double *x, double *lambda, int evalSt
                          double *c, double *objGrad, double *jac, double *hess,
                          double *hessVector, void *userParams) {
   if (checkContextPointer(ctx, 0, "OBX_solve")) return OBX_RC_BAD_CONTEXT;
+  if (solveOutsideHandOver(ctx)) return OBX_RC_CALL_REFUSED;
   if (ctx->inputError == 1 || ctx->initialized == 0 || ctx->status != 0) {
     ctx->returnCode = OBX_RC_CALL_REFUSED;
     return OBX_RC_CALL_REFUSED;

@@ -10,6 +10,7 @@
 #include <cjson/cJSON.h>
 
 #include "api/model.h"
+#include "api/solve.h"
 #include "core/bounds.h"
 #include "core/context_lock.h"
 #include "core/error_exit.h"
@@ -301,6 +302,7 @@ extern "C" int OBX_mip_solve(OBX_context *ctx, double *x, double *lambda, int ev
                              double *obj, double *c, double *objGrad, double *jac, double *hess,
                              double *hessVector, void *userParams) {
   if (checkContextPointer(ctx, 0, "OBX_mip_solve")) return OBX_RC_BAD_CONTEXT;
+  if (solveOutsideHandOver(ctx)) return OBX_RC_CALL_REFUSED;
   if (ctx->inputError == 1 || ctx->initialized == 0) return OBX_RC_CALL_REFUSED;
   if (MINLPcheckIntvarStrategy(ctx)) return solveTransformedModel(ctx, x, lambda, obj, userParams);
   if (ctx->mipHasIntVars == 0) {

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "api/solve.h"
 #include "core/error_exit.h"
 #include "mip_test_model.h"
 #include "support/product_model.h"
@@ -20,7 +21,9 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
+// A direct call on a context of the current interface, standing in for OB_solve's hand-over.
 int mipSolve(OBX_context *ctx) {
+  HandOverScope handOver(ctx);
   return OBX_mip_solve(ctx, ctx->app_x, ctx->app_lambda, 0, &ctx->app_obj, nullptr, nullptr,
                        nullptr, nullptr, nullptr, nullptr);
 }
@@ -171,6 +174,7 @@ TEST_F(MilpSolveTest, FailingStartEvaluationEndsTheSolve) {
   ASSERT_EQ(OB_solve(h), 0);  // a finished solve; the model is then solved again directly
   h.takeOutput();
   h->status = 0;
+  HandOverScope handOver(h);
   EXPECT_EQ(OBX_mip_solve(h, h->app_x, h->app_lambda, 1, &h->app_obj, nullptr, nullptr, nullptr,
                           nullptr, nullptr, nullptr),
             -502);
