@@ -1,7 +1,8 @@
 // The dense allocation walk: every allocation of a whole run (context, model, solve) of the
 // walk models failed in turn, each run in a child process so that an abort is reported
-// instead of ending the walk. Usage: allocation_walk_bench [nlp|milp] [stride] [first], or
-// allocation_walk_bench nlp|milp only K to fail allocation K in this process (for a debugger).
+// instead of ending the walk. Usage: allocation_walk_bench [nlp|milp|lsq|cone|multistart] [stride]
+// [first], or allocation_walk_bench MODEL only K to fail allocation K in this process (for a
+// debugger).
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -44,8 +45,11 @@ bool runChild(WalkModel model, long failAt, Report *report, int *status) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  const WalkModel model =
-      argc > 1 && strcmp(argv[1], "milp") == 0 ? WalkModel::kMilp : WalkModel::kNlp;
+  WalkModel model = WalkModel::kNlp;
+  if (argc > 1 && !walkModelByName(argv[1], &model)) {
+    fprintf(stderr, "unknown model %s (nlp, milp, lsq, cone, multistart)\n", argv[1]);
+    return 1;
+  }
   if (argc > 3 && strcmp(argv[2], "only") == 0) {
     const WalkRun run = walkRun(model, atol(argv[3]));
     printf("%s returned %d (objective %g)\n", run.step, run.code, run.objective);
@@ -64,6 +68,7 @@ int main(int argc, char **argv) {
   printf("%s: %ld allocations, walking from %ld by %ld\n", walkModelName(model).c_str(), total,
          first, stride);
   long bad = 0;
+  long outOfMemory = 0;
   for (long k = first; k < total; k += stride) {
     Report r;
     if (!runChild(model, k, &r, &status)) {
@@ -74,12 +79,21 @@ int main(int argc, char **argv) {
     const bool codeOk = r.run.code == 0 || r.run.code == -503;
     const bool solvedOk = r.run.code != 0 || std::fabs(r.run.objective - optimum) <= 1e-5;
     const bool freshOk = r.fresh.code == 0 && std::fabs(r.fresh.objective - optimum) <= 1e-5;
-    if (!codeOk || !solvedOk || !freshOk) {
-      printf("allocation %ld: %s returned %d (objective %g); fresh run %d (objective %g)\n", k,
-             r.run.step, r.run.code, r.run.objective, r.fresh.code, r.fresh.objective);
+    // The mixed-integer driver marks its context after -503 (its own rule).
+    const bool resolveOk = r.run.code != -503 || strcmp(r.run.step, "OB_solve") != 0 ||
+                           model == WalkModel::kMilp ||
+                           (r.run.resolveCode == 0 &&
+                            std::fabs(r.run.resolveObjective - optimum) <= 1e-5);
+    if (r.run.code == -503) outOfMemory++;
+    if (!codeOk || !solvedOk || !freshOk || !resolveOk) {
+      printf("allocation %ld: %s returned %d (objective %g); solved again %d (objective %g); "
+             "fresh run %d (objective %g)\n",
+             k, r.run.step, r.run.code, r.run.objective, r.run.resolveCode,
+             r.run.resolveObjective, r.fresh.code, r.fresh.objective);
       bad++;
     }
   }
-  printf("%ld of %ld runs went wrong\n", bad, (total - first + stride - 1) / stride);
-  return bad == 0 ? 0 : 1;
+  printf("%ld of %ld runs went wrong; %ld ended -503\n", bad, (total - first + stride - 1) / stride,
+         outOfMemory);
+  return bad == 0 && outOfMemory > 0 ? 0 : 1;
 }

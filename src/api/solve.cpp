@@ -301,7 +301,11 @@ extern "C" int OB_solve(OB_context *ctx) {
     logPrintf(ctx, "ERROR: Specify at least 1 variable before calling OB_solve.\n");
     return recordInputError(ctx, OBX_RC_CALL_REFUSED);
   }
+  const int32_t objTypeBefore = ctx->app_objType;
   code = guardedCall(ctx, [&] { return prepareSolve(ctx); });
+  // Out of memory leaves the model as it was: the least-squares check gives the objective its
+  // type before the assembly that ran out.
+  if (code == OBX_RC_OUT_OF_MEMORY) ctx->app_objType = objTypeBefore;
   if (code != 0) return code;
 
   // From here on the context mutex is not held: the drivers take it themselves.

@@ -44,8 +44,9 @@ bool allocateMetaWorker(OBX_context *master, MetaWorker &w) {
 
 int prepareMetaWorker(OBX_context *master, MetaSubContextMaker newSub, MetaWorker &w) {
   try {
-    if (newSub(master, &w.link, &w.timers, &w.sub) != 1)
-      return OBX_RC_INTERNAL_ERROR;
+    const int made = newSub(master, &w.link, &w.timers, &w.sub);
+    if (made == OBX_RC_OUT_OF_MEMORY) return made;
+    if (made != 1) return OBX_RC_INTERNAL_ERROR;
     return allocateMetaWorker(master, w) ? 0 : OBX_RC_OUT_OF_MEMORY;
   } catch (const ErrorExit &e) {
     return e.code;

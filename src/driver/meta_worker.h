@@ -24,7 +24,8 @@ struct MetaWorker {
 bool allocateMetaWorker(OBX_context *master, MetaWorker &w);
 // Makes the worker's sub-instance through newSub (msNewSubContext, maNewSubContext or
 // tunerNewSubContext) and its arrays. 0 when the worker is ready, else the code that ends the run:
-// -600 when the sub-instance could not be made, -503 for the arrays, or the code of an error exit.
+// -503 when memory ran out making the sub-instance or the arrays, -600 when the sub-instance could
+// not be made otherwise, or the code of an error exit.
 typedef int (*MetaSubContextMaker)(OBX_context *master, SubInstanceLink **link, TimerBlock **timers,
                                    OBX_context **sub);
 int prepareMetaWorker(OBX_context *master, MetaSubContextMaker newSub, MetaWorker &w);

@@ -136,14 +136,14 @@ int newMetaSubContext(OBX_context *master, int32_t kind, SubInstanceLink **link,
                       TimerBlock **timers, OBX_context **sub) {
   freeMetaSubInstance(master, link, timers, sub);
   *link = static_cast<SubInstanceLink *>(systemAllocate(nullptr, sizeof(SubInstanceLink), 1));
-  if (*link == nullptr) return 0;
+  if (*link == nullptr) return OBX_RC_OUT_OF_MEMORY;
   (*link)->master = master;
   (*link)->ownerKind = kind;
   *timers = static_cast<TimerBlock *>(systemAllocate(nullptr, sizeof(TimerBlock), 1));
-  if (*timers == nullptr) return 0;
+  if (*timers == nullptr) return OBX_RC_OUT_OF_MEMORY;
   *sub = master->newApi ? newSubContext(msPuts, *link, kind)
                         : newInternalContext(msPuts, *link, kind);
-  if (*sub == nullptr) return 0;
+  if (*sub == nullptr) return OBX_RC_OUT_OF_MEMORY;
   // An older-interface multistart sub-context is given its problem at its first solve.
   if (master->newApi || kind != kOwnerMultistart) {
     int keepIntegers = 0;
@@ -153,6 +153,7 @@ int newMetaSubContext(OBX_context *master, int32_t kind, SubInstanceLink **link,
       keepIntegers = master->isMip;
     const int code = guardedCall(
         *sub, [&] { return copyProblemToContext(master, *sub, keepIntegers, 0); });
+    if (code == OBX_RC_OUT_OF_MEMORY) return code;
     if (code != 0) return 0;
     // The older definition calls keep their failure in the sub-context.
     if (!master->newApi && ((*sub)->initialized == 0 || (*sub)->inputError)) return 0;

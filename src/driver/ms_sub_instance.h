@@ -12,8 +12,9 @@
 // Releases what the three addresses hold, then makes the link, a zeroed timer block and the
 // sub-context of the meta-solver of owner kind kind, with a copy of the master's problem
 // (an older-interface multistart sub-context gets it at its first solve) and, for an
-// older-interface master, the forwarding callbacks below. 1 on success, 0 on failure. Safe
-// inside a parallel region: a failed allocation returns 0, it never takes the error exit.
+// older-interface master, the forwarding callbacks below. 1 on success, -503 when an allocation
+// failed, 0 on another failure. Safe inside a parallel region: a failed allocation returns
+// -503, it never takes the error exit.
 // The forwarders and the output routine serve all three meta-solvers: the link tells them
 // whose time limits and output option apply.
 int newMetaSubContext(OBX_context *master, int32_t kind, SubInstanceLink **link,

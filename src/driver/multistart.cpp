@@ -271,7 +271,8 @@ void runIndex(RunShared &sh, Worker &w, int index) {
       setupMetaSubOptions(master, w.sub, kOwnerMultistart);
       int rc = master->newApi ? giveStartNew(master, w, number) : giveStartOlder(master, w);
       if (rc < 0) {
-        writeRunFlag(master->inputError, 1);
+        // Out of memory leaves the master usable.
+        if (rc != OBX_RC_OUT_OF_MEMORY) writeRunFlag(master->inputError, 1);
         endRun(sh, rc);
       } else {
         const SolveResult res = solveSub(master, w, index);

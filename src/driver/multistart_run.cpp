@@ -194,6 +194,8 @@ void msUpdateBest(OBX_context *master, OBX_context *sub, int32_t status, const d
 
 int msPrintSummary(OBX_context *master, MultiStartRunData *run, int32_t *, TimerBlock *timers) {
   const bool talk = master->outlev > 1;
+  // The application's stop stays visible: its code is kept over the best run's status.
+  const bool userStop = master->returnCode == kUserStop;
   if (master->option999 == 1) {
     if (run->solvesCompleted < 2) return 0;
   } else {
@@ -222,6 +224,7 @@ int msPrintSummary(OBX_context *master, MultiStartRunData *run, int32_t *, Timer
   writeBestIntoMaster(master, run->bestStatus, run->bestObj, run->bestX, run->bestLambda,
                       run->bestC, run->bestObjGrad, run->bestFeasError, run->bestFeasScale,
                       run->bestOptError, run->bestOptScale);
+  if (userStop) master->returnCode = kUserStop;
   writeTotalsIntoMaster(master, run, timers);
   // Start points the master evaluated count as function evaluations of the run.
   const bool countStarts =

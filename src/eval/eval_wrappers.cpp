@@ -5,6 +5,7 @@
 
 #include "api/eval_callback.h"
 #include "api/model.h"
+#include "core/error_exit.h"
 #include "core/log.h"
 #include "eval/eval_common.h"
 #include "eval/eval_paths.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr double kHessVecStep = 1e-7;
 constexpr int32_t kStatusFirstDerivatives = 2;
+constexpr int32_t kJtjOutOfMemory = 1;  // status of jtjProduct
 
 bool olderFiniteDifferences(const OBX_context *ctx) {
   return ctx->gradopt == 2 || ctx->gradopt == 3;
@@ -50,7 +52,8 @@ int modelFiniteDifferences(OBX_context *ctx, const double *x, double *objGrad, d
   return 0;
 }
 
-// JᵀJ in the Hessian pattern from the current residual-Jacobian values.
+// JᵀJ in the Hessian pattern from the current residual-Jacobian values. A product that runs out
+// of memory leaves by the out-of-memory exit.
 int gaussNewtonHessian(OBX_context *ctx, double *hess) {
   if (ctx->lsqJtJSparse) return 1;
   const int64_t nnz = ctx->app_nnzRsdJac;
@@ -67,6 +70,7 @@ int gaussNewtonHessian(OBX_context *ctx, double *hess) {
   counts.gn = 1;
   addEvalCounts(ctx, counts);
   if (status == 0) return 1;
+  if (status == kJtjOutOfMemory) errorExit(ctx, reportOutOfMemory(ctx));
   logPrintf(ctx, "ERROR: Could not evaluate Gauss-Newton Hessian at the current point.\n");
   logPrintf(ctx, "       No further progress can be made.\n");
   storeFailure(ctx, kEvalUndefined);

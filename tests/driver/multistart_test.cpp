@@ -292,7 +292,8 @@ TEST(Multistart, ProcessRoutineStopsTheRun) {
     const MultistartOutcome r = solveLandscape(h);
     const std::string log = h.takeOutput();
     if (routine == stopAfterFirst) {
-      EXPECT_EQ(r.rc, 0);  // the best result is kept
+      EXPECT_EQ(r.rc, -504);  // the application's stop, with the best result kept
+      EXPECT_LT(r.obj, camelF(p.x0.data()));
       EXPECT_THAT(log, HasSubstr("Multistart stopping, user callback termination.\n"));
     } else {
       EXPECT_EQ(r.rc, -500);

@@ -1,6 +1,9 @@
 // The models and the run of the allocation walk.
 #include "support/allocation_walk.h"
 
+#include <ctype.h>
+#include <string.h>
+
 #include <cmath>
 
 #include "ombrix.h"
@@ -44,13 +47,95 @@ int loadMilp(OB_context *ctx) {
   return code;
 }
 
+// Residuals x0 + x1 - 3, x0 - x1 - 1 and x0 + 2 x1 - 4 (Gauss-Newton): zero at (2, 1).
+int loadLsq(OB_context *ctx) {
+  const int rsds[6] = {0, 0, 1, 1, 2, 2}, vars[6] = {0, 1, 0, 1, 0, 1};
+  const double coefs[6] = {1.0, 1.0, 1.0, -1.0, 1.0, 2.0}, constants[3] = {-3.0, -1.0, -4.0};
+  int code = OB_add_vars(ctx, 2, nullptr);
+  if (code == 0) code = OB_add_rsds(ctx, 3, nullptr);
+  if (code == 0) code = OB_add_rsd_linear_struct(ctx, 6, rsds, vars, coefs);
+  if (code == 0) code = OB_add_rsd_constants_all(ctx, constants);
+  return code;
+}
+
+// minimise t0 + t1 + t2 with ||x - p_i|| <= t_i for the corners (0, 0), (1, 0), (0, 1) of a
+// triangle: the Fermat point, sum sqrt(2 + sqrt(3)).
+int loadCone(OB_context *ctx) {
+  const double xLo[5] = {-OBX_INFBOUND, -OBX_INFBOUND, 0.0, 0.0, 0.0};
+  const double xUp[5] = {OBX_INFBOUND, OBX_INFBOUND, OBX_INFBOUND, OBX_INFBOUND, OBX_INFBOUND};
+  const int objVars[3] = {2, 3, 4};
+  const double objCoefs[3] = {1.0, 1.0, 1.0};
+  const double px[3] = {0.0, 1.0, 0.0}, py[3] = {0.0, 0.0, 1.0};
+  int code = OB_add_vars(ctx, 5, nullptr);
+  if (code == 0) code = OB_set_var_lobnds_all(ctx, xLo);
+  if (code == 0) code = OB_set_var_upbnds_all(ctx, xUp);
+  if (code == 0) code = OB_add_obj_linear_struct(ctx, 3, objVars, objCoefs);
+  if (code == 0) code = OB_add_cons(ctx, 3, nullptr);
+  for (int i = 0; i < 3 && code == 0; i++) {
+    const int coords[2] = {0, 1}, vars[2] = {0, 1};
+    const double coefs[2] = {1.0, 1.0}, constants[2] = {-px[i], -py[i]};
+    code = OB_set_con_upbnd(ctx, i, 0.0);
+    if (code == 0) code = OB_add_con_linear_term(ctx, i, 2 + i, -1.0);
+    if (code == 0) code = OB_add_con_L2norm(ctx, i, 2, 2, coords, vars, coefs, constants);
+  }
+  return code;
+}
+
+// Three multistart solves on one thread, from drawn points that the seed fixes.
+int loadMultistart(OB_context *ctx) {
+  int code = loadNlp(ctx);
+  if (code == 0) code = OB_set_int_param_by_name(ctx, "ms_enable", 1);
+  if (code == 0) code = OB_set_int_param_by_name(ctx, "ms_maxsolves", 3);
+  if (code == 0) code = OB_set_int_param_by_name(ctx, "ms_numthreads", 1);
+  if (code == 0) code = OB_set_int_param_by_name(ctx, "ms_seed", 1);
+  return code;
+}
+
+int loadModel(OB_context *ctx, WalkModel model) {
+  switch (model) {
+    case WalkModel::kNlp: return loadNlp(ctx);
+    case WalkModel::kMilp: return loadMilp(ctx);
+    case WalkModel::kLsq: return loadLsq(ctx);
+    case WalkModel::kCone: return loadCone(ctx);
+    case WalkModel::kMultistart: return loadMultistart(ctx);
+  }
+  return -1;
+}
+
 }  // namespace
 
 double walkOptimum(WalkModel model) {
-  return model == WalkModel::kNlp ? 3.0 - 2.0 * std::sqrt(10.0) : 13.0;
+  switch (model) {
+    case WalkModel::kMilp: return 13.0;
+    case WalkModel::kLsq: return 0.0;
+    case WalkModel::kCone: return std::sqrt(2.0 + std::sqrt(3.0));
+    default: return 3.0 - 2.0 * std::sqrt(10.0);
+  }
 }
 
-std::string walkModelName(WalkModel model) { return model == WalkModel::kNlp ? "Nlp" : "Milp"; }
+std::string walkModelName(WalkModel model) {
+  switch (model) {
+    case WalkModel::kNlp: return "Nlp";
+    case WalkModel::kMilp: return "Milp";
+    case WalkModel::kLsq: return "Lsq";
+    case WalkModel::kCone: return "Cone";
+    case WalkModel::kMultistart: return "Multistart";
+  }
+  return "";
+}
+
+bool walkModelByName(const char *name, WalkModel *model) {
+  for (WalkModel m : {WalkModel::kNlp, WalkModel::kMilp, WalkModel::kLsq, WalkModel::kCone,
+                      WalkModel::kMultistart}) {
+    std::string lower = walkModelName(m);
+    for (char &ch : lower) ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
+    if (lower == name) {
+      *model = m;
+      return true;
+    }
+  }
+  return false;
+}
 
 WalkRun walkRun(WalkModel model, long failAt) {
   WalkRun run;
@@ -64,9 +149,13 @@ WalkRun walkRun(WalkModel model, long failAt) {
   };
   if (!failed(OB_new(&ctx), "OB_new") &&
       !failed(OB_set_int_param_by_name(ctx, "outlev", 0), "OB_set_int_param_by_name") &&
-      !failed(model == WalkModel::kNlp ? loadNlp(ctx) : loadMilp(ctx), "load") &&
-      !failed(OB_solve(ctx), "OB_solve"))
+      !failed(loadModel(ctx, model), "load") && !failed(OB_solve(ctx), "OB_solve"))
     OB_get_obj_value(ctx, &run.objective);
+  // Out of memory leaves the context usable.
+  if (run.code == OBX_RC_OUT_OF_MEMORY && strcmp(run.step, "OB_solve") == 0) {
+    run.resolveCode = OB_solve(ctx);
+    if (run.resolveCode == 0) OB_get_obj_value(ctx, &run.resolveObjective);
+  }
   OB_free(&ctx);
   run.allocations = failure.count();
   run.refused = failure.refused();

@@ -1,6 +1,7 @@
 // The allocations of a whole run (context, model, solve) failed in turn: each run
-// ends with -503 or solves, nothing aborts, and a fresh context afterwards solves right.
-// Under the sanitizer build a leak of any run fails the program at exit.
+// ends with -503 or solves, nothing aborts, a context whose solve ended -503 solves right when
+// asked again, and a fresh context afterwards solves right. Under the sanitizer build a leak of
+// any run fails the program at exit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,9 +14,14 @@
 
 namespace {
 
-// The nonlinear model solves in milliseconds: every allocation of it is failed. Of the integer
-// program's thousands, this many spread over the run (bench/allocation_walk_bench walks all).
-constexpr long kMilpRuns = 16;
+// The nonlinear, least-squares and cone models solve in milliseconds: every allocation of them
+// is failed. Of the thousands of the integer program and of multistart, this many spread over
+// the run (bench/allocation_walk_bench walks all).
+constexpr long kSpreadRuns = 16;
+
+bool walkedWhole(WalkModel model) {
+  return model != WalkModel::kMilp && model != WalkModel::kMultistart;
+}
 // The optimum as the default tolerances give it.
 constexpr double kObjectiveTol = 1e-5;
 // More than the search makes before its first node is solved.
@@ -28,8 +34,8 @@ TEST_P(AllocationWalk, EveryFailureEndsTheRunCleanly) {
   const WalkRun counted = walkRun(model, -1);
   ASSERT_EQ(counted.code, 0) << counted.step;
   ASSERT_NEAR(counted.objective, walkOptimum(model), kObjectiveTol);
-  const long step =
-      model == WalkModel::kNlp ? 1 : std::max(1L, counted.allocations / kMilpRuns);
+  const long step = walkedWhole(model) ? 1 : std::max(1L, counted.allocations / kSpreadRuns);
+  long outOfMemory = 0;
   for (long k = 0; k < counted.allocations; k += step) {
     SCOPED_TRACE("allocation " + std::to_string(k));
     const WalkRun run = walkRun(model, k);
@@ -37,7 +43,15 @@ TEST_P(AllocationWalk, EveryFailureEndsTheRunCleanly) {
     if (run.code == 0) {
       EXPECT_NEAR(run.objective, walkOptimum(model), kObjectiveTol);
     }
+    if (run.code == -503) outOfMemory++;
+    // The mixed-integer driver marks its context after -503 (its own rule).
+    if (run.code == -503 && std::string(run.step) == "OB_solve" && model != WalkModel::kMilp) {
+      EXPECT_EQ(run.resolveCode, 0) << "the solve again";
+      EXPECT_NEAR(run.resolveObjective, walkOptimum(model), kObjectiveTol);
+    }
   }
+  // A walk whose failures all went unnoticed has not tested the out-of-memory exits.
+  EXPECT_GT(outOfMemory, 0);
   // Nothing of the failed runs lingers: a fresh context solves right.
   const WalkRun fresh = walkRun(model, -1);
   EXPECT_EQ(fresh.code, 0) << fresh.step;
@@ -69,7 +83,8 @@ TEST(AllocationWalkTreeSearch, SetUpFailuresEndWithOutOfMemory) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, AllocationWalk,
-                         ::testing::Values(WalkModel::kNlp, WalkModel::kMilp),
+                         ::testing::Values(WalkModel::kNlp, WalkModel::kMilp, WalkModel::kLsq,
+                                           WalkModel::kCone, WalkModel::kMultistart),
                          [](const ::testing::TestParamInfo<WalkModel> &info) {
                            return walkModelName(info.param);
                          });
