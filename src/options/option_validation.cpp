@@ -260,6 +260,11 @@ void applyCheck(OBX_context *ctx, const RangeCheck &c) {
     if (*value > c.high) resetInt(ctx, c, value, c.resetHigh);
   } else {
     double *value = reinterpret_cast<double *>(field);
+    // NaN passes neither test but lies in no range: it becomes the option's default.
+    if (isnan(*value)) {
+      const OptionField *f = findOptionFieldAt(c.offset);
+      resetDouble(ctx, c, value, f ? optionDefault(ctx, f) : c.resetLow);
+    }
     if (*value < c.low) resetDouble(ctx, c, value, c.resetLow);
     if (*value > c.high) resetDouble(ctx, c, value, c.resetHigh);
   }

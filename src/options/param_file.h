@@ -12,6 +12,11 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<FILE, FileCloser>;
 
+// Opens a regular file for reading; NULL for a missing name, a file that cannot be opened and
+// anything that is not a regular file (a directory, pipe or device, which may block the open or
+// never end), tested before the open and on the opened stream.
+FileHandle openRegularFile(const char *filename);
+
 // Reads an open options stream; mode kParseOptionsFile or kParseTunerFile. In options-file mode
 // *tunerFileRequested becomes 1 when the stream set tuner_optionsfile and option tuner is 1 at
 // its end. 0 when every line was accepted, -1 when some line failed, -505 when the stream could

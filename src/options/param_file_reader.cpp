@@ -1,6 +1,7 @@
 // The options file reader: files and streams of option settings, one per line.
 #include <string.h>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include "core/context_lock.h"
 #include "core/error_exit.h"
@@ -70,6 +71,15 @@ int OBX_load_param_filep(OBX_context *ctx, FILE *file, int mode, int *tunerFileR
   return failed ? -1 : 0;
 }
 
+FileHandle openRegularFile(const char *filename) {
+  struct stat info;
+  if (filename == nullptr || (stat(filename, &info) == 0 && !S_ISREG(info.st_mode)))
+    return FileHandle();
+  FileHandle file(fopen(filename, "r"));
+  if (file && (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode))) file.reset();
+  return file;
+}
+
 extern "C" int OBX_load_param_file(OBX_context *ctx, const char *filename) {
   if (checkContextPointer(ctx, 0, "OBX_load_param_file")) return OBX_RC_BAD_CONTEXT;
   if (ctx->inputError) return OBX_RC_CALL_REFUSED;
@@ -78,7 +88,7 @@ extern "C" int OBX_load_param_file(OBX_context *ctx, const char *filename) {
     return OBX_RC_CALL_REFUSED;
   }
   return guardedCall(ctx, [&] {
-    FileHandle file(filename ? fopen(filename, "r") : nullptr);
+    FileHandle file = openRegularFile(filename);
     if (!file) {
       logPrintf(ctx, "ERROR: Ombrix could not open file '%s' for input.\n",
                 filename ? filename : "");

@@ -217,7 +217,7 @@ extern "C" int OBX_load_tuner_file(OBX_context *ctx, const char *filename) {
     return OBX_RC_CALL_REFUSED;
   }
   return guardedCall(ctx, [&] {
-    FileHandle file(filename ? fopen(filename, "r") : nullptr);
+    FileHandle file = openRegularFile(filename);
     if (!file) {
       logPrintf(ctx, "WARNING: Ombrix could not open file '%s' for input.\n",
                 filename ? filename : "");

@@ -1,8 +1,12 @@
+#include <math.h>
+#include <stdio.h>
+
 #include <string>
 
 #include "api/model.h"
 #include "options/option_validation.h"
 #include "options_fixture.h"
+#include "support/hs071.h"
 
 namespace {
 
@@ -30,6 +34,70 @@ TEST_P(Validation, Resets) {
   EXPECT_EQ(takeOutput(), c.output);
   validateOptions(ctx);  // a value once reset stays reset
   EXPECT_EQ(takeOutput(), "");
+}
+
+// A NaN value, set by a setter or read from an options file, is out of every range: the solve's
+// validation resets it to the default with the warning.
+struct NanCase {
+  const char *label;
+  const char *option;
+  bool fromFile;
+  std::string defaultText;
+};
+OPTION_CASE_PRINTS_LABEL(NanCase)
+
+class NanValue : public OptionsTest, public ::testing::WithParamInterface<NanCase> {};
+
+TEST_P(NanValue, IsResetToTheDefault) {
+  const NanCase &c = GetParam();
+  const double before = optionValue(ctx, c.option);
+  if (c.fromFile) {
+    const std::string path = dir.file("nan.opt");
+    FILE *f = fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fprintf(f, "%s nan\n", c.option);
+    fclose(f);
+    ASSERT_EQ(OBX_load_param_file(ctx, path.c_str()), 0);
+  } else {
+    ASSERT_EQ(OBX_set_double_param_by_name(ctx, c.option, NAN), 0);
+  }
+  takeOutput();
+  validateOptions(ctx);
+  EXPECT_EQ(optionValue(ctx, c.option), before);
+  EXPECT_EQ(takeOutput(), changed(c.option, "nan", c.defaultText));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, NanValue,
+    ::testing::Values(NanCase{"OpttolSetter", "opttol", false, "1e-06"},
+                      NanCase{"OpttolFile", "opttol", true, "1e-06"},
+                      NanCase{"FeastolSetter", "feastol", false, "1e-06"},
+                      NanCase{"FeastolFile", "feastol", true, "1e-06"},
+                      NanCase{"XtolSetter", "xtol", false, "1e-12"},
+                      NanCase{"XtolFile", "xtol", true, "1e-12"},
+                      NanCase{"MaxtimeRealSetter", "maxtime_real", false, "1e+08"},
+                      NanCase{"MaxtimeRealFile", "maxtime_real", true, "1e+08"}),
+    [](const ::testing::TestParamInfo<NanCase> &info) { return std::string(info.param.label); });
+
+// The HS071 fixture with a NaN optimality tolerance solves as with the default one.
+TEST_F(OptionsTest, NanToleranceSolvesAsTheDefault) {
+  auto solve = [this](bool nan, double *obj) {
+    OBX_free(&ctx);
+    ctx = OBX_new_puts(&OutputCapture::callback, &out);
+    EXPECT_EQ(OBX_set_int_param_by_name(ctx, "hessopt", 2), 0);  // no Hessian routine
+    if (nan) {
+      EXPECT_EQ(OBX_set_double_param_by_name(ctx, "opttol", NAN), 0);
+    }
+    EXPECT_EQ(defineHs071(ctx), 0);
+    double x[kHs071N], lambda[kHs071N + kHs071M];
+    return OBX_solve(ctx, x, lambda, 0, obj, nullptr, nullptr, nullptr, nullptr, nullptr, &out);
+  };
+  double reference = 0.0, obj = 0.0;
+  ASSERT_EQ(solve(false, &reference), 0);
+  takeOutput();
+  EXPECT_EQ(solve(true, &obj), 0);
+  EXPECT_EQ(obj, reference);
+  EXPECT_NE(takeOutput().find(changed("opttol", "nan", "1e-06")), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(

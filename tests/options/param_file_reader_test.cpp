@@ -1,11 +1,17 @@
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "options/option_parser.h"
 #include "options/param_file.h"
@@ -229,6 +235,37 @@ TEST_P(UnreadableFile, ReadErrorPartwayIsAFileError) {
   fclose(stream);
 }
 
+// Runs load on a thread of its own; false when it has not returned within the wait (an open
+// that waits for a writer, a read that never ends), which fails the test.
+bool returnsPromptly(std::function<int()> load, int *code) {
+  auto result = std::make_shared<std::promise<int>>();
+  std::future<int> done = result->get_future();
+  std::thread([load, result] { result->set_value(load()); }).detach();
+  if (done.wait_for(std::chrono::seconds(2)) != std::future_status::ready) return false;
+  *code = done.get();
+  return true;
+}
+
+// A device and a pipe are not regular files: refused before they are opened.
+TEST_P(UnreadableFile, DeviceAndPipeAreRefused) {
+  const std::string fifo = dir.file("options.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string &path : {std::string("/dev/zero"), fifo}) {
+    SCOPED_TRACE(path);
+    int code = 0;
+    const bool returned =
+        returnsPromptly([this, &path] { return GetParam().load(ctx, path.c_str()); }, &code);
+    if (!returned) {
+      const int writer = open(fifo.c_str(), O_WRONLY);  // lets an open of the pipe go on
+      if (writer >= 0) close(writer);
+    }
+    ASSERT_TRUE(returned);
+    EXPECT_EQ(code, -505);
+    EXPECT_EQ(takeOutput(), std::string(GetParam().prefix) + ": Ombrix could not open file '" +
+                                path + "' for input.\n");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Loaders, UnreadableFile,
     ::testing::Values(
@@ -346,6 +383,22 @@ TEST_F(ParamFileTest, TunerFileNamedInOptionsFile) {
   EXPECT_EQ(ctx->tunerTable->numOptions, 1);
   writeFile(path, "tuner_optionsfile " + dir.file("absent.opt") + "\n");
   EXPECT_EQ(OBX_load_param_file(ctx, path.c_str()), -521);
+}
+
+// A tuner file named by an options file or by the string option is refused when it is a device.
+TEST_F(ParamFileTest, TunerFileThatIsADeviceIsRefused) {
+  const std::string path = dir.file("options.opt");
+  writeFile(path, "tuner_optionsfile /dev/zero\ntuner on\n");
+  int code = 0;
+  ASSERT_TRUE(returnsPromptly([this, &path] { return OBX_load_param_file(ctx, path.c_str()); },
+                              &code));
+  EXPECT_EQ(code, -521);
+  ASSERT_TRUE(returnsPromptly(
+      [this] { return OBX_set_char_param_by_name(ctx, "tuner_optionsfile", "/dev/zero"); },
+      &code));
+  EXPECT_EQ(code, -505);
+  EXPECT_EQ(takeOutput(), "WARNING: Ombrix could not open file '/dev/zero' for input.\n"
+                          "WARNING: Ombrix could not open file '/dev/zero' for input.\n");
 }
 
 // The by-name setters pass line -1: messages take their short forms.
