@@ -324,7 +324,9 @@ int OB_get_mip_incumbent_obj(OB_context *ctx, double *obj);
  * every item) and single (one index, one value). A failed call that builds or changes the model
  * leaves the context in an error state in which further model calls return -515. */
 
-/* Creation and release. OB_free takes the address of the handle and sets it to NULL. */
+/* Creation and release. OB_free takes the address of the handle and sets it to NULL; a solve
+ * running on the context in another thread ends before anything is freed. One OB_solve runs on a
+ * context at a time: a second call, from a callback or another thread, is refused with -515. */
 int OB_new(OB_context **ctx);
 int OB_free(OB_context **ctx);
 

@@ -292,11 +292,9 @@ extern "C" int OB_solve(OB_context *ctx) {
     logPrintf(ctx, "ERROR: Cannot call %s() while solving.\n", "OB_solve");
     return OBX_RC_CALL_REFUSED;
   }
-  // The entry checks read the state under the mutex, as its other writers hold it.
-  {
-    ContextLock lock(ctx);
-    if (!enterCall(ctx, "OB_solve", 1, 0, 0, 0, &code)) return code;
-  }
+  // Holding the claim, this call is the only one to read and change the solve state (the claim
+  // orders it after the end of an earlier call on another thread).
+  if (!enterCall(ctx, "OB_solve", 1, 0, 0, 0, &code)) return code;
   if (ctx->app_n < 1) {
     logPrintf(ctx, "ERROR: Specify at least 1 variable before calling OB_solve.\n");
     return recordInputError(ctx, OBX_RC_CALL_REFUSED);

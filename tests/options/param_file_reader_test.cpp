@@ -250,14 +250,16 @@ bool returnsPromptly(std::function<int()> load, int *code) {
 TEST_P(UnreadableFile, DeviceAndPipeAreRefused) {
   const std::string fifo = dir.file("options.fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string &path : {std::string("/dev/zero"), fifo}) {
+  for (const std::string &path : {fifo, std::string("/dev/zero")}) {
     SCOPED_TRACE(path);
     int code = 0;
     const bool returned =
-        returnsPromptly([this, &path] { return GetParam().load(ctx, path.c_str()); }, &code);
+        returnsPromptly([c = ctx, load = GetParam().load, path] { return load(c, path.c_str()); },
+                        &code);
     if (!returned) {
-      const int writer = open(fifo.c_str(), O_WRONLY);  // lets an open of the pipe go on
+      const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);  // ends a waiting open
       if (writer >= 0) close(writer);
+      ctx = nullptr;  // left to the call that may still hold it
     }
     ASSERT_TRUE(returned);
     EXPECT_EQ(code, -505);
@@ -390,13 +392,14 @@ TEST_F(ParamFileTest, TunerFileThatIsADeviceIsRefused) {
   const std::string path = dir.file("options.opt");
   writeFile(path, "tuner_optionsfile /dev/zero\ntuner on\n");
   int code = 0;
-  ASSERT_TRUE(returnsPromptly([this, &path] { return OBX_load_param_file(ctx, path.c_str()); },
-                              &code));
+  OBX_context *c = ctx;
+  ctx = nullptr;  // left to a call that may not return
+  ASSERT_TRUE(returnsPromptly([c, path] { return OBX_load_param_file(c, path.c_str()); }, &code));
   EXPECT_EQ(code, -521);
   ASSERT_TRUE(returnsPromptly(
-      [this] { return OBX_set_char_param_by_name(ctx, "tuner_optionsfile", "/dev/zero"); },
-      &code));
+      [c] { return OBX_set_char_param_by_name(c, "tuner_optionsfile", "/dev/zero"); }, &code));
   EXPECT_EQ(code, -505);
+  ctx = c;
   EXPECT_EQ(takeOutput(), "WARNING: Ombrix could not open file '/dev/zero' for input.\n"
                           "WARNING: Ombrix could not open file '/dev/zero' for input.\n");
 }

@@ -14,14 +14,10 @@
 
 namespace {
 
-// The nonlinear, least-squares and cone models solve in milliseconds: every allocation of them
-// is failed. Of the thousands of the integer program and of multistart, this many spread over
-// the run (bench/allocation_walk_bench walks all).
-constexpr long kSpreadRuns = 16;
-
-bool walkedWhole(WalkModel model) {
-  return model != WalkModel::kMilp && model != WalkModel::kMultistart;
-}
+// The continuous models solve in milliseconds: every allocation of them is failed. Of the
+// integer program's thousands, this many spread over the run (bench/allocation_walk_bench walks
+// all).
+constexpr long kMilpRuns = 16;
 // The optimum as the default tolerances give it.
 constexpr double kObjectiveTol = 1e-5;
 // More than the search makes before its first node is solved.
@@ -34,7 +30,8 @@ TEST_P(AllocationWalk, EveryFailureEndsTheRunCleanly) {
   const WalkRun counted = walkRun(model, -1);
   ASSERT_EQ(counted.code, 0) << counted.step;
   ASSERT_NEAR(counted.objective, walkOptimum(model), kObjectiveTol);
-  const long step = walkedWhole(model) ? 1 : std::max(1L, counted.allocations / kSpreadRuns);
+  const long step =
+      model != WalkModel::kMilp ? 1 : std::max(1L, counted.allocations / kMilpRuns);
   long outOfMemory = 0;
   for (long k = 0; k < counted.allocations; k += step) {
     SCOPED_TRACE("allocation " + std::to_string(k));
