@@ -230,4 +230,15 @@ TEST(SolveCalls, FreeFromAnotherThreadWaitsForTheSolve) {
   EXPECT_TRUE(modelKept);
 }
 
+int stopAtFirstPoint(OB_context *, const double *, const double *, void *) { return -504; }
+
+// The way the application stops a solve that no signal handler serves: the new-point callback's
+// -504 ends it with that code.
+TEST(SolveCalls, NewPointCallbackStopsTheSolve) {
+  ModelContext h;
+  defineProductModel(h);
+  ASSERT_EQ(OB_set_newpt_callback(h, stopAtFirstPoint, nullptr), 0);
+  EXPECT_EQ(OB_solve(h), -504);
+}
+
 }  // namespace
