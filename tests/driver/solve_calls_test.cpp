@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, SecondCallTest,
 // at least one solves, and the context ends each round solved and usable (the race-check build
 // runs this for unsynchronised access).
 TEST(SolveCalls, TwoThreadsStartedTogetherNeverOverlap) {
-  constexpr int kRounds = 20;
+  constexpr int kRounds = 200;
   ModelContext h;
   defineProductModel(h);
   OB_set_int_param_by_name(h, "outlev", 0);
