@@ -292,7 +292,7 @@ class MpsReader {
       const char *line = in_.line();
       lineNumber++;
       const LineKind kind = kindOf(line);
-      if (kind != LineKind::Header && kind != LineKind::Data) continue;  // comments may be long
+      if (kind != LineKind::Header && kind != LineKind::Data) continue;  // comments: any text
       Fields f;
       splitFields(line, &f);
       if (f.tooLong) {
