@@ -1,13 +1,15 @@
 // The MPS reader: a linear, quadratic or quadratically constrained model read from an MPS file
-// (fields found by white space) into an empty model, through the public model-building calls.
+// into an empty model, through the public model-building calls. Fields are found by white space,
+// or by the fixed columns in files whose lines need them (blank set names, names with blanks).
 // A pre-scan records where each section starts; each section is then read from its position, so
-// only regular files are read.
+// only regular files are read. The model ends at ENDATA.
 #include <float.h>
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
@@ -25,7 +27,6 @@ constexpr int kMpsNotEmpty = 8;
 constexpr int kMpsCallFailed = 16;
 constexpr int kMpsRefused = 32;
 
-constexpr int kLineBytes = 512;    // a longer line is read on as the next line
 constexpr int kTokenBytes = 128;   // names and tokens up to 127 characters
 constexpr int kMaxFields = 6;      // fields kept per line; more are only counted
 
@@ -60,12 +61,58 @@ void splitFields(const char *line, Fields *f) {
   }
 }
 
+// The fields of the fixed-column form, as first and last column (counted from 1): a type code,
+// then names and values. Names may hold blanks there, and a set name may be left blank.
+constexpr int kFixedFields = 6;
+constexpr int kFixedStart[kFixedFields] = {2, 5, 15, 25, 40, 50};
+constexpr int kFixedEnd[kFixedFields] = {3, 12, 22, 36, 47, 61};
+
+// Reads line by the fixed columns; false when it does not fit them (a character other than a
+// blank between or after the fields, or a tab). The fields, trimmed, are given in the order of
+// the free form: from the type code when there is one, else from the first name, up to the
+// last field that is not blank; a blank field inside gives an empty token.
+bool splitFixedFields(const char *line, Fields *f) {
+  f->count = 0;
+  f->tooLong = false;
+  const size_t length = strcspn(line, "\n\r");
+  int field = -1;  // the field of the column at hand, or -1 between fields
+  for (size_t k = 0; k < length; k++) {
+    const int column = static_cast<int>(k) + 1;
+    while (field + 1 < kFixedFields && column >= kFixedStart[field + 1]) field++;
+    const bool inside = field >= 0 && column <= kFixedEnd[field];
+    if (line[k] == '\t' || (!inside && line[k] != ' ')) return false;
+  }
+  std::string value[kFixedFields];
+  int last = -1;
+  for (int k = 0; k < kFixedFields; k++) {
+    const size_t start = static_cast<size_t>(kFixedStart[k] - 1);
+    if (start >= length) break;
+    const size_t end = std::min(length, static_cast<size_t>(kFixedEnd[k]));
+    value[k].assign(line + start, end - start);
+    value[k].erase(0, value[k].find_first_not_of(' '));
+    value[k].erase(value[k].find_last_not_of(' ') + 1);
+    if (!value[k].empty()) last = k;
+  }
+  for (int k = value[0].empty() ? 1 : 0; k <= last; k++) {
+    memcpy(f->token[f->count], value[k].c_str(), value[k].size() + 1);
+    f->count++;
+  }
+  return true;
+}
+
+bool isNumber(const char *token) {
+  char *end = nullptr;
+  strtod(token, &end);
+  return token[0] != '\0' && *end == '\0';
+}
+
 enum class LineKind { Header, Data, Empty, Comment, Other };
 
 LineKind kindOf(const char *line) {
   const char c = line[0];
   if (isBlank(c)) return LineKind::Data;
-  if (strcmp(line, "\n") == 0 || strcmp(line, "\r\n") == 0) return LineKind::Empty;
+  if (strcmp(line, "\n") == 0 || strcmp(line, "\r\n") == 0 || strcmp(line, "\r") == 0)
+    return LineKind::Empty;
   if (c == '*' || c == '#') return LineKind::Comment;
   if (c == '\r' || c == '\n' || c == '\0') return LineKind::Other;
   return LineKind::Header;
@@ -85,6 +132,81 @@ RowType rowTypeOf(const char *word) {
   return kRowE;
 }
 
+// Bound types that need no value field.
+bool boundWithoutValue(const char *type) {
+  for (const char *code : {"MI", "PL", "FR", "BV"})
+    if (strncmp(type, code, 2) == 0) return true;
+  return false;
+}
+
+// Whether the fields of a data line are what its section holds: their number, the names that
+// must be given (only set names may be blank) and numbers where values stand.
+bool fieldsFit(Section section, const Fields &f) {
+  auto named = [&](int k) { return f[k][0] != '\0'; };
+  auto pairs = [&](int first) {  // row, value [, row, value] from field first
+    if (f.count != first + 2 && f.count != first + 4) return false;
+    for (int k = first; k < f.count; k += 2)
+      if (!named(k) || !isNumber(f[k + 1])) return false;
+    return true;
+  };
+  switch (section) {
+    case kRows: return f.count == 2 && named(0) && named(1);
+    case kColumns:
+      if (strcmp(f[1], "'MARKER'") == 0) return f.count == 3 || f.count == 5;
+      return named(0) && pairs(1);
+    case kRhs:
+    case kRanges: return pairs(1);
+    case kBounds:
+      if (!named(0) || !named(2)) return false;
+      return f.count == 4 ? isNumber(f[3]) : f.count == 3 && boundWithoutValue(f[0]);
+    case kQuadObj:
+    case kQcMatrix: return f.count == 3 && named(0) && named(1) && isNumber(f[2]);
+    default: return true;
+  }
+}
+
+// Reads a file line by line, each line whole with its line end: a line feed, a carriage return
+// and line feed, or a carriage return alone. Counts the bytes read, so the position of each line
+// is known without asking the file.
+class LineReader {
+ public:
+  explicit LineReader(FILE *file) : file_(file) {}
+
+  bool seek(long pos) {
+    if (fseek(file_, pos, SEEK_SET) != 0) return false;
+    offset_ = pos;
+    return true;
+  }
+  // Reads the next line; false at the end of the file (or on a read error).
+  bool next() {
+    line_.clear();
+    int c;
+    while ((c = getc_unlocked(file_)) != EOF) {
+      line_.push_back(static_cast<char>(c));
+      if (c == '\n') break;
+      if (c == '\r') {
+        const int following = getc_unlocked(file_);
+        if (following == '\n')
+          line_.push_back('\n');
+        else if (following != EOF)
+          ungetc(following, file_);
+        break;
+      }
+    }
+    offset_ += static_cast<long>(line_.size());
+    return !line_.empty();
+  }
+  // The line read last, ended by a NUL byte (a NUL byte inside ends it early for the fields).
+  const char *line() const { return line_.c_str(); }
+  // The position after the line read last.
+  long offset() const { return offset_; }
+
+ private:
+  FILE *file_;
+  std::string line_;
+  long offset_ = 0;
+};
+
 struct FileCloser {
   FILE *file;
   ~FileCloser() {
@@ -95,9 +217,7 @@ struct FileCloser {
 class MpsReader {
  public:
   MpsReader(OBX_context *ctx, const char *filename, FILE *file)
-      : ctx_(ctx), filename_(filename), file_(file) {
-    for (long &p : pos_) p = -1;
-  }
+      : ctx_(ctx), filename_(filename), file_(file), in_(file) {}
 
   // The file's own open-failure message; a read error (or a file that is not a regular one)
   // ends the call as a file that cannot be opened.
@@ -123,53 +243,56 @@ class MpsReader {
   }
 
  private:
-  bool nextLine(char *line) { return fgets(line, kLineBytes, file_) != nullptr; }
-
-  bool seek(long pos) { return fseek(file_, pos, SEEK_SET) == 0; }
+  // The fields of a data line of section: in a file that needs the fixed columns, by them where
+  // they give the section's fields (a marker line, say, may stand elsewhere), else by white space.
+  void readFields(int section, const char *line, Fields *f) const {
+    if (fixedColumns_ && splitFixedFields(line, f) && fieldsFit(static_cast<Section>(section), *f))
+      return;
+    splitFields(line, f);
+  }
 
   // rc, or the file refusal when the pass stopped on a read error rather than at the end.
   int endPass(int rc) { return ferror(file_) ? refuseFile(ctx_, filename_) : rc; }
 
-  // Calls body(line, fields) for each data line of the section starting at pos (none when the
-  // section is absent); empty lines are skipped, any other line ends the section. Returns the
-  // first nonzero result of body.
+  // Calls body(line, fields, copy) for each data line of every copy of the section, in file
+  // order (none when the section is absent); empty lines are skipped, any other line ends a copy.
+  // Returns the first nonzero result of body.
   template <class Body>
-  int forEachDataLine(long pos, Body &&body) {
-    if (pos < 0 || !seek(pos)) return 0;
-    char line[kLineBytes];
-    while (nextLine(line)) {
-      const LineKind kind = kindOf(line);
-      // A comment inside a section leaves the section going: ending it there would drop the
-      // data lines after it.
-      if (kind == LineKind::Empty || kind == LineKind::Comment) continue;
-      if (kind != LineKind::Data) break;
-      Fields f;
-      splitFields(line, &f);
-      const int rc = body(line, f);
-      if (rc != 0) return rc;
+  int forEachDataLine(int section, Body &&body) {
+    for (const SectionCopy &copy : copies_[section]) {
+      if (!in_.seek(copy.pos)) return refuseFile(ctx_, filename_);
+      while (in_.next()) {
+        const char *line = in_.line();
+        const LineKind kind = kindOf(line);
+        // A comment inside a section leaves the section going: ending it there would drop the
+        // data lines after it.
+        if (kind == LineKind::Empty || kind == LineKind::Comment) continue;
+        if (kind != LineKind::Data) break;
+        Fields f;
+        readFields(section, line, &f);
+        const int rc = body(line, f, copy);
+        if (rc != 0) return rc;
+      }
+      if (ferror(file_)) return refuseFile(ctx_, filename_);
     }
-    return endPass(0);
+    return 0;
   }
 
+  // Records where each copy of each section starts, up to ENDATA: what follows it is not part of
+  // the model. Decides whether the file needs the fixed columns: it does when a data line does
+  // not give its section's fields by white space but does by the columns.
   int scanSections() {
-    char line[kLineBytes];
     long lineNumber = 0;
     bool seenQc = false;
     int lastHeader = -1;
-    // Offset of the next line, counted from the bytes read; taken from the file only after a
-    // line that holds a NUL byte (or ends without a line feed), where the count is unknown.
-    long offset = 0;
+    int current = -1;  // the section of the data lines at hand
     while (true) {
-      const long start = offset;
-      if (!nextLine(line)) break;
-      const size_t length = strlen(line);
-      if (length + 1 == static_cast<size_t>(kLineBytes) || (length > 0 && line[length - 1] == '\n'))
-        offset += static_cast<long>(length);
-      else
-        offset = ftell(file_);
+      const long start = in_.offset();
+      if (!in_.next()) break;
+      const char *line = in_.line();
       lineNumber++;
       const LineKind kind = kindOf(line);
-      if (kind != LineKind::Header && kind != LineKind::Data) continue;  // comments may be long
+      if (kind != LineKind::Header && kind != LineKind::Data) continue;  // comments: any text
       Fields f;
       splitFields(line, &f);
       if (f.tooLong) {
@@ -177,27 +300,34 @@ class MpsReader {
                   lineNumber, filename_, kTokenBytes - 1);
         return kMpsRefused;
       }
-      if (kind != LineKind::Header) continue;
+      if (kind == LineKind::Data) {
+        Fields fixed;
+        if (current >= 0 && !fixedColumns_ && !fieldsFit(static_cast<Section>(current), f) &&
+            splitFixedFields(line, &fixed) && fieldsFit(static_cast<Section>(current), fixed))
+          fixedColumns_ = true;
+        continue;
+      }
       const char *key = f[0];
-      const long after = offset;
+      if (strcmp(key, "ENDATA") == 0 || strcmp(key, "END") == 0) break;
+      const long after = in_.offset();
       int section = -1;
-      if (strcmp(key, "NAME") == 0 || strcmp(key, "ENDATA") == 0 || strcmp(key, "END") == 0) {
+      if (strcmp(key, "NAME") == 0) {
         section = -1;
       } else if (strcmp(key, "OBJSENSE") == 0) {
-        pos_[section = kObjsense] = start;
+        objsensePos_ = start;
+        section = kObjsense;
       } else if (strcmp(key, "ROWS") == 0) {
-        pos_[section = kRows] = after;
+        copies_[section = kRows].push_back({after, false});
       } else if (strcmp(key, "COLUMNS") == 0) {
-        pos_[section = kColumns] = after;
+        copies_[section = kColumns].push_back({after, false});
       } else if (strcmp(key, "RHS") == 0) {
-        pos_[section = kRhs] = after;
+        copies_[section = kRhs].push_back({after, false});
       } else if (strcmp(key, "RANGES") == 0) {
-        pos_[section = kRanges] = after;
+        copies_[section = kRanges].push_back({after, false});
       } else if (strcmp(key, "BOUNDS") == 0) {
-        pos_[section = kBounds] = after;
+        copies_[section = kBounds].push_back({after, false});
       } else if (strcmp(key, "QUADOBJ") == 0 || strcmp(key, "QMATRIX") == 0) {
-        pos_[section = kQuadObj] = after;
-        quadIsFullMatrix_ = strcmp(key, "QMATRIX") == 0;
+        copies_[section = kQuadObj].push_back({after, strcmp(key, "QMATRIX") == 0});
       } else if (strcmp(key, "QCMATRIX") == 0) {
         section = kQcMatrix;
         if (seenQc && lastHeader != kQcMatrix) {
@@ -205,29 +335,28 @@ class MpsReader {
           logPrintf(ctx_, "       in MPS file for the Ombrix MPS reader.\n");
           return kMpsRefused;
         }
-        if (!seenQc) pos_[kQcMatrix] = start;
+        if (!seenQc) qcMatrixPos_ = start;
         seenQc = true;
       } else {
         logPrintf(ctx_, "ERROR: MPS flag %s is not supported by Ombrix.\n", key);
         return kMpsRefused;
       }
-      if (strcmp(key, "ENDATA") != 0 && strcmp(key, "END") != 0) lastHeader = section;
+      lastHeader = current = section;
     }
     return endPass(0);
   }
 
   int readObjSense() {
-    if (pos_[kObjsense] < 0) return 0;
-    char line[kLineBytes];
-    if (!seek(pos_[kObjsense]) || !nextLine(line)) return endPass(kMpsRefused);
+    if (objsensePos_ < 0) return 0;
+    if (!in_.seek(objsensePos_) || !in_.next()) return endPass(kMpsRefused);
     Fields f;
-    splitFields(line, &f);
+    splitFields(in_.line(), &f);
     std::string sense;
     if (f.count == 2) {
       sense = f[1];
     } else {
-      if (!nextLine(line)) return endPass(kMpsRefused);
-      splitFields(line, &f);
+      if (!in_.next()) return endPass(kMpsRefused);
+      splitFields(in_.line(), &f);
       sense = f[0];
     }
     if (sense == "MAX" || sense == "MAXIMIZE") {
@@ -240,8 +369,8 @@ class MpsReader {
   int readRows() {
     std::vector<std::string> names;
     std::vector<char> types;
-    int rc = forEachDataLine(pos_[kRows], [&](const char *line, const Fields &f) {
-      if (f.count < 2) {
+    int rc = forEachDataLine(kRows, [&](const char *line, const Fields &f, const SectionCopy &) {
+      if (!fieldsFit(kRows, f)) {
         logPrintf(ctx_, "ERROR: Incorrect row in MPS file: %s\n", line);
         return kMpsRefused;
       }
@@ -283,8 +412,8 @@ class MpsReader {
     std::string previous;
     bool any = false;
     int64_t count = 0;
-    int rc = forEachDataLine(pos_[kColumns], [&](const char *line, const Fields &f) {
-      if (f.count != 3 && f.count != 5) {
+    int rc = forEachDataLine(kColumns, [&](const char *line, const Fields &f, const SectionCopy &) {
+      if (!fieldsFit(kColumns, f)) {
         logPrintf(ctx_, "ERROR: invalid number of columns in MPS file: %s", line);
         return kMpsRefused;
       }
@@ -308,8 +437,8 @@ class MpsReader {
   }
 
   int readRhs() {
-    return forEachDataLine(pos_[kRhs], [&](const char *line, const Fields &f) {
-      if (f.count != 3 && f.count != 5) {
+    return forEachDataLine(kRhs, [&](const char *line, const Fields &f, const SectionCopy &) {
+      if (!fieldsFit(kRhs, f)) {
         logPrintf(ctx_, "ERROR: Incorrect RHS in MPS file: %s\n", line);
         return kMpsRefused;
       }
@@ -353,8 +482,8 @@ class MpsReader {
     std::string previous;
     bool integer = false;
     int32_t j = -1;
-    int rc = forEachDataLine(pos_[kColumns], [&](const char *line, const Fields &f) {
-      if (f.count != 3 && f.count != 5) {
+    int rc = forEachDataLine(kColumns, [&](const char *line, const Fields &f, const SectionCopy &) {
+      if (!fieldsFit(kColumns, f)) {
         logPrintf(ctx_, "ERROR: Uncorrect column in MPS file:\n %s\n.", line);
         return kMpsRefused;
       }
@@ -414,11 +543,11 @@ class MpsReader {
       const std::vector<double> zeros(numCols_, 0.0);
       OB_set_var_lobnds_all(ctx_, zeros.data());
     }
-    return forEachDataLine(pos_[kBounds], [&](const char *, const Fields &f) {
+    return forEachDataLine(kBounds, [&](const char *, const Fields &f, const SectionCopy &) {
       const char *type = f[0];
-      const int32_t j = f.count >= 3 ? cols_.find(f[2]) : -1;
+      const int32_t j = fieldsFit(kBounds, f) ? cols_.find(f[2]) : -1;
       if (j < 0) return refuseBound(type);
-      const bool hasValue = f.count >= 4;
+      const bool hasValue = f.count == 4;
       const double v = hasValue ? strtod(f[3], nullptr) : 0.0;
       auto is = [&](const char *code) { return strncmp(type, code, 2) == 0; };
       if (is("MI")) {
@@ -471,8 +600,8 @@ class MpsReader {
   }
 
   int readRanges() {
-    return forEachDataLine(pos_[kRanges], [&](const char *line, const Fields &f) {
-      const int32_t first = f.count == 3 || f.count == 5 ? rows_.find(f[1]) : -1;
+    return forEachDataLine(kRanges, [&](const char *line, const Fields &f, const SectionCopy &) {
+      const int32_t first = fieldsFit(kRanges, f) ? rows_.find(f[1]) : -1;
       if (first < 0) {
         logPrintf(ctx_, "ERROR: Uncorrect RANGE in MPS file %s.\n", line);
         return kMpsRefused;
@@ -490,7 +619,7 @@ class MpsReader {
   // second index would make the term a linear one.
   int readQuadraticTerm(const char *line, const Fields &f, std::vector<int> *vars1,
                         std::vector<int> *vars2, int32_t *first, int32_t *second, double *value) {
-    if (f.count < 3) {
+    if (!fieldsFit(kQuadObj, f)) {
       logPrintf(ctx_, "ERROR: Incorrect quadratic term in MPS file: %s\n", line);
       return kMpsRefused;
     }
@@ -510,13 +639,14 @@ class MpsReader {
   int readQuadObj() {
     std::vector<int> vars1, vars2;
     std::vector<double> coefs;
-    int rc = forEachDataLine(pos_[kQuadObj], [&](const char *line, const Fields &f) {
+    int rc = forEachDataLine(kQuadObj, [&](const char *line, const Fields &f,
+                                           const SectionCopy &copy) {
       int32_t i, j;
       double value;
       const int r = readQuadraticTerm(line, f, &vars1, &vars2, &i, &j, &value);
       if (r != 0) return r;
       // One triangle of Q in (1/2) x'Qx; a full matrix lists each off-diagonal pair twice.
-      coefs.push_back(i == j || quadIsFullMatrix_ ? 0.5 * value : value);
+      coefs.push_back(i == j || copy.fullMatrix ? 0.5 * value : value);
       return 0;
     });
     if (rc != 0) return rc;
@@ -528,12 +658,12 @@ class MpsReader {
   }
 
   int readQcMatrix() {
-    if (pos_[kQcMatrix] < 0) return kMpsRead;
-    if (!seek(pos_[kQcMatrix])) return kMpsRefused;
+    if (qcMatrixPos_ < 0) return kMpsRead;
+    if (!in_.seek(qcMatrixPos_)) return kMpsRefused;
     bool failed = false;
-    char line[kLineBytes];
-    bool haveHeader = nextLine(line);
+    bool haveHeader = in_.next();
     while (haveHeader) {
+      const char *line = in_.line();
       Fields header;
       splitFields(line, &header);
       if (kindOf(line) != LineKind::Header || strcmp(header[0], "QCMATRIX") != 0) break;
@@ -542,7 +672,8 @@ class MpsReader {
       std::vector<double> coefs;
       haveHeader = false;
       bool ended = false;
-      while (nextLine(line)) {
+      while (in_.next()) {
+        line = in_.line();
         const LineKind kind = kindOf(line);
         if (kind == LineKind::Empty || kind == LineKind::Comment) continue;
         if (kind != LineKind::Data) {
@@ -550,7 +681,7 @@ class MpsReader {
           break;
         }
         Fields f;
-        splitFields(line, &f);
+        readFields(kQcMatrix, line, &f);
         int32_t i, j;
         double value;
         const int rc = readQuadraticTerm(line, f, &vars1, &vars2, &i, &j, &value);
@@ -569,8 +700,16 @@ class MpsReader {
   OBX_context *ctx_;
   const char *filename_;
   FILE *file_;
-  long pos_[kNumSections];
-  bool quadIsFullMatrix_ = false;
+  LineReader in_;
+  // Where each copy of a section starts; a repeated section is read copy by copy.
+  struct SectionCopy {
+    long pos;
+    bool fullMatrix;  // QMATRIX (both triangles) rather than QUADOBJ
+  };
+  std::vector<SectionCopy> copies_[kNumSections];
+  long objsensePos_ = -1;  // the last OBJSENSE header
+  long qcMatrixPos_ = -1;  // the first QCMATRIX header
+  bool fixedColumns_ = false;
   std::string objName_;
   bool haveObjective_ = false;
   MpsNameTable rows_{0};

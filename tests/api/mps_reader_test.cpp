@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "api/mps_names.h"
 #include "support/model_support.h"
@@ -85,7 +87,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "ERROR: Line 5 of MPS file"},
         RefusalCase{"ObjectiveSenseMissing", "OBJSENSE\n", 32, ""},
         RefusalCase{"TermOnUnknownRow", kRows + "COLUMNS\n X R9 1\nENDATA\n", 16,
-                    "ERROR: Constraint index -1 outside of range.\n"}),
+                    "ERROR: Constraint index -1 outside of range.\n"},
+        // A name with a blank outside the fixed columns cannot be told from two fields.
+        RefusalCase{"RowNameWithBlankOutsideTheColumns",
+                    "ROWS\n N C\n L R 1\n L R 2\nCOLUMNS\n X R 1 1\nENDATA\n", 32,
+                    "ERROR: Incorrect row in MPS file:  L R 1\n"},
+        RefusalCase{"ValueThatIsNoNumber", kRows + "COLUMNS\n X R1 one\nENDATA\n", 32,
+                    "ERROR: invalid number of columns in MPS file:  X R1 one\n"},
+        RefusalCase{"RhsValueThatIsNoNumber",
+                    kRows + "COLUMNS\n X R1 1\nRHS\n B R1 4x\nENDATA\n", 32,
+                    "ERROR: Incorrect RHS in MPS file:  B R1 4x\n"}),
     [](const ::testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
 
 TEST(MpsReaderTest, MissingFile) {
@@ -201,6 +212,35 @@ void expectVarBounds(OB_context *ctx, int32_t j, double lo, double up) {
   EXPECT_EQ(ctx->app_xLoBnds[j], lo);
   EXPECT_EQ(ctx->app_xUpBnds[j], up);
 }
+
+// A data line of the fixed-column form: the fields from the type code on, each at its column.
+std::string fixedLine(const std::vector<std::string> &fields) {
+  static const size_t kStart[] = {2, 5, 15, 25, 40, 50};
+  std::string line;
+  for (size_t k = 0; k < fields.size(); k++) {
+    line.resize(kStart[k] - 1, ' ');
+    line += fields[k];
+  }
+  return line + "\n";
+}
+
+// Two rows and a column whose names hold blanks, blank set names in RHS, RANGES and BOUNDS, an
+// integer marker where such files put it, all in the fixed columns.
+const std::string kFixedColumnsModel =
+    "NAME          FIXED\nROWS\n" + fixedLine({"N", "COST"}) + fixedLine({"L", "R 1"}) +
+    fixedLine({"G", "R 2"}) + "COLUMNS\n" + fixedLine({"", "X 1", "COST", "1.", "R 1", "2."}) +
+    fixedLine({"", "X 1", "R 2", "3."}) +
+    "    MARKER                 'MARKER'                 'INTORG'\n" +
+    fixedLine({"", "Y", "R 2", "1."}) +
+    "    MARKER                 'MARKER'                 'INTEND'\n" + "RHS\n" +
+    fixedLine({"", "", "R 1", "10.", "R 2", "1."}) + "RANGES\n" +
+    fixedLine({"", "", "R 2", "4."}) + "BOUNDS\n" + fixedLine({"UP", "", "X 1", "7."}) +
+    fixedLine({"MI", "", "Y"}) + "ENDATA\n";
+
+// COLUMNS and RHS given twice: every copy counts.
+const std::string kRepeatedSections =
+    "ROWS\n N C\n L R\n G S\nCOLUMNS\n X C 1 R 1\nRHS\n B R 4\nCOLUMNS\n Y C 2 S 1\n"
+    "RHS\n B S 1\nENDATA\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, MpsFixtureTest,
@@ -325,6 +365,63 @@ INSTANTIATE_TEST_SUITE_P(
                       expectConBounds(c, 0, -DBL_MAX, 3);
                       EXPECT_EQ(takeSnapshot(c).conLinear.at({0, 0}), 2.0);
                     }},
+        FixtureCase{"FixedColumns", kFixedColumnsModel,
+                    [](OB_context *c) {
+                      ASSERT_EQ(c->app_n, 2);
+                      ASSERT_EQ(c->app_m, 2);
+                      EXPECT_STREQ(c->app_conNames[0], "R 1");
+                      EXPECT_STREQ(c->app_conNames[1], "R 2");
+                      EXPECT_STREQ(c->app_varNames[0], "X 1");
+                      const ModelSnapshot s = takeSnapshot(c);
+                      EXPECT_EQ(s.conLinear, (std::map<std::pair<int32_t, int32_t>, double>{
+                                                 {{0, 0}, 2.0}, {{1, 0}, 3.0}, {{1, 1}, 1.0}}));
+                      EXPECT_EQ(s.objLinear, (std::map<int32_t, double>{{0, 1.0}}));
+                      expectConBounds(c, 0, -DBL_MAX, 10);
+                      expectConBounds(c, 1, 1, 5);
+                      expectVarBounds(c, 0, 0, 7);
+                      expectVarBounds(c, 1, -DBL_MAX, 0);
+                      EXPECT_EQ(c->app_varType[1], 1);
+                    }},
+        FixtureCase{"RepeatedSections", kRepeatedSections,
+                    [](OB_context *c) {
+                      ASSERT_EQ(c->app_n, 2);
+                      EXPECT_STREQ(c->app_varNames[0], "X");
+                      EXPECT_STREQ(c->app_varNames[1], "Y");
+                      EXPECT_EQ(takeSnapshot(c).objLinear,
+                                (std::map<int32_t, double>{{0, 1.0}, {1, 2.0}}));
+                      expectConBounds(c, 0, -DBL_MAX, 4);
+                      expectConBounds(c, 1, 1, DBL_MAX);
+                    }},
+        // A comment longer than a line buffer whose tail looks like a COLUMNS line.
+        FixtureCase{"LongCommentInsideColumns",
+                    "ROWS\n N obj\n L c1\nCOLUMNS\n x obj 2 c1 1\n*" + std::string(510, 'c') +
+                        " x obj 100 c1 1\nRHS\n B c1 4\nENDATA\n",
+                    [](OB_context *c) {
+                      const ModelSnapshot s = takeSnapshot(c);
+                      EXPECT_EQ(s.objLinear, (std::map<int32_t, double>{{0, 2.0}}));
+                      EXPECT_EQ(s.conLinear.size(), 1u);
+                    }},
+        FixtureCase{"LongDataLine",
+                    kRows + "COLUMNS\n X" + std::string(600, ' ') + "R1 3\nENDATA\n",
+                    [](OB_context *c) {
+                      ASSERT_EQ(c->app_n, 1);
+                      EXPECT_EQ(takeSnapshot(c).conLinear.at({0, 0}), 3.0);
+                    }},
+        // What follows ENDATA is not part of the model, known section or not.
+        FixtureCase{"SectionsAfterEndata",
+                    eqRowModel("") + "IMPORTANCES\n X 1\nBOUNDS\n UP B X 5\n",
+                    [](OB_context *c) {
+                      ASSERT_EQ(c->app_n, 1);
+                      expectVarBounds(c, 0, 0, DBL_MAX);
+                    }},
+        FixtureCase{"CarriageReturnOnlyLineEnds",
+                    "ROWS\r N C\r G R\rCOLUMNS\r X R 1\r\rRHS\r B R 3\rENDATA\r",
+                    [](OB_context *c) {
+                      ASSERT_EQ(c->app_n, 1);
+                      ASSERT_EQ(c->app_m, 1);
+                      EXPECT_STREQ(c->app_conNames[0], "R");
+                      expectConBounds(c, 0, 3, DBL_MAX);
+                    }},
         FixtureCase{"CarriageReturnLineEnds",
                     "ROWS\r\n N C\r\n G R\r\nCOLUMNS\r\n X R 1\r\n\r\nRHS\r\n B R 3\r\nENDATA\r\n",
                     [](OB_context *c) {
@@ -345,6 +442,19 @@ TEST(MpsReaderTest, ReadsAfiro) {
   EXPECT_EQ(s.conNames[0], "R09");
   EXPECT_EQ(s.cLo[0], 0.0);  // E row R09
   EXPECT_EQ(s.cUp[2], 80.0);  // L row X05 with RHS 80
+}
+
+// A file of the fixed-column form with a blank RHS set name, as the collections have them.
+TEST(MpsReaderTest, ReadsBlankRhsSetName) {
+  ModelContext h;
+  ASSERT_EQ(OB_load_mps_file(h, OMBRIX_TEST_DATA_DIR "/blend.mps"), 0) << h.takeOutput();
+  const ModelSnapshot s = takeSnapshot(h);
+  EXPECT_EQ(s.n, 83);
+  ASSERT_EQ(s.m, 74);
+  std::map<std::string, double> upper;
+  for (int32_t i = 0; i < s.m; i++) upper[s.conNames[i]] = s.cUp[i];
+  EXPECT_EQ(upper.at("65"), 23.26);  // L rows with right-hand sides from the first RHS line
+  EXPECT_EQ(upper.at("66"), 5.25);
 }
 
 struct HashCase {
