@@ -119,9 +119,11 @@ int registerCallback(OBX_context *ctx, const Family &family, int evalObj, int32_
     ModelInstance *model = modelOf(ctx);
     EvalCallback *cb = nullptr;
     if (!appendNewCallback(ctx, model, &cb)) {
+      // Out of memory: the model stays as it was and usable.
       if (cbOut) *cbOut = nullptr;
       logPrintf(ctx, "ERROR: Unable to create callback pointer in %s().\n", family.name);
-      return recordInputError(ctx, OBX_RC_NULL_ARGUMENT);
+      ctx->returnCode = OBX_RC_OUT_OF_MEMORY;
+      return OBX_RC_OUT_OF_MEMORY;
     }
     if (cbOut) *cbOut = cb;
     try {

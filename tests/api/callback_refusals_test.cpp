@@ -210,8 +210,10 @@ TEST_P(OutOfMemory, EveryFailurePointEndsTheCallCleanly) {
     }
     succeeded = code == 0;
     if (!succeeded) {
-      EXPECT_TRUE(code == -503 || code == -517) << "failAt " << failAt << " code " << code;
+      // Out of memory is -503 and leaves the model usable: the same call then succeeds.
+      EXPECT_EQ(code, -503) << "failAt " << failAt;
       EXPECT_EQ(h->returnCode, code);
+      EXPECT_EQ(h->inputError, 0) << "failAt " << failAt;
     }
     ASSERT_EQ(pthread_mutex_trylock(&h->mutex), 0) << "failAt " << failAt;
     pthread_mutex_unlock(&h->mutex);
