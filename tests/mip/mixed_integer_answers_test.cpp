@@ -195,13 +195,16 @@ TEST(TunerAnswer, TunesAMixedIntegerModel) {
   EXPECT_NEAR(value, 1.0, 1e-6);  // x = (1, 0)
 }
 
-// Every setting solves its share of 300 seeded models; each answer must match the enumeration.
+// Every setting solves each of the seeded models (bench/ runs thousands); each answer must match
+// the enumeration.
+constexpr unsigned kSuiteSeeds = 100;
+
 class Differential : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(Differential, AgreesWithEnumeration) {
   const std::vector<random_mip::Setting> &settings = random_mip::settings();
   const size_t k = GetParam();
-  for (unsigned seed = 1 + static_cast<unsigned>(k); seed <= 300; seed += settings.size()) {
+  for (unsigned seed = 1; seed <= kSuiteSeeds; seed++) {
     const random_mip::Model model = random_mip::makeModel(seed);
     const random_mip::Answer answer = random_mip::enumerate(model);
     ASSERT_EQ(answer.unsettled, 0) << model.describe();
