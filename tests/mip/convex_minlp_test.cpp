@@ -11,6 +11,9 @@
 
 namespace {
 
+// Seeds of the differential test in the suite; bench/ runs thousands.
+constexpr unsigned kSuiteSeeds = 10;
+
 // A PSD quadratic objective, a log-sum-exp row, a ball and a linear row over six variables:
 // 0.53074500 at the integers (0, 1, 1). Hybrid QG once ended optimal at 0.97824628 at (0, 0, 0).
 random_minlp::Model sixVariableModel() {
@@ -71,5 +74,61 @@ TEST(SixVariableModelAnswer, EnumerationFindsTheOptimum) {
   EXPECT_EQ(answer.x[1], 1.0);
   EXPECT_EQ(answer.x[2], 1.0);
 }
+
+// MISQP converges to the optimum of this model (0.536064 at a feasibility error falling from 0.2
+// to 1e-3 in three iterations); the stall rule of the LP subproblem called the run infeasible.
+TEST(MisqpAnswer, ConvergingRunIsNotCalledInfeasible) {
+  const random_minlp::Model model = random_minlp::makeModel(17);
+  const random_minlp::Answer answer = random_minlp::enumerate(model);
+  ASSERT_EQ(answer.unsettled, 0) << answer.reasons;
+  ASSERT_TRUE(answer.feasible);
+  EXPECT_EQ(random_minlp::checkSolve(model, answer, random_minlp::settings()[3]), "");
+}
+
+// MISQP stalls at an infeasible assignment of this model, with ever shorter steps; the
+// iteration limit ends the run without a point.
+TEST(MisqpBound, IterationLimitEndsAStalledRun) {
+  const random_minlp::Model model = random_minlp::makeModel(150);
+  OB_context *ctx = nullptr;
+  ASSERT_EQ(OB_new(&ctx), 0);
+  ASSERT_EQ(random_minlp::defineModel(ctx, model), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(ctx, "outlev", 0), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(ctx, "mip_method", 3), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(ctx, "maxit", 20), 0);
+  EXPECT_EQ(OB_solve(ctx), -410);
+  int iterations = 0;
+  EXPECT_EQ(OB_get_number_iters(ctx, &iterations), 0);
+  EXPECT_EQ(iterations, 20);
+  OB_free(&ctx);
+}
+
+// The answers of the seeded models, enumerated once for all methods.
+const random_minlp::Answer &answerOf(unsigned seed) {
+  static std::vector<random_minlp::Answer> answers(kSuiteSeeds + 1);
+  static std::vector<bool> known(kSuiteSeeds + 1, false);
+  if (!known[seed]) {
+    answers[seed] = random_minlp::enumerate(random_minlp::makeModel(seed));
+    known[seed] = true;
+  }
+  return answers[seed];
+}
+
+// Every method solves each seeded model; each answer must match the enumeration.
+class ConvexMinlpDifferential : public ::testing::TestWithParam<random_minlp::Setting> {};
+
+TEST_P(ConvexMinlpDifferential, AgreesWithEnumeration) {
+  for (unsigned seed = 1; seed <= kSuiteSeeds; seed++) {
+    const random_minlp::Model model = random_minlp::makeModel(seed);
+    const random_minlp::Answer &answer = answerOf(seed);
+    ASSERT_EQ(answer.unsettled, 0) << answer.reasons << model.describe();
+    EXPECT_EQ(random_minlp::checkSolve(model, answer, GetParam()), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, ConvexMinlpDifferential,
+                         ::testing::ValuesIn(random_minlp::settings()),
+                         [](const ::testing::TestParamInfo<random_minlp::Setting> &info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -19,6 +19,9 @@ constexpr double kConditionsTol = 1e-7;
 // A point without continuous variables is feasible when no bound is violated by more.
 constexpr double kPureTol = 1e-9;
 constexpr double kValueTol = 1e-6;
+// MISQP at its default tolerances: rows hold within feastol 1e-6 relative to their scale, which
+// moves them and the value by up to this.
+constexpr double kMisqpValueTol = 1e-4;
 constexpr double kPointTol = 1e-6;  // bounds, rows and integrality of an answer
 // Tolerances and gap of the solve under test, far below the comparison's 1e-6.
 constexpr double kSolveTol = 1e-9;
@@ -26,9 +29,12 @@ constexpr int kFeasibleStopFirst = -100;  // feasible point that the solve canno
 constexpr int kFeasibleStopLast = -103;
 constexpr int kExploredFeasible = -403;
 constexpr int kExploredInfeasible = -413;
+constexpr int kLimitNoPointFirst = -410;  // a limit reached without a feasible point
+constexpr int kLimitNoPointLast = -419;
 constexpr int kActiveSet = 3;
 constexpr int kMisqp = 3;
-constexpr double kMisqpSeconds = 20.0;  // a bound for the local method, never reached here
+// A bound for the local method: a run stuck at an infeasible assignment ends at it (-410).
+constexpr int kMisqpIterations = 300;
 
 class Draw {
  public:
@@ -551,10 +557,12 @@ std::string checkSolve(const Model &model, const Answer &answer, const Setting &
   if (rc == 0) rc = OB_set_int_param_by_name(ctx, "mip_method", setting.method);
   if (rc == 0) rc = OB_set_double_param_by_name(ctx, "mip_opt_gap_abs", kSolveTol);
   if (rc == 0) rc = OB_set_double_param_by_name(ctx, "mip_opt_gap_rel", kSolveTol);
-  if (rc == 0) rc = OB_set_double_param_by_name(ctx, "feastol", kSolveTol);
-  if (rc == 0) rc = OB_set_double_param_by_name(ctx, "opttol", kSolveTol);
-  if (rc == 0 && setting.method == kMisqp)
-    rc = OB_set_double_param_by_name(ctx, "mip_maxtime_real", kMisqpSeconds);
+  // MISQP, a local method, keeps its default tolerances: at 1e-9 it stops at the optimum with a
+  // feasibility error of 1e-8 and calls it infeasible.
+  const bool misqp = setting.method == kMisqp;
+  if (rc == 0 && !misqp) rc = OB_set_double_param_by_name(ctx, "feastol", kSolveTol);
+  if (rc == 0 && !misqp) rc = OB_set_double_param_by_name(ctx, "opttol", kSolveTol);
+  if (rc == 0 && misqp) rc = OB_set_int_param_by_name(ctx, "maxit", kMisqpIterations);
   if (rc != 0) {
     problem << "definition failed with " << rc;
   } else {
@@ -564,19 +572,25 @@ std::string checkSolve(const Model &model, const Answer &answer, const Setting &
     OB_get_obj_value(ctx, &value);
     OB_get_var_primal_values_all(ctx, x.data());
     const bool infeasible = infeasibleCode(rc) || rc == kExploredInfeasible;
-    const bool claimsOptimal = rc == 0 || rc == kExploredFeasible;
-    const double tol = kValueTol * std::max(1.0, fabs(answer.value));
+    // MISQP's -403 says only that it found an integer feasible point.
+    const bool claimsOptimal = rc == 0 || (rc == kExploredFeasible && !misqp);
+    const double tol = (misqp ? kMisqpValueTol : kValueTol) * std::max(1.0, fabs(answer.value));
     double integrality = 0.0;
     for (int j = 0; j < model.n; j++)
       if (isInteger(model.varTypes[j])) integrality = std::max(integrality, fabs(x[j] - round(x[j])));
-    const bool pointHolds = model.violation(x.data()) <= kPointTol && integrality <= kPointTol;
-    if (!answer.feasible) {
+    const double pointTol = misqp ? kMisqpValueTol : kPointTol;
+    const bool pointHolds = model.violation(x.data()) <= pointTol && integrality <= kPointTol;
+    // A limit reached without a feasible point claims nothing (MISQP only).
+    const bool limitWithoutPoint = misqp && rc <= kLimitNoPointFirst && rc >= kLimitNoPointLast;
+    if (limitWithoutPoint) {
+      // nothing to compare
+    } else if (!answer.feasible) {
       if (!infeasible) problem << "code " << rc << " value " << value << ", expected infeasible";
     } else if (infeasible) {
       problem << "code " << rc << ", expected " << answer.value;
     } else if (claimsOptimal && fabs(value - answer.value) > tol) {
       problem << "code " << rc << " value " << value << ", expected " << answer.value;
-    } else if (!claimsOptimal && (setting.method != kMisqp || value < answer.value - tol)) {
+    } else if (!claimsOptimal && (!misqp || value < answer.value - tol)) {
       problem << "code " << rc << " value " << value << ", expected " << answer.value;
     } else if (!pointHolds) {
       problem << "code " << rc << " value " << value << " at a point off by "

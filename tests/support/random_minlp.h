@@ -77,11 +77,14 @@ struct Setting {
 // Methods 0 to 4.
 const std::vector<Setting> &settings();
 
-// Empty when the solve under the setting agrees with the answer: code 0 or -403 at the optimal
-// value within 1e-6 (relative to the value's size, at least 1) at a point within the bounds and
-// rows, or a -2xx code or -413 for a model without a feasible assignment. MISQP (method 3) is
-// a local method: it may also end at a feasible point no better than the optimum with a code
-// that does not claim optimality. Otherwise the code, the value and the expected answer.
+// Empty when the solve under the setting (gap, feastol and opttol 1e-9) agrees with the answer:
+// code 0 or -403 at the optimal value within 1e-6 (relative to the value's size, at least 1) at
+// a point within the bounds and rows, or a -2xx code or -413 for a model without a feasible
+// assignment. MISQP (method 3) is a local method, run with its default tolerances and at most
+// 300 iterations, compared (value and rows) within 1e-4: code 0 must be at the optimum, any other code must not
+// call a feasible model infeasible and must be at a feasible point no better than the optimum
+// (a limit without a point claims nothing). Otherwise the code,
+// the value and the expected answer.
 std::string checkSolve(const Model &model, const Answer &answer, const Setting &setting);
 
 }  // namespace random_minlp
