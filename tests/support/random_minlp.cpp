@@ -519,7 +519,8 @@ Answer enumerate(const Model &model) {
         }
       } else if (!infeasibleCode(part.rc)) {
         best.unsettled++;
-        best.reasons += "assignment" + assignment.str() + ": code " + std::to_string(part.rc) + "\n";
+        best.reasons +=
+            "assignment" + assignment.str() + ": code " + std::to_string(part.rc) + "\n";
       }
     }
     if (feasible && (!best.feasible || value < best.value)) {
@@ -577,7 +578,8 @@ std::string checkSolve(const Model &model, const Answer &answer, const Setting &
     const double tol = (misqp ? kMisqpValueTol : kValueTol) * std::max(1.0, fabs(answer.value));
     double integrality = 0.0;
     for (int j = 0; j < model.n; j++)
-      if (isInteger(model.varTypes[j])) integrality = std::max(integrality, fabs(x[j] - round(x[j])));
+      if (isInteger(model.varTypes[j]))
+        integrality = std::max(integrality, fabs(x[j] - round(x[j])));
     const double pointTol = misqp ? kMisqpValueTol : kPointTol;
     const bool pointHolds = model.violation(x.data()) <= pointTol && integrality <= kPointTol;
     // A limit reached without a feasible point claims nothing (MISQP only).

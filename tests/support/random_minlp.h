@@ -81,10 +81,10 @@ const std::vector<Setting> &settings();
 // code 0 or -403 at the optimal value within 1e-6 (relative to the value's size, at least 1) at
 // a point within the bounds and rows, or a -2xx code or -413 for a model without a feasible
 // assignment. MISQP (method 3) is a local method, run with its default tolerances and at most
-// 300 iterations, compared (value and rows) within 1e-4: code 0 must be at the optimum, any other code must not
-// call a feasible model infeasible and must be at a feasible point no better than the optimum
-// (a limit without a point claims nothing). Otherwise the code,
-// the value and the expected answer.
+// 300 iterations, and compared (value and rows) within 1e-4: code 0 must be at the optimum, no
+// code may call a feasible model infeasible, any other point must be feasible and no better
+// than the optimum, and a limit reached without a point claims nothing. Otherwise the code, the
+// value and the expected answer.
 std::string checkSolve(const Model &model, const Answer &answer, const Setting &setting);
 
 }  // namespace random_minlp
