@@ -13,20 +13,20 @@ int main(int argc, char **argv) {
   const uint64_t first = argc > 1 ? strtoull(argv[1], nullptr, 10) : 1;
   const int count = argc > 2 ? atoi(argv[2]) : 10000;
   int wrong = 0;
-  printf("%-10s %-9s %8s %8s %8s %8s %8s %8s %8s\n", "model", "algorithm", "models", "optimal",
-         "offfail", "primal", "duals", "dualsoff", "seconds");
+  printf("%-10s %-9s %8s %8s %8s %8s %8s %8s %8s %8s\n", "model", "algorithm", "models", "onfail",
+         "optimal", "offfail", "primal", "duals", "dualsoff", "seconds");
   for (int quadratic = 0; quadratic <= 1; quadratic++) {
     for (int algorithm : {0, 3}) {
       const auto start = std::chrono::steady_clock::now();
       const SmallQpDualTally t = runSmallQpDualCheck(first, count, quadratic != 0, algorithm);
       const double seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      printf("%-10s %-9s %8d %8d %8d %8d %8d %8d %8.1f\n", quadratic ? "convex QP" : "LP",
-             algorithm == 0 ? "interior" : "activeset", t.models, t.optimal, t.offNotOptimal,
-             t.primalMismatches, t.wrongDuals, t.wrongDualsOff, seconds);
+      printf("%-10s %-9s %8d %8d %8d %8d %8d %8d %8d %8.1f\n", quadratic ? "convex QP" : "LP",
+             algorithm == 0 ? "interior" : "activeset", t.models, t.onFailures, t.optimal,
+             t.offNotOptimal, t.primalMismatches, t.wrongDuals, t.wrongDualsOff, seconds);
       for (const std::string &f : t.faults) printf("  %s\n", f.c_str());
       fflush(stdout);
-      wrong += t.primalMismatches + t.wrongDuals;
+      wrong += t.onFailures + t.primalMismatches + t.wrongDuals;
     }
   }
   return wrong == 0 ? 0 : 1;

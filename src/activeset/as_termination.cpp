@@ -161,11 +161,14 @@ void shiftHistory(OBX_context *ctx, ActiveSetState *as) {
   h[0] = as->asObj;
 }
 
-// The infeasible iterate is a local minimiser of the infeasibility.
+// The infeasible iterate is a local minimiser of the infeasibility. The stall rule on the LP's
+// infeasibility reduction is not used under MISQP: its subproblem keeps the integer variables
+// at their values, and the rule declared runs infeasible while their feasibility error fell by
+// orders of magnitude per iteration toward an integer feasible optimum.
 bool locallyInfeasible(OBX_context *ctx, ActiveSetState *as) {
   if (as->locallyInfeasible) return true;
   const double zero = as->lpInfeasZero;
-  if (!as->lpLinFeasible && zero >= std::max(1, as->asNumRows) * 1e-8 &&
+  if (ctx->asMisqp == 0 && !as->lpLinFeasible && zero >= std::max(1, as->asNumRows) * 1e-8 &&
       as->lpInfeasReductionMax < std::max(1.0, zero) * ctx->infeastol * as->asLpTrustRadius &&
       as->lpInfeasReductionMax < 0.01 && as->lpStatus == kLpOptimal)
     return true;

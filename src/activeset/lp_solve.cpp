@@ -473,6 +473,12 @@ void solveLpSubproblem(OBX_context *ctx, int32_t numCols, int32_t numRows, int32
           clpStatus(model) == kClpStatusDualInfeasible)
         as->lpUnbounded = 1;
     }
+    if (rc != kClpOutOfMemory && rc != kClpException &&
+        clpStatus(model) == kClpStatusPrimalInfeasible) {
+      // Confirmed by the simplex from the basis reached: the engine's initial solve reports
+      // some feasible LPs as primal infeasible at their optimal objective.
+      rc = primal ? clpPrimal(model, 0) : clpDual(model, 0);
+    }
     as->lpReloadModel = 0;
   }
   // 9-10. Failures.

@@ -20,6 +20,7 @@ namespace {
 
 constexpr int32_t kConTypeLinear = 1;
 constexpr double kEps = 2.220446049250313e-16;  // 2^-52
+constexpr double kExactIntegers = 0x1p52;  // below this doubles hold integers exactly
 // Status of a row entry in the knapsack form: a free binary carries its variable index.
 constexpr int32_t kNotItem = -1;
 constexpr int32_t kFixedAtOne = -2;
@@ -137,6 +138,9 @@ void moveIntoBounds(double f, double l, double u, double d, double *lo, double *
   }
 }
 
+// Integral and small enough that sums of such values are exact.
+bool isIntegral(double v) { return v == floor(v) && fabs(v) < kExactIntegers; }
+
 void complementShift(double c, double d, double *lo, double *up) {
   if (*up < d && c < 0) *up -= c;
   if (*lo > -d && c > 0) *lo -= c;
@@ -152,10 +156,22 @@ int32_t CUTSknapsackForm(OBX_context *ctx, int32_t entryCount, const int32_t *en
                          int32_t *workFlags) {
   const double d = ctx->bndrange;
   *itemCount = 0;
+  // Size of the terms summed into the capacity. With fractional data the capacity may come out
+  // a few units in the last place of this size short (0.005 as 2 - 1.995), and that must not
+  // cut off a point on the row; integral data are summed exactly.
+  auto finite = [d](double v) { return v > -d && v < d ? v : 0.0; };
+  double size = fmax(fabs(finite(lo)), fabs(finite(up)));
+  bool integral = isIntegral(finite(lo)) && isIntegral(finite(up));
   for (int32_t k = 0; k < entryCount; k++) {
     const int32_t j = entryVars[k];
-    if (varTypes[j] != OBX_VARTYPE_BINARY)
+    integral = integral && isIntegral(entryCoefs[k]);
+    if (varTypes[j] != OBX_VARTYPE_BINARY) {
       moveIntoBounds(entryCoefs[k], varLo[j], varUp[j], d, &lo, &up);
+      size += fabs(entryCoefs[k]) * fmax(fabs(finite(varLo[j])), fabs(finite(varUp[j])));
+      integral = integral && isIntegral(finite(varLo[j])) && isIntegral(finite(varUp[j]));
+    } else {
+      size += 2.0 * fabs(entryCoefs[k]);  // a binary fixed at one is shifted twice
+    }
   }
   if (lo <= -d && up >= d) return 0;
 
@@ -209,6 +225,7 @@ int32_t CUTSknapsackForm(OBX_context *ctx, int32_t entryCount, const int32_t *en
   }
   *itemCount = n;
   *rhs *= 1.0 + n * kEps;
+  if (*rhs > 0.0 && !integral) *rhs += (entryCount + 2) * kEps * size;
   return 1;
 }
 

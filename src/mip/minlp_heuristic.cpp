@@ -89,6 +89,30 @@ int nextRoundedPoint(MINLPheuristic *heur, double *x, void *userParams) {
   return 0;
 }
 
+// The fixed-integer solve keeps the fixed integers only within its own feasibility tolerance,
+// which can lie far above mip_integer_tol. Its point is taken with every integer at its value
+// and only when the bounds and rows hold there within the tolerance of the solves of the search:
+// 1 accepted (x, obj, c and the feasibility errors of that point), 0 rejected, -2 when the
+// evaluation fails.
+int acceptFixedPoint(MINLPheuristic *heur, double *x, double *obj, double *c, void *userParams,
+                     double *absFeasErr, double *relFeasErr) {
+  OBX_context *ctx = heur->context;
+  const int32_t n = ctx->app_n;
+  for (int32_t j = 0; j < n; j++)
+    if (isDiscrete(ctx, j)) x[j] = heur->assignment[j];
+  TempArray<double> grad(ctx, count(n)), jac(ctx, count(ctx->app_nnzJ));
+  double *values = ctx->isLsq && heur->residuals ? heur->residuals : heur->cons;
+  if (callbackForFC(ctx, x, obj, values, grad.get(), jac.get(), userParams) < 0) return -2;
+  const double viol = maxPointViolation(ctx, x, heur->cons);
+  const double scale = *relFeasErr > 0.0 ? fmax(1.0, *absFeasErr / *relFeasErr) : 1.0;
+  const double tol = fmin(ctx->feastol * scale, ctx->feastol_abs);
+  if (!(viol <= tol)) return 0;
+  if (c && heur->cons && ctx->app_m > 0) memcpy(c, heur->cons, sizeof(double) * ctx->app_m);
+  *absFeasErr = viol;
+  *relFeasErr = viol / scale;
+  return 1;
+}
+
 double mpecMeasure(const OBX_context *ctx, const double *x) {
   double e = 0.0;
   for (int32_t j = 0; ctx->app_varType && j < ctx->app_n; j++)
@@ -110,6 +134,7 @@ MINLPheuristic *MINLPheurCreate(OBX_context *ctx, int32_t debug, FILE *debugFile
   heur->ringIndex = -1;
   allocMemory(ctx, &heur->ring, sizeof(double *) * kRingSize);
   allocDoubleArray(ctx, &heur->point, count(ctx->app_n));
+  allocIntArray(ctx, &heur->assignment, count(ctx->app_n));
   if (ctx->app_m > 0) allocDoubleArray(ctx, &heur->cons, count(ctx->app_m));
   if (ctx->isLsq && ctx->app_r > 0) allocDoubleArray(ctx, &heur->residuals, count(ctx->app_r));
   heur->numInt = numInt;
@@ -127,6 +152,7 @@ void MINLPheurFree(MINLPheuristic *heur, int32_t cutsActive) {
   if (heur == nullptr) return;
   NODEfree(heur->node, 1, cutsActive);
   freeDoubleArray(&heur->point);
+  freeIntArray(&heur->assignment);
   for (int32_t s = 0; heur->ring && s < heur->ringSize; s++) freeDoubleArray(&heur->ring[s]);
   freeMemory(&heur->ring);
   freeDoubleArray(&heur->cons);
@@ -272,6 +298,7 @@ int MINLPheurSearch(MINLPheuristic *heur, MINLPdata *minlp, MINLPnode *node,
         if (MINLPcheckSolveLimit(minlp, "Heuristic Fixed Int") < 0) return stop();
         TempArray<int32_t> values(ctx, count(n));
         MINLPgetIntAssignment(ctx, x, values.get());
+        for (int32_t j = 0; j < n; j++) heur->assignment[j] = values[j];
         node->subReused = 0;
         const int rc = NODEinitAppFixedInt(ctx, rowStore, minlp->xLoBnds, minlp->xUpBnds,
                                            values.get(), node);
@@ -285,6 +312,12 @@ int MINLPheurSearch(MINLPheuristic *heur, MINLPdata *minlp, MINLPnode *node,
         NODEfreeSubproblem(node);
         if (rc <= -500) return stop();
         if ((rc >= -499 && rc <= -403) || (rc >= -399 && rc <= -200)) {
+          heur->state = kHeurRound;
+          return -1;
+        }
+        const int accepted = acceptFixedPoint(heur, x, obj, c, userParams, absFeasErr, relFeasErr);
+        if (accepted < 0) return stop();
+        if (accepted == 0) {
           heur->state = kHeurRound;
           return -1;
         }

@@ -42,6 +42,7 @@ struct MINLPheuristic {
   int32_t outlevel;
   int32_t debug;
   FILE *debugFile;
+  int32_t *assignment;  // n: the integer values of the last fixed-integer problem
 };
 
 MINLPheuristic *MINLPheurCreate(OBX_context *ctx, int32_t debug, FILE *debugFile,

@@ -125,6 +125,31 @@ TEST_F(KnapsackTest, BinaryFixedAtOneReceivesTheShiftTwice) {
   EXPECT_EQ(rhs, 4.0 * (1.0 + 2 * kMachineEpsilon));
 }
 
+// -0.005 x0 + 2 x1 = 1.995 holds at (1, 1). Its lower side complements x1 and leaves the
+// capacity 2 - 1.995, which computes to just under the weight 0.005 of x0: that item must still
+// fit, else x0 is fixed at 0 and the only point of the row is cut off.
+TEST_F(KnapsackTest, CapacityLostByCancellationStillHoldsThePointOnTheRow) {
+  const TestProblem p = oneRow(2, {-0.005, 2}, 1.995, 1.995);
+  loadTestProblem(ctx, p);
+  const int32_t vars[2] = {0, 1};
+  const double coefs[2] = {-0.005, 2};
+  int32_t count = 0, itemVars[2], flags[2], status[2], workFlags[2];
+  double rhs = 0, itemCoefs[2], workCoefs[2];
+  ASSERT_EQ(CUTSknapsackForm(ctx, 2, vars, coefs, ctx->app_varType, ctx->app_xLoBnds, 1.995,
+                             1.995, ctx->app_xUpBnds, &rhs, &count, itemVars, itemCoefs, flags,
+                             status, workCoefs, workFlags),
+            1);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(itemCoefs[0], 0.005);
+  EXPECT_GE(rhs, itemCoefs[0]);
+  EXPECT_LT(rhs, 0.005 * (1 + 1e-11));  // no more slack than the rounding of the data
+  const auto rows = run(p);
+  ASSERT_EQ(rows.size(), 1u);  // x1 fixed at 1, and nothing about x0
+  EXPECT_EQ(rows[0].cols, (std::vector<int32_t>{1}));
+  EXPECT_EQ(rows[0].lo, 1.0);
+  EXPECT_EQ(rows[0].up, 1.0);
+}
+
 struct CoverCase {
   const char *name;
   std::vector<double> coefs;  // of a row sum a_j x_j <= capacity over binaries

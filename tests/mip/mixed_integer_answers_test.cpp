@@ -66,12 +66,40 @@ random_mip::Model quadraticModel() {
   return m;
 }
 
+// min x0 + x1, a0 x0 + 2 x1 = 2 + a0, x binary: only (1, 1). Complementing x1 leaves the
+// capacity 2 - (2 + a0) of the knapsack form, which computes to just under |a0|.
+random_mip::Model twoBinaryEqualityModel(double a0) {
+  random_mip::Model m = binaryModel(2, 0);
+  m.objLinear = {1, 1};
+  addRow(m, {a0, 2}, 2 + a0, 2 + a0);
+  return m;
+}
+
+// maximise 9.04 x1 - 0.0001 x1² - 0.02 x1 x2 - x2², x0 and x2 binary, x1 integer in [-4, 4],
+// -3 <= x0 <= 1, -1000 x2 <= -999, -x0 - x2 = -2: 35.0784 at (1, 4, 1). A point of the
+// heuristic search at x1 = 3.9999 is 1e-3 worse.
+random_mip::Model nearIntegerHeuristicModel() {
+  random_mip::Model m = binaryModel(3, 1);
+  m.varTypes[1] = OBX_VARTYPE_INTEGER;
+  m.xLo[1] = -4;
+  m.xUp[1] = 4;
+  m.objLinear = {0, 9.04, 0};
+  m.quadVars1 = {1, 1, 2};
+  m.quadVars2 = {1, 2, 2};
+  m.quadCoefs = {-0.0001, -0.02, -1};
+  addRow(m, {1, 0, 0}, -3, 1);
+  addRow(m, {0, 0, -1000}, -kInf, -999);
+  addRow(m, {-1, 0, -1}, -2, -2);
+  return m;
+}
+
 struct KnownCase {
   const char *name;
   random_mip::Model (*model)();
   int method;
   int threads;
   double value;
+  int presolve = 1;
 };
 
 class KnownAnswer : public ::testing::TestWithParam<KnownCase> {};
@@ -83,6 +111,7 @@ TEST_P(KnownAnswer, OptimalAtTheIntegerOptimum) {
   ASSERT_EQ(random_mip::defineModel(h, model), 0);
   ASSERT_EQ(OB_set_int_param_by_name(h, "mip_method", c.method), 0);
   ASSERT_EQ(OB_set_int_param_by_name(h, "mip_numthreads", c.threads), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "presolve", c.presolve), 0);
   ASSERT_EQ(OB_solve(h), 0) << h.takeOutput();
   int status = 0;
   double value = 0.0;
@@ -114,7 +143,24 @@ INSTANTIATE_TEST_SUITE_P(
                       // Maximising with two continuous variables: rounding finds -1.00031 early,
                       // and the node of the optimum -1 beats it by less than opttol_abs.
                       KnownCase{"NodeBeatsTheIncumbentByLessThanOpttolAbs",
-                                [] { return random_mip::makeModel(20059); }, 4, 1, -1.0}),
+                                [] { return random_mip::makeModel(20059); }, 4, 1, -1.0},
+                      // The capacity of the knapsack form, lost by cancellation, fixed x0 at 0.
+                      KnownCase{"KnapsackCapacityByCancellationHqg",
+                                [] { return twoBinaryEqualityModel(-0.005); }, 2, 1, 2.0},
+                      KnownCase{"KnapsackCapacityByCancellationBranchAndBound",
+                                [] { return twoBinaryEqualityModel(-0.005); }, 4, 1, 2.0},
+                      KnownCase{"KnapsackCapacityByCancellationSmall",
+                                [] { return twoBinaryEqualityModel(-0.001); }, 4, 1, 2.0},
+                      KnownCase{"KnapsackCapacityByCancellationNoPresolve",
+                                [] { return twoBinaryEqualityModel(-0.011); }, 4, 1, 2.0, 0},
+                      KnownCase{"HeuristicPointNearlyIntegral", nearIntegerHeuristicModel, 4, 1,
+                                35.0784, 0},
+                      KnownCase{"HeuristicPointNearlyIntegralHqg", nearIntegerHeuristicModel, 2,
+                                1, 35.0784, 0},
+                      KnownCase{"HeuristicPointNearlyIntegralTree", nearIntegerHeuristicModel, 1,
+                                1, 35.0784, 0},
+                      KnownCase{"HeuristicPointNearlyIntegralTreeFourThreads",
+                                nearIntegerHeuristicModel, 1, 4, 35.0784, 0}),
     [](const ::testing::TestParamInfo<KnownCase> &info) { return std::string(info.param.name); });
 
 // MISQP on the process-synthesis model converges to its optimum instead of cycling until a
@@ -149,13 +195,16 @@ TEST(TunerAnswer, TunesAMixedIntegerModel) {
   EXPECT_NEAR(value, 1.0, 1e-6);  // x = (1, 0)
 }
 
-// Every setting solves its share of 300 seeded models; each answer must match the enumeration.
+// Every setting solves each of the seeded models (bench/ runs thousands); each answer must match
+// the enumeration.
+constexpr unsigned kSuiteSeeds = 100;
+
 class Differential : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(Differential, AgreesWithEnumeration) {
   const std::vector<random_mip::Setting> &settings = random_mip::settings();
   const size_t k = GetParam();
-  for (unsigned seed = 1 + static_cast<unsigned>(k); seed <= 300; seed += settings.size()) {
+  for (unsigned seed = 1; seed <= kSuiteSeeds; seed++) {
     const random_mip::Model model = random_mip::makeModel(seed);
     const random_mip::Answer answer = random_mip::enumerate(model);
     ASSERT_EQ(answer.unsettled, 0) << model.describe();

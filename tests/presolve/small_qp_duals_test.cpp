@@ -51,6 +51,7 @@ TEST_P(SmallQpDualCheckTest, MultipliersMeetTheOptimalityConditions) {
   std::string faults;
   for (const std::string &f : tally.faults) faults += f + "\n";
   EXPECT_GE(tally.optimal, c.leastOptimal);
+  EXPECT_EQ(tally.onFailures, 0) << faults;
   EXPECT_EQ(tally.primalMismatches, 0) << faults;
   EXPECT_EQ(tally.wrongDuals, 0) << faults;
   EXPECT_EQ(tally.wrongDualsOff, 0) << faults;

@@ -10,10 +10,10 @@ namespace random_mip {
 
 namespace {
 
-// Integer data make the value of an integer point an integer, which the default relative gap
-// 1e-4 cannot hide at these sizes; with continuous variables the search stops within that gap.
+// Answers agree within this, relative to the value's size (at least 1); the solve runs with a
+// gap far below it.
 constexpr double kValueTol = 1e-6;
-constexpr double kMixedValueTol = 1e-4;
+constexpr double kSolveTol = 1e-9;
 // Every node explored: with an incumbent, or without one (the model has no integer point).
 constexpr int kExploredFeasible = -403;
 constexpr int kExploredInfeasible = -413;
@@ -22,6 +22,8 @@ int setOptions(OB_context *ctx, const Setting &s) {
   int rc = OB_set_int_param_by_name(ctx, "outlev", 0);
   if (rc == 0) rc = OB_set_int_param_by_name(ctx, "mip_method", s.method);
   if (rc == 0) rc = OB_set_int_param_by_name(ctx, "mip_numthreads", s.threads);
+  if (rc == 0) rc = OB_set_double_param_by_name(ctx, "mip_opt_gap_abs", kSolveTol);
+  if (rc == 0) rc = OB_set_double_param_by_name(ctx, "mip_opt_gap_rel", kSolveTol);
   if (rc != 0 || !s.allSeparators) return rc;
   const char *names[] = {"mip_knapsack", "mip_zerohalf", "mip_clique"};
   for (const char *name : names)
@@ -57,7 +59,7 @@ std::string checkSolve(const Model &model, const Answer &answer, const Setting &
     double value = 0.0;
     OB_get_obj_value(ctx, &value);
     const bool infeasible = (rc <= -200 && rc >= -299) || rc == kExploredInfeasible;
-    const double tol = model.numContinuous() > 0 ? kMixedValueTol : kValueTol;
+    const double tol = kValueTol;
     if (!answer.feasible) {
       if (!infeasible) problem << "code " << rc << " value " << value << ", expected infeasible";
     } else if (rc != 0 && rc != kExploredFeasible) {

@@ -20,11 +20,10 @@ struct Setting {
 // cut options and every separator on.
 const std::vector<Setting> &settings();
 
-// Empty when the solve of the model under the setting agrees with the answer: the same value
-// within 1e-6 (1e-4, the default relative gap, with continuous variables; relative to the
-// value's size, at least 1) with code 0 or -403 (every node explored), or no point with a -2xx
-// code or -413 (every node explored without one). Otherwise the return code, the value and the
-// expected answer.
+// Empty when the solve of the model under the setting (with a gap of 1e-9)
+// agrees with the answer: the same value within 1e-6 (relative to the value's size, at least 1)
+// with code 0 or -403 (every node explored), or no point with a -2xx code or -413 (every node
+// explored without one). Otherwise the return code, the value and the expected answer.
 std::string checkSolve(const Model &model, const Answer &answer, const Setting &setting);
 
 }  // namespace random_mip

@@ -362,10 +362,20 @@ SmallQpDualTally runSmallQpDualCheck(uint64_t first, int count, bool quadratic, 
     const SmallQpModel model = makeSmallQpModel(seed, quadratic);
     tally.models++;
     const SmallQpSolution on = solveSmallQp(model, 1, algorithm);
-    if (on.returnCode != 0) continue;
-    tally.optimal++;
     const SmallQpSolution off = solveSmallQp(model, 0, algorithm);
     const std::string prefix = (quadratic ? "QP seed " : "LP seed ") + std::to_string(seed) + ": ";
+    if (on.returnCode != 0) {
+      // A model that presolve off solves to optimality must be solved with presolve on.
+      if (off.returnCode == 0) {
+        tally.onFailures++;
+        char text[120];
+        snprintf(text, sizeof text, "presolve on: code %d, presolve off: code %d objective %.10g",
+                 on.returnCode, off.returnCode, objectiveValue(model, off.x));
+        tally.faults.push_back(prefix + text);
+      }
+      continue;
+    }
+    tally.optimal++;
     if (off.returnCode != 0) {
       tally.offNotOptimal++;
       char text[120];

@@ -49,6 +49,7 @@ std::string compareSmallQpPrimals(const SmallQpModel &model, const SmallQpSoluti
 
 struct SmallQpDualTally {
   int models = 0;
+  int onFailures = 0;        // not solved with presolve on, but solved with presolve off
   int optimal = 0;           // solved to optimality with presolve on
   int offNotOptimal = 0;     // of those, not optimal with presolve off (no fault of theirs)
   int primalMismatches = 0;  // of the rest, x or objective differ from presolve off

@@ -1,0 +1,134 @@
+// Answers of the mixed-integer methods on convex MINLPs given by callbacks: a model that once
+// ended "optimal" at a wrong point, and the differential test against the enumeration of the
+// integer assignments.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "support/random_minlp.h"
+
+namespace {
+
+// Seeds of the differential test in the suite; bench/ runs thousands.
+constexpr unsigned kSuiteSeeds = 10;
+
+// A PSD quadratic objective, a log-sum-exp row, a ball and a linear row over six variables:
+// 0.53074500 at the integers (0, 1, 1). Hybrid QG once ended optimal at 0.97824628 at (0, 0, 0).
+random_minlp::Model sixVariableModel() {
+  random_minlp::Model m;
+  m.n = 6;
+  m.varTypes = {OBX_VARTYPE_BINARY,     OBX_VARTYPE_BINARY,     OBX_VARTYPE_INTEGER,
+                OBX_VARTYPE_CONTINUOUS, OBX_VARTYPE_CONTINUOUS, OBX_VARTYPE_CONTINUOUS};
+  m.xLo = {0, 0, -1, -1e20, -1e20, -1e20};
+  m.xUp = {1, 1, 2, 1e20, 1e20, 3};
+  m.Q = {0.27040000000000003, 0, -0.45760000000000001, -0.6916000000000001, -0.60319999999999996,
+         0.13520000000000001, 0, 0.59289999999999998, -1.1088, -0.92399999999999993,
+         0.60060000000000002, 1.1242000000000001, -0.45760000000000001, -1.1088,
+         3.6943999999999999, 2.1808000000000001, -0.10240000000000005, -2.3311999999999999,
+         -0.6916000000000001, -0.92399999999999993, 2.1808000000000001, 3.8172999999999999,
+         0.60680000000000001, -2.0977999999999999, -0.60319999999999996, 0.60060000000000002,
+         -0.10240000000000005, 0.60680000000000001, 1.954, 0.83720000000000006,
+         0.13520000000000001, 1.1242000000000001, -2.3311999999999999, -2.0977999999999999,
+         0.83720000000000006, 2.1991999999999998};
+  m.C = {0.47, -0.4, -3.56, 0, -1.28, -2.68};
+  m.numTerms = 3;
+  m.P = {0, 0, 0.11, -0.13, -1.05, -1.15, 1, 0.23, 0, -0.66, 0, 0.5,
+         0.18, -0.88, -0.19, 0.29, 0, -0.86};
+  m.q = {0.54, -0.52, -0.9};
+  m.lseUp = 3.9480868467867616;
+  m.hasBall = true;
+  m.Z = {0, 1, -1, -2, 1.5, 2};
+  m.ballUp = 4.79;
+  m.numRows = 1;
+  m.A = {0, 0.5, 0, 0, -1.75, 0};
+  m.rowLo = {-3.605};
+  m.rowUp = {1e20};
+  return m;
+}
+
+class SixVariableModel : public ::testing::TestWithParam<random_minlp::Setting> {};
+
+TEST_P(SixVariableModel, OptimalAtTheOptimum) {
+  const random_minlp::Model model = sixVariableModel();
+  random_minlp::Answer answer;
+  answer.feasible = true;
+  answer.value = 0.53074500;  // the optimum to 8 digits: checked below against the enumeration
+  EXPECT_EQ(random_minlp::checkSolve(model, answer, GetParam()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, SixVariableModel,
+                         ::testing::ValuesIn(random_minlp::settings()),
+                         [](const ::testing::TestParamInfo<random_minlp::Setting> &info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(SixVariableModelAnswer, EnumerationFindsTheOptimum) {
+  const random_minlp::Answer answer = random_minlp::enumerate(sixVariableModel());
+  EXPECT_EQ(answer.unsettled, 0) << answer.reasons;
+  ASSERT_TRUE(answer.feasible);
+  EXPECT_NEAR(answer.value, 0.53074500, 5e-9);  // given to 8 digits
+  ASSERT_EQ(answer.x.size(), 6u);
+  EXPECT_EQ(answer.x[0], 0.0);
+  EXPECT_EQ(answer.x[1], 1.0);
+  EXPECT_EQ(answer.x[2], 1.0);
+}
+
+// MISQP converges to the optimum of this model (0.536064 at a feasibility error falling from 0.2
+// to 1e-3 in three iterations); the stall rule of the LP subproblem called the run infeasible.
+TEST(MisqpAnswer, ConvergingRunIsNotCalledInfeasible) {
+  const random_minlp::Model model = random_minlp::makeModel(17);
+  const random_minlp::Answer answer = random_minlp::enumerate(model);
+  ASSERT_EQ(answer.unsettled, 0) << answer.reasons;
+  ASSERT_TRUE(answer.feasible);
+  EXPECT_EQ(random_minlp::checkSolve(model, answer, random_minlp::settings()[3]), "");
+}
+
+// MISQP stalls at an infeasible assignment of this model, with ever shorter steps; the
+// iteration limit ends the run without a point.
+TEST(MisqpBound, IterationLimitEndsAStalledRun) {
+  const random_minlp::Model model = random_minlp::makeModel(150);
+  OB_context *ctx = nullptr;
+  ASSERT_EQ(OB_new(&ctx), 0);
+  ASSERT_EQ(random_minlp::defineModel(ctx, model), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(ctx, "outlev", 0), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(ctx, "mip_method", 3), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(ctx, "maxit", 20), 0);
+  EXPECT_EQ(OB_solve(ctx), -410);
+  int iterations = 0;
+  EXPECT_EQ(OB_get_number_iters(ctx, &iterations), 0);
+  EXPECT_EQ(iterations, 20);
+  OB_free(&ctx);
+}
+
+// The answers of the seeded models, enumerated once for all methods.
+const random_minlp::Answer &answerOf(unsigned seed) {
+  static std::vector<random_minlp::Answer> answers(kSuiteSeeds + 1);
+  static std::vector<bool> known(kSuiteSeeds + 1, false);
+  if (!known[seed]) {
+    answers[seed] = random_minlp::enumerate(random_minlp::makeModel(seed));
+    known[seed] = true;
+  }
+  return answers[seed];
+}
+
+// Every method solves each seeded model; each answer must match the enumeration.
+class ConvexMinlpDifferential : public ::testing::TestWithParam<random_minlp::Setting> {};
+
+TEST_P(ConvexMinlpDifferential, AgreesWithEnumeration) {
+  for (unsigned seed = 1; seed <= kSuiteSeeds; seed++) {
+    const random_minlp::Model model = random_minlp::makeModel(seed);
+    const random_minlp::Answer &answer = answerOf(seed);
+    ASSERT_EQ(answer.unsettled, 0) << answer.reasons << model.describe();
+    EXPECT_EQ(random_minlp::checkSolve(model, answer, GetParam()), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, ConvexMinlpDifferential,
+                         ::testing::ValuesIn(random_minlp::settings()),
+                         [](const ::testing::TestParamInfo<random_minlp::Setting> &info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
