@@ -17,32 +17,69 @@ extern "C" {
 #define OMBRIX_VERSION "13.1.0"
 #define OBX_INFBOUND 1.0e20
 
-/* Return codes of interface calls that are not solve results. */
-#define OBX_RC_INFEASIBLE_CON_BOUNDS (-204)
-#define OBX_RC_INFEASIBLE_VAR_BOUNDS (-205)
-#define OBX_RC_OUT_OF_MEMORY   (-503)
-#define OBX_RC_FILE_ERROR      (-505)
-#define OBX_RC_BAD_PROBLEM_SIZE (-506)
-#define OBX_RC_BAD_CONSTRAINTS (-507)
-#define OBX_RC_BAD_JACOBIAN    (-508)
-#define OBX_RC_BAD_HESSIAN     (-509)
-#define OBX_RC_BAD_CON_INDEX   (-510)
-#define OBX_RC_BAD_JAC_INDEX   (-511)
-#define OBX_RC_BAD_HESS_INDEX  (-512)
-#define OBX_RC_BAD_CON_BOUNDS  (-513)
-#define OBX_RC_BAD_VAR_BOUNDS  (-514)
-#define OBX_RC_CALL_REFUSED    (-515)
-#define OBX_RC_BAD_CONTEXT     (-516)
-#define OBX_RC_NULL_ARGUMENT   (-517)
-#define OBX_RC_BAD_PARAM       (-521)
-#define OBX_RC_LINSOLVER_FATAL (-522)
-#define OBX_RC_NEGATIVE_COUNT  (-526)
-#define OBX_RC_BAD_VAR_TYPE    (-527)
-#define OBX_RC_BAD_VAR_INDEX   (-528)
-#define OBX_RC_BAD_OBJECTIVE   (-529)
-#define OBX_RC_BAD_RESIDUALS   (-531)
-#define OBX_RC_BAD_RSD_INDEX   (-532)
-#define OBX_RC_INTERNAL_ERROR  (-600)
+/* Return codes. Every call returns one of these (a few calls return a count, a value or 1 for a
+ * refusal; their comments say so). 0 is success; -1xx a feasible point that was not proved
+ * optimal; -2xx infeasible; -3xx unbounded; -4xx a limit was reached (-40x with a feasible or
+ * integer feasible point, -41x without; -403 and -413 end a finished mixed-integer search);
+ * -5xx errors of input, callbacks, resources or state; -600 an internal error. The solution
+ * arrays hold the best point found for every code from 0 to -416. docs/return-codes.md gives each
+ * code's EXIT text and what to do. */
+#define OBX_RC_OPTIMAL               0    /* solved (locally optimal; optimal if convex) */
+#define OBX_RC_NEAR_OPT              (-100) /* feasible; dual accuracy just missed */
+#define OBX_RC_FEAS_XTOL             (-101) /* feasible; step below xtol */
+#define OBX_RC_FEAS_NO_IMPROVE       (-102) /* feasible; cannot be improved */
+#define OBX_RC_FEAS_FTOL             (-103) /* feasible; objective change below ftol */
+#define OBX_RC_INFEASIBLE            (-200) /* converged to an infeasible point */
+#define OBX_RC_INFEAS_XTOL           (-201) /* infeasible; step below xtol */
+#define OBX_RC_INFEAS_NO_IMPROVE     (-202) /* infeasible point cannot be improved */
+#define OBX_RC_INFEAS_MULTISTART     (-203) /* multistart found no feasible point */
+#define OBX_RC_INFEASIBLE_CON_BOUNDS (-204) /* constraint bounds inconsistent (presolve) */
+#define OBX_RC_INFEASIBLE_VAR_BOUNDS (-205) /* variable bounds inconsistent (presolve) */
+#define OBX_RC_UNBOUNDED             (-300) /* objective unbounded */
+#define OBX_RC_UNBOUNDED_OR_INFEAS   (-301) /* unbounded or infeasible */
+#define OBX_RC_ITER_LIMIT_FEAS       (-400) /* iteration limit, feasible point */
+#define OBX_RC_TIME_LIMIT_FEAS       (-401) /* time limit, feasible point */
+#define OBX_RC_FEVAL_LIMIT_FEAS      (-402) /* evaluation limit, feasible point */
+#define OBX_RC_MIP_EXH_FEAS          (-403) /* search finished, integer point, not proved */
+#define OBX_RC_MIP_TERM_FEAS         (-404) /* stopped at the first integer point */
+#define OBX_RC_MIP_SOLVE_LIMIT_FEAS  (-405) /* subproblem solve limit, integer point */
+#define OBX_RC_MIP_NODE_LIMIT_FEAS   (-406) /* node limit, integer point */
+#define OBX_RC_ITER_LIMIT_INFEAS     (-410) /* iteration limit, infeasible point */
+#define OBX_RC_TIME_LIMIT_INFEAS     (-411) /* time limit, infeasible point */
+#define OBX_RC_FEVAL_LIMIT_INFEAS    (-412) /* evaluation limit, infeasible point */
+#define OBX_RC_MIP_EXH_INFEAS        (-413) /* search finished, no integer point */
+#define OBX_RC_MIP_SOLVE_LIMIT_INFEAS (-415) /* subproblem solve limit, no integer point */
+#define OBX_RC_MIP_NODE_LIMIT_INFEAS (-416) /* node limit, no integer point */
+#define OBX_RC_CALLBACK_ERR          (-500) /* a user callback returned an error */
+#define OBX_RC_LP_SOLVER_ERR         (-501) /* the LP engine failed */
+#define OBX_RC_EVAL_ERR              (-502) /* evaluation error (non-finite value) */
+#define OBX_RC_OUT_OF_MEMORY         (-503) /* out of memory; the context stays usable */
+#define OBX_RC_USER_TERMINATION      (-504) /* stopped by the application */
+#define OBX_RC_FILE_ERROR            (-505) /* a file could not be opened or read */
+#define OBX_RC_BAD_PROBLEM_SIZE      (-506) /* bad size, objective goal or type */
+#define OBX_RC_BAD_CONSTRAINTS       (-507) /* bad constraint definition */
+#define OBX_RC_BAD_JACOBIAN          (-508) /* Jacobian index given twice */
+#define OBX_RC_BAD_HESSIAN           (-509) /* Hessian index given twice */
+#define OBX_RC_BAD_CON_INDEX         (-510) /* constraint index out of range */
+#define OBX_RC_BAD_JAC_INDEX         (-511) /* illegal Jacobian index */
+#define OBX_RC_BAD_HESS_INDEX        (-512) /* illegal Hessian index (lower triangle too) */
+#define OBX_RC_BAD_CON_BOUNDS        (-513) /* bad constraint bound */
+#define OBX_RC_BAD_VAR_BOUNDS        (-514) /* bad variable bound */
+#define OBX_RC_CALL_REFUSED          (-515) /* call not allowed in this state or order */
+#define OBX_RC_BAD_CONTEXT           (-516) /* bad context handle */
+#define OBX_RC_NULL_ARGUMENT         (-517) /* NULL argument */
+#define OBX_RC_BAD_PARAM             (-521) /* bad option id or value, missing callback */
+#define OBX_RC_LINSOLVER_FATAL       (-522) /* fatal linear-solver failure */
+#define OBX_RC_DERIV_CHECK_FAILED    (-523) /* derivative check failed */
+#define OBX_RC_DERIV_CHECK_TERMINATE (-524) /* derivative check finished, stop asked */
+#define OBX_RC_TUNER_TOO_MANY        (-525) /* too many tuner option combinations */
+#define OBX_RC_NEGATIVE_COUNT        (-526) /* negative count */
+#define OBX_RC_BAD_VAR_TYPE          (-527) /* bad variable type */
+#define OBX_RC_BAD_VAR_INDEX         (-528) /* variable index out of range */
+#define OBX_RC_BAD_OBJECTIVE         (-529) /* bad objective data */
+#define OBX_RC_BAD_RESIDUALS         (-531) /* bad residual data */
+#define OBX_RC_BAD_RSD_INDEX         (-532) /* residual index out of range or twice */
+#define OBX_RC_INTERNAL_ERROR        (-600) /* internal error */
 
 /* Variable types, linear-variable marks and per-variable honorbnds values. */
 #define OBX_VARTYPE_CONTINUOUS 0
