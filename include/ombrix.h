@@ -2,7 +2,45 @@
  * Ombrix 13.1.0: numerical optimization library, public C interface.
  *
  * Two interfaces share one solver context: the model-building calls (prefix OB_) and the
- * older array-based calls (prefix OBX_). Every call returns an int code, 0 for success.
+ * older array-based calls (prefix OBX_). Nearly every call returns an int code, 0 for success
+ * (the OBX_RC_ constants below); the exceptions say so in their comments: OBX_new and
+ * OBX_new_puts return the handle (NULL when out of memory), OBX_get_release returns nothing,
+ * the status getters OBX_getConStatus/OBX_getVarStatus return the status word, the by-name
+ * integer and text setters return 1 for a refused name or value, OBX_set_char_param returns
+ * -1/-2, OB_load_mps_file returns 0/8/16/32, OB_get_mip_incumbent_obj, OB_get_mip_incumbent_x,
+ * OB_get_hessian_values and OB_get_presolve_error return 1 for "nothing there".
+ *
+ * Conventions that hold for both interfaces:
+ * - Infinite bounds. A bound of magnitude bndrange (option, default 1e20 = OBX_INFBOUND) or more
+ *   is infinite. A new variable or constraint of the current interface has the bounds
+ *   -DBL_MAX / DBL_MAX. The solve warns about every bound of magnitude >= bndrange other than
+ *   +-DBL_MAX ("finite ... bound is >= bndrange ... treated as infinite"), so passing
+ *   OBX_INFBOUND works but warns: pass -DBL_MAX / DBL_MAX (<float.h>) for "no bound". HUGE_VAL
+ *   (infinity) and NaN are refused (-514 for a variable bound, -513 for a constraint bound) and,
+ *   like every failed model-building call, leave the model in its error state: later model
+ *   calls return -515 and the model must be built again on a new context.
+ * - Objective goal: 0 minimize (the default), 1 maximize. Objective type of OBX_init_problem:
+ *   -1 constant, 0 general, 1 linear, 2 quadratic.
+ * - Variable types: OBX_VARTYPE_CONTINUOUS (0), OBX_VARTYPE_INTEGER (1), OBX_VARTYPE_BINARY (2).
+ * - Multipliers: lambda holds m constraint multipliers, then n bound multipliers, with
+ *   grad f(x) + sum_i lambda_i grad c_i(x) + lambda_x = 0 at a solution (for a maximization, f
+ *   is the objective as given). So a multiplier is <= 0 at an active lower bound and >= 0 at an
+ *   active upper bound, for constraints and variables alike, when minimizing.
+ * - Quadratic terms (OB_load_qp, OB_load_qcqp, OB_add_*_quadratic_*): an entry (i, j, q) adds
+ *   the term q * x_i * x_j to the objective or row; give each pair once, i <= j. They are term
+ *   coefficients, not Hessian entries: the Hessian of 0.5 x'Qx given as entries doubles the
+ *   objective; pass Q_ii / 2 on the diagonal and Q_ij (i < j) above it.
+ * - Hessians (callbacks of both interfaces): the upper triangle (row index <= column index) of
+ *   sigma * Hessian(f) + sum_i lambda_i * Hessian(c_i), with lambda indexed by model constraint
+ *   (m entries, then n bound multipliers that do not enter). sigma is always passed; for the
+ *   EVALH_NO_F and EVALHV_NO_F requests (option hessian_no_f 1) it is 0 and the objective
+ *   part must be left out.
+ * - Indices are 0-based. Jacobian patterns of the current interface (jacIndexCons) name model
+ *   constraint indices, also for a callback that evaluates only some constraints.
+ * - Argument order: OBX_init_problem takes (n, goal, type, xLo, xUp, m, cType, cLo, cUp,
+ *   nnzJ, jacIndexVars, jacIndexCons, ...), variables before constraints in the Jacobian
+ *   pattern; OB_load_lp and its siblings take (n, objCoefs, xLo, xUp, m, cLo, cUp, nnzJ,
+ *   jacIndexCons, jacIndexVars, jacCoefs), constraints first.
  */
 #ifndef OMBRIX_H
 #define OMBRIX_H
