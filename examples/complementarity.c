@@ -11,6 +11,17 @@
 
 #include "ombrix.h"
 
+/* Notes a failed call (its code is printed); the program then ends with status 1. */
+static int failedCalls = 0;
+#define CHECK(call)                                                   \
+  do {                                                                \
+    int code_ = (call);                                               \
+    if (code_ != 0) {                                                 \
+      fprintf(stderr, "%s failed with %d\n", #call, code_);           \
+      failedCalls++;                                                  \
+    }                                                                 \
+  } while (0)
+
 int main(void) {
   OB_context *ctx = NULL;
   if (OB_new(&ctx) != 0) return 1;
@@ -42,12 +53,12 @@ int main(void) {
   rc = OB_solve(ctx);
 
   double obj = 0.0, x[2] = {0};
-  OB_get_obj_value(ctx, &obj);
-  OB_get_var_primal_values_all(ctx, x);
+  CHECK(OB_get_obj_value(ctx, &obj));
+  CHECK(OB_get_var_primal_values_all(ctx, x));
   printf("\nReturn code          %d\n", rc);
   printf("Objective            %.8f\n", obj);
   printf("x                    %.8f %.8f\n", x[0], x[1]);
   printf("x0 * x1              %.2e\n", x[0] * x[1]);
   OB_free(&ctx);
-  return rc == 0 ? 0 : 1;
+  return rc == 0 && failedCalls == 0 ? 0 : 1;
 }

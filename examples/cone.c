@@ -9,6 +9,17 @@
 
 #include "ombrix.h"
 
+/* Notes a failed call (its code is printed); the program then ends with status 1. */
+static int failedCalls = 0;
+#define CHECK(call)                                                   \
+  do {                                                                \
+    int code_ = (call);                                               \
+    if (code_ != 0) {                                                 \
+      fprintf(stderr, "%s failed with %d\n", #call, code_);           \
+      failedCalls++;                                                  \
+    }                                                                 \
+  } while (0)
+
 enum { X0, X1, T, NVARS };
 
 int main(void) {
@@ -39,13 +50,13 @@ int main(void) {
   rc = OB_solve(ctx);
 
   double obj = 0.0, x[NVARS] = {0}, y[2] = {0};
-  OB_get_obj_value(ctx, &obj);
-  OB_get_var_primal_values_all(ctx, x);
-  OB_get_con_dual_values_all(ctx, y);
+  CHECK(OB_get_obj_value(ctx, &obj));
+  CHECK(OB_get_var_primal_values_all(ctx, x));
+  CHECK(OB_get_con_dual_values_all(ctx, y));
   printf("\nReturn code          %d\n", rc);
   printf("Objective            %.8f\n", obj);
   printf("x                    %.6f %.6f\n", x[X0], x[X1]);
   printf("Constraint duals     %.6f %.6f\n", y[0], y[1]);
   OB_free(&ctx);
-  return rc == 0 ? 0 : 1;
+  return rc == 0 && failedCalls == 0 ? 0 : 1;
 }

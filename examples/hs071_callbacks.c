@@ -10,6 +10,17 @@
 
 #include "ombrix.h"
 
+/* Notes a failed call (its code is printed); the program then ends with status 1. */
+static int failedCalls = 0;
+#define CHECK(call)                                                   \
+  do {                                                                \
+    int code_ = (call);                                               \
+    if (code_ != 0) {                                                 \
+      fprintf(stderr, "%s failed with %d\n", #call, code_);           \
+      failedCalls++;                                                  \
+    }                                                                 \
+  } while (0)
+
 /* Objective and constraints. */
 static int callbackFC(OB_context *ctx, EvalCallback *cb, const EvalRequest *req,
                       EvalResult *res, void *user) {
@@ -82,13 +93,13 @@ int main(void) {
   if (OB_new(&ctx) != 0) return 1;
 
   const double lo[4] = {1, 1, 1, 1}, up[4] = {5, 5, 5, 5}, x0[4] = {1, 5, 5, 1};
-  OB_add_vars(ctx, 4, NULL);
-  OB_set_var_lobnds_all(ctx, lo);
-  OB_set_var_upbnds_all(ctx, up);
-  OB_set_var_primal_init_values_all(ctx, x0);
-  OB_add_cons(ctx, 2, NULL);
-  OB_set_con_lobnd(ctx, 0, 25.0);
-  OB_set_con_eqbnd(ctx, 1, 40.0);
+  CHECK(OB_add_vars(ctx, 4, NULL));
+  CHECK(OB_set_var_lobnds_all(ctx, lo));
+  CHECK(OB_set_var_upbnds_all(ctx, up));
+  CHECK(OB_set_var_primal_init_values_all(ctx, x0));
+  CHECK(OB_add_cons(ctx, 2, NULL));
+  CHECK(OB_set_con_lobnd(ctx, 0, 25.0));
+  CHECK(OB_set_con_eqbnd(ctx, 1, 40.0));
 
   const int jacCons[8] = {0, 0, 0, 0, 1, 1, 1, 1};
   const int jacVars[8] = {0, 1, 2, 3, 0, 1, 2, 3};
@@ -106,11 +117,11 @@ int main(void) {
 
   double obj = 0.0, x[4] = {0}, conDuals[2] = {0}, varDuals[4] = {0};
   int iters = 0;
-  OB_get_obj_value(ctx, &obj);
-  OB_get_var_primal_values_all(ctx, x);
-  OB_get_con_dual_values_all(ctx, conDuals);
-  OB_get_var_dual_values_all(ctx, varDuals);
-  OB_get_number_iters(ctx, &iters);
+  CHECK(OB_get_obj_value(ctx, &obj));
+  CHECK(OB_get_var_primal_values_all(ctx, x));
+  CHECK(OB_get_con_dual_values_all(ctx, conDuals));
+  CHECK(OB_get_var_dual_values_all(ctx, varDuals));
+  CHECK(OB_get_number_iters(ctx, &iters));
   printf("\nReturn code          %d\n", rc);
   printf("Iterations           %d\n", iters);
   printf("Objective            %.10g\n", obj);
@@ -119,5 +130,5 @@ int main(void) {
   printf("Bound duals          %.8f %.8f %.8f %.8f\n", varDuals[0], varDuals[1], varDuals[2],
          varDuals[3]);
   OB_free(&ctx);
-  return rc == 0 ? 0 : 1;
+  return rc == 0 && failedCalls == 0 ? 0 : 1;
 }

@@ -8,6 +8,17 @@
 
 #include "ombrix.h"
 
+/* Notes a failed call (its code is printed); the program then ends with status 1. */
+static int failedCalls = 0;
+#define CHECK(call)                                                   \
+  do {                                                                \
+    int code_ = (call);                                               \
+    if (code_ != 0) {                                                 \
+      fprintf(stderr, "%s failed with %d\n", #call, code_);           \
+      failedCalls++;                                                  \
+    }                                                                 \
+  } while (0)
+
 #define NDATA 8
 static const double kT[NDATA] = {0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5};
 static const double kY[NDATA] = {2.02, 2.71, 3.62, 4.88, 6.55, 8.81, 11.87, 15.92};
@@ -61,9 +72,9 @@ int main(void) {
   rc = OB_solve(ctx);
 
   double obj = 0.0, x[2] = {0}, r[NDATA] = {0};
-  OB_get_obj_value(ctx, &obj);
-  OB_get_var_primal_values_all(ctx, x);
-  OB_get_rsd_values_all(ctx, r);
+  CHECK(OB_get_obj_value(ctx, &obj));
+  CHECK(OB_get_var_primal_values_all(ctx, x));
+  CHECK(OB_get_rsd_values_all(ctx, r));
   printf("\nReturn code          %d\n", rc);
   printf("Half sum of squares  %.8f\n", obj);
   printf("Fitted model         y = %.6f exp(%.6f t)\n", x[0], x[1]);
@@ -71,5 +82,5 @@ int main(void) {
   for (int i = 0; i < NDATA; i++) printf(" %.4f", r[i]);
   printf("\n");
   OB_free(&ctx);
-  return rc == 0 ? 0 : 1;
+  return rc == 0 && failedCalls == 0 ? 0 : 1;
 }

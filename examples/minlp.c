@@ -14,6 +14,17 @@
 
 #include "ombrix.h"
 
+/* Notes a failed call (its code is printed); the program then ends with status 1. */
+static int failedCalls = 0;
+#define CHECK(call)                                                   \
+  do {                                                                \
+    int code_ = (call);                                               \
+    if (code_ != 0) {                                                 \
+      fprintf(stderr, "%s failed with %d\n", #call, code_);           \
+      failedCalls++;                                                  \
+    }                                                                 \
+  } while (0)
+
 enum { X0, X1, Y0, Y1, Z, NVARS };
 
 /* Objective and the disk constraint (row 3). */
@@ -99,9 +110,9 @@ int main(void) {
 
   double obj = 0.0, x[NVARS] = {0};
   int nodes = 0;
-  OB_get_obj_value(ctx, &obj);
-  OB_get_var_primal_values_all(ctx, x);
-  OB_get_mip_number_nodes(ctx, &nodes);
+  CHECK(OB_get_obj_value(ctx, &obj));
+  CHECK(OB_get_var_primal_values_all(ctx, x));
+  CHECK(OB_get_mip_number_nodes(ctx, &nodes));
   printf("\nReturn code          %d\n", rc);
   printf("Objective            %.8f\n", obj);
   printf("Outputs x            %.6f %.6f\n", x[X0], x[X1]);
@@ -109,5 +120,5 @@ int main(void) {
   printf("Crews z              %.0f\n", x[Z]);
   printf("Nodes                %d\n", nodes);
   OB_free(&ctx);
-  return rc == 0 ? 0 : 1;
+  return rc == 0 && failedCalls == 0 ? 0 : 1;
 }

@@ -2,7 +2,45 @@
  * Ombrix 13.1.0: numerical optimization library, public C interface.
  *
  * Two interfaces share one solver context: the model-building calls (prefix OB_) and the
- * older array-based calls (prefix OBX_). Every call returns an int code, 0 for success.
+ * older array-based calls (prefix OBX_). Nearly every call returns an int code, 0 for success
+ * (the OBX_RC_ constants below); the exceptions say so in their comments: OBX_new and
+ * OBX_new_puts return the handle (NULL when out of memory), OBX_get_release returns nothing,
+ * the status getters OBX_getConStatus/OBX_getVarStatus return the status word, the by-name
+ * integer and text setters return 1 for a refused name or value, OBX_set_char_param returns
+ * -1/-2, OB_load_mps_file returns 0/8/16/32, OB_get_mip_incumbent_obj, OB_get_mip_incumbent_x,
+ * OB_get_hessian_values and OB_get_presolve_error return 1 for "nothing there".
+ *
+ * Conventions that hold for both interfaces:
+ * - Infinite bounds. A bound of magnitude bndrange (option, default 1e20 = OBX_INFBOUND) or more
+ *   is infinite. A new variable or constraint of the current interface has the bounds
+ *   -DBL_MAX / DBL_MAX. The solve warns about every bound of magnitude >= bndrange other than
+ *   +-DBL_MAX ("finite ... bound is >= bndrange ... treated as infinite"), so passing
+ *   OBX_INFBOUND works but warns: pass -DBL_MAX / DBL_MAX (<float.h>) for "no bound". HUGE_VAL
+ *   (infinity) and NaN are refused (-514 for a variable bound, -513 for a constraint bound) and,
+ *   like every failed model-building call, leave the model in its error state: later model
+ *   calls return -515 and the model must be built again on a new context.
+ * - Objective goal: 0 minimize (the default), 1 maximize. Objective type of OBX_init_problem:
+ *   -1 constant, 0 general, 1 linear, 2 quadratic.
+ * - Variable types: OBX_VARTYPE_CONTINUOUS (0), OBX_VARTYPE_INTEGER (1), OBX_VARTYPE_BINARY (2).
+ * - Multipliers: lambda holds m constraint multipliers, then n bound multipliers, with
+ *   grad f(x) + sum_i lambda_i grad c_i(x) + lambda_x = 0 at a solution (for a maximization, f
+ *   is the objective as given). So a multiplier is <= 0 at an active lower bound and >= 0 at an
+ *   active upper bound, for constraints and variables alike, when minimizing.
+ * - Quadratic terms (OB_load_qp, OB_load_qcqp, OB_add_*_quadratic_*): an entry (i, j, q) adds
+ *   the term q * x_i * x_j to the objective or row; give each pair once, i <= j. They are term
+ *   coefficients, not Hessian entries: the Hessian of 0.5 x'Qx given as entries doubles the
+ *   objective; pass Q_ii / 2 on the diagonal and Q_ij (i < j) above it.
+ * - Hessians (callbacks of both interfaces): the upper triangle (row index <= column index) of
+ *   sigma * Hessian(f) + sum_i lambda_i * Hessian(c_i), with lambda indexed by model constraint
+ *   (m entries, then n bound multipliers that do not enter). sigma is always passed; for the
+ *   EVALH_NO_F and EVALHV_NO_F requests (option hessian_no_f 1) it is 0 and the objective
+ *   part must be left out.
+ * - Indices are 0-based. Jacobian patterns of the current interface (jacIndexCons) name model
+ *   constraint indices, also for a callback that evaluates only some constraints.
+ * - Argument order: OBX_init_problem takes (n, goal, type, xLo, xUp, m, cType, cLo, cUp,
+ *   nnzJ, jacIndexVars, jacIndexCons, ...), variables before constraints in the Jacobian
+ *   pattern; OB_load_lp and its siblings take (n, objCoefs, xLo, xUp, m, cLo, cUp, nnzJ,
+ *   jacIndexCons, jacIndexVars, jacCoefs), constraints first.
  */
 #ifndef OMBRIX_H
 #define OMBRIX_H
@@ -17,32 +55,69 @@ extern "C" {
 #define OMBRIX_VERSION "13.1.0"
 #define OBX_INFBOUND 1.0e20
 
-/* Return codes of interface calls that are not solve results. */
-#define OBX_RC_INFEASIBLE_CON_BOUNDS (-204)
-#define OBX_RC_INFEASIBLE_VAR_BOUNDS (-205)
-#define OBX_RC_OUT_OF_MEMORY   (-503)
-#define OBX_RC_FILE_ERROR      (-505)
-#define OBX_RC_BAD_PROBLEM_SIZE (-506)
-#define OBX_RC_BAD_CONSTRAINTS (-507)
-#define OBX_RC_BAD_JACOBIAN    (-508)
-#define OBX_RC_BAD_HESSIAN     (-509)
-#define OBX_RC_BAD_CON_INDEX   (-510)
-#define OBX_RC_BAD_JAC_INDEX   (-511)
-#define OBX_RC_BAD_HESS_INDEX  (-512)
-#define OBX_RC_BAD_CON_BOUNDS  (-513)
-#define OBX_RC_BAD_VAR_BOUNDS  (-514)
-#define OBX_RC_CALL_REFUSED    (-515)
-#define OBX_RC_BAD_CONTEXT     (-516)
-#define OBX_RC_NULL_ARGUMENT   (-517)
-#define OBX_RC_BAD_PARAM       (-521)
-#define OBX_RC_LINSOLVER_FATAL (-522)
-#define OBX_RC_NEGATIVE_COUNT  (-526)
-#define OBX_RC_BAD_VAR_TYPE    (-527)
-#define OBX_RC_BAD_VAR_INDEX   (-528)
-#define OBX_RC_BAD_OBJECTIVE   (-529)
-#define OBX_RC_BAD_RESIDUALS   (-531)
-#define OBX_RC_BAD_RSD_INDEX   (-532)
-#define OBX_RC_INTERNAL_ERROR  (-600)
+/* Return codes. Every call returns one of these (a few calls return a count, a value or 1 for a
+ * refusal; their comments say so). 0 is success; -1xx a feasible point that was not proved
+ * optimal; -2xx infeasible; -3xx unbounded; -4xx a limit was reached (-40x with a feasible or
+ * integer feasible point, -41x without; -403 and -413 end a finished mixed-integer search);
+ * -5xx errors of input, callbacks, resources or state; -600 an internal error. The solution
+ * arrays hold the best point found for every code from 0 to -416. docs/return-codes.md gives each
+ * code's EXIT text and what to do. */
+#define OBX_RC_OPTIMAL               0    /* solved (locally optimal; optimal if convex) */
+#define OBX_RC_NEAR_OPT              (-100) /* feasible; dual accuracy just missed */
+#define OBX_RC_FEAS_XTOL             (-101) /* feasible; step below xtol */
+#define OBX_RC_FEAS_NO_IMPROVE       (-102) /* feasible; cannot be improved */
+#define OBX_RC_FEAS_FTOL             (-103) /* feasible; objective change below ftol */
+#define OBX_RC_INFEASIBLE            (-200) /* converged to an infeasible point */
+#define OBX_RC_INFEAS_XTOL           (-201) /* infeasible; step below xtol */
+#define OBX_RC_INFEAS_NO_IMPROVE     (-202) /* infeasible point cannot be improved */
+#define OBX_RC_INFEAS_MULTISTART     (-203) /* multistart found no feasible point */
+#define OBX_RC_INFEASIBLE_CON_BOUNDS (-204) /* constraint bounds inconsistent (presolve) */
+#define OBX_RC_INFEASIBLE_VAR_BOUNDS (-205) /* variable bounds inconsistent (presolve) */
+#define OBX_RC_UNBOUNDED             (-300) /* objective unbounded */
+#define OBX_RC_UNBOUNDED_OR_INFEAS   (-301) /* unbounded or infeasible */
+#define OBX_RC_ITER_LIMIT_FEAS       (-400) /* iteration limit, feasible point */
+#define OBX_RC_TIME_LIMIT_FEAS       (-401) /* time limit, feasible point */
+#define OBX_RC_FEVAL_LIMIT_FEAS      (-402) /* evaluation limit, feasible point */
+#define OBX_RC_MIP_EXH_FEAS          (-403) /* search finished, integer point, not proved */
+#define OBX_RC_MIP_TERM_FEAS         (-404) /* stopped at the first integer point */
+#define OBX_RC_MIP_SOLVE_LIMIT_FEAS  (-405) /* subproblem solve limit, integer point */
+#define OBX_RC_MIP_NODE_LIMIT_FEAS   (-406) /* node limit, integer point */
+#define OBX_RC_ITER_LIMIT_INFEAS     (-410) /* iteration limit, infeasible point */
+#define OBX_RC_TIME_LIMIT_INFEAS     (-411) /* time limit, infeasible point */
+#define OBX_RC_FEVAL_LIMIT_INFEAS    (-412) /* evaluation limit, infeasible point */
+#define OBX_RC_MIP_EXH_INFEAS        (-413) /* search finished, no integer point */
+#define OBX_RC_MIP_SOLVE_LIMIT_INFEAS (-415) /* subproblem solve limit, no integer point */
+#define OBX_RC_MIP_NODE_LIMIT_INFEAS (-416) /* node limit, no integer point */
+#define OBX_RC_CALLBACK_ERR          (-500) /* a user callback returned an error */
+#define OBX_RC_LP_SOLVER_ERR         (-501) /* the LP engine failed */
+#define OBX_RC_EVAL_ERR              (-502) /* evaluation error (non-finite value) */
+#define OBX_RC_OUT_OF_MEMORY         (-503) /* out of memory; the context stays usable */
+#define OBX_RC_USER_TERMINATION      (-504) /* stopped by the application */
+#define OBX_RC_FILE_ERROR            (-505) /* a file could not be opened or read */
+#define OBX_RC_BAD_PROBLEM_SIZE      (-506) /* bad size, objective goal or type */
+#define OBX_RC_BAD_CONSTRAINTS       (-507) /* bad constraint definition */
+#define OBX_RC_BAD_JACOBIAN          (-508) /* Jacobian index given twice */
+#define OBX_RC_BAD_HESSIAN           (-509) /* Hessian index given twice */
+#define OBX_RC_BAD_CON_INDEX         (-510) /* constraint index out of range */
+#define OBX_RC_BAD_JAC_INDEX         (-511) /* illegal Jacobian index */
+#define OBX_RC_BAD_HESS_INDEX        (-512) /* illegal Hessian index (lower triangle too) */
+#define OBX_RC_BAD_CON_BOUNDS        (-513) /* bad constraint bound */
+#define OBX_RC_BAD_VAR_BOUNDS        (-514) /* bad variable bound */
+#define OBX_RC_CALL_REFUSED          (-515) /* call not allowed in this state or order */
+#define OBX_RC_BAD_CONTEXT           (-516) /* bad context handle */
+#define OBX_RC_NULL_ARGUMENT         (-517) /* NULL argument */
+#define OBX_RC_BAD_PARAM             (-521) /* bad option id or value, missing callback */
+#define OBX_RC_LINSOLVER_FATAL       (-522) /* fatal linear-solver failure */
+#define OBX_RC_DERIV_CHECK_FAILED    (-523) /* derivative check failed */
+#define OBX_RC_DERIV_CHECK_TERMINATE (-524) /* derivative check finished, stop asked */
+#define OBX_RC_TUNER_TOO_MANY        (-525) /* too many tuner option combinations */
+#define OBX_RC_NEGATIVE_COUNT        (-526) /* negative count */
+#define OBX_RC_BAD_VAR_TYPE          (-527) /* bad variable type */
+#define OBX_RC_BAD_VAR_INDEX         (-528) /* variable index out of range */
+#define OBX_RC_BAD_OBJECTIVE         (-529) /* bad objective data */
+#define OBX_RC_BAD_RESIDUALS         (-531) /* bad residual data */
+#define OBX_RC_BAD_RSD_INDEX         (-532) /* residual index out of range or twice */
+#define OBX_RC_INTERNAL_ERROR        (-600) /* internal error */
 
 /* Variable types, linear-variable marks and per-variable honorbnds values. */
 #define OBX_VARTYPE_CONTINUOUS 0

@@ -2,15 +2,52 @@
 # Installs what is needed, then builds and runs every test twice: a Release build and a Debug
 # build with AddressSanitizer and UndefinedBehaviorSanitizer. A third build, with clang,
 # ThreadSanitizer and the LLVM OpenMP runtime with its Archer tool, runs the tests labelled
-# "parallel" and fails on any race it reports. Each phase prints its wall time.
+# "parallel" and fails on any race it reports. Each phase prints its wall time; the last line
+# is the verdict over all test phases ("N passed, N failed").
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+total_start=$SECONDS
+passed=0
+failed=0
+verdict() {
+  echo "== total: $((SECONDS - total_start)) s"
+  echo "tests: ${passed} passed, ${failed} failed"
+}
 
 phase() {
   local name=$1 start=$SECONDS
   shift
   "$@"
   echo "== ${name}: $((SECONDS - start)) s"
+}
+
+# A ctest phase: its counts go into the verdict, and a failure ends the run with the verdict.
+test_phase() {
+  local name=$1 start=$SECONDS log rc
+  shift
+  log=$(mktemp)
+  set +e
+  "$@" 2>&1 | tee "$log"
+  rc=${PIPESTATUS[0]}
+  set -e
+  local line
+  line=$(grep -E "tests passed, [0-9]+ tests failed out of [0-9]+" "$log" | tail -1 || true)
+  rm -f "$log"
+  if [ -n "$line" ]; then
+    local f t
+    f=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
+    t=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$line")
+    passed=$((passed + t - f))
+    failed=$((failed + f))
+  elif [ "$rc" -ne 0 ]; then
+    failed=$((failed + 1))
+  fi
+  echo "== ${name}: $((SECONDS - start)) s"
+  if [ "$rc" -ne 0 ]; then
+    verdict
+    exit "$rc"
+  fi
 }
 
 phase "install" bash scripts/install-deps.sh
@@ -35,14 +72,14 @@ generator() {
 phase "release configure" cmake -S . -B build/release $(generator build/release) \
   -DCMAKE_BUILD_TYPE=Release "${common[@]}"
 phase "release build" cmake --build build/release -j "$jobs"
-phase "release tests" ctest --test-dir build/release -j "$jobs" --output-on-failure
+test_phase "release tests" ctest --test-dir build/release -j "$jobs" --output-on-failure
 
 # The sanitizers' reports (here and in the race-check build below) need line tables only, not
 # full debug information, which costs an eighth of the compile time.
 phase "asan configure" cmake -S . -B build/asan $(generator build/asan) -DCMAKE_BUILD_TYPE=Debug -DOMBRIX_SANITIZE=ON \
   -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 "${common[@]}"
 phase "asan build" cmake --build build/asan -j "$jobs"
-phase "asan tests" env ASAN_OPTIONS=detect_leaks=1 \
+test_phase "asan tests" env ASAN_OPTIONS=detect_leaks=1 \
   ctest --test-dir build/asan -j "$jobs" --output-on-failure
 
 # gcc's OpenMP runtime hides its synchronisation from ThreadSanitizer; clang's runtime with Archer
@@ -56,5 +93,6 @@ phase "tsan configure" env CC=clang CXX=clang++ cmake -S . -B build/tsan $(gener
   -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
 phase "tsan build" cmake --build build/tsan -j "$jobs" --target parallel_tests
-phase "tsan tests" env "${tsan_env[@]}" \
+test_phase "tsan tests" env "${tsan_env[@]}" \
   ctest --test-dir build/tsan -L parallel -j "$jobs" --output-on-failure
+verdict

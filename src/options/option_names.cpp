@@ -174,8 +174,6 @@ const size_t numIntOptionSyntax = sizeof(intOptionSyntax) / sizeof(intOptionSynt
 const IntOptionSyntax presolveFallbackSyntax = {"presolve", 1059, NAMED(kPresolveFallbackValues),
                                                 1, 0};
 
-namespace {
-
 const DoubleOptionName doubleOptionNames[] = {
     {"feastol", 1022, nullptr},
     {"opttol", 1027, nullptr},
@@ -226,6 +224,9 @@ const DoubleOptionName doubleOptionNames[] = {
     {"mip_cutfactor", 2035, nullptr},
     {"mip_cutoff", 2044, nullptr},
 };
+const size_t numDoubleOptionNames = sizeof(doubleOptionNames) / sizeof(doubleOptionNames[0]);
+
+namespace {
 
 const RetiredName retiredNames[] = {
     {"direct", "algorithm"}, {"iprint", "outlev"},   {"nout", "outmode"},

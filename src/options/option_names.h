@@ -36,6 +36,8 @@ struct RetiredName {
 
 extern const IntOptionSyntax intOptionSyntax[];
 extern const size_t numIntOptionSyntax;
+extern const DoubleOptionName doubleOptionNames[];
+extern const size_t numDoubleOptionNames;
 
 // Lookups compare without regard to case; NULL when the name is not in the list.
 const IntOptionSyntax *findIntOptionSyntax(const char *name);

@@ -2,17 +2,23 @@
 // (documentation and value meanings) and the range checks, so it cannot drift from them.
 #include "options/option_reference.h"
 
+#include <ctype.h>
 #include <math.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "options/option_fields.h"
+#include "options/option_names.h"
+#include "options/option_reference_notes.h"
 #include "options/option_validation.h"
 #include "options/param_table.h"
 
 namespace {
+
+constexpr int32_t kFirstThreadOption = 1133, kLastThreadOption = 1138, kFirstThreadSecondId = 3001;
 
 const char *typeName(int32_t type) {
   switch (type) {
@@ -83,6 +89,59 @@ std::string documentation(const char *doc) {
   return out;
 }
 
+// The other names options files and the by-name calls accept for the option.
+std::string otherNames(const OptionField &f, const ParamTableRow *row) {
+  std::vector<std::string> names;
+  auto add = [&](const char *name) {
+    if (strcmp(name, f.name) == 0) return;
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  };
+  if (row != nullptr) add(row->name);
+  // The thread options 1133 to 1138 have second ids 3001 to 3006 for their par_ names.
+  const int32_t second = f.id >= kFirstThreadOption && f.id <= kLastThreadOption
+                             ? f.id - kFirstThreadOption + kFirstThreadSecondId
+                             : -1;
+  if (const ParamTableRow *secondRow = second > 0 ? findParamRow(second) : nullptr)
+    add(secondRow->name);
+  for (size_t i = 0; i < numIntOptionSyntax; i++)
+    if (intOptionSyntax[i].id == f.id || intOptionSyntax[i].id == second)
+      add(intOptionSyntax[i].name);
+  for (size_t i = 0; i < numDoubleOptionNames; i++)
+    if (doubleOptionNames[i].id == f.id) add(doubleOptionNames[i].name);
+  std::string text;
+  for (const std::string &n : names) text += (text.empty() ? "`" : ", `") + n + "`";
+  return text;
+}
+
+// The anchor a Markdown renderer gives a heading: lower case, blanks as hyphens, no punctuation.
+std::string anchorOf(const char *title) {
+  std::string a;
+  for (const char *p = title; *p != '\0'; p++) {
+    if (isalnum(static_cast<unsigned char>(*p)) || *p == '_' || *p == '-')
+      a += static_cast<char>(tolower(static_cast<unsigned char>(*p)));
+    else if (*p == ' ')
+      a += '-';
+  }
+  return a;
+}
+
+std::string optionSection(const OptionField &f) {
+  std::string md = "\n### `" + std::string(f.name) + "`\n\n";
+  md += "Id " + std::to_string(f.id) + ", " + typeName(f.type) + ", default ";
+  md += f.type == kParamString ? "unset" : "`" + formatNumber(f.type, f.defaultValue) + "`";
+  const std::string range = rangeText(f);
+  if (!range.empty()) md += ", range " + range;
+  md += ".";
+  const ParamTableRow *row = findParamRow(f.id);
+  const std::string others = otherNames(f, row);
+  if (!others.empty()) md += " Also named " + others + ".";
+  md += "\n";
+  if (row != nullptr && row->doc != nullptr) md += "\n" + documentation(row->doc);
+  const char *note = optionReferenceNote(f.name);
+  if (note != nullptr) md += "\n" + std::string(note) + "\n";
+  return md;
+}
+
 }  // namespace
 
 std::string optionsReferenceMarkdown() {
@@ -100,16 +159,22 @@ std::string optionsReferenceMarkdown() {
       "`OB_set_char_param_by_name`), by id (`OB_set_int_param`, `OB_set_double_param`, "
       "`OB_set_char_param`) or in an options file (`OB_load_param_file`, one `name value` per "
       "line). A value outside an option's range is reset at the next solve, with a warning in "
-      "the log.\n";
-  for (const OptionField *f : fields) {
-    md += "\n## `" + std::string(f->name) + "`\n\n";
-    md += "Id " + std::to_string(f->id) + ", " + typeName(f->type) + ", default ";
-    md += f->type == kParamString ? "unset" : "`" + formatNumber(f->type, f->defaultValue) + "`";
-    const std::string range = rangeText(*f);
-    if (!range.empty()) md += ", range " + range;
-    md += ".\n";
-    const ParamTableRow *row = findParamRow(f->id);
-    if (row != nullptr && row->doc != nullptr) md += "\n" + documentation(row->doc);
+      "the log. The integer and text setters by name return 1 when they refuse the name or the "
+      "value; the double setters by name return -516 for a name they do not know and for the "
+      "name of an integer or text option. Names are matched without regard to case.\n";
+  std::vector<std::vector<const OptionField *>> bySubject(numOptionSubjects);
+  for (const OptionField *f : fields) bySubject[optionSubjectOf(f->name)].push_back(f);
+  md += "\n## Index\n\n";
+  for (size_t s = 0; s < numOptionSubjects; s++) {
+    md += std::string("- [") + optionSubjects[s].title + "](#" +
+          anchorOf(optionSubjects[s].title) + "), " + optionSubjects[s].summary + ":";
+    for (size_t k = 0; k < bySubject[s].size(); k++)
+      md += std::string(k == 0 ? " `" : ", `") + bySubject[s][k]->name + "`";
+    md += "\n";
+  }
+  for (size_t s = 0; s < numOptionSubjects; s++) {
+    md += std::string("\n## ") + optionSubjects[s].title + "\n";
+    for (const OptionField *f : bySubject[s]) md += optionSection(*f);
   }
   return md;
 }

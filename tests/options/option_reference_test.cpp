@@ -21,7 +21,7 @@ TEST(OptionReference, EveryNamedOptionHasOneSection) {
   const std::string page = optionsReferenceMarkdown();
   for (size_t i = 0; i < numOptionFields; i++) {
     if (optionFields[i].name == nullptr) continue;
-    const std::string heading = "\n## `" + std::string(optionFields[i].name) + "`\n";
+    const std::string heading = "\n### `" + std::string(optionFields[i].name) + "`\n";
     const size_t at = page.find(heading);
     ASSERT_NE(at, std::string::npos) << optionFields[i].name;
     EXPECT_EQ(page.find(heading, at + 1), std::string::npos) << optionFields[i].name;
