@@ -91,25 +91,40 @@ TEST_F(ProblemAssemblyTest, ReusedNodeRelaxationRebuildsOnlyItsVariables) {
   });
 }
 
+// ‖x2‖ − x0 + 2 x1 ≤ 0 over [−5, 5]: with −x0 ≥ −5 the row gives 2 x1 ≤ 5; with 2 x1 ≥ −10
+// it gives x0 ≥ −10, weaker than the box. ‖x2‖ − x3 ≤ 1 gives x3 ≥ −1 for a free x3; x4, free
+// beside it, leaves x3 unbounded in the third row.
 TEST_F(ProblemAssemblyTest, LinearTermsOfConicConstraintsBoundTheirVariables) {
-  addVars({-5, -5, -5}, {5, 5, 5}, {0, 0, 0});
-  int i = -1;
-  ASSERT_EQ(OB_add_con(h, &i), 0);
-  ASSERT_EQ(OB_set_con_upbnd(h, i, 0.0), 0);
+  constexpr double kInf = 1e20;
+  addVars({-5, -5, -5, -kInf, -kInf}, {5, 5, 5, kInf, kInf}, {0, 0, 0, 0, 0});
   const int coords[1] = {0}, l2vars[1] = {2};
   const double l2coefs[1] = {1.0};
-  ASSERT_EQ(OB_add_con_L2norm(h, i, 1, 1, coords, l2vars, l2coefs, nullptr), 0);
-  const int vars[2] = {0, 1};
-  const double coefs[2] = {-1.0, 2.0};
-  ASSERT_EQ(OB_add_con_linear_struct_one(h, 2, i, vars, coefs), 0);
+  const struct {
+    double up;
+    std::vector<int> vars;
+    std::vector<double> coefs;
+  } rows[3] = {{0.0, {0, 1}, {-1.0, 2.0}}, {1.0, {3}, {-1.0}}, {0.0, {3, 4}, {1.0, 1.0}}};
+  for (const auto &r : rows) {
+    int i = -1;
+    ASSERT_EQ(OB_add_con(h, &i), 0);
+    ASSERT_EQ(OB_set_con_upbnd(h, i, r.up), 0);
+    ASSERT_EQ(OB_add_con_L2norm(h, i, 1, 1, coords, l2vars, l2coefs, nullptr), 0);
+    ASSERT_EQ(OB_add_con_linear_struct_one(h, static_cast<int>(r.vars.size()), i, r.vars.data(),
+                                           r.coefs.data()),
+              0);
+  }
   solve([&](OBX_context *ctx) {
     ASSERT_EQ(ctx->app_cType[0], 3);
     presolveConicBounds(ctx);
-    EXPECT_EQ(ctx->app_xLoTight[0], 0.0);
+    EXPECT_EQ(ctx->app_xLoTight[0], -5.0);
     EXPECT_EQ(ctx->app_xUpTight[0], 5.0);
     EXPECT_EQ(ctx->app_xLoTight[1], -5.0);
-    EXPECT_EQ(ctx->app_xUpTight[1], 0.0);
+    EXPECT_EQ(ctx->app_xUpTight[1], 2.5);
     EXPECT_EQ(ctx->app_xLoTight[2], -5.0);
+    EXPECT_EQ(ctx->app_xLoTight[3], -1.0);
+    EXPECT_GE(ctx->app_xUpTight[3], kInf);
+    EXPECT_LE(ctx->app_xLoTight[4], -kInf);
+    EXPECT_GE(ctx->app_xUpTight[4], kInf);
   });
 }
 
