@@ -320,6 +320,15 @@ ConicProblem linearPartsOfTwoRows() {
   return p;
 }
 
+// min y with |y − 1| − x ≤ −1 and x fixed at 3: presolve removes x, whose term makes the head of
+// the cone 2, not −1. y = −1.
+ConicProblem fixedLinearPart() {
+  ConicProblem p{"FixedLinearPart", 2, {3, -kInf}, {3, kInf}, {0, 1}, {}, {}, {}, {}, {},
+                 -1.0, 1};
+  p.norms.push_back({0, -1.0, 1, {0}, {1}, {1}, {-1}});
+  return p;
+}
+
 struct PresolvedNormCase {
   ConicProblem (*make)();
   int presolve;
@@ -327,7 +336,8 @@ struct PresolvedNormCase {
 
 class PresolvedNormRows : public ::testing::TestWithParam<PresolvedNormCase> {};
 
-// Presolve deduces from the linear part of a norm row only what the row implies.
+// Presolve deduces from the linear part of a norm row only what the row implies, and the cone of
+// the row keeps the part of its removed variables.
 TEST_P(PresolvedNormRows, KeepTheOptimum) {
   const ConicProblem p = GetParam().make();
   ModelContext h;
@@ -345,7 +355,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PresolvedNormCase{linearPartBoundsAbove, 1},
                       PresolvedNormCase{linearPartBoundsAbove, 0},
                       PresolvedNormCase{linearPartsOfTwoRows, 1},
-                      PresolvedNormCase{linearPartsOfTwoRows, 0}),
+                      PresolvedNormCase{linearPartsOfTwoRows, 0},
+                      PresolvedNormCase{fixedLinearPart, 1},
+                      PresolvedNormCase{fixedLinearPart, 0}),
     [](const ::testing::TestParamInfo<PresolvedNormCase> &info) {
       return std::string(info.param.make().name) +
              (info.param.presolve ? "Presolve" : "NoPresolve");
