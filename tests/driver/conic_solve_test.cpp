@@ -332,6 +332,7 @@ ConicProblem fixedLinearPart() {
 struct PresolvedNormCase {
   ConicProblem (*make)();
   int presolve;
+  int algorithm;  // 3 runs the interior point too, without presolve's bound tightening
 };
 
 class PresolvedNormRows : public ::testing::TestWithParam<PresolvedNormCase> {};
@@ -343,6 +344,7 @@ TEST_P(PresolvedNormRows, KeepTheOptimum) {
   ModelContext h;
   define(h, p);
   ASSERT_EQ(OB_set_int_param_by_name(h, "presolve", GetParam().presolve), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", GetParam().algorithm), 0);
   ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", 1), 0);
   EXPECT_EQ(OB_solve(h), 0) << h.takeOutput();
   double obj = NAN;
@@ -352,15 +354,19 @@ TEST_P(PresolvedNormRows, KeepTheOptimum) {
 
 INSTANTIATE_TEST_SUITE_P(
     LinearParts, PresolvedNormRows,
-    ::testing::Values(PresolvedNormCase{linearPartBoundsAbove, 1},
-                      PresolvedNormCase{linearPartBoundsAbove, 0},
-                      PresolvedNormCase{linearPartsOfTwoRows, 1},
-                      PresolvedNormCase{linearPartsOfTwoRows, 0},
-                      PresolvedNormCase{fixedLinearPart, 1},
-                      PresolvedNormCase{fixedLinearPart, 0}),
+    ::testing::Values(PresolvedNormCase{linearPartBoundsAbove, 1, 0},
+                      PresolvedNormCase{linearPartBoundsAbove, 0, 0},
+                      PresolvedNormCase{linearPartBoundsAbove, 1, 3},
+                      PresolvedNormCase{linearPartsOfTwoRows, 1, 0},
+                      PresolvedNormCase{linearPartsOfTwoRows, 0, 0},
+                      PresolvedNormCase{linearPartsOfTwoRows, 1, 3},
+                      PresolvedNormCase{fixedLinearPart, 1, 0},
+                      PresolvedNormCase{fixedLinearPart, 0, 0},
+                      PresolvedNormCase{fixedLinearPart, 1, 3}),
     [](const ::testing::TestParamInfo<PresolvedNormCase> &info) {
       return std::string(info.param.make().name) +
-             (info.param.presolve ? "Presolve" : "NoPresolve");
+             (info.param.presolve ? "Presolve" : "NoPresolve") + "Algorithm" +
+             std::to_string(info.param.algorithm);
     });
 
 // Value and gradient of every row of p at x, in the order define() adds them.
