@@ -13,7 +13,12 @@ namespace random_socp {
 namespace {
 
 constexpr double kInf = OBX_INFBOUND;
-constexpr double kReferenceTols[] = {1e-10, 1e-9, 1e-8};
+// Tolerances and barrier-parameter rules (0 automatic, 4 damped predictor-corrector) of the
+// reference's solves, in the order they are tried.
+constexpr struct {
+  double tol;
+  int muRule;
+} kReferenceSolves[] = {{1e-10, 0}, {1e-10, 4}, {1e-9, 0}, {1e-9, 4}, {1e-8, 0}};
 // Optimality check of the reference: tight enough that its objective is within kCompareTol.
 constexpr double kCheckTol = 1e-8;
 constexpr double kCompareTol = 1e-6;  // objective of a setting against the reference
@@ -296,7 +301,7 @@ int defineModel(OB_context *ctx, const Model &model) {
   return rc;
 }
 
-Result solve(const Model &model, int presolve, int algorithm, double tol) {
+Result solve(const Model &model, int presolve, int algorithm, double tol, int muRule) {
   Result r;
   OB_context *ctx = nullptr;
   if (OB_new(&ctx) != 0) {
@@ -306,6 +311,7 @@ Result solve(const Model &model, int presolve, int algorithm, double tol) {
   OB_set_int_param_by_name(ctx, "outlev", 0);
   OB_set_int_param_by_name(ctx, "presolve", presolve);
   OB_set_int_param_by_name(ctx, "algorithm", algorithm);
+  OB_set_int_param_by_name(ctx, "bar_murule", muRule);
   if (tol > 0.0) {
     OB_set_double_param_by_name(ctx, "opttol", tol);
     OB_set_double_param_by_name(ctx, "feastol", tol);
@@ -474,8 +480,8 @@ Reference reference(const Model &model) {
   // The point is the reference when it meets the optimality conditions, whatever the code: at
   // these tolerances a solve may stop short of its own tests at a point that meets ours. A solve
   // whose point does not is repeated at looser tolerances, whose points are checked the same.
-  for (double tol : kReferenceTols) {
-    const Result r = solve(model, 0, 1, tol);
+  for (const auto &how : kReferenceSolves) {
+    const Result r = solve(model, 0, 1, how.tol, how.muRule);
     const std::string fault = checkOptimality(model, r.x.data(), kCheckTol);
     if (fault.empty()) {
       ref.settled = true;
@@ -498,7 +504,7 @@ const std::vector<Setting> &settings() {
 }
 
 Outcome checkSolve(const Model &model, const Reference &ref, const Setting &setting) {
-  const Result r = solve(model, setting.presolve, setting.algorithm, kSettingTol);
+  const Result r = solve(model, setting.presolve, setting.algorithm, kSettingTol, 0);
   const double f = model.objective(r.x.data());
   const double violation = model.violation(r.x.data());
   const bool right =

@@ -59,9 +59,9 @@ struct Result {
   std::vector<double> x;
 };
 
-// Solves with the given options (presolve, algorithm; tol sets opttol and feastol, 0 keeps the
-// defaults) and no output.
-Result solve(const Model &model, int presolve, int algorithm, double tol);
+// Solves with the given options (presolve, algorithm, bar_murule; tol sets opttol and feastol,
+// 0 keeps the defaults) and no output.
+Result solve(const Model &model, int presolve, int algorithm, double tol, int muRule);
 
 // Empty when x satisfies the optimality conditions of the model within tol, with multipliers
 // of its own (not the solve's): x meets rows and bounds within 1e-8; multipliers of the items
