@@ -240,10 +240,13 @@ void presolveConicBounds(OBX_context *ctx) {
   const int32_t m = ctx->app_m;
   const int32_t n = ctx->app_n;
   const double big = ctx->bndrange;
-  // The norm is never negative, so the linear part of a conic row obeys the row's upper bound
-  // on its own: sum a x <= up - constant. Each term is bounded by that row less the smallest
-  // activity of the row's other terms over their bounds; rows whose other terms are unbounded
-  // below bound nothing. Every bound comes from the bounds at entry.
+  // A term a x of a conic row gets the sign bound x >= 0 (a < 0) or x <= 0 (a > 0), as the
+  // cone of ‖A x + b‖ <= t has t >= 0, but only where the row implies it: the norm is never
+  // negative, so the linear part obeys the row's upper bound on its own, sum a x <= up -
+  // constant, and with the row's other terms at their smallest over their bounds that bounds
+  // a x. Rows whose other terms are unbounded below bound nothing. The bounds at entry are used.
+  // Only the sign is taken: a bound of the row away from 0 would only shape the start point,
+  // which it places worse for the interior point.
   auto usable = [&](int64_t t) {
     const int32_t i = store->conCons[t];
     const int32_t j = store->conVars[t];
@@ -286,10 +289,10 @@ void presolveConicBounds(OBX_context *ctx) {
     const double constant = ctx->app_cConstants ? ctx->app_cConstants[i] : 0.0;
     const double bound = (ctx->app_cUpBnds[i] - constant - others) / a;
     if (!(fabs(bound) < big)) continue;
-    if (a > 0.0)
-      up[j] = fmin(up[j], bound);
-    else
-      lo[j] = fmax(lo[j], bound);
+    if (a > 0.0 && bound <= 0.0)
+      up[j] = fmin(up[j], 0.0);
+    else if (a < 0.0 && bound >= 0.0)
+      lo[j] = fmax(lo[j], 0.0);
   }
   if (n > 0) {
     memcpy(ctx->app_xLoTight, lo.get(), sizeof(double) * n);

@@ -91,10 +91,10 @@ TEST_F(ProblemAssemblyTest, ReusedNodeRelaxationRebuildsOnlyItsVariables) {
   });
 }
 
-// ‖x2‖ − x0 + 2 x1 ≤ 0 over [−5, 5]: with −x0 ≥ −5 the row gives 2 x1 ≤ 5; with 2 x1 ≥ −10
-// it gives x0 ≥ −10, weaker than the box. ‖x2‖ − x3 ≤ 1 gives x3 ≥ −1 for a free x3; x4, free
-// beside it, leaves x3 unbounded in the third row.
-TEST_F(ProblemAssemblyTest, LinearTermsOfConicConstraintsBoundTheirVariables) {
+// ‖x2‖ − x0 + 2 x1 ≤ 0 over [−5, 5] implies x0 ≥ −10 and x1 ≤ 2.5, no sign: (−1, −5, 0) is
+// feasible. ‖x2‖ − x3 ≤ 0 gives x3 ≥ 0; ‖x2‖ + x4 ≤ −1 gives x4 ≤ −1, of which the sign is
+// taken; ‖x2‖ + x3 + x4 ≤ 0 with both free bounds neither.
+TEST_F(ProblemAssemblyTest, LinearTermsOfConicConstraintsGetTheSignsTheyImply) {
   constexpr double kInf = 1e20;
   addVars({-5, -5, -5, -kInf, -kInf}, {5, 5, 5, kInf, kInf}, {0, 0, 0, 0, 0});
   const int coords[1] = {0}, l2vars[1] = {2};
@@ -103,7 +103,10 @@ TEST_F(ProblemAssemblyTest, LinearTermsOfConicConstraintsBoundTheirVariables) {
     double up;
     std::vector<int> vars;
     std::vector<double> coefs;
-  } rows[3] = {{0.0, {0, 1}, {-1.0, 2.0}}, {1.0, {3}, {-1.0}}, {0.0, {3, 4}, {1.0, 1.0}}};
+  } rows[4] = {{0.0, {0, 1}, {-1.0, 2.0}},
+               {0.0, {3}, {-1.0}},
+               {-1.0, {4}, {1.0}},
+               {0.0, {3, 4}, {1.0, 1.0}}};
   for (const auto &r : rows) {
     int i = -1;
     ASSERT_EQ(OB_add_con(h, &i), 0);
@@ -116,15 +119,11 @@ TEST_F(ProblemAssemblyTest, LinearTermsOfConicConstraintsBoundTheirVariables) {
   solve([&](OBX_context *ctx) {
     ASSERT_EQ(ctx->app_cType[0], 3);
     presolveConicBounds(ctx);
-    EXPECT_EQ(ctx->app_xLoTight[0], -5.0);
-    EXPECT_EQ(ctx->app_xUpTight[0], 5.0);
-    EXPECT_EQ(ctx->app_xLoTight[1], -5.0);
-    EXPECT_EQ(ctx->app_xUpTight[1], 2.5);
-    EXPECT_EQ(ctx->app_xLoTight[2], -5.0);
-    EXPECT_EQ(ctx->app_xLoTight[3], -1.0);
-    EXPECT_GE(ctx->app_xUpTight[3], kInf);
-    EXPECT_LE(ctx->app_xLoTight[4], -kInf);
-    EXPECT_GE(ctx->app_xUpTight[4], kInf);
+    const double lo[5] = {-5, -5, -5, 0, -kInf}, up[5] = {5, 5, 5, kInf, 0};
+    for (int j = 0; j < 5; j++) {
+      EXPECT_EQ(ctx->app_xLoTight[j], lo[j]) << "x" << j;
+      EXPECT_EQ(ctx->app_xUpTight[j], up[j]) << "x" << j;
+    }
   });
 }
 
