@@ -170,6 +170,24 @@ int negativeBoundError(OBX_context *ctx, const Maps &maps, int32_t c) {
   return modelError(ctx, kNegativeBound);
 }
 
+// Calls put(var, −a) for each linear term of internal constraint c on a kept variable and
+// returns the part a·x of the terms on removed variables.
+template <class Put>
+double linearHead(OBX_context *ctx, const Maps &maps, int32_t c, Put &&put) {
+  const LinearTermStore *store = ctx->modelInstance->linearStore;
+  double removed = 0.0;
+  for (int64_t k = maps.termStart[c]; k < maps.termStart[c + 1]; k++) {
+    const int64_t t = maps.terms[k];
+    const int32_t u = store->conVars[t];
+    const int32_t j = maps.varOf(u);
+    if (j >= 0)
+      put(j, -store->conCoefs[t]);
+    else if (u >= 0 && u < ctx->app_n)
+      removed += store->conCoefs[t] * maps.userX(u);
+  }
+  return removed;
+}
+
 // One L2-norm term as seen from its internal constraint.
 struct L2Term {
   const L2NormBlock *block;
@@ -190,28 +208,13 @@ int collectL2Terms(OBX_context *ctx, const Maps &maps, Grow<L2Term> &terms) {
     if (c < 0 || c >= ctx->m) continue;
     if (seen[c]++ > 0 || finiteLower(ctx, ctx->cLoBnds[c])) return modelError(ctx, kModelError);
     const double h = ctx->cUpBnds[c] / maps.conScale(c) - maps.conConstant(c);
-    if (maps.linearTerms[c] == 0 && h < 0.0) return negativeBoundError(ctx, maps, c);
+    // Without a kept linear term the head is a constant, that of terms on variables presolve
+    // removed included; the row is infeasible only when that constant is negative.
+    if (maps.linearTerms[c] == 0 && h - linearHead(ctx, maps, c, [](int32_t, double) {}) < 0.0)
+      return negativeBoundError(ctx, maps, c);
     terms.push({block, c, h});
   }
   return 0;
-}
-
-// Calls put(var, −a) for each linear term of internal constraint c on a kept variable and
-// returns the part a·x of the terms on removed variables.
-template <class Put>
-double linearHead(OBX_context *ctx, const Maps &maps, int32_t c, Put &&put) {
-  const LinearTermStore *store = ctx->modelInstance->linearStore;
-  double removed = 0.0;
-  for (int64_t k = maps.termStart[c]; k < maps.termStart[c + 1]; k++) {
-    const int64_t t = maps.terms[k];
-    const int32_t u = store->conVars[t];
-    const int32_t j = maps.varOf(u);
-    if (j >= 0)
-      put(j, -store->conCoefs[t]);
-    else if (u >= 0 && u < ctx->app_n)
-      removed += store->conCoefs[t] * maps.userX(u);
-  }
-  return removed;
 }
 
 // Calls put(row, var, a) for each entry of A on a kept variable; an entry on a removed variable

@@ -9,10 +9,12 @@
 #include "api/model.h"
 #include "core/log.h"
 #include "core/memory.h"
+#include "core/temp_array.h"
 
 namespace {
 
 constexpr int32_t kStackGrowth = 1000;
+constexpr int32_t kConic = 3;
 
 uint64_t countOf(int64_t n) { return n > 0 ? static_cast<uint64_t>(n) : 0; }
 
@@ -234,15 +236,67 @@ void presolveConicBounds(OBX_context *ctx) {
   const ModelInstance *model = ctx->newApi ? ctx->modelInstance : nullptr;
   if (model == nullptr || model->numL2Blocks == 0 || ctx->app_xLoTight == nullptr) return;
   const LinearTermStore *store = model->linearStore;
-  constexpr int32_t kConic = 3;
-  for (int64_t t = 0; store && t < store->numConTerms; t++) {
+  if (store == nullptr || store->numConTerms == 0) return;
+  const int32_t m = ctx->app_m;
+  const int32_t n = ctx->app_n;
+  const double big = ctx->bndrange;
+  // A term a x of a conic row gets the sign bound x >= 0 (a < 0) or x <= 0 (a > 0), as the
+  // cone of ‖A x + b‖ <= t has t >= 0, but only where the row implies it: the norm is never
+  // negative, so the linear part obeys the row's upper bound on its own, sum a x <= up -
+  // constant, and with the row's other terms at their smallest over their bounds that bounds
+  // a x. Rows whose other terms are unbounded below bound nothing. The bounds at entry are used.
+  // Only the sign is taken: a bound of the row away from 0 would only shape the start point,
+  // which it places worse for the interior point.
+  auto usable = [&](int64_t t) {
     const int32_t i = store->conCons[t];
     const int32_t j = store->conVars[t];
-    if (i < 0 || i >= ctx->app_m || j < 0 || j >= ctx->app_n) continue;
-    if (ctx->app_cType[i] != kConic) continue;
+    return i >= 0 && i < m && j >= 0 && j < n && ctx->app_cType[i] == kConic &&
+           store->conCoefs[t] != 0.0 && fabs(ctx->app_cUpBnds[i]) < big;
+  };
+  // The smallest value of term t over the bounds of its variable; false when unbounded below.
+  auto termMin = [&](int64_t t, double *low) {
     const double a = store->conCoefs[t];
-    if (a < 0.0 && ctx->app_xLoTight[j] < 0.0) ctx->app_xLoTight[j] = 0.0;
-    if (a > 0.0 && ctx->app_xUpTight[j] > 0.0) ctx->app_xUpTight[j] = 0.0;
+    const double bound = a > 0.0 ? ctx->app_xLoTight[store->conVars[t]]
+                                 : ctx->app_xUpTight[store->conVars[t]];
+    *low = a * bound;
+    return fabs(bound) < big;
+  };
+  TempArray<double> finiteMin(ctx, countOf(m));
+  TempArray<int32_t> unbounded(ctx, countOf(m));
+  for (int64_t t = 0; t < store->numConTerms; t++) {
+    if (!usable(t)) continue;
+    double low = 0.0;
+    if (!termMin(t, &low))
+      unbounded[store->conCons[t]]++;
+    else
+      finiteMin[store->conCons[t]] += low;
+  }
+  TempArray<double> lo(ctx, countOf(n));
+  TempArray<double> up(ctx, countOf(n));
+  if (n > 0) {
+    memcpy(lo.get(), ctx->app_xLoTight, sizeof(double) * n);
+    memcpy(up.get(), ctx->app_xUpTight, sizeof(double) * n);
+  }
+  for (int64_t t = 0; t < store->numConTerms; t++) {
+    if (!usable(t)) continue;
+    const int32_t i = store->conCons[t];
+    const int32_t j = store->conVars[t];
+    const double a = store->conCoefs[t];
+    double low = 0.0;
+    const bool own = !termMin(t, &low);
+    if (unbounded[i] > (own ? 1 : 0)) continue;
+    const double others = own ? finiteMin[i] : finiteMin[i] - low;
+    const double constant = ctx->app_cConstants ? ctx->app_cConstants[i] : 0.0;
+    const double bound = (ctx->app_cUpBnds[i] - constant - others) / a;
+    if (!(fabs(bound) < big)) continue;
+    if (a > 0.0 && bound <= 0.0)
+      up[j] = fmin(up[j], 0.0);
+    else if (a < 0.0 && bound >= 0.0)
+      lo[j] = fmax(lo[j], 0.0);
+  }
+  if (n > 0) {
+    memcpy(ctx->app_xLoTight, lo.get(), sizeof(double) * n);
+    memcpy(ctx->app_xUpTight, up.get(), sizeof(double) * n);
   }
 }
 

@@ -143,7 +143,8 @@ PostsolveOp *postsolveEntry(const PresolveData *data, int32_t k);
 // Tight bounds := user bounds (reallocated to app_n).
 void initPresolveBounds(OBX_context *ctx);
 
-// Variables with a linear term in a conic constraint get a sign bound on their tight bounds.
+// Sign bounds on the tight bounds of variables with a linear term in a conic constraint, where
+// the constraint implies them (the norm is never negative).
 void presolveConicBounds(OBX_context *ctx);
 
 // Debug dump of the user problem through the log writer.

@@ -26,6 +26,8 @@ constexpr int32_t kBndRange = 3;
 constexpr int32_t kBndEqual = 4;
 constexpr int32_t kChangedLower = 1;
 constexpr int32_t kChangedUpper = 2;
+// Relative size below which a sum of objective coefficients has cancelled.
+constexpr double kCancelledCost = 1e-12;
 
 uint64_t roomFor(int64_t n) { return n > 0 ? static_cast<uint64_t>(n) : 1; }
 
@@ -56,12 +58,18 @@ void countColumns(OBX_context *ctx, const PresolveData *pd, int32_t *colCount, i
 }
 
 // Moves the objective coefficient c of w onto the other variables of its row (coefficient a).
+// A coefficient that this cancels (as it does exactly on a dual degenerate model) keeps only a
+// rounding residue, which counts as 0: else a variable left in no row would seem unbounded.
 void substituteInObjective(OBX_context *ctx, PresolveData *pd, int32_t row, int32_t w, double c,
                            double a) {
   if (c == 0.0) return;
   for (int64_t p = rowBegin(ctx, row); p < rowEnd(ctx, row); p++) {
     const int32_t k = ctx->jacRowCols[p];
-    if (k != w) pd->objGrad[k] -= ctx->jacRowValues[p] * c / a;
+    if (k == w) continue;
+    const double delta = ctx->jacRowValues[p] * c / a;
+    const double next = pd->objGrad[k] - delta;
+    const double size = fmax(fabs(pd->objGrad[k]), fabs(delta));
+    pd->objGrad[k] = fabs(next) <= kCancelledCost * size ? 0.0 : next;
   }
 }
 

@@ -296,6 +296,79 @@ ConicProblem distanceToLineFixed() {
   return p;
 }
 
+// min x1 with ‖(0.28 − 0.16 x0, 0.1)‖ + 0.18 x1 ≤ 3.0868, 0.74 x1 + x2 ≥ 1.4603, x1 ≥ 0.07: x1
+// occurs in the norm row only through its linear part, which bounds it above by 17.1, not by 0.
+ConicProblem linearPartBoundsAbove() {
+  ConicProblem p{"LinearPartBoundsAbove", 3, {-kInf, 0.07, -kInf}, {kInf, kInf, kInf},
+                 {0, 1, 0}, {}, {}, {{0, 0.74, 1}}, {1.4603}, {kInf}, 0.07, 1};
+  p.norms.push_back({-1, 3.0868, 2, {0}, {0}, {-0.16}, {0.28, 0.1}, -1.0, {0, 0.18, 0}});
+  return p;
+}
+
+// All free, min −0.33 x3 with ‖(0.05 − 1.83 x0, 0.86)‖ + 0.59 x2 ≤ U and
+// |0.35 − 1.29 x1 − 1.81 x3| − 0.2 x1 − 0.22 x2 ≤ 2.7904: x2 has opposite signs in the linear
+// parts of the two norm rows and is not fixed. The first row gives x2 ≤ (U − 0.86) / 0.59, the
+// second x3 ≤ (1.29 (2.7904 + 0.22 x2) + 0.07) / 0.362.
+ConicProblem linearPartsOfTwoRows() {
+  const double u = 8.0602258863146279;
+  const double x3 = (1.29 * (2.7904 + 0.22 * (u - 0.86) / 0.59) + 0.07) / 0.362;
+  ConicProblem p{"LinearPartsOfTwoRows", 4, {-kInf, -kInf, -kInf, -kInf},
+                 {kInf, kInf, kInf, kInf}, {0, 0, 0, -0.33}, {}, {}, {}, {}, {}, -0.33 * x3, 1};
+  p.norms.push_back({-1, u, 2, {0}, {0}, {-1.83}, {0.05, 0.86}, -1.0, {0, 0, 0.59, 0}});
+  p.norms.push_back({-1, 2.7904, 1, {0, 0}, {1, 3}, {-1.29, -1.81}, {0.35}, -1.0,
+                     {0, -0.2, -0.22, 0}});
+  return p;
+}
+
+// min y with |y − 1| − x ≤ −1 and x fixed at 3: presolve removes x, whose term makes the head of
+// the cone 2, not −1. y = −1.
+ConicProblem fixedLinearPart() {
+  ConicProblem p{"FixedLinearPart", 2, {3, -kInf}, {3, kInf}, {0, 1}, {}, {}, {}, {}, {},
+                 -1.0, 1};
+  p.norms.push_back({0, -1.0, 1, {0}, {1}, {1}, {-1}});
+  return p;
+}
+
+struct PresolvedNormCase {
+  ConicProblem (*make)();
+  int presolve;
+  int algorithm;  // 3 runs the interior point too, without presolve's bound tightening
+};
+
+class PresolvedNormRows : public ::testing::TestWithParam<PresolvedNormCase> {};
+
+// Presolve deduces from the linear part of a norm row only what the row implies, and the cone of
+// the row keeps the part of its removed variables.
+TEST_P(PresolvedNormRows, KeepTheOptimum) {
+  const ConicProblem p = GetParam().make();
+  ModelContext h;
+  define(h, p);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "presolve", GetParam().presolve), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", GetParam().algorithm), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", 1), 0);
+  EXPECT_EQ(OB_solve(h), 0) << h.takeOutput();
+  double obj = NAN;
+  ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
+  EXPECT_NEAR(obj, p.optimum, 1e-6 * fmax(1.0, fabs(p.optimum))) << h.takeOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LinearParts, PresolvedNormRows,
+    ::testing::Values(PresolvedNormCase{linearPartBoundsAbove, 1, 0},
+                      PresolvedNormCase{linearPartBoundsAbove, 0, 0},
+                      PresolvedNormCase{linearPartBoundsAbove, 1, 3},
+                      PresolvedNormCase{linearPartsOfTwoRows, 1, 0},
+                      PresolvedNormCase{linearPartsOfTwoRows, 0, 0},
+                      PresolvedNormCase{linearPartsOfTwoRows, 1, 3},
+                      PresolvedNormCase{fixedLinearPart, 1, 0},
+                      PresolvedNormCase{fixedLinearPart, 0, 0},
+                      PresolvedNormCase{fixedLinearPart, 1, 3}),
+    [](const ::testing::TestParamInfo<PresolvedNormCase> &info) {
+      return std::string(info.param.make().name) +
+             (info.param.presolve ? "Presolve" : "NoPresolve") + "Algorithm" +
+             std::to_string(info.param.algorithm);
+    });
+
 // Value and gradient of every row of p at x, in the order define() adds them.
 struct RowAt {
   double value, lo, up;

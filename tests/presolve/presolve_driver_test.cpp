@@ -1,6 +1,7 @@
 // The presolve driver: what it removes, what it reports, the internal problem it leaves and the
 // ranged-constraint split seen through the space mapping.
 #include <float.h>
+#include <math.h>
 
 #include "presolve/presolve_fixture.h"
 #include "presolve/problem_assembly.h"
@@ -227,5 +228,48 @@ TEST_F(PresolveDriverTest, PostsolveStackGrowsByAThousandEntries) {
     EXPECT_EQ(postsolveEntry(pd, 5), nullptr);
   });
 }
+
+// maximise c·x over one row whose multiplier 1.93 or 1.35 makes c exactly proportional to it:
+// substituting the first variable cancels the cost of the second, which is left in no row. A
+// rounding residue of that cost made it an unbounded variable (-301); the optimum is the row's
+// bound times the multiplier.
+struct CancelledCostCase {
+  const char *name;
+  std::vector<double> lo, up, cost, row;
+  double rowLo, rowUp, optimum;
+};
+
+class CancelledCost : public ::testing::TestWithParam<CancelledCostCase> {};
+
+TEST_P(CancelledCost, LeavesTheProblemBounded) {
+  const CancelledCostCase &c = GetParam();
+  ModelContext h;
+  const int vars[2] = {0, 1};
+  ASSERT_EQ(OB_add_vars(h, 2, nullptr), 0);
+  ASSERT_EQ(OB_set_var_lobnds_all(h, c.lo.data()), 0);
+  ASSERT_EQ(OB_set_var_upbnds_all(h, c.up.data()), 0);
+  ASSERT_EQ(OB_set_obj_goal(h, 1), 0);
+  ASSERT_EQ(OB_add_obj_linear_struct(h, 2, vars, c.cost.data()), 0);
+  int i = -1;
+  ASSERT_EQ(OB_add_con(h, &i), 0);
+  ASSERT_EQ(OB_set_con_lobnd(h, i, c.rowLo), 0);
+  ASSERT_EQ(OB_set_con_upbnd(h, i, c.rowUp), 0);
+  ASSERT_EQ(OB_add_con_linear_struct_one(h, 2, i, vars, c.row.data()), 0);
+  ASSERT_EQ(OB_solve(h), 0) << h.takeOutput();
+  double obj = NAN;
+  ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
+  EXPECT_NEAR(obj, c.optimum, 1e-6 * fabs(c.optimum));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DualDegenerate, CancelledCost,
+    ::testing::Values(
+        CancelledCostCase{"DoubletonEquality", {1.34, -1e20}, {1e20, 1e20},
+                          {3.4161000000000001, -0.59829999999999994}, {-1.77, 0.31}, -4.827,
+                          -4.827, 1.93 * 4.827},
+        CancelledCostCase{"FreeColumnSingleton", {-1e20, -1e20}, {1e20, 3.39},
+                          {1.7550000000000001, -0.90450000000000008}, {1.3, -0.67}, -1e20,
+                          3.8353, 1.35 * 3.8353}),
+    [](const ::testing::TestParamInfo<CancelledCostCase> &info) { return info.param.name; });
 
 }  // namespace

@@ -91,25 +91,39 @@ TEST_F(ProblemAssemblyTest, ReusedNodeRelaxationRebuildsOnlyItsVariables) {
   });
 }
 
-TEST_F(ProblemAssemblyTest, LinearTermsOfConicConstraintsBoundTheirVariables) {
-  addVars({-5, -5, -5}, {5, 5, 5}, {0, 0, 0});
-  int i = -1;
-  ASSERT_EQ(OB_add_con(h, &i), 0);
-  ASSERT_EQ(OB_set_con_upbnd(h, i, 0.0), 0);
+// ‖x2‖ − x0 + 2 x1 ≤ 0 over [−5, 5] implies x0 ≥ −10 and x1 ≤ 2.5, no sign: (−1, −5, 0) is
+// feasible. ‖x2‖ − x3 ≤ 0 gives x3 ≥ 0; ‖x2‖ + x4 ≤ −1 gives x4 ≤ −1, of which the sign is
+// taken; ‖x2‖ + x3 + x4 ≤ 0 with both free bounds neither.
+TEST_F(ProblemAssemblyTest, LinearTermsOfConicConstraintsGetTheSignsTheyImply) {
+  constexpr double kInf = 1e20;
+  addVars({-5, -5, -5, -kInf, -kInf}, {5, 5, 5, kInf, kInf}, {0, 0, 0, 0, 0});
   const int coords[1] = {0}, l2vars[1] = {2};
   const double l2coefs[1] = {1.0};
-  ASSERT_EQ(OB_add_con_L2norm(h, i, 1, 1, coords, l2vars, l2coefs, nullptr), 0);
-  const int vars[2] = {0, 1};
-  const double coefs[2] = {-1.0, 2.0};
-  ASSERT_EQ(OB_add_con_linear_struct_one(h, 2, i, vars, coefs), 0);
+  const struct {
+    double up;
+    std::vector<int> vars;
+    std::vector<double> coefs;
+  } rows[4] = {{0.0, {0, 1}, {-1.0, 2.0}},
+               {0.0, {3}, {-1.0}},
+               {-1.0, {4}, {1.0}},
+               {0.0, {3, 4}, {1.0, 1.0}}};
+  for (const auto &r : rows) {
+    int i = -1;
+    ASSERT_EQ(OB_add_con(h, &i), 0);
+    ASSERT_EQ(OB_set_con_upbnd(h, i, r.up), 0);
+    ASSERT_EQ(OB_add_con_L2norm(h, i, 1, 1, coords, l2vars, l2coefs, nullptr), 0);
+    ASSERT_EQ(OB_add_con_linear_struct_one(h, static_cast<int>(r.vars.size()), i, r.vars.data(),
+                                           r.coefs.data()),
+              0);
+  }
   solve([&](OBX_context *ctx) {
     ASSERT_EQ(ctx->app_cType[0], 3);
     presolveConicBounds(ctx);
-    EXPECT_EQ(ctx->app_xLoTight[0], 0.0);
-    EXPECT_EQ(ctx->app_xUpTight[0], 5.0);
-    EXPECT_EQ(ctx->app_xLoTight[1], -5.0);
-    EXPECT_EQ(ctx->app_xUpTight[1], 0.0);
-    EXPECT_EQ(ctx->app_xLoTight[2], -5.0);
+    const double lo[5] = {-5, -5, -5, 0, -kInf}, up[5] = {5, 5, 5, kInf, 0};
+    for (int j = 0; j < 5; j++) {
+      EXPECT_EQ(ctx->app_xLoTight[j], lo[j]) << "x" << j;
+      EXPECT_EQ(ctx->app_xUpTight[j], up[j]) << "x" << j;
+    }
   });
 }
 
