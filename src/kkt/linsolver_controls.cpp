@@ -137,3 +137,20 @@ void dimensionLinsolverArrays(OBX_context *ctx, LinsolverWork *w, LinsolverId id
   allocLongArray(ctx, &w->ifact, static_cast<uint64_t>(w->lifact));
   allocDoubleArray(ctx, &w->fact, static_cast<uint64_t>(w->lfact));
 }
+
+void dimensionBarrierLinsolverArrays(OBX_context *ctx, LinsolverWork *w, LinsolverId id,
+                                     int64_t n, int64_t nnz) {
+  if (id != kLinsolverMa57) {
+    dimensionLinsolverArrays(ctx, w, id, n, nnz);
+    return;
+  }
+  w->lkeep = 2 * nnz + 6 * n + 42;
+  w->liwork = 5 * n;
+  allocLongArray(ctx, &w->keep, static_cast<uint64_t>(std::max<int64_t>(w->lkeep, 1)));
+  allocLongArray(ctx, &w->iwork, static_cast<uint64_t>(std::max<int64_t>(w->liwork, 1)));
+  // The factor arrays of an earlier structure are of no use to the next analysis.
+  freeLongArray(&w->ifact);
+  freeDoubleArray(&w->fact);
+  w->lifact = 0;
+  w->lfact = 0;
+}
