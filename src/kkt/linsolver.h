@@ -61,8 +61,9 @@ int64_t pardisoPivotExponent(double p);
 // allocation of KEEP, IWORK, FACT and IFACT at those lengths).
 void dimensionLinsolverArrays(OBX_context *ctx, LinsolverWork *w, LinsolverId id, int64_t n,
                               int64_t nnz);
-// The same for the interior-point systems, except that for MA57 only KEEP and IWORK are made
-// here: FACT and IFACT wait for the analysis, which sizes them from its own forecasts.
+// The same for the interior-point systems, except that for MA57 only the length of KEEP is set
+// here: KEEP and IWORK are made by the analysis, FACT and IFACT sized from its forecasts (a
+// system that is never analysed holds none of them).
 void dimensionBarrierLinsolverArrays(OBX_context *ctx, LinsolverWork *w, LinsolverId id,
                                      int64_t n, int64_t nnz);
 

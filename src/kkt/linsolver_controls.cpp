@@ -144,13 +144,14 @@ void dimensionBarrierLinsolverArrays(OBX_context *ctx, LinsolverWork *w, Linsolv
     dimensionLinsolverArrays(ctx, w, id, n, nnz);
     return;
   }
+  (void)ctx;
   w->lkeep = 2 * nnz + 6 * n + 42;
-  w->liwork = 5 * n;
-  allocLongArray(ctx, &w->keep, static_cast<uint64_t>(std::max<int64_t>(w->lkeep, 1)));
-  allocLongArray(ctx, &w->iwork, static_cast<uint64_t>(std::max<int64_t>(w->liwork, 1)));
-  // The factor arrays of an earlier structure are of no use to the next analysis.
+  // The arrays of an earlier structure are of no use to the next analysis, which makes them.
+  freeLongArray(&w->keep);
+  freeLongArray(&w->iwork);
   freeLongArray(&w->ifact);
   freeDoubleArray(&w->fact);
+  w->liwork = 0;
   w->lifact = 0;
   w->lfact = 0;
 }

@@ -89,6 +89,13 @@ void growToForecasts(OBX_context *ctx, LinsolverWork *w, LinsolverId id, int64_t
   }
 }
 
+// IWORK at the given length (its contents are work of the call that follows).
+void resizeMa57Work(OBX_context *ctx, LinsolverWork *w, int64_t length) {
+  if (w->iwork != nullptr && w->liwork == length) return;
+  allocLongArray(ctx, &w->iwork, static_cast<uint64_t>(std::max<int64_t>(length, 1)));
+  w->liwork = length;
+}
+
 DirectEngineSettings settingsOf(const LinsolverWork *w, LinsolverId id) {
   DirectEngineSettings s = {};
   // Only numerically zero pivots count as null (the library's own tolerance): a tolerance
@@ -305,7 +312,16 @@ int64_t linsolverAnalyse(OBX_context *ctx, const LinsysView &s) {
     return w->info[0];
   }
   if (s.id == kLinsolverMa57) {
+    // IWORK: 5N of work for the analysis, then only the N that the factorization and the
+    // solve use are kept (on the interior-point systems, whose IWORK nobody else reads).
+    const bool barrierSystem = isKkt(s) || isAug(s);
+    if (barrierSystem) {
+      if (w->keep == nullptr)
+        allocLongArray(ctx, &w->keep, static_cast<uint64_t>(std::max<int64_t>(w->lkeep, 1)));
+      resizeMa57Work(ctx, w, 5 * n);
+    }
     MA57AD(&n, &nnz, s.cols, s.rows, &w->lkeep, w->keep, w->iwork, w->icntl, w->info, w->rinfo);
+    if (barrierSystem) resizeMa57Work(ctx, w, n);
     FILE *f = isKkt(s) ? summaryFile(ctx) : nullptr;
     if (f && w->info[0] != 0) fprintf(f, "MA57AD: KKT INFO[0]=%lld\n", ll(w->info[0]));
     if (w->info[0] >= 0) growToForecasts(ctx, w, s.id, w->info[8], w->info[9]);

@@ -184,8 +184,9 @@ TEST_P(Ma57Workspace, FactorArraysComeFromTheAnalysisForecast) {
   ctx->maxNegPivots = s.n + 1;
   dimensionBarrierLinsolverArrays(ctx, w, kLinsolverMa57, s.n, nnz);
   EXPECT_EQ(w->lkeep, 2 * nnz + 6 * int64_t{s.n} + 42);
-  EXPECT_EQ(w->liwork, 5 * int64_t{s.n});
-  EXPECT_EQ(w->fact, nullptr) << "no factor storage before the analysis";
+  EXPECT_EQ(w->keep, nullptr) << "no engine storage before the analysis";
+  EXPECT_EQ(w->iwork, nullptr);
+  EXPECT_EQ(w->fact, nullptr);
   EXPECT_EQ(w->ifact, nullptr);
   LinsysView v = s.view(kLinsolverMa57, w);
   int rc = guardedCall(ctx, [&] {
@@ -194,6 +195,10 @@ TEST_P(Ma57Workspace, FactorArraysComeFromTheAnalysisForecast) {
     const int64_t reals = w->info[8], ints = w->info[9];
     EXPECT_EQ(w->lfact, std::max<int64_t>(reals + reals / 4, 100000));
     EXPECT_EQ(w->lifact, std::max<int64_t>(ints + ints / 4, 100000));
+    EXPECT_EQ(w->liwork, s.n) << "the analysis' work beyond N is given back";
+    // A second analysis of the same structure takes its 5N of work again.
+    EXPECT_EQ(linsolverAnalyse(ctx, v), 0);
+    EXPECT_EQ(w->liwork, s.n);
     const LinsolverReport r = linsolverFactor(ctx, v);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.negEig, 0);
