@@ -4,7 +4,7 @@
 # for the largest size of each scalable family, and writes a CSV table and an SVG performance
 # profile.
 #
-#   bash bench/run.sh [--filter REGEX] [--sizes S,M,L,X] [--solver ombrix|ipopt|both]
+#   bash bench/run.sh [--filter REGEX] [--sizes S,M,L,X,Y,Z] [--solver ombrix|ipopt|both]
 #                     [--maxtime SECONDS] [--maxit N] [--tol T] [--out DIR]
 #                     [--ombrix-opt NAME=VALUE]... [--ipopt-opt NAME=VALUE]...
 set -euo pipefail
@@ -40,8 +40,8 @@ case "$solver" in
   both) solvers=(ombrix ipopt) ;;
   *) echo "run.sh: --solver is ombrix, ipopt or both" >&2; exit 2 ;;
 esac
-if ! [[ "$sizes" =~ ^[SMLX](,[SMLX])*$ ]]; then
-  echo "run.sh: --sizes is a comma-separated list of S, M, L and X" >&2
+if ! [[ "$sizes" =~ ^[SMLXYZ](,[SMLXYZ])*$ ]]; then
+  echo "run.sh: --sizes is a comma-separated list of S, M, L, X, Y and Z" >&2
   exit 2
 fi
 
@@ -106,14 +106,14 @@ for line in "${problems[@]}"; do
       elif [ $rc -gt 128 ]; then status="signal$((rc - 128))"
       else status="exit$rc"
       fi
-      row="$name,$family,$size,$n,$m,$s,$status,$rc,0,,$known,,,-1,0,0,0,$seconds"
+      row="$name,$family,$size,$n,$m,$s,$status,$rc,0,,$known,,,-1,0,0,0,$seconds,"
     fi
     echo "$row" >> "$results"
-    IFS=, read -r _ _ _ _ _ _ status _ _ obj _ relerr _ iters _ _ _ secs <<< "$row"
+    IFS=, read -r _ _ _ _ _ _ status _ _ obj _ relerr _ iters _ _ _ secs peak <<< "$row"
     fmt() { if [ -n "$2" ]; then LC_NUMERIC=C printf "$1" "$2"; else printf -- -; fi; }
-    printf '[%3d/%d] %-18s %-6s %-18s f=%-15s relerr=%-8s iters=%-5s %9ss\n' "$k" "$total" \
-      "$name" "$s" "$status" "$(fmt %.8g "$obj")" "$(fmt %.1e "$relerr")" "$iters" \
-      "$(fmt %.3f "$secs")"
+    printf '[%3d/%d] %-18s %-6s %-18s f=%-15s relerr=%-8s iters=%-5s %9ss %7s MB\n' "$k" \
+      "$total" "$name" "$s" "$status" "$(fmt %.8g "$obj")" "$(fmt %.1e "$relerr")" "$iters" \
+      "$(fmt %.3f "$secs")" "$(fmt %.0f "$peak")"
   done
 done
 
@@ -121,7 +121,7 @@ if [[ " ${solvers[*]} " == *" ombrix "* ]]; then
   echo
   echo "== Ombrix profile report, largest size of each scalable family"
   declare -A largest=()
-  rank() { case "$1" in X) echo 4 ;; L) echo 3 ;; M) echo 2 ;; *) echo 1 ;; esac; }
+  rank() { case "$1" in Z) echo 6 ;; Y) echo 5 ;; X) echo 4 ;; L) echo 3 ;; M) echo 2 ;; *) echo 1 ;; esac; }
   for line in "${problems[@]}"; do
     IFS=, read -r name family size _ <<< "$line"
     [ -z "$size" ] && continue

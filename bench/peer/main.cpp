@@ -1,5 +1,5 @@
 // Solves the problem collection with Ombrix and Ipopt, one problem per process.
-//   peer_bench list [--sizes S,M,L,X]
+//   peer_bench list [--sizes S,M,L,X,Y,Z]
 //   peer_bench check [--filter REGEX]
 //   peer_bench solve --solver ombrix|ipopt --problem NAME [--tol T] [--maxit N]
 //                    [--maxtime SECONDS] [--profile DIR] [--opt NAME=VALUE]...
@@ -13,6 +13,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <sys/resource.h>
+
 #include "adapters.h"
 #include "peer.h"
 
@@ -20,7 +22,7 @@ namespace bench {
 
 const char *const kResultHeader =
     "problem,family,size,n,m,solver,status,code,solved,objective,known,relerr,violation,"
-    "iterations,f_evals,g_evals,h_evals,seconds";
+    "iterations,f_evals,g_evals,h_evals,seconds,peak_mb";
 
 namespace {
 
@@ -73,6 +75,14 @@ void summariseProfile(const std::string &dir) {
       total, evals, pct(evals), factor, pct(factor), analyse, pct(analyse), rest, pct(rest));
 }
 
+// Peak resident memory of this process so far in MB (the problem's own arrays included, the same
+// for both solvers).
+double peakMegabytes() {
+  rusage u{};
+  if (getrusage(RUSAGE_SELF, &u) != 0) return NAN;
+  return u.ru_maxrss / 1024.0;  // kilobytes on Linux
+}
+
 std::string number(double v) {
   if (std::isnan(v)) return "";
   char buf[64];
@@ -107,6 +117,7 @@ int solve(int argc, char **argv) {
   if (solver == "ombrix") r = solveWithOmbrix(*p, s);
   else if (solver == "ipopt") r = solveWithIpopt(*p, s);
   else throw std::runtime_error("unknown solver " + solver);
+  const double peak = peakMegabytes();
   fflush(stdout);
   if (!s.profileDir.empty()) summariseProfile(s.profileDir);
 
@@ -119,7 +130,7 @@ int solve(int argc, char **argv) {
       << solver << ',' << r.status << ',' << r.code << ',' << (r.solved ? 1 : 0) << ','
       << number(f) << ',' << number(p->knownOptimum) << ',' << number(relerr) << ','
       << number(violation(*p, r.x)) << ',' << r.iterations << ',' << r.objEvals << ','
-      << r.gradEvals << ',' << r.hessEvals << ',' << number(r.seconds);
+      << r.gradEvals << ',' << r.hessEvals << ',' << number(r.seconds) << ',' << number(peak);
   printf("RESULT,%s\n", row.str().c_str());
   return 0;
 }

@@ -23,6 +23,7 @@ struct Row {
   std::string objective, known, relerr, violation;
   long fEvals = 0, gEvals = 0, hEvals = 0;
   double seconds = 0.0;
+  double peakMb = 0.0;  // peak resident memory of the solve's process; NaN when not recorded
   bool atOptimum() const { return solved && (relerr.empty() || std::atof(relerr.c_str()) <= kOptimumTol); }
 };
 
@@ -57,6 +58,7 @@ std::vector<Entry> readRows(const std::string &file) {
     r.iterations = std::atoi(c[13].c_str());
     r.fEvals = std::atol(c[14].c_str()), r.gEvals = std::atol(c[15].c_str());
     r.hEvals = std::atol(c[16].c_str()), r.seconds = std::atof(c[17].c_str());
+    r.peakMb = c.size() > 18 && !c[18].empty() ? std::atof(c[18].c_str()) : NAN;
     auto it = index.find(r.problem);
     if (it == index.end()) {
       index[r.problem] = entries.size();
@@ -79,31 +81,34 @@ std::string cells(const Entry &e, const std::string &solver) {
   auto it = e.bySolver.find(solver);
   char buf[160];
   if (it == e.bySolver.end()) {
-    snprintf(buf, sizeof buf, "%-16s %14s %8s %6s %17s %9s", "(not run)", "", "", "", "", "");
+    snprintf(buf, sizeof buf, "%-16s %14s %8s %6s %17s %9s %8s", "(not run)", "", "", "", "", "",
+             "");
     return buf;
   }
   const Row &r = it->second;
   const std::string evals = std::to_string(r.fEvals) + "/" + std::to_string(r.gEvals) + "/" +
                             std::to_string(r.hEvals);
-  snprintf(buf, sizeof buf, "%-16s %14s %8s %6d %17s %9.3f", r.status.c_str(),
+  snprintf(buf, sizeof buf, "%-16s %14s %8s %6d %17s %9.3f %8.0f", r.status.c_str(),
            shortNumber(r.objective, "%.7g").c_str(), shortNumber(r.relerr, "%.1e").c_str(),
-           r.iterations, evals.c_str(), r.seconds);
+           r.iterations, evals.c_str(), r.seconds, r.peakMb);
   return buf;
 }
 
 struct Ratios {
-  double sumLogIters = 0, sumLogTime = 0;
-  int count = 0;
+  double sumLogIters = 0, sumLogTime = 0, sumLogMemory = 0;
+  int count = 0, memoryCount = 0;
   void add(const Row &o, const Row &i) {
     sumLogIters += std::log(std::max(o.iterations, 1) / double(std::max(i.iterations, 1)));
     sumLogTime += std::log(std::max(o.seconds, kTimeFloor) / std::max(i.seconds, kTimeFloor));
     count++;
+    if (o.peakMb > 0 && i.peakMb > 0) sumLogMemory += std::log(o.peakMb / i.peakMb), memoryCount++;
   }
   std::string text() const {
     if (count == 0) return "no problem solved by both";
-    char buf[96];
-    snprintf(buf, sizeof buf, "iterations %.2f, time %.2f (over %d)", std::exp(sumLogIters / count),
-             std::exp(sumLogTime / count), count);
+    char buf[128];
+    snprintf(buf, sizeof buf, "iterations %.2f, time %.2f, peak memory %.2f (over %d)",
+             std::exp(sumLogIters / count), std::exp(sumLogTime / count),
+             memoryCount > 0 ? std::exp(sumLogMemory / memoryCount) : NAN, count);
     return buf;
   }
 };
@@ -115,8 +120,9 @@ void writeTableCsv(const std::vector<Entry> &entries, const std::vector<std::str
   fputs("problem,family,size,n,m,known", f);
   for (const std::string &s : solvers)
     fprintf(f, ",%s_status,%s_objective,%s_relerr,%s_iterations,%s_f_evals,%s_g_evals,"
-               "%s_h_evals,%s_seconds",
-            s.c_str(), s.c_str(), s.c_str(), s.c_str(), s.c_str(), s.c_str(), s.c_str(), s.c_str());
+               "%s_h_evals,%s_seconds,%s_peak_mb",
+            s.c_str(), s.c_str(), s.c_str(), s.c_str(), s.c_str(), s.c_str(), s.c_str(), s.c_str(),
+            s.c_str());
   fputc('\n', f);
   for (const Entry &e : entries) {
     fprintf(f, "%s,%s,%s,%d,%d,%s", e.problem.c_str(), e.family.c_str(), e.size.c_str(), e.n, e.m,
@@ -124,12 +130,12 @@ void writeTableCsv(const std::vector<Entry> &entries, const std::vector<std::str
     for (const std::string &s : solvers) {
       auto it = e.bySolver.find(s);
       if (it == e.bySolver.end()) {
-        fputs(",,,,,,,,", f);
+        fputs(",,,,,,,,,", f);
         continue;
       }
       const Row &r = it->second;
-      fprintf(f, ",%s,%s,%s,%d,%ld,%ld,%ld,%.6f", r.status.c_str(), r.objective.c_str(),
-              r.relerr.c_str(), r.iterations, r.fEvals, r.gEvals, r.hEvals, r.seconds);
+      fprintf(f, ",%s,%s,%s,%d,%ld,%ld,%ld,%.6f,%.1f", r.status.c_str(), r.objective.c_str(),
+              r.relerr.c_str(), r.iterations, r.fEvals, r.gEvals, r.hEvals, r.seconds, r.peakMb);
     }
     fputc('\n', f);
   }
@@ -231,8 +237,8 @@ int writeReport(const std::string &resultsFile, const std::string &tableFile,
 
   printf("\n%-18s %7s %7s %12s", "problem", "n", "m", "known f*");
   for (const std::string &s : solvers)
-    printf(" | %-16s %14s %8s %6s %17s %9s", (s + ":status").c_str(), "objective", "relerr",
-           "iters", "evals f/g/H", "time [s]");
+    printf(" | %-16s %14s %8s %6s %17s %9s %8s", (s + ":status").c_str(), "objective", "relerr",
+           "iters", "evals f/g/H", "time [s]", "peak MB");
   printf("\n");
   for (const Entry &e : entries) {
     printf("%-18s %7d %7d %12s", e.problem.c_str(), e.n, e.m,
@@ -272,9 +278,9 @@ int writeReport(const std::string &resultsFile, const std::string &tableFile,
       overall.add(o->second, i->second);
       perFamily[e.family].add(o->second, i->second);
     }
-    // The largest size of each scalable family in this run ("S" < "M" < "L" < "X").
+    // The largest size of each scalable family in this run ("S" < "M" < "L" < "X" < "Y" < "Z").
     auto rank = [](const std::string &size) {
-      return size == "X" ? 4 : size == "L" ? 3 : size == "M" ? 2 : 1;
+      return size == "Z" ? 6 : size == "Y" ? 5 : size == "X" ? 4 : size == "L" ? 3 : size == "M" ? 2 : 1;
     };
     for (const Entry &e : entries) {
       if (e.size.empty()) continue;

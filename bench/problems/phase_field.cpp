@@ -1,7 +1,8 @@
 // Nonconvex phase-field (Ginzburg-Landau) energy on an N x N interior grid of the unit square:
 // eps^2/2 |grad u|^2 + (u^2 - 1)^2 / 4 - g u, u = 0 on the boundary, an obstacle below
 // (u >= psi) and a slope bound on every interior grid edge, -G <= (u_q - u_p) / h <= G
-// (about 2 N^2 ranged rows).
+// (about 2 N^2 ranged rows). The family phase_bounds is the same energy with the obstacle alone
+// (bounds only, no rows), up to n = 10^6.
 #include <cmath>
 #include <string>
 
@@ -16,7 +17,7 @@ constexpr double kGradBound = 10.0;
 
 class PhaseField : public Problem {
  public:
-  explicit PhaseField(int grid) : N_(grid), h_(1.0 / (grid + 1)) {
+  PhaseField(int grid, bool slopeRows) : N_(grid), h_(1.0 / (grid + 1)) {
     n = N_ * N_;
     xLo.resize(n);
     xUp.assign(n, kInf);
@@ -30,7 +31,7 @@ class PhaseField : public Problem {
         force_[i * N_ + j] = 0.3 * std::sin(2.0 * M_PI * xs) * std::sin(M_PI * ys);
       }
     // Row r: (u[to] - u[from]) / h, entries (r, from) and (r, to).
-    for (int p = 0; p < n; p++)
+    for (int p = 0; p < n && slopeRows; p++)
       for (int q : {east(p), north(p)}) {
         if (q < 0) continue;
         jacRows.push_back(m), jacCols.push_back(p);
@@ -105,11 +106,29 @@ class PhaseField : public Problem {
   std::vector<int> diagPos_;
 };
 
+int gridSide(char size) {
+  return size == 'S'   ? 32
+         : size == 'M' ? 100
+         : size == 'L' ? 317
+         : size == 'X' ? 448
+         : size == 'Y' ? 708
+                       : 1000;
+}
+
 std::unique_ptr<Problem> make(const std::string &name) {
   const char size = name.back();
-  auto p = std::make_unique<PhaseField>(size == 'S' ? 32 : size == 'M' ? 100 : size == 'L' ? 317 : 448);
+  auto p = std::make_unique<PhaseField>(gridSide(size), true);
   p->name = name;
   p->family = "phase_field";
+  p->size = std::string(1, size);
+  return p;
+}
+
+std::unique_ptr<Problem> makeBoundsOnly(const std::string &name) {
+  const char size = name.back();
+  auto p = std::make_unique<PhaseField>(gridSide(size), false);
+  p->name = name;
+  p->family = "phase_bounds";
   p->size = std::string(1, size);
   return p;
 }
@@ -119,6 +138,8 @@ std::unique_ptr<Problem> make(const std::string &name) {
 void addPhaseField(std::vector<ProblemEntry> &out) {
   for (const char *s : {"S", "M", "L", "X"})
     out.push_back({std::string("phase_field_") + s, "phase_field", s, make});
+  for (const char *s : {"S", "M", "L", "X", "Y", "Z"})
+    out.push_back({std::string("phase_bounds_") + s, "phase_bounds", s, makeBoundsOnly});
 }
 
 }  // namespace bench

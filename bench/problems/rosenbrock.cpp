@@ -60,7 +60,13 @@ class ChainedRosenbrock : public Problem {
 
 std::unique_ptr<Problem> make(const std::string &name) {
   const char size = name.back();
-  auto p = std::make_unique<ChainedRosenbrock>(size == 'S' ? 1000 : size == 'M' ? 10000 : size == 'L' ? 100000 : 200000);
+  const int n = size == 'S'   ? 1000
+                : size == 'M' ? 10000
+                : size == 'L' ? 100000
+                : size == 'X' ? 200000
+                : size == 'Y' ? 500000
+                              : 1000000;
+  auto p = std::make_unique<ChainedRosenbrock>(n);
   p->name = name;
   p->family = "rosenbrock";
   p->size = std::string(1, size);
@@ -70,7 +76,7 @@ std::unique_ptr<Problem> make(const std::string &name) {
 }  // namespace
 
 void addRosenbrock(std::vector<ProblemEntry> &out) {
-  for (const char *s : {"S", "M", "L", "X"})
+  for (const char *s : {"S", "M", "L", "X", "Y", "Z"})
     out.push_back({std::string("rosenbrock_") + s, "rosenbrock", s, make});
 }
 

@@ -523,7 +523,6 @@ struct OBX_context {
   int64_t *hessRowStart;   // n + 1
   int32_t *hessIndexRows;
   int32_t *hessIndexCols;
-  int64_t *hessIndexCols64;
   double *hessVector;
   int32_t *varType;
   int32_t numContVars;  // with numIntVars and numBinVars: the internal type counts

@@ -179,7 +179,7 @@ void allocaug(OBX_context *ctx) {
   allocDoubleArray(ctx, &ctx->augElimWeight, atLeastOne(weights));
   allocDoubleArray(ctx, &ctx->augElimRhs, atLeastOne(weights));
   LinsolverWork *w = attachLinsolverWork(ctx, kSystemBarrierAug);
-  dimensionLinsolverArrays(ctx, w, id, ctx->augDim, ctx->augNnz);
+  dimensionBarrierLinsolverArrays(ctx, w, id, ctx->augDim, ctx->augNnz);
 }
 
 void buildaug(OBX_context *ctx) {

@@ -143,7 +143,7 @@ void barrierKKTalloc(OBX_context *ctx) {
   // Form 2: one weight per bound row; form 3: one per row (eliminated rows written).
   allocDoubleArray(ctx, &ctx->kktElimWeight, atLeastOne(L.form == kKktFormIneqs ? L.M : L.R));
   LinsolverWork *w = attachLinsolverWork(ctx, kSystemBarrierKkt);
-  dimensionLinsolverArrays(ctx, w, id, ctx->kktDim, ctx->kktNnz);
+  dimensionBarrierLinsolverArrays(ctx, w, id, ctx->kktDim, ctx->kktNnz);
 }
 
 void barrierKKTstructure(OBX_context *ctx) {

@@ -61,6 +61,11 @@ int64_t pardisoPivotExponent(double p);
 // allocation of KEEP, IWORK, FACT and IFACT at those lengths).
 void dimensionLinsolverArrays(OBX_context *ctx, LinsolverWork *w, LinsolverId id, int64_t n,
                               int64_t nnz);
+// The same for the interior-point systems, except that for MA57 only the length of KEEP is set
+// here: KEEP and IWORK are made by the analysis, FACT and IFACT sized from its forecasts (a
+// system that is never analysed holds none of them).
+void dimensionBarrierLinsolverArrays(OBX_context *ctx, LinsolverWork *w, LinsolverId id,
+                                     int64_t n, int64_t nnz);
 
 // One stored sparse system as the engines see it: row-compressed upper triangle, 1-based, the
 // diagonal first in every row (PARDISO: ascending columns in cols64).

@@ -137,3 +137,21 @@ void dimensionLinsolverArrays(OBX_context *ctx, LinsolverWork *w, LinsolverId id
   allocLongArray(ctx, &w->ifact, static_cast<uint64_t>(w->lifact));
   allocDoubleArray(ctx, &w->fact, static_cast<uint64_t>(w->lfact));
 }
+
+void dimensionBarrierLinsolverArrays(OBX_context *ctx, LinsolverWork *w, LinsolverId id,
+                                     int64_t n, int64_t nnz) {
+  if (id != kLinsolverMa57) {
+    dimensionLinsolverArrays(ctx, w, id, n, nnz);
+    return;
+  }
+  (void)ctx;
+  w->lkeep = 2 * nnz + 6 * n + 42;
+  // The arrays of an earlier structure are of no use to the next analysis, which makes them.
+  freeLongArray(&w->keep);
+  freeLongArray(&w->iwork);
+  freeLongArray(&w->ifact);
+  freeDoubleArray(&w->fact);
+  w->liwork = 0;
+  w->lifact = 0;
+  w->lfact = 0;
+}

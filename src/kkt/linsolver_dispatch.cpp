@@ -20,6 +20,9 @@
 namespace {
 
 constexpr int32_t kDefaultGrowthDivisor = 4;
+// The shortest FACT and IFACT an interior-point system's MA57 arrays are made with (the length
+// the set-up gave them before they were sized by the analysis).
+constexpr int64_t kMa57MinFactorLength = 100000;
 constexpr double kMa57RestartPivotTol2 = 1e-10;
 constexpr double kMa57RestartPivotTol5 = 1e-12;
 constexpr int32_t kMa57NoContinuationRestart = 10;
@@ -67,16 +70,30 @@ int32_t callbackCount(OBX_context *ctx, const LinsysView &s) {
   return static_cast<int32_t>(s.nnz);
 }
 
-// After an analysis, FACT and IFACT are enlarged to the forecasts plus a quarter.
-void growToForecasts(OBX_context *ctx, LinsolverWork *w, int64_t reals, int64_t ints) {
-  if (w->lifact < ints) {
-    w->lifact = grownBy(ctx, ints);
+// After an analysis, FACT and IFACT are enlarged to the forecasts plus a quarter. MA27's
+// analysis leaves its output in IFACT, so its arrays keep their contents; MA57's hold nothing
+// before the factorization, so they are made afresh instead of copied (on the interior-point
+// systems they are first made here, at least the engine's minimum length).
+void growToForecasts(OBX_context *ctx, LinsolverWork *w, LinsolverId id, int64_t reals,
+                     int64_t ints) {
+  const bool fresh = id == kLinsolverMa57;
+  if (w->lifact < ints || w->ifact == nullptr) {
+    w->lifact = std::max(grownBy(ctx, ints), fresh ? kMa57MinFactorLength : int64_t{1});
+    if (fresh) freeLongArray(&w->ifact);
     allocLongArray(ctx, &w->ifact, static_cast<uint64_t>(w->lifact));
   }
-  if (w->lfact < reals) {
-    w->lfact = grownBy(ctx, reals);
+  if (w->lfact < reals || w->fact == nullptr) {
+    w->lfact = std::max(grownBy(ctx, reals), fresh ? kMa57MinFactorLength : int64_t{1});
+    if (fresh) freeDoubleArray(&w->fact);
     allocDoubleArray(ctx, &w->fact, static_cast<uint64_t>(w->lfact));
   }
+}
+
+// IWORK at the given length (its contents are work of the call that follows).
+void resizeMa57Work(OBX_context *ctx, LinsolverWork *w, int64_t length) {
+  if (w->iwork != nullptr && w->liwork == length) return;
+  allocLongArray(ctx, &w->iwork, static_cast<uint64_t>(std::max<int64_t>(length, 1)));
+  w->liwork = length;
 }
 
 DirectEngineSettings settingsOf(const LinsolverWork *w, LinsolverId id) {
@@ -291,14 +308,23 @@ int64_t linsolverAnalyse(OBX_context *ctx, const LinsysView &s) {
     double ops = 0.0;
     MA27AD(&n, &nnz, s.cols, s.rows, w->ifact, &w->lifact, w->keep, w->iwork, &w->nsteps, &iflag,
            w->icntl, w->cntl, w->info, &ops);
-    if (w->info[0] >= 0) growToForecasts(ctx, w, w->info[4], w->info[5]);
+    if (w->info[0] >= 0) growToForecasts(ctx, w, s.id, w->info[4], w->info[5]);
     return w->info[0];
   }
   if (s.id == kLinsolverMa57) {
+    // IWORK: 5N of work for the analysis, then only the N that the factorization and the
+    // solve use are kept (on the interior-point systems, whose IWORK nobody else reads).
+    const bool barrierSystem = isKkt(s) || isAug(s);
+    if (barrierSystem) {
+      if (w->keep == nullptr)
+        allocLongArray(ctx, &w->keep, static_cast<uint64_t>(std::max<int64_t>(w->lkeep, 1)));
+      resizeMa57Work(ctx, w, 5 * n);
+    }
     MA57AD(&n, &nnz, s.cols, s.rows, &w->lkeep, w->keep, w->iwork, w->icntl, w->info, w->rinfo);
+    if (barrierSystem) resizeMa57Work(ctx, w, n);
     FILE *f = isKkt(s) ? summaryFile(ctx) : nullptr;
     if (f && w->info[0] != 0) fprintf(f, "MA57AD: KKT INFO[0]=%lld\n", ll(w->info[0]));
-    if (w->info[0] >= 0) growToForecasts(ctx, w, w->info[8], w->info[9]);
+    if (w->info[0] >= 0) growToForecasts(ctx, w, s.id, w->info[8], w->info[9]);
     return w->info[0];
   }
   return analyseOutside(ctx, s);

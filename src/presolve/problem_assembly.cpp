@@ -485,14 +485,12 @@ void buildInternalHessianStructure(OBX_context *ctx) {
     ctx->nnzH = static_cast<int64_t>(nnz);
     allocIntArray(ctx, &ctx->hessIndexRows, nnz);
     allocIntArray(ctx, &ctx->hessIndexCols, nnz);
-    allocLongArray(ctx, &ctx->hessIndexCols64, nnz);
     allocDoubleArray(ctx, &ctx->hess, nnz);
     int64_t p = 0;
     for (int32_t i = 0; i < n; i++) {
       for (int32_t j = i; j < n; j++, p++) {
         ctx->hessIndexRows[p] = i;
         ctx->hessIndexCols[p] = j;
-        ctx->hessIndexCols64[p] = j;
       }
       ctx->hessRowStart[i + 1] = p;
     }
@@ -514,7 +512,6 @@ void buildInternalHessianStructure(OBX_context *ctx) {
   const uint64_t room = countOf(nnz > 0 ? nnz : 1);
   allocIntArray(ctx, &ctx->hessIndexRows, room);
   allocIntArray(ctx, &ctx->hessIndexCols, room);
-  allocLongArray(ctx, &ctx->hessIndexCols64, room);
   allocDoubleArray(ctx, &ctx->hess, room);
   TempArray<int64_t> fill(ctx, countOf(n > 0 ? n : 1));
   for (int32_t i = 0; i < n; i++) fill[i] = ctx->hessRowStart[i];
@@ -527,7 +524,6 @@ void buildInternalHessianStructure(OBX_context *ctx) {
     const int64_t p = fill[row]++;
     ctx->hessIndexRows[p] = row;
     ctx->hessIndexCols[p] = col;
-    ctx->hessIndexCols64[p] = col;
     ctx->hess[p] = ctx->app_hess ? ctx->app_hess[e] : 0.0;
   }
 }
@@ -606,7 +602,6 @@ void freeInternalProblem(OBX_context *ctx) {
   freeLongArray(&ctx->hessRowStart);
   freeIntArray(&ctx->hessIndexRows);
   freeIntArray(&ctx->hessIndexCols);
-  freeLongArray(&ctx->hessIndexCols64);
   freeDoubleArray(&ctx->hessVector);
   freeIntArray(&ctx->varType);
   freeIntArray(&ctx->splitPartner);

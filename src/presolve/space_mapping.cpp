@@ -201,16 +201,27 @@ void toInternalSpace(OBX_context *ctx, PresolveData *pd) {
   ctx->obj = ctx->app_obj;
   if (first) mapJacobian(ctx);
 
-  // Constraint values as evaluated, before the substitutions change app_c.
-  TempArray<double> values(ctx, countOf(mUser > 0 ? mUser : 1), TempFill::Unfilled);
-  if (mUser > 0) memcpy(values.get(), ctx->app_c, sizeof(double) * mUser);
-  if (hasRecords(pd)) recomputeSubstitutedVars(ctx, pd);
+  // Constraint values as evaluated, before the substitutions change app_c, and the gradient
+  // with the substituted variables' terms: copies only when there are substitutions, the user
+  // arrays themselves otherwise.
+  const bool substituted = hasRecords(pd);
+  TempArray<double> valuesCopy(ctx, substituted ? countOf(mUser > 0 ? mUser : 1) : 0,
+                               TempFill::Unfilled);
+  const double *values = ctx->app_c;
+  if (substituted && mUser > 0) {
+    memcpy(valuesCopy.get(), ctx->app_c, sizeof(double) * mUser);
+    values = valuesCopy.get();
+  }
+  if (substituted) recomputeSubstitutedVars(ctx, pd);
   ctx->obj = ctx->app_obj;
 
-  TempArray<double> grad(ctx, countOf(first ? (nUser > 0 ? nUser : 1) : 0), TempFill::Unfilled);
-  if (first) {
-    memcpy(grad.get(), ctx->app_objGrad, sizeof(double) * countOf(nUser));
-    if (hasRecords(pd)) substitutedGradient(ctx, pd, grad.get());
+  TempArray<double> gradCopy(ctx, first && substituted ? countOf(nUser > 0 ? nUser : 1) : 0,
+                             TempFill::Unfilled);
+  const double *grad = ctx->app_objGrad;
+  if (first && substituted) {
+    memcpy(gradCopy.get(), ctx->app_objGrad, sizeof(double) * countOf(nUser));
+    substitutedGradient(ctx, pd, gradCopy.get());
+    grad = gradCopy.get();
   }
 
   for (int32_t j = 0, k = 0; j < nUser; j++) {

@@ -2,6 +2,7 @@
 // report, solve; the MA57 workspace growth loop with a scripted engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,76 @@ TEST_F(ContextTest, PardisoInexactModeFactorsWithTheSolve) {
   EXPECT_EQ(w->outside.iparm[7], 0);
   EXPECT_LT(residual(s.dense, x, b), 1e-12);
 }
+
+// ---- MA57 workspace of the interior-point systems: sized by the analysis ----
+
+// Tridiagonal, diagonally dominant: [4 1; 1 4 1; ...] (upper triangle, diagonal first).
+StoredSystem tridiagonal(int32_t n) {
+  StoredSystem s;
+  s.n = n;
+  s.rowStart.push_back(1);
+  for (int32_t i = 0; i < n; i++) {
+    for (int32_t j = i; j <= std::min(i + 1, n - 1); j++) {
+      s.cols.push_back(j + 1);
+      s.cols64.push_back(j + 1);
+      s.rows.push_back(i + 1);
+      s.values.push_back(j == i ? 4.0 : 1.0);
+    }
+    s.rowStart.push_back(static_cast<int64_t>(s.values.size()) + 1);
+  }
+  return s;
+}
+
+struct WorkspaceCase {
+  const char *name;
+  int32_t n;
+};
+class Ma57Workspace : public ContextParamTest<WorkspaceCase> {};
+
+TEST_P(Ma57Workspace, FactorArraysComeFromTheAnalysisForecast) {
+  ctx->linsolver_pivottol = 1e-8;
+  ctx->workGrowthDivisor = 4;
+  StoredSystem s = tridiagonal(GetParam().n);
+  const int64_t nnz = static_cast<int64_t>(s.values.size());
+  LinsolverWork *w = attachLinsolverWork(ctx, kSystemBarrierKkt);
+  setLinsolverControls(ctx, w, kLinsolverMa57, true);
+  ctx->maxNegPivots = s.n + 1;
+  dimensionBarrierLinsolverArrays(ctx, w, kLinsolverMa57, s.n, nnz);
+  EXPECT_EQ(w->lkeep, 2 * nnz + 6 * int64_t{s.n} + 42);
+  EXPECT_EQ(w->keep, nullptr) << "no engine storage before the analysis";
+  EXPECT_EQ(w->iwork, nullptr);
+  EXPECT_EQ(w->fact, nullptr);
+  EXPECT_EQ(w->ifact, nullptr);
+  LinsysView v = s.view(kLinsolverMa57, w);
+  int rc = guardedCall(ctx, [&] {
+    EXPECT_EQ(linsolverAnalyse(ctx, v), 0);
+    // The forecasts without compression plus a quarter, at least the engine's 100000.
+    const int64_t reals = w->info[8], ints = w->info[9];
+    EXPECT_EQ(w->lfact, std::max<int64_t>(reals + reals / 4, 100000));
+    EXPECT_EQ(w->lifact, std::max<int64_t>(ints + ints / 4, 100000));
+    EXPECT_EQ(w->liwork, s.n) << "the analysis' work beyond N is given back";
+    // A second analysis of the same structure takes its 5N of work again.
+    EXPECT_EQ(linsolverAnalyse(ctx, v), 0);
+    EXPECT_EQ(w->liwork, s.n);
+    const LinsolverReport r = linsolverFactor(ctx, v);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.negEig, 0);
+    EXPECT_EQ(w->ma57RestartCount, 0) << "the forecast sufficed: no restart";
+    std::vector<double> x(s.n, 1.0);
+    linsolverSolve(ctx, v, x.data());
+    // Row i of A x = 1 at x = A^-1 1: check the middle row.
+    const int32_t i = s.n / 2;
+    EXPECT_NEAR(x[i - 1] + 4.0 * x[i] + x[i + 1], 1.0, 1e-12);
+    return 0;
+  });
+  EXPECT_EQ(rc, 0);
+}
+// 100 unknowns stay at the minimum lengths; 60000 have forecasts above them (the set-up's
+// multiple 2 NNZ + 3 N + 1 would give 420,000 reals; the analysis asks for less).
+INSTANTIATE_TEST_SUITE_P(Sizes, Ma57Workspace,
+                         ::testing::Values(WorkspaceCase{"small", 100},
+                                           WorkspaceCase{"large", 60000}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // ---- MA57 growth loop with a scripted engine ----
 

@@ -36,7 +36,6 @@ TEST_F(ProblemAssemblyTest, ExactHessianKeepsTheEntriesOfKeptVariablesByRow) {
     for (int64_t p = 0; p < ctx->nnzH; p++) {
       EXPECT_EQ(ctx->hessIndexRows[p], 0);
       const int col = ctx->hessIndexCols[p];
-      EXPECT_EQ(ctx->hessIndexCols64[p], col);
       EXPECT_EQ(ctx->hess[p], 10.0 * 1 + (col + 1)) << "entry " << p;
     }
   });

@@ -7,6 +7,7 @@
 #include "core/memory.h"
 #include "presolve/presolve_fixture.h"
 #include "presolve/problem_assembly.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -57,6 +58,32 @@ TEST_F(SpaceMappingTest, OnlyDerivativeRequestsRefreshTheDerivatives) {
     toInternalSpace(ctx, ctx->presolveData);
     EXPECT_EQ(ctx->jac[1], 5.0);
     EXPECT_EQ(ctx->objGrad[1], 5.0);
+  });
+}
+
+// Without substitutions the point, its constraint values and its gradient are read from the
+// user arrays as they are: the mapping of a function and gradient evaluation allocates nothing.
+TEST_F(SpaceMappingTest, WithoutSubstitutionsTheMappingAllocatesNothing) {
+  addVars({0, 0}, {10, 10}, {1, 1});
+  addLinearCon({0, 1}, {1, 1}, 1, DBL_MAX);
+  addLinearCon({0, 1}, {1, -1}, -5, 5);
+  ASSERT_EQ(OB_set_int_param(h, kScale, 0), 0);
+  solve([&](OBX_context *ctx) {
+    ASSERT_EQ(presolveAnalyze(ctx), 1);
+    ASSERT_EQ(ctx->presolveData == nullptr || ctx->presolveData->numEliminations == 0, true);
+    evaluateLinearJacobian(ctx, {1, 1, 1, -1});
+    ctx->app_c[0] = 3.0;
+    ctx->app_c[1] = -1.0;
+    ctx->app_objGrad[0] = 7.0;
+    ctx->app_objGrad[1] = -2.0;
+    ctx->status = 2;
+    AllocationFailure none(0);
+    toInternalSpace(ctx, ctx->presolveData);
+    EXPECT_FALSE(none.refused());
+    EXPECT_EQ(ctx->c[0], 3.0);
+    EXPECT_EQ(ctx->c[1], -1.0);
+    EXPECT_EQ(ctx->objGrad[0], 7.0);
+    EXPECT_EQ(ctx->objGrad[1], -2.0);
   });
 }
 
