@@ -239,6 +239,9 @@ void barrierDirectStep(OBX_context *ctx, int reuse) {
   if (pcRule && !ctx->stallFlag && !reuse && ctx->watchdogState == 0 &&
       ctx->barNumTerms + ctx->coneDimTotal > 0) {
     ctx->predictorStep = 1;
+    // The proposal of this step is bounded relative to the parameter in effect; left at the
+    // start value, the bounds would hold mu at 1e-8 times that value for the whole run.
+    ctx->muPrev = ctx->mu;
     double min = 0.0, sum = 0.0;
     muAvg = pairAverage(ctx, &min, &sum);
     if (muAvg >= 1e-15) xi = min / muAvg;
