@@ -211,13 +211,11 @@ bool userVariableBoundsHeld(OBX_context *ctx) {
   return true;
 }
 
-// The duality gap of a problem known to be convex (linear, quadratic or conic), in the user's
-// objective units, or -1 for other problems: the sum of the complementarity products of the
-// chosen multipliers, which bounds the objective error there.
+// The duality gap of a problem known to be convex, in the user's objective units, or -1 for
+// other problems: the sum of the complementarity products of the chosen multipliers, which
+// bounds the objective error there (with the stationarity error).
 double convexGap(OBX_context *ctx) {
-  const bool known = ctx->isConvex == 1 && (ctx->problemClass == 1 || ctx->isQP ||
-                                            ctx->isQCQP || ctx->isSOCP);
-  if (!known) return -1.0;
+  if (!knownConvexProblem(ctx)) return -1.0;
   if (ctx->lambdaLength == 0) return 0.0;  // no rows or bounds: nothing to be complementary
   const double gap = boundComplementaritySum(ctx, 0, ctx->n, ctx->m, ctx->lambda, ctx->conType,
                                              ctx->cLoBnds, ctx->cUpBnds, ctx->varBndType,
@@ -236,6 +234,11 @@ void timeTest(OBX_context *ctx) {
 }
 
 }  // namespace
+
+bool knownConvexProblem(const OBX_context *ctx) {
+  return ctx->isConvex == 1 &&
+         (ctx->problemClass == 1 || ctx->isQP || ctx->isQCQP || ctx->isSOCP);
+}
 
 double barrierCompMeasure(OBX_context *ctx, const double *x, const double *lambda,
                           const double *dualResidual, double mu) {

@@ -72,6 +72,7 @@ struct KnownCase {
   int method;
   int threads;
   double value;
+  double gapRel = 0.0;  // mip_opt_gap_rel; 0: the default
 };
 
 class KnownAnswer : public ::testing::TestWithParam<KnownCase> {};
@@ -83,6 +84,9 @@ TEST_P(KnownAnswer, OptimalAtTheIntegerOptimum) {
   ASSERT_EQ(random_mip::defineModel(h, model), 0);
   ASSERT_EQ(OB_set_int_param_by_name(h, "mip_method", c.method), 0);
   ASSERT_EQ(OB_set_int_param_by_name(h, "mip_numthreads", c.threads), 0);
+  if (c.gapRel > 0.0) {
+    ASSERT_EQ(OB_set_double_param_by_name(h, "mip_opt_gap_rel", c.gapRel), 0);
+  }
   ASSERT_EQ(OB_solve(h), 0) << h.takeOutput();
   int status = 0;
   double value = 0.0;
@@ -111,10 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // which the master LP was reported optimal at a wrong point.
                       KnownCase{"TinyLinearizationEntriesHqg",
                                 [] { return random_mip::makeModel(2848); }, 2, 1, -3.0},
-                      // Maximising with two continuous variables: rounding finds -1.00031 early,
-                      // and the node of the optimum -1 beats it by less than opttol_abs.
+                      // Maximising with two continuous variables: rounding finds an incumbent
+                      // early (-1.00009 to -1.00031, as the node solves end), and the node of the
+                      // optimum -1 beats it by less than opttol_abs; a relative gap below that
+                      // difference makes the node one to explore.
                       KnownCase{"NodeBeatsTheIncumbentByLessThanOpttolAbs",
-                                [] { return random_mip::makeModel(20059); }, 4, 1, -1.0}),
+                                [] { return random_mip::makeModel(20059); }, 4, 1, -1.0, 1e-6}),
     [](const ::testing::TestParamInfo<KnownCase> &info) { return std::string(info.param.name); });
 
 // MISQP on the process-synthesis model converges to its optimum instead of cycling until a
