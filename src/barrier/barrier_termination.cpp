@@ -212,8 +212,10 @@ bool userVariableBoundsHeld(OBX_context *ctx) {
 }
 
 // The duality gap of a problem known to be convex, in the user's objective units, or -1 for
-// other problems: the sum of the complementarity products of the chosen multipliers, which
-// bounds the objective error there (with the stationarity error).
+// other problems: the sum of the complementarity terms min(|lambda| s, s, |lambda|) of the chosen
+// multipliers. The terms stay capped as in the optimality error: the plain products |lambda| s
+// of rows with large multipliers carry the rounding error of the row activities, and a tiny
+// multiplier that the correction put on a distant bound is no gap.
 double convexGap(OBX_context *ctx) {
   if (!knownConvexProblem(ctx)) return -1.0;
   if (ctx->lambdaLength == 0) return 0.0;  // no rows or bounds: nothing to be complementary

@@ -74,17 +74,6 @@ double complementarityTerm(const OBX_context *ctx, double v, double lo, double u
   return std::min({a * s, s, a});
 }
 
-// |lambda|·s with s as in complementarityTerm: the multiplier's share of the duality gap
-// (|lambda| when its side has no finite bound).
-double complementarityProduct(const OBX_context *ctx, double v, double lo, double up,
-                              double multiplier, double sLower) {
-  if (multiplier == 0.0) return 0.0;
-  const double a = fabs(multiplier);
-  const double bound = sLower * multiplier > 0.0 ? lo : up;
-  if (!finiteBound(ctx, bound)) return a;
-  return a * fabs(v - bound);
-}
-
 }  // namespace
 
 double computeOptError(OBX_context *ctx, int32_t maximize, int32_t n, int32_t m, int64_t nnzJ,
@@ -152,9 +141,9 @@ double boundComplementaritySum(OBX_context *ctx, int32_t maximize, int32_t n, in
   double sum = 0.0;
   for (int32_t i = 0; i < m; i++)
     if (conType[i] != kFixedOrEquality)
-      sum += complementarityProduct(ctx, c[i], cLo[i], cUp[i], lambda[i], sLower);
+      sum += complementarityTerm(ctx, c[i], cLo[i], cUp[i], lambda[i], sLower);
   for (int32_t j = 0; j < n; j++)
     if (varKind[j] != kFixedOrEquality)
-      sum += complementarityProduct(ctx, x[j], xLo[j], xUp[j], lambda[m + j], sLower);
+      sum += complementarityTerm(ctx, x[j], xLo[j], xUp[j], lambda[m + j], sLower);
   return sum;
 }
