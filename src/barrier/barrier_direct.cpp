@@ -10,6 +10,7 @@
 #include "barrier/barrier_loop_arrays.h"
 #include "barrier/barrier_mu.h"
 #include "barrier/barrier_step.h"
+#include "barrier/barrier_termination.h"
 #include "barrier/barrier_update.h"
 #include "barrier/step_externals.h"
 #include "barrier/unbounded_ray.h"
@@ -239,6 +240,11 @@ void barrierDirectStep(OBX_context *ctx, int reuse) {
   if (pcRule && !ctx->stallFlag && !reuse && ctx->watchdogState == 0 &&
       ctx->barNumTerms + ctx->coneDimTotal > 0) {
     ctx->predictorStep = 1;
+    // On a problem known to be convex the proposal of this step is bounded relative to the
+    // parameter in effect. Bounded relative to the start value, mu could not fall below 1e-8
+    // times that value for the whole run: the large start value that the start point of a linear
+    // or quadratic program gives then stalls the run near the optimum.
+    if (knownConvexProblem(ctx)) ctx->muPrev = ctx->mu;
     double min = 0.0, sum = 0.0;
     muAvg = pairAverage(ctx, &min, &sum);
     if (muAvg >= 1e-15) xi = min / muAvg;

@@ -197,6 +197,34 @@ void boundMultiplierCorrection(OBX_context *ctx, double *A, double *r) {
   }
 }
 
+// A variable bound holds within feastol relative to the bound's size, and within feastol_abs,
+// in the user's units: the start point's infeasibility, which scales the feasibility target of
+// the rows, must not let a point outside a simple bound pass.
+bool userVariableBoundsHeld(OBX_context *ctx) {
+  const double range = ctx->bndrange, rel = ctx->feastol, cap = ctx->feastol_abs;
+  auto tol = [&](double b) { return std::min(rel * std::max(1.0, fabs(b)), cap); };
+  for (int32_t j = 0; j < ctx->app_n; j++) {
+    const double x = ctx->app_x[j], lo = ctx->app_xLoBnds[j], up = ctx->app_xUpBnds[j];
+    if (lo > -range && lo < range && lo - x > tol(lo)) return false;
+    if (up > -range && up < range && x - up > tol(up)) return false;
+  }
+  return true;
+}
+
+// The duality gap of a problem known to be convex, in the user's objective units, or -1 for
+// other problems: the sum of the complementarity terms min(|lambda| s, s, |lambda|) of the chosen
+// multipliers. The terms stay capped as in the optimality error: the plain products |lambda| s
+// of rows with large multipliers carry the rounding error of the row activities, and a tiny
+// multiplier that the correction put on a distant bound is no gap.
+double convexGap(OBX_context *ctx) {
+  if (!knownConvexProblem(ctx)) return -1.0;
+  if (ctx->lambdaLength == 0) return 0.0;  // no rows or bounds: nothing to be complementary
+  const double gap = boundComplementaritySum(ctx, 0, ctx->n, ctx->m, ctx->lambda, ctx->conType,
+                                             ctx->cLoBnds, ctx->cUpBnds, ctx->varBndType,
+                                             ctx->xLoBnds, ctx->xUpBnds, ctx->x, ctx->c);
+  return fabs(toUserObjective(ctx, gap));
+}
+
 bool timeLimitReached(OBX_context *ctx) {
   if (ctx->timers == nullptr) return false;
   return cpuTimerElapsed(ctx->timers, kCpuSolve) >= ctx->maxtime_cpu ||
@@ -208,6 +236,11 @@ void timeTest(OBX_context *ctx) {
 }
 
 }  // namespace
+
+bool knownConvexProblem(const OBX_context *ctx) {
+  return ctx->isConvex == 1 &&
+         (ctx->problemClass == 1 || ctx->isQP || ctx->isQCQP || ctx->isSOCP);
+}
 
 double barrierCompMeasure(OBX_context *ctx, const double *x, const double *lambda,
                           const double *dualResidual, double mu) {
@@ -457,6 +490,8 @@ void barrierBestIterate(OBX_context *ctx, double *resid, double *candA, double *
   ctx->barFeasible = isFeasiblePoint(ctx, ctx->app_n, ctx->app_m, ctx->app_x, ctx->app_xLoBnds,
                                      ctx->app_xUpBnds, ctx->absFeasError, feasTarget, ctx->app_c,
                                      ctx->app_cLoBnds, ctx->app_cUpBnds);
+  if (ctx->barFeasible && ctx->app_feastolsGiven == 0 && !userVariableBoundsHeld(ctx))
+    ctx->barFeasible = 0;
   if (ctx->barFeasible) {
     ctx->feasStreak++;
     ctx->everFeasible = 1;
@@ -486,11 +521,12 @@ void barrierBestIterate(OBX_context *ctx, double *resid, double *candA, double *
   // 16. Optimality test.
   const bool wasDone = ctx->barDone != 0;
   if (!feasPhase && ctx->barFeasible) {
+    const double gap = convexGap(ctx);
+    const double u = toUserObjective(ctx, ctx->objCur);
     if ((feasTarget >= ctx->feasErrInternal || !ctx->presolveData) &&
-        optTarget >= ctx->absOptError) {
+        optTarget >= ctx->absOptError && gap <= ctx->opttol * std::max(1.0, fabs(u))) {
       ctx->barDone = 1;
     } else if (ctx->objrange > fabs(ctx->fstopval)) {
-      const double u = toUserObjective(ctx, ctx->objCur);
       if ((ctx->app_objGoal == 0 && u <= ctx->fstopval) ||
           (ctx->app_objGoal == 1 && u >= ctx->fstopval)) {
         ctx->barDone = 1;

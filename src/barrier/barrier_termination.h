@@ -7,6 +7,9 @@
 #include "core/context.h"
 
 void barrierOptimalityCheck(OBX_context *ctx);
+// A linear, convex quadratic or conic problem whose convexity is known (proved, or declared by
+// the user): its duality gap bounds the objective error.
+bool knownConvexProblem(const OBX_context *ctx);
 double barrierCompMeasure(OBX_context *ctx, const double *x, const double *lambda,
                           const double *dualResidual, double mu);
 void progressFilter(OBX_context *ctx);

@@ -132,3 +132,18 @@ double boundComplementarityError(OBX_context *ctx, int32_t maximize, int32_t n, 
   }
   return largest;
 }
+
+double boundComplementaritySum(OBX_context *ctx, int32_t maximize, int32_t n, int32_t m,
+                               const double *lambda, const int32_t *conType, const double *cLo,
+                               const double *cUp, const int32_t *varKind, const double *xLo,
+                               const double *xUp, const double *x, const double *c) {
+  const double sLower = maximize ? 1.0 : -1.0;
+  double sum = 0.0;
+  for (int32_t i = 0; i < m; i++)
+    if (conType[i] != kFixedOrEquality)
+      sum += complementarityTerm(ctx, c[i], cLo[i], cUp[i], lambda[i], sLower);
+  for (int32_t j = 0; j < n; j++)
+    if (varKind[j] != kFixedOrEquality)
+      sum += complementarityTerm(ctx, x[j], xLo[j], xUp[j], lambda[m + j], sLower);
+  return sum;
+}

@@ -552,13 +552,15 @@ TEST(OutputLevel, DoesNotChangeTheRun) {
   EXPECT_EQ(quiet.objective, loud.objective);
 }
 
-// A degenerate LP on which the direct method falls back to CG steps: after a CG step the
+// An LP on which the direct method falls back to CG steps (boeing2 with the monotone rule; finnis
+// did with the automatic rule while its barrier parameter stalled): after a CG step the
 // multipliers' factorization is taken, then a failed direct step forms its Newton system in the
 // shared storage, and the next CG step must factor the projection system again before using it.
 TEST(DirectLp, CgFallbackAfterAFailedDirectStepFactorsAgain) {
   ModelContext h;
-  ASSERT_EQ(OB_load_mps_file(h, OMBRIX_TEST_DATA_DIR "/finnis.mps"), 0) << h.takeOutput();
+  ASSERT_EQ(OB_load_mps_file(h, OMBRIX_TEST_DATA_DIR "/netlib_boeing2.mps"), 0) << h.takeOutput();
   ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", 3), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "bar_murule", 1), 0);
   EXPECT_EQ(OB_solve(h), 0);
   const std::string log = h.takeOutput();
   EXPECT_THAT(log, ::testing::Not(HasSubstr("holds no factorization")));
@@ -567,7 +569,7 @@ TEST(DirectLp, CgFallbackAfterAFailedDirectStepFactorsAgain) {
   EXPECT_GT(h->numCGIters, 0) << log;
   double obj = NAN;
   ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
-  EXPECT_NEAR(obj, 172791.0656, 1e-5 * 172791.0656) << log;
+  EXPECT_NEAR(obj, -315.01872802, 1e-6 * 315.01872802) << log;
 }
 
 // AFIRO by the direct method with each sparse engine: near the solution the slacks are small and

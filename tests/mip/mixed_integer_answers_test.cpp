@@ -100,6 +100,7 @@ struct KnownCase {
   int threads;
   double value;
   int presolve = 1;
+  double gapRel = 0.0;  // mip_opt_gap_rel; 0: the default
 };
 
 class KnownAnswer : public ::testing::TestWithParam<KnownCase> {};
@@ -112,6 +113,9 @@ TEST_P(KnownAnswer, OptimalAtTheIntegerOptimum) {
   ASSERT_EQ(OB_set_int_param_by_name(h, "mip_method", c.method), 0);
   ASSERT_EQ(OB_set_int_param_by_name(h, "mip_numthreads", c.threads), 0);
   ASSERT_EQ(OB_set_int_param_by_name(h, "presolve", c.presolve), 0);
+  if (c.gapRel > 0.0) {
+    ASSERT_EQ(OB_set_double_param_by_name(h, "mip_opt_gap_rel", c.gapRel), 0);
+  }
   ASSERT_EQ(OB_solve(h), 0) << h.takeOutput();
   int status = 0;
   double value = 0.0;
@@ -140,10 +144,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // which the master LP was reported optimal at a wrong point.
                       KnownCase{"TinyLinearizationEntriesHqg",
                                 [] { return random_mip::makeModel(2848); }, 2, 1, -3.0},
-                      // Maximising with two continuous variables: rounding finds -1.00031 early,
-                      // and the node of the optimum -1 beats it by less than opttol_abs.
+                      // Maximising with two continuous variables: rounding finds an incumbent
+                      // early (-1.00009 to -1.00031, as the node solves end), and the node of the
+                      // optimum -1 beats it by less than opttol_abs; a relative gap below that
+                      // difference makes the node one to explore.
                       KnownCase{"NodeBeatsTheIncumbentByLessThanOpttolAbs",
-                                [] { return random_mip::makeModel(20059); }, 4, 1, -1.0},
+                                [] { return random_mip::makeModel(20059); }, 4, 1, -1.0, 1, 1e-6},
                       // The capacity of the knapsack form, lost by cancellation, fixed x0 at 0.
                       KnownCase{"KnapsackCapacityByCancellationHqg",
                                 [] { return twoBinaryEqualityModel(-0.005); }, 2, 1, 2.0},
