@@ -13,12 +13,15 @@ namespace random_socp {
 namespace {
 
 constexpr double kInf = OBX_INFBOUND;
-// Tolerances and barrier-parameter rules (0 automatic, 4 damped predictor-corrector) of the
-// reference's solves, in the order they are tried.
+// Tolerances and barrier-parameter rules (0 automatic, 1 monotone, 4 damped predictor-corrector)
+// of the reference's solves, in the order they are tried. A solve that stops optimal at 1e-10
+// may still miss the check's 1e-8 on stationarity (its multipliers are its own, the check fits
+// them on the active rows), so tighter solves come last.
 constexpr struct {
   double tol;
   int muRule;
-} kReferenceSolves[] = {{1e-10, 0}, {1e-10, 4}, {1e-9, 0}, {1e-9, 4}, {1e-8, 0}};
+} kReferenceSolves[] = {{1e-10, 0}, {1e-10, 4}, {1e-10, 1}, {1e-11, 0},
+                        {1e-11, 1}, {1e-9, 0},  {1e-8, 0}};
 // Optimality check of the reference: tight enough that its objective is within kCompareTol.
 constexpr double kCheckTol = 1e-8;
 constexpr double kCompareTol = 1e-6;  // objective of a setting against the reference
