@@ -4,14 +4,14 @@ bench/run-netlib.sh (--configs default,clp-barrier), and the timing reports of `
 
   netlib_speed.py [--slowest K] [--profiles DIR] REFERENCE_CSV RUN_DIR [RUN_DIR ...]
 
-For every run: the time ratios (geometric mean and ratio of the sums; times below 1 ms count as
-1 ms) on the process wall times and on the solvers' own times, over all files and over the files
-both solve (as netlib_table.py judges them). Then the K slowest
-files with the defaults (by the median over the runs): code, iterations, seconds (range over the
-runs), seconds per iteration, and Clp's barrier iterations (its barrier's own count, from the log,
-crossover not counted) and seconds. With --profiles DIR (DIR/FILE/odbg_profileIP.log, written by
-`lp_bench profile FILE DIR/FILE MAXTIME`): per file the split of the timed solve into forming the
-KKT system, its analysis, factorizations, backsolves, the CG (tangential) steps and the rest.
+For every run: the time ratios (geometric mean and ratio of the sums; times below 1 ms count as 1
+ms) on the process wall times and on the solvers' own times, over all files and over the files
+both solve (as netlib_table.py judges them). Then the K slowest files with the defaults (by the
+median over the runs): code, iterations, seconds (range over the runs), seconds per iteration,
+and Clp's barrier iterations (its barrier's own count from the log, iterations 0..k counting k +
+1, crossover not counted) and seconds. With --profiles DIR (DIR/FILE/odbg_profileIP.log, written
+by `lp_bench profile FILE DIR/FILE MAXTIME`): per profiled file the split of the timed solve into forming
+the KKT system, its analysis, factorizations, backsolves, the CG (tangential) steps and the rest.
 """
 import csv
 import math
@@ -105,7 +105,22 @@ def main():
                 cells.append('%.2f (%.2f), %d files' % (g, s, n))
         print('| %s | %s |' % (os.path.basename(run.rstrip('/')), ' | '.join(cells)))
 
-    rows0 = runs[0][0]
+    rows0, clp0 = runs[0]
+    both = [f for f in sorted({f for f, c in rows0 if c == 'default'})
+            if (f, 'clp-barrier') in rows0 and solved(rows0, f, 'default')
+            and solved(rows0, f, 'clp-barrier') and clp0.get(f)]
+    if both:
+        its = [(int(rows0[(f, 'default')]['iterations']), clp0[f] + 1) for f in both]
+        total = [(a, max(int(rows0[(f, 'clp-barrier')]['iterations']), 1)) for f, (a, _) in zip(both, its)]
+        geo = lambda pairs: math.exp(sum(math.log(a / b) for a, b in pairs) / len(pairs))
+        print()
+        print('Iterations over the %d files both solve (first run): Ombrix / Clp barrier %.2f '
+              '(geometric mean), / Clp\'s reported count (crossover included) %.2f; per iteration '
+              'of its own time %.2f.' % (len(both), geo(its), geo(total), geo(
+                  [(max(num(rows0[(f, 'default')]['own_seconds']), 1e-3) / a,
+                    max(num(rows0[(f, 'clp-barrier')]['own_seconds']), 1e-3) / b)
+                   for f, (a, b) in zip(both, its)])))
+
     files = sorted({f for f, c in rows0 if c == 'default'})
     median = {f: statistics.median(num(r[(f, 'default')]['seconds']) for r, _ in runs) for f in files}
     top = sorted(files, key=lambda f: -median[f])[:slowest]
@@ -127,7 +142,7 @@ def main():
         citers = {c.get(f) for _, c in runs} - {None}
         print('| %s | %s | %s | %s | %s | %s | %s |' % (
             f, '/'.join(sorted({o['code'] for o in ours})), span(its, '%d'), span(secs, '%.2f'),
-            span(per, '%.1f'), '/'.join(str(c) for c in sorted(citers)) or '-',
+            span(per, '%.1f'), '/'.join(str(c + 1) for c in sorted(citers)) or '-',
             span([num(c['seconds']) for c in clp], '%.2f') if clp else '-'))
 
     if profiles:
@@ -135,7 +150,7 @@ def main():
         print('| file | iterations | timed solve (s) | KKT form | KKT analysis | factorizations '
               '(count) | backsolves (count) | CG steps | rest |')
         print('|---|---|---|---|---|---|---|---|---|')
-        for f in top:
+        for f in sorted(files, key=lambda f: -median[f]):
             path = os.path.join(profiles, f, 'odbg_profileIP.log')
             if not os.path.exists(path):
                 continue
