@@ -82,11 +82,13 @@ export OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1
 now() { date +%s.%N; }
 
 # One solve; appends "file,config,code,reported objective,iterations,seconds,max violation,
-# objective at the point" to its own row file.
+# objective at the point,own seconds" to its own row file. Own seconds: the time the solver
+# reports (Ombrix: lp_bench's reading and solving; Clp: the time on its "Optimal objective" line,
+# its processor time since start), without the process start.
 solve_one() {
   local name="$1" config="$2" f="$data/$1.mps"
   local log="$out/logs/$name.$config.log" point="$out/points/$name.$config" row="$out/rows/$name.$config"
-  local code obj iters t0 t1 kind status
+  local code obj iters t0 t1 kind status own=nan
   rm -f "$point"
   t0=$(now)
   case "$config" in
@@ -105,7 +107,8 @@ solve_one() {
         'Optimal objective'*)
           code=0
           obj=$(sed -n 's/^Optimal objective \([-0-9.eE+]*\) - \([0-9]*\) iterations.*/\1/p' "$log" | head -n 1)
-          iters=$(sed -n 's/^Optimal objective [-0-9.eE+]* - \([0-9]*\) iterations.*/\1/p' "$log" | head -n 1) ;;
+          iters=$(sed -n 's/^Optimal objective [-0-9.eE+]* - \([0-9]*\) iterations.*/\1/p' "$log" | head -n 1)
+          own=$(sed -n 's/^Optimal objective .* time \([0-9.eE+]*\).*/\1/p' "$log" | head -n 1) ;;
         '') if grep -q -i 'error\|unable to open' "$log"; then code=refused; else code=failed; fi ;;
         *) code=$(echo "${status%% *}" | tr -d ' ') ;;
       esac ;;
@@ -114,7 +117,7 @@ solve_one() {
       local line
       line=$(timeout $((maxtime + 30)) "$bin" solve "$f" "$config" "$point" "$maxtime" 2>"$log" | tail -n 1 || true)
       t1=$(now)
-      IFS=, read -r code obj iters _ <<<"${line:-timeout,nan,0,0}"
+      IFS=, read -r code obj iters own <<<"${line:-timeout,nan,0,nan}"
       [ "$code" = refused ] && obj=nan ;;
   esac
   local check="nan nan"
@@ -122,7 +125,7 @@ solve_one() {
     check=$(python3 bench/lp/check_point.py "$f" "$point" "$kind" 2>>"$log" || echo "nan nan")
   local sec
   sec=$(awk -v a="$t1" -v b="$t0" 'BEGIN { printf "%.3f", a - b }')
-  echo "$name,$config,$code,$obj,$iters,$sec,${check// /,}" > "$row"
+  echo "$name,$config,$code,$obj,$iters,$sec,${check// /,},${own:-nan}" > "$row"
   rm -f "$point"
 }
 
@@ -137,7 +140,7 @@ done
 wait
 
 results="$out/results.csv"
-echo "file,config,code,objective,iterations,seconds,max_violation,point_objective" > "$results"
+echo "file,config,code,objective,iterations,seconds,max_violation,point_objective,own_seconds" > "$results"
 for name in "${names[@]}"; do
   for config in ${configs//,/ }; do cat "$out/rows/$name.$config"; done
 done >> "$results"

@@ -7,9 +7,14 @@
 //       wall-time limit in seconds; prints one CSV line: return code (or "refused" and the
 //       reader's code), objective, iterations, wall seconds of reading and solving; writes the
 //       point to XFILE, one value per line in column order
+//   lp_bench profile FILE DIR MAXTIME
+//       solves FILE with the defaults and option debug 1, which makes the solver time its parts
+//       and write its debug files (the barrier's timing report is odbg_summIP.log) into DIR;
+//       prints the same CSV line as solve
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -31,7 +36,8 @@ int readOnly(const char *file) {
   return 0;
 }
 
-int solve(const char *file, const std::string &config, const char *xfile, double maxtime) {
+int solve(const char *file, const std::string &config, const char *xfile, double maxtime,
+          const char *debugDir = nullptr) {
   OB_context *ctx = nullptr;
   if (OB_new(&ctx) != 0) return 1;
   const auto start = std::chrono::steady_clock::now();
@@ -42,6 +48,16 @@ int solve(const char *file, const std::string &config, const char *xfile, double
     return 0;
   }
   OB_set_int_param_by_name(ctx, "outlev", 0);
+  if (debugDir != nullptr) {
+    // The debug files go to the working folder; reading is done by now.
+    if (chdir(debugDir) != 0) {
+      fprintf(stderr, "lp_bench: cannot enter %s\n", debugDir);
+      OB_free(&ctx);
+      return 2;
+    }
+    OB_set_int_param_by_name(ctx, "outlev", 1);
+    OB_set_int_param_by_name(ctx, "debug", 1);
+  }
   OB_set_double_param_by_name(ctx, "maxtime_real", maxtime);
   if (config == "alg1" || config == "alg3") {
     OB_set_int_param_by_name(ctx, "algorithm", config == "alg1" ? 1 : 3);
@@ -77,6 +93,9 @@ int main(int argc, char **argv) {
   if (argc == 3 && strcmp(argv[1], "read") == 0) return readOnly(argv[2]);
   if (argc == 6 && strcmp(argv[1], "solve") == 0)
     return solve(argv[2], argv[3], argv[4], atof(argv[5]));
-  fprintf(stderr, "usage: lp_bench read FILE | lp_bench solve FILE CONFIG XFILE MAXTIME\n");
+  if (argc == 5 && strcmp(argv[1], "profile") == 0)
+    return solve(argv[2], "default", "/dev/null", atof(argv[4]), argv[3]);
+  fprintf(stderr, "usage: lp_bench read FILE | lp_bench solve FILE CONFIG XFILE MAXTIME |"
+                  " lp_bench profile FILE DIR MAXTIME\n");
   return 2;
 }

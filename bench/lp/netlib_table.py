@@ -6,7 +6,8 @@
 An answer is solved when the code is 0 (Clp: "Optimal"), the objective at the point is within
 1e-6 relative (to max(1, |f|)) of the published optimum fstar or of falt, the reported objective
 agrees with it to the same tolerance, and the point violates no row or bound by more than 1e-6
-relative to max(1, |bound|). Code 0 otherwise is "wrong"; other codes (and time-outs) are
+relative to max(1, |bound|). Time ratios are given on the process wall times and, where both
+solvers report one, on their own times (without the process start). Code 0 otherwise is "wrong"; other codes (and time-outs) are
 "other"; a file the solver does not read is "refused".
 """
 import csv
@@ -42,6 +43,10 @@ def verdict(row, ref):
     return 'solved', 'ok %.2fs' % sec
 
 
+def own(row):
+    return float(row.get('own_seconds') or 'nan')
+
+
 def main():
     with open(sys.argv[1]) as f:
         refs = {r['problem']: r for r in csv.DictReader(f)}
@@ -49,6 +54,15 @@ def main():
         rows = list(csv.DictReader(f))
     configs = sys.argv[3].split(',')
     table = {}
+
+    def ratios(files, c, base, key):
+        # Geometric mean of the per-file time ratios and ratio of the sums; times below 1 ms
+        # count as 1 ms.
+        a = [max(float(table[(p, c)][0][key]), 1e-3) for p in files]
+        b = [max(float(table[(p, base)][0][key]), 1e-3) for p in files]
+        geo = math.exp(sum(math.log(x / y) for x, y in zip(a, b)) / len(files))
+        return geo, sum(a) / sum(b)
+
     for r in rows:
         table[(r['file'], r['config'])] = (r, verdict(r, refs[r['file']]))
     files = [p for p in refs if any((p, c) in table for c in configs)]
@@ -76,10 +90,10 @@ def main():
             if not both or base == c:
                 others.append('')
                 continue
-            a = [max(float(table[(p, c)][0]['seconds']), 1e-3) for p in both]
-            b = [max(float(table[(p, base)][0]['seconds']), 1e-3) for p in both]
-            geo = math.exp(sum(math.log(x / y) for x, y in zip(a, b)) / len(both))
-            others.append('%.2f (%.2f) over %d' % (geo, sum(a) / sum(b), len(both)))
+            cell = '%.2f (%.2f) over %d' % (ratios(both, c, base, 'seconds') + (len(both),))
+            if all(not math.isnan(own(table[(p, k)][0])) for p in both for k in (c, base)):
+                cell += '; own times %.2f (%.2f)' % ratios(both, c, base, 'own_seconds')
+            others.append(cell)
         print('| %s | %d | %d | %d | %d | %.1f | %s |' % (
             c, count['solved'], count['wrong'], count['other'], count['refused'], total,
             ' | '.join(others)))
