@@ -6,18 +6,8 @@
 #include <math.h>
 #include <stdio.h>
 
+#include "check.h"
 #include "ombrix.h"
-
-/* Notes a failed call (its code is printed); the program then ends with status 1. */
-static int failedCalls = 0;
-#define CHECK(call)                                                   \
-  do {                                                                \
-    int code_ = (call);                                               \
-    if (code_ != 0) {                                                 \
-      fprintf(stderr, "%s failed with %d\n", #call, code_);           \
-      failedCalls++;                                                  \
-    }                                                                 \
-  } while (0)
 
 #define NDATA 8
 static const double kT[NDATA] = {0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5};

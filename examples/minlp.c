@@ -12,18 +12,8 @@
  */
 #include <stdio.h>
 
+#include "check.h"
 #include "ombrix.h"
-
-/* Notes a failed call (its code is printed); the program then ends with status 1. */
-static int failedCalls = 0;
-#define CHECK(call)                                                   \
-  do {                                                                \
-    int code_ = (call);                                               \
-    if (code_ != 0) {                                                 \
-      fprintf(stderr, "%s failed with %d\n", #call, code_);           \
-      failedCalls++;                                                  \
-    }                                                                 \
-  } while (0)
 
 enum { X0, X1, Y0, Y1, Z, NVARS };
 

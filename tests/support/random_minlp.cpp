@@ -7,6 +7,8 @@
 #include <random>
 #include <sstream>
 
+#include "support/enumeration.h"
+
 namespace random_minlp {
 
 namespace {
@@ -528,16 +530,9 @@ Answer enumerate(const Model &model) {
       best.value = value;
       best.x = point;
     }
-    int j = 0;
-    for (; j < n; j++) {
-      if (!isInteger(model.varTypes[j])) continue;
-      if (x[j] < model.xUp[j]) {
-        x[j] += 1.0;
-        break;
-      }
-      x[j] = model.xLo[j];
-    }
-    if (j == n) break;
+    if (!nextAssignment(x, model.xLo, model.xUp,
+                        [&](size_t j) { return isInteger(model.varTypes[j]); }))
+      break;
   }
   return best;
 }

@@ -7,6 +7,8 @@
 #include <random>
 #include <sstream>
 
+#include "support/enumeration.h"
+
 namespace random_mip {
 
 namespace {
@@ -325,17 +327,9 @@ Answer enumerate(const Model &model) {
         best.x = x;
       }
     }
-    // Next assignment, odometer-wise over the integer variables.
-    int32_t j = 0;
-    for (; j < n; j++) {
-      if (model.varTypes[j] == OBX_VARTYPE_CONTINUOUS) continue;
-      if (x[j] < model.xUp[j]) {
-        x[j] += 1.0;
-        break;
-      }
-      x[j] = model.xLo[j];
-    }
-    if (j == n) break;
+    if (!nextAssignment(x, model.xLo, model.xUp,
+                        [&](size_t j) { return model.varTypes[j] != OBX_VARTYPE_CONTINUOUS; }))
+      break;
   }
   return best;
 }
