@@ -13,6 +13,7 @@
 #include "activeset/as_systems.h"
 #include "activeset/second_lp.h"
 #include "activeset/working_set.h"
+#include "barrier/unbounded_ray.h"
 #include "core/best_iterate.h"
 #include "core/feasibility.h"
 #include "core/log.h"
@@ -201,11 +202,72 @@ bool objectiveUnbounded(const OBX_context *ctx, double f) {
   return maximizing(ctx) ? f > ctx->objrange : f < -ctx->objrange;
 }
 
+// Past objrange at a point of an LP or QP that meets its rows relative to its size: far out on a
+// ray the row activities lose the precision that the absolute feasibility test needs, so this
+// comes before the infeasibility stops.
+bool unboundedAtPoint(const OBX_context *ctx, const ActiveSetState *as, double f) {
+  return objectiveUnbounded(ctx, f) && (ctx->m == 0 || as->asConsCur != nullptr) &&
+         feasibleRelativeToPoint(ctx, as->asX, as->asConsCur, ctx->feastol);
+}
+
+// An accepted step of an LP or QP from a point feasible relative to its size, along a ray of
+// the problem: the point moves out along it past objrange, and the test ends the run unbounded.
+// A trust-region step or the step of the shifted QP Hessian stops short of objrange however far
+// the ray goes, and far out the row activities lose the precision that the feasibility test
+// needs before objrange is reached. The point stays when the moved one fails to evaluate, is not
+// past objrange or does not meet the rows relative to its size.
+void moveAlongUnboundedRay(OBX_context *ctx, ActiveSetState *as) {
+  const int32_t n = ctx->n;
+  if (ctx->asMisqp || ctx->isMipNodeSub || innerSqpQp(ctx) || ctx->inCrossover ||
+      !ctx->allConsLinear || (ctx->m > 0 && as->asConsCur == nullptr) || n <= 0)
+    return;
+  const double tol = ctx->feastol;
+  if (beyondObjrange(ctx, as->asObj) ||
+      !feasibleRelativeToPoint(ctx, as->asX, as->asConsCur, tol))
+    return;
+  TempArray<double> step(ctx, static_cast<uint64_t>(n));
+  if (!unboundedRayStep(ctx, as->asX, as->asConsCur, as->asStep, as->asObj, as->asGrad,
+                        step.get()))
+    return;
+  const double f = objectiveAlongRay(ctx, as->asObj, as->asGrad, step.get());
+  const double range = ctx->bndrange;
+  double *y = as->asXTrial;
+  for (int32_t j = 0; j < n; j++) {
+    double v = as->asX[j] + step[j];
+    if (ctx->xLoBnds[j] > -range) v = std::max(v, ctx->xLoBnds[j]);
+    if (ctx->xUpBnds[j] < range) v = std::min(v, ctx->xUpBnds[j]);
+    y[j] = v;
+  }
+  double evaluated = 0.0;
+  const bool moved = evalRowFunctions(ctx, y, &evaluated, as->asConTrial) == 0 &&
+                     ctx->evalDefined == 1 && beyondObjrange(ctx, f) &&
+                     feasibleRelativeToPoint(ctx, y, ctx->c, tol) &&
+                     evalRowDerivatives(ctx, y, as->asGrad, as->asJacVals, &as->asGradMax) == 0;
+  if (!moved) {
+    // Back to the current point: its values, gradient and Jacobian.
+    evalRowFunctions(ctx, as->asX, &evaluated, as->asConTrial);
+    evalRowDerivatives(ctx, as->asX, as->asGrad, as->asJacVals, &as->asGradMax);
+    ctx->obj = as->asObj;
+    ctx->returnCode = 0;
+    return;
+  }
+  std::copy(y, y + n, as->asX);
+  std::copy(as->asConTrial, as->asConTrial + as->asNumRows, as->asCon);
+  if (ctx->m > 0) std::copy(ctx->c, ctx->c + ctx->m, as->asConsCur);
+  for (int32_t j = 0; j < n; j++) as->asStep[j] += step[j];
+  as->asObj = ctx->obj = f;
+  as->asInfeas = asInfeasibility(ctx, as->asCon);
+  double sq = 0.0;
+  for (int32_t j = 0; j < n; j++) sq += as->asX[j] * as->asX[j];
+  as->asXNorm = sqrt(sq);
+}
+
 // The stops of a nonlinear run that did not reach optimality.
 int32_t generalCode(OBX_context *ctx, ActiveSetState *as, bool feasible, bool locInf,
                     double f) {
   if (ctx->numMinorIters <= 0) return limitCode(ctx, as, feasible, true);
   const bool accepted = as->asIterDone != 0;
+  if (accepted && unboundedAtPoint(ctx, as, f)) return -300;
   if (locInf) return -200;
   if (accepted && feasible && objectiveUnbounded(ctx, f)) return -300;
   if (const int32_t c = limitCode(ctx, as, feasible, false)) return c;
@@ -226,7 +288,9 @@ int32_t lpCode(OBX_context *ctx, ActiveSetState *as, bool feasible, double f) {
   if (ctx->numMinorIters <= 0) return limitCode(ctx, as, feasible, true);
   if (ctx->isMipNodeSub && as->lpStatus == kLpLimit) return feasible ? -400 : -410;
   if (ctx->isMipNodeSub && as->lpStatus == kLpError) return -501;
-  if ((feasible && objectiveUnbounded(ctx, f)) || as->lpStatus == kLpUnbounded) return -300;
+  if ((feasible && objectiveUnbounded(ctx, f)) || as->lpStatus == kLpUnbounded ||
+      (as->asIterDone && unboundedAtPoint(ctx, as, f)))
+    return -300;
   if (feasible)
     return (as->lpStatus == kLpDualInfeasible && ctx->absFeasError < 1e-6) || as->lpUnbounded
                ? -300
@@ -382,6 +446,7 @@ void activeSetTerminationTest(OBX_context *ctx, int32_t attempt) {
   const bool misqp = ctx->asMisqp != 0;
   as->asPenaltyRaise = 0;
   as->terminate = 0;
+  if (accepted && firstTest) moveAlongUnboundedRay(ctx, as);
 
   // 1-3. Errors.
   const double f = toUserObjective(ctx, as->asObj);
