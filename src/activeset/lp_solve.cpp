@@ -143,7 +143,15 @@ bool usableQpCode(int32_t rc) {
 // objective would fall by about the same amount each iteration and never reach objrange.
 void lengthenUnboundedQpStep(OBX_context *ctx, ActiveSetState *as) {
   if (!ctx->solutionFeasible || (ctx->m > 0 && as->asConsCur == nullptr)) return;
-  unboundedRayStep(ctx, as->asX, as->asConsCur, as->asLpSol, as->asObj, as->asGrad, as->asLpSol);
+  TempArray<double> step(ctx, static_cast<uint64_t>(ctx->n) + 1);
+  if (!unboundedRayStep(ctx, as->asX, as->asConsCur, as->asLpSol, as->asObj, as->asGrad,
+                        step.get()))
+    return;
+  // The trial point is held within bndrange, which would cut a ray that goes beyond it; the
+  // termination test then moves the point out along the accepted step instead.
+  for (int32_t j = 0; j < ctx->n; j++)
+    if (!(fabs(as->asX[j] + step[j]) < ctx->bndrange)) return;
+  std::copy(step.get(), step.get() + ctx->n, as->asLpSol);
 }
 
 // The QP of an SQP iteration by the inner instance. Returns 0 when the QP step stands, 1 when

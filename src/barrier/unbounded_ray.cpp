@@ -20,6 +20,11 @@ constexpr double kLongestFactor = 1e300;
 // relative to the size of its terms there: far above the rounding of a row activity (2^-52 of
 // its terms), far below what a step that is only nearly a ray adds.
 constexpr double kAddedViolation = 1e-10;
+// A ray must lower the objective by at least this share of |grad| |d| (max norms): along a
+// step nearly orthogonal to the gradient (a drift that the objective does not see) objrange is
+// reached only so far out that a relative violation of 1e-10 is a large one, and the step is
+// then only nearly a ray.
+constexpr double kLeastSlopeShare = 1e-6;
 // Internal objective type of a quadratic objective.
 constexpr int32_t kQuadraticObjective = 2;
 // Corrections of a QP step towards the null space of the Hessian (below).
@@ -99,7 +104,12 @@ double rayFactor(OBX_context *ctx, const double *x, const double *c, const doubl
   if ((ctx->problemClass != 1 && !quadraticWithHessian(ctx)) || ctx->numSOCones > 0 || n <= 0)
     return 0.0;
   const double slope = dot(grad, d, n);
-  if (!(slope < 0.0)) return 0.0;
+  double gradSize = 0.0, stepSize = 0.0;
+  for (int32_t j = 0; j < n; j++) {
+    gradSize = std::max(gradSize, fabs(grad[j]));
+    stepSize = std::max(stepSize, fabs(d[j]));
+  }
+  if (!(slope < -kLeastSlopeShare * gradSize * stepSize)) return 0.0;
   const double bend = curvature(ctx, d);
 
   double t = 1.0;
