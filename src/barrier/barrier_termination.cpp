@@ -266,17 +266,19 @@ bool moveAlongRay(OBX_context *ctx, double tol) {
   return true;
 }
 
-// An LP or QP after an accepted step: the point is past objrange and feasible relative to its
-// size, or the step is a ray that takes it there (the point is moved). Far out on a ray the row
-// activities lose the precision that the absolute feasibility target needs, so this comes
-// before the infeasibility stops.
+// An LP or QP after an accepted step, at a point feasible relative to its size that met the
+// feasibility target or was reached from one: the point is past objrange, or the step is a ray
+// that takes it there (the point is moved). Far out on a ray the row activities lose the
+// precision that the absolute feasibility target needs, so this comes before the infeasibility
+// stops; and since no test there can tell a violated row from a rounded one, the ray must start
+// at a feasible point.
 bool unboundedAlongRay(OBX_context *ctx) {
-  if (ctx->barIterMode != 1 || ctx->feasPhaseActive || ctx->penaltyActive || !ctx->allConsLinear)
+  if (ctx->barIterMode != 1 || ctx->feasPhaseActive || ctx->penaltyActive ||
+      !ctx->allConsLinear || !(ctx->barFeasible || ctx->prevFeasible))
     return false;
   const double tol = ctx->feastol;
-  if (beyondObjrange(ctx, ctx->objCur)) return feasibleRelativeToPoint(ctx, ctx->x, ctx->c, tol);
-  if (!ctx->barFeasible && !feasibleRelativeToPoint(ctx, ctx->x, ctx->c, tol)) return false;
-  return moveAlongRay(ctx, tol);
+  if (!feasibleRelativeToPoint(ctx, ctx->x, ctx->c, tol)) return false;
+  return beyondObjrange(ctx, ctx->objCur) || moveAlongRay(ctx, tol);
 }
 
 }  // namespace
