@@ -202,20 +202,23 @@ bool objectiveUnbounded(const OBX_context *ctx, double f) {
   return maximizing(ctx) ? f > ctx->objrange : f < -ctx->objrange;
 }
 
-// Past objrange at a point of an LP or QP that meets its rows relative to its size, reached from
-// a feasible point (the previous iterate, or the accepted point that the test moved out along
-// its ray): far out on a ray the row activities lose the precision that the absolute
-// feasibility test needs, so this comes before the infeasibility stops; and since no test there
-// can tell a violated row from a rounded one, the ray must start at a feasible point.
+// Past objrange at a point of an LP or QP that meets its rows relative to its size, in a problem
+// shown feasible (the previous iterate feasible, the LP step linearized feasible, or the accepted
+// point that the test moved out along its ray): far out on a ray the row activities lose the
+// precision that the absolute feasibility test needs, so this comes before the infeasibility
+// stops; and since no test there can tell a violated row from a rounded one, the problem must
+// be known feasible.
 bool unboundedAtPoint(const OBX_context *ctx, const ActiveSetState *as, double f, bool moved) {
-  return objectiveUnbounded(ctx, f) && (moved || ctx->solutionFeasible || as->asPrevFeasible) &&
+  return objectiveUnbounded(ctx, f) &&
+         (moved || ctx->solutionFeasible || as->asPrevFeasible || as->lpLinFeasible) &&
          (ctx->m == 0 || as->asConsCur != nullptr) &&
          feasibleRelativeToPoint(ctx, as->asX, as->asConsCur, ctx->feastol);
 }
 
 // An accepted step of an LP or QP to a point that meets the feasibility target (tested before
-// the point is measured, with the target of the previous test), along a ray of the problem: the
-// point moves out along it past objrange, and the test ends the run unbounded.
+// the point is measured, with the target of the previous test) or of a problem shown feasible,
+// along a ray of the problem: the point moves out along it past objrange, and the test ends the
+// run unbounded.
 // A trust-region step or the step of the shifted QP Hessian stops short of objrange however far
 // the ray goes, and far out the row activities lose the precision that the feasibility test
 // needs before objrange is reached. The point stays when the moved one fails to evaluate, is not
@@ -227,9 +230,13 @@ bool moveAlongUnboundedRay(OBX_context *ctx, ActiveSetState *as) {
     return false;
   const double tol = ctx->feastol;
   if (beyondObjrange(ctx, as->asObj)) return false;
+  // With linear rows a linearized feasible LP step shows the problem feasible; the point itself
+  // then needs to meet its rows only relative to its size.
   double varMax = 0.0, conMax = 0.0;
-  if (!(maxBoundViolation(ctx, n, ctx->m, as->asX, ctx->xLoBnds, ctx->xUpBnds, as->asConsCur,
-                          ctx->cLoBnds, ctx->cUpBnds, &varMax, &conMax) <= ctx->feasTarget))
+  const bool feasible =
+      maxBoundViolation(ctx, n, ctx->m, as->asX, ctx->xLoBnds, ctx->xUpBnds, as->asConsCur,
+                        ctx->cLoBnds, ctx->cUpBnds, &varMax, &conMax) <= ctx->feasTarget;
+  if (!feasible && !(as->lpLinFeasible && feasibleRelativeToPoint(ctx, as->asX, as->asConsCur, tol)))
     return false;
   TempArray<double> step(ctx, static_cast<uint64_t>(n));
   if (!unboundedRayStep(ctx, as->asX, as->asConsCur, as->asStep, as->asObj, as->asGrad,

@@ -266,15 +266,15 @@ bool moveAlongRay(OBX_context *ctx, double tol) {
   return true;
 }
 
-// An LP or QP after an accepted step, at a point feasible relative to its size that met the
-// feasibility target or was reached from one: the point is past objrange, or the step is a ray
-// that takes it there (the point is moved). Far out on a ray the row activities lose the
-// precision that the absolute feasibility target needs, so this comes before the infeasibility
-// stops; and since no test there can tell a violated row from a rounded one, the ray must start
-// at a feasible point.
+// An LP or QP after an accepted step, at a point feasible relative to its size, in a problem
+// shown feasible (with linear rows, by any point of the solve that met the feasibility target):
+// the point is past objrange, or the step is a ray that takes it there (the point is moved). Far
+// out on a ray the row activities lose the precision that the absolute feasibility target
+// needs, so this comes before the infeasibility stops; and since no test there can tell a
+// violated row from a rounded one, the problem must be known feasible.
 bool unboundedAlongRay(OBX_context *ctx) {
   if (ctx->barIterMode != 1 || ctx->feasPhaseActive || ctx->penaltyActive ||
-      !ctx->allConsLinear || !(ctx->barFeasible || ctx->prevFeasible))
+      !ctx->allConsLinear || !(ctx->barFeasible || ctx->everFeasible))
     return false;
   const double tol = ctx->feastol;
   if (!feasibleRelativeToPoint(ctx, ctx->x, ctx->c, tol)) return false;

@@ -25,7 +25,8 @@ constexpr double kAddedViolation = 1e-10;
 // reached only so far out that a relative violation of 1e-10 is a large one, and the step is
 // then only nearly a ray.
 constexpr double kLeastSlopeShare = 1e-6;
-// Internal objective type of a quadratic objective.
+// Internal objective types of a linear and a quadratic objective.
+constexpr int32_t kLinearObjective = 1;
 constexpr int32_t kQuadraticObjective = 2;
 // Corrections of a QP step towards the null space of the Hessian (below).
 constexpr int kNullSpaceCorrections = 5;
@@ -51,6 +52,11 @@ bool passesObjrange(const OBX_context *ctx, double internalObjective) {
   return ctx->app_objGoal == 0 ? u < -ctx->objrange : u > ctx->objrange;
 }
 
+// An LP; without rows and bounds the classification leaves the problem class unset.
+bool linearProgram(const OBX_context *ctx) {
+  return ctx->problemClass == 1 || (ctx->isUnconstrained && ctx->objType == kLinearObjective);
+}
+
 bool quadraticWithHessian(const OBX_context *ctx) {
   const bool quadratic =
       ctx->isQP || (ctx->isUnconstrained && ctx->objType == kQuadraticObjective);
@@ -60,7 +66,7 @@ bool quadraticWithHessian(const OBX_context *ctx) {
 // hd = H d for the internal quadratic objective (H stored as one triangle); 0 for an LP.
 void hessianTimes(const OBX_context *ctx, const double *d, double *hd) {
   std::fill(hd, hd + ctx->n, 0.0);
-  if (ctx->problemClass == 1) return;
+  if (linearProgram(ctx)) return;
   for (int64_t k = 0; k < ctx->nnzH; k++) {
     const int32_t i = ctx->hessIndexRows[k], j = ctx->hessIndexCols[k];
     hd[i] += ctx->hess[k] * d[j];
@@ -79,7 +85,7 @@ double dot(const double *a, const double *b, int32_t n) {
 // objective before objrange still leaves the problem unbounded for every practical purpose, as
 // objrange defines it.
 double curvature(const OBX_context *ctx, const double *d) {
-  if (ctx->problemClass == 1) return 0.0;
+  if (linearProgram(ctx)) return 0.0;
   std::vector<double> hd(static_cast<size_t>(ctx->n));
   hessianTimes(ctx, d, hd.data());
   return dot(d, hd.data(), ctx->n);
@@ -101,7 +107,7 @@ std::vector<double> rowSizes(const OBX_context *ctx, const double *x, const doub
 double rayFactor(OBX_context *ctx, const double *x, const double *c, const double *d, double obj,
                  const double *grad) {
   const int32_t n = ctx->n, m = ctx->m;
-  if ((ctx->problemClass != 1 && !quadraticWithHessian(ctx)) || ctx->numSOCones > 0 || n <= 0)
+  if ((!linearProgram(ctx) && !quadraticWithHessian(ctx)) || ctx->numSOCones > 0 || n <= 0)
     return 0.0;
   const double slope = dot(grad, d, n);
   double gradSize = 0.0, stepSize = 0.0;
@@ -232,7 +238,10 @@ bool feasibleRelativeToPoint(const OBX_context *ctx, const double *x, const doub
 
 int extendUnboundedRay(OBX_context *ctx) {
   const int32_t n = ctx->n;
-  if (ctx->alphaP < 1.0 || ctx->penaltyActive || ctx->feasModeActive || ctx->barNumVars != n)
+  // Only from a point that meets the feasibility target: far out the rows cannot show whether
+  // the problem is feasible.
+  if (ctx->alphaP < 1.0 || ctx->penaltyActive || ctx->feasModeActive || ctx->barNumVars != n ||
+      !ctx->barFeasible)
     return 0;
   // No slack of a row or bound may shrink along the ray.
   for (int32_t i = n; i < ctx->barLength; i++)

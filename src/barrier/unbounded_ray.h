@@ -34,6 +34,7 @@ bool beyondObjrange(const OBX_context *ctx, double internalObjective);
 bool feasibleRelativeToPoint(const OBX_context *ctx, const double *x, const double *c,
                              double tol);
 
-// Lengthens barDx (all barrier entries) when the direct step is uncut, no slack decreases along
-// it and unboundedRayFactor finds it a ray. Returns 1 when it lengthened the step.
+// Lengthens barDx (all barrier entries) when the direct step from a point that meets the
+// feasibility target is uncut, no slack decreases along it and unboundedRayFactor finds it a ray.
+// Returns 1 when it lengthened the step.
 int extendUnboundedRay(OBX_context *ctx);
