@@ -13,6 +13,7 @@
 #include "activeset/as_systems.h"
 #include "activeset/second_lp.h"
 #include "activeset/working_set.h"
+#include "barrier/unbounded_ray.h"
 #include "core/best_iterate.h"
 #include "core/feasibility.h"
 #include "core/log.h"
@@ -204,11 +205,86 @@ bool objectiveUnbounded(const OBX_context *ctx, double f) {
   return maximizing(ctx) ? f > ctx->objrange : f < -ctx->objrange;
 }
 
+// Past objrange at a point of an LP or QP that meets its rows relative to its size, in a problem
+// shown feasible (the previous iterate feasible, the LP step linearized feasible, or the accepted
+// point that the test moved out along its ray): far out on a ray the row activities lose the
+// precision that the absolute feasibility test needs, so this comes before the infeasibility
+// stops; and since no test there can tell a violated row from a rounded one, the problem must
+// be known feasible.
+bool unboundedAtPoint(const OBX_context *ctx, const ActiveSetState *as, double f, bool moved) {
+  return objectiveUnbounded(ctx, f) &&
+         (moved || ctx->solutionFeasible || as->asPrevFeasible || as->lpLinFeasible) &&
+         (ctx->m == 0 || as->asConsCur != nullptr) &&
+         feasibleRelativeToPoint(ctx, as->asX, as->asConsCur, ctx->feastol);
+}
+
+// An accepted step of an LP or QP to a point that meets the feasibility target (tested before
+// the point is measured, with the target of the previous test) or of a problem shown feasible,
+// along a ray of the problem: the point moves out along it past objrange, and the test ends the
+// run unbounded.
+// A trust-region step or the step of the shifted QP Hessian stops short of objrange however far
+// the ray goes, and far out the row activities lose the precision that the feasibility test
+// needs before objrange is reached. The point stays when the moved one fails to evaluate, is not
+// past objrange or does not meet the rows relative to its size.
+bool moveAlongUnboundedRay(OBX_context *ctx, ActiveSetState *as) {
+  const int32_t n = ctx->n;
+  if (ctx->asMisqp || ctx->isMipNodeSub || innerSqpQp(ctx) || ctx->inCrossover ||
+      !ctx->allConsLinear || (ctx->m > 0 && as->asConsCur == nullptr) || n <= 0)
+    return false;
+  const double tol = ctx->feastol;
+  if (beyondObjrange(ctx, as->asObj)) return false;
+  // With linear rows a linearized feasible LP step shows the problem feasible; the point itself
+  // then needs to meet its rows only relative to its size.
+  double varMax = 0.0, conMax = 0.0;
+  const bool feasible =
+      maxBoundViolation(ctx, n, ctx->m, as->asX, ctx->xLoBnds, ctx->xUpBnds, as->asConsCur,
+                        ctx->cLoBnds, ctx->cUpBnds, &varMax, &conMax) <= ctx->feasTarget;
+  if (!feasible && !(as->lpLinFeasible && feasibleRelativeToPoint(ctx, as->asX, as->asConsCur, tol)))
+    return false;
+  TempArray<double> step(ctx, static_cast<uint64_t>(n));
+  if (!unboundedRayStep(ctx, as->asX, as->asConsCur, as->asStep, as->asObj, as->asGrad,
+                        step.get()))
+    return false;
+  const double f = objectiveAlongRay(ctx, as->asObj, as->asGrad, step.get());
+  const double range = ctx->bndrange;
+  double *y = as->asXTrial;
+  for (int32_t j = 0; j < n; j++) {
+    double v = as->asX[j] + step[j];
+    if (ctx->xLoBnds[j] > -range) v = std::max(v, ctx->xLoBnds[j]);
+    if (ctx->xUpBnds[j] < range) v = std::min(v, ctx->xUpBnds[j]);
+    y[j] = v;
+  }
+  double evaluated = 0.0;
+  const bool moved = evalRowFunctions(ctx, y, &evaluated, as->asConTrial) == 0 &&
+                     ctx->evalDefined == 1 && beyondObjrange(ctx, f) &&
+                     feasibleRelativeToPoint(ctx, y, ctx->c, tol) &&
+                     evalRowDerivatives(ctx, y, as->asGrad, as->asJacVals, &as->asGradMax) == 0;
+  if (!moved) {
+    // Back to the current point: its values, gradient and Jacobian.
+    evalRowFunctions(ctx, as->asX, &evaluated, as->asConTrial);
+    evalRowDerivatives(ctx, as->asX, as->asGrad, as->asJacVals, &as->asGradMax);
+    ctx->obj = as->asObj;
+    ctx->returnCode = 0;
+    return false;
+  }
+  std::copy(y, y + n, as->asX);
+  std::copy(as->asConTrial, as->asConTrial + as->asNumRows, as->asCon);
+  if (ctx->m > 0) std::copy(ctx->c, ctx->c + ctx->m, as->asConsCur);
+  for (int32_t j = 0; j < n; j++) as->asStep[j] += step[j];
+  as->asObj = ctx->obj = f;
+  as->asInfeas = asInfeasibility(ctx, as->asCon);
+  double sq = 0.0;
+  for (int32_t j = 0; j < n; j++) sq += as->asX[j] * as->asX[j];
+  as->asXNorm = sqrt(sq);
+  return true;
+}
+
 // The stops of a nonlinear run that did not reach optimality.
 int32_t generalCode(OBX_context *ctx, ActiveSetState *as, bool feasible, bool locInf,
-                    double f) {
+                    double f, bool moved) {
   if (ctx->numMinorIters <= 0) return limitCode(ctx, as, feasible, true);
   const bool accepted = as->asIterDone != 0;
+  if (accepted && unboundedAtPoint(ctx, as, f, moved)) return -300;
   if (locInf) return -200;
   if (accepted && feasible && objectiveUnbounded(ctx, f)) return -300;
   if (const int32_t c = limitCode(ctx, as, feasible, false)) return c;
@@ -225,11 +301,13 @@ int32_t generalCode(OBX_context *ctx, ActiveSetState *as, bool feasible, bool lo
 }
 
 // The stops of an LP run.
-int32_t lpCode(OBX_context *ctx, ActiveSetState *as, bool feasible, double f) {
+int32_t lpCode(OBX_context *ctx, ActiveSetState *as, bool feasible, double f, bool moved) {
   if (ctx->numMinorIters <= 0) return limitCode(ctx, as, feasible, true);
   if (ctx->isMipNodeSub && as->lpStatus == kLpLimit) return feasible ? -400 : -410;
   if (ctx->isMipNodeSub && as->lpStatus == kLpError) return -501;
-  if ((feasible && objectiveUnbounded(ctx, f)) || as->lpStatus == kLpUnbounded) return -300;
+  if ((feasible && objectiveUnbounded(ctx, f)) || as->lpStatus == kLpUnbounded ||
+      (as->asIterDone && unboundedAtPoint(ctx, as, f, moved)))
+    return -300;
   if (feasible)
     return (as->lpStatus == kLpDualInfeasible && ctx->absFeasError < 1e-6) || as->lpUnbounded
                ? -300
@@ -385,6 +463,7 @@ void activeSetTerminationTest(OBX_context *ctx, int32_t attempt) {
   const bool misqp = ctx->asMisqp != 0;
   as->asPenaltyRaise = 0;
   as->terminate = 0;
+  const bool moved = accepted && firstTest && moveAlongUnboundedRay(ctx, as);
 
   // 1-3. Errors.
   const double f = toUserObjective(ctx, as->asObj);
@@ -486,7 +565,8 @@ void activeSetTerminationTest(OBX_context *ctx, int32_t attempt) {
   // 13-14. The other stops.
   const bool lpRun = ctx->problemClass != 0 && ctx->numLpSolves > 0;
   if (!as->terminate)
-    code = lpRun ? lpCode(ctx, as, feasible, f) : generalCode(ctx, as, feasible, locInf, f);
+    code = lpRun ? lpCode(ctx, as, feasible, f, moved)
+                 : generalCode(ctx, as, feasible, locInf, f, moved);
 
   // 15. Noise of the objective for the finite differences.
   reestimateNoise(ctx, ctx->app_x);

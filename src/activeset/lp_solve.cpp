@@ -143,10 +143,15 @@ bool usableQpCode(int32_t rc) {
 // objective would fall by about the same amount each iteration and never reach objrange.
 void lengthenUnboundedQpStep(OBX_context *ctx, ActiveSetState *as) {
   if (!ctx->solutionFeasible || (ctx->m > 0 && as->asConsCur == nullptr)) return;
-  const double t =
-      unboundedRayFactor(ctx, as->asX, as->asConsCur, as->asLpSol, as->asObj, as->asGrad);
-  if (t > 1.0)
-    for (int32_t j = 0; j < ctx->n; j++) as->asLpSol[j] *= t;
+  TempArray<double> step(ctx, static_cast<uint64_t>(ctx->n) + 1);
+  if (!unboundedRayStep(ctx, as->asX, as->asConsCur, as->asLpSol, as->asObj, as->asGrad,
+                        step.get()))
+    return;
+  // The trial point is held within bndrange, which would cut a ray that goes beyond it; the
+  // termination test then moves the point out along the accepted step instead.
+  for (int32_t j = 0; j < ctx->n; j++)
+    if (!(fabs(as->asX[j] + step[j]) < ctx->bndrange)) return;
+  std::copy(step.get(), step.get() + ctx->n, as->asLpSol);
 }
 
 // The QP of an SQP iteration by the inner instance. Returns 0 when the QP step stands, 1 when
@@ -467,11 +472,44 @@ void solveLpSubproblem(OBX_context *ctx, int32_t numCols, int32_t numRows, int32
     if (rc != kClpOutOfMemory && rc != kClpException && ctx->problemClass != 0 &&
         clpStatus(model) == kClpStatusDualInfeasible) {
       // Confirmed by the plain primal simplex: the engine's initial primal solve reports some
-      // unbounded LPs (a free ray through a single row) as optimal.
+      // unbounded LPs (a free ray through a single row) as optimal. Continued from the first
+      // solve's ray, the plain simplex in turn reports some unbounded LPs as primal infeasible,
+      // on an infeasible point (a ray along a column bounded below only): such an LP is solved
+      // again from a fresh load by the initial primal solve.
       rc = clpPrimal(model, 0);
+      if (rc != kClpOutOfMemory && rc != kClpException &&
+          clpStatus(model) == kClpStatusPrimalInfeasible) {
+        rc = clpLoadProblem(model, numCols, numRows, starts, rowIndex, values, colLower, colUpper,
+                            objective, rowLower, rowUpper);
+        if (rc != kClpOk) lpSolverOutOfMemory(ctx, false);
+        rc = clpInitialPrimalSolve(model);
+      }
       if (rc != kClpOutOfMemory && rc != kClpException &&
           clpStatus(model) == kClpStatusDualInfeasible)
         as->lpUnbounded = 1;
+    } else if (rc != kClpOutOfMemory && rc != kClpException && ctx->problemClass != 0 &&
+               !lpMixedIntegerContext(ctx) && clpStatus(model) == kClpStatusPrimalInfeasible) {
+      // The engine reports some feasible unbounded LPs (a column that the objective drives to
+      // an infinite bound, with a row still violated) as primal infeasible. The verdict stands
+      // only when the LP without objective is infeasible too; otherwise the primal simplex goes
+      // on from that feasible point with the objective.
+      TempArray<double> none(ctx, static_cast<uint64_t>(numCols) + 1);
+      clpChgObjCoefficients(model, none.get());
+      rc = clpPrimal(model, 0);
+      const bool feasible = rc != kClpOutOfMemory && rc != kClpException &&
+                            clpStatus(model) == kClpStatusOptimal;
+      clpChgObjCoefficients(model, objective);
+      if (feasible) {
+        rc = clpPrimal(model, 0);
+        if (rc != kClpOutOfMemory && rc != kClpException &&
+            clpStatus(model) == kClpStatusDualInfeasible)
+          as->lpUnbounded = 1;
+      } else if (rc != kClpOutOfMemory && rc != kClpException) {
+        rc = clpLoadProblem(model, numCols, numRows, starts, rowIndex, values, colLower, colUpper,
+                            objective, rowLower, rowUpper);
+        if (rc != kClpOk) lpSolverOutOfMemory(ctx, false);
+        rc = primal ? clpInitialPrimalSolve(model) : clpInitialDualSolve(model);
+      }
     }
     if (rc != kClpOutOfMemory && rc != kClpException &&
         clpStatus(model) == kClpStatusPrimalInfeasible) {

@@ -8,10 +8,12 @@
 
 #include <algorithm>
 
+#include "barrier/barrier_forms.h"
 #include "barrier/barrier_loop_arrays.h"
 #include "barrier/barrier_multipliers.h"
 #include "barrier/cone.h"
 #include "barrier/iterate_measures.h"
+#include "barrier/unbounded_ray.h"
 #include "core/best_iterate.h"
 #include "core/feasibility.h"
 #include "core/log.h"
@@ -233,6 +235,78 @@ bool timeLimitReached(OBX_context *ctx) {
 
 void timeTest(OBX_context *ctx) {
   if (timeLimitReached(ctx)) ctx->returnCode = ctx->barFeasible ? -401 : -411;
+}
+
+// Share by which the feasibility error must have fallen since the previous check for the
+// infeasibility to be still falling.
+constexpr double kStillFalling = 0.01;
+
+// Whether the infeasible point that the stationarity measures flag really is a stationary point
+// of the violation. Jᵀc is a sum of the terms J_i c_i: it vanishes against the largest of them,
+// not against (1 + |J_i|²)|c_i|, which a slack far from zero (its column of J holds -s) inflates
+// far beyond any term. The violation must also have stopped falling; and with linear rows it
+// is convex, so once a point met the feasibility target no point is a stationary point of an
+// infeasible problem.
+bool stationaryViolation(OBX_context *ctx) {
+  if (ctx->allConsLinear && ctx->everFeasible) return false;
+  if (ctx->absFeasError < (1.0 - kStillFalling) * ctx->prevFeasErr) return false;
+  double largestTerm = 0.0;
+  for (int32_t i = 0; i < ctx->lambdaLength; i++)
+    largestTerm =
+        std::max(largestTerm, (1.0 + sqrt(ctx->rowNormSq[i])) * fabs(ctx->barCons[i]));
+  return ctx->normJtc < 1e-6 * largestTerm;
+}
+
+// Moves the point along the accepted step barDx when it is a ray (lengthened into step),
+// clipped to the variable bounds; when the moved point is past objrange and feasible within tol
+// relative to its size, it becomes the current and best point. Returns false (the point
+// unchanged) otherwise.
+bool moveAlongRay(OBX_context *ctx, double tol) {
+  const int32_t n = ctx->n;
+  // The last quarter of the work vector, which the measures of the point leave free.
+  double *step = ctx->checkWorkN + 3 * static_cast<int64_t>(n);
+  if (!unboundedRayStep(ctx, ctx->x, ctx->c, ctx->barDx, ctx->obj, ctx->objGrad, step))
+    return false;
+  const double f = objectiveAlongRay(ctx, ctx->obj, ctx->objGrad, step);
+  const double range = ctx->bndrange;
+  double *y = ctx->barXTrial;
+  memcpy(y, ctx->barX, sizeof(double) * ctx->barLength);
+  for (int32_t j = 0; j < n; j++) {
+    double v = y[j] + step[j];
+    if (ctx->xLoBnds[j] > -range) v = std::max(v, ctx->xLoBnds[j]);
+    if (ctx->xUpBnds[j] < range) v = std::min(v, ctx->xUpBnds[j]);
+    y[j] = v;
+  }
+  if (formfc(ctx, y, &ctx->barPhiTrial, ctx->barConsTrial) != 0 || !beyondObjrange(ctx, f) ||
+      !feasibleRelativeToPoint(ctx, ctx->x, ctx->c, tol)) {
+    formfc(ctx, ctx->barX, &ctx->barPhiTrial, ctx->barConsTrial);
+    return false;
+  }
+  ctx->obj = f;
+  ctx->app_obj = toUserObjective(ctx, f);
+  memcpy(ctx->barX, y, sizeof(double) * n);
+  ctx->objCur = ctx->obj;
+  double varMax = 0.0, conMax = 0.0;
+  ctx->absFeasError = maxBoundViolation(ctx, ctx->app_n, ctx->app_m, ctx->app_x, ctx->app_xLoBnds,
+                                        ctx->app_xUpBnds, ctx->app_c, ctx->app_cLoBnds,
+                                        ctx->app_cUpBnds, &varMax, &conMax);
+  saveBest(ctx);
+  return true;
+}
+
+// An LP or QP after an accepted step, at a point feasible relative to its size, in a problem
+// shown feasible (with linear rows, by any point of the solve that met the feasibility target):
+// the point is past objrange, or the step is a ray that takes it there (the point is moved). Far
+// out on a ray the row activities lose the precision that the absolute feasibility target
+// needs, so this comes before the infeasibility stops; and since no test there can tell a
+// violated row from a rounded one, the problem must be known feasible.
+bool unboundedAlongRay(OBX_context *ctx) {
+  if (ctx->barIterMode != 1 || ctx->feasPhaseActive || ctx->penaltyActive ||
+      !ctx->allConsLinear || !(ctx->barFeasible || ctx->everFeasible))
+    return false;
+  const double tol = ctx->feastol;
+  if (!feasibleRelativeToPoint(ctx, ctx->x, ctx->c, tol)) return false;
+  return beyondObjrange(ctx, ctx->objCur) || moveAlongRay(ctx, tol);
 }
 
 }  // namespace
@@ -644,6 +718,12 @@ void barrierOptimalityCheck(OBX_context *ctx) {
       return;
     }
   }
+  // Unbounded along a ray, before the infeasibility stops.
+  if (unboundedAlongRay(ctx)) {
+    ctx->returnCode = -300;
+    timeTest(ctx);
+    return;
+  }
   // 11. Infeasible point.
   if (!feasible) {
     if (ctx->absFeasError > 1e-4 && ctx->feasPhaseActive && ctx->infeastol > ctx->feasPhaseStat &&
@@ -653,7 +733,7 @@ void barrierOptimalityCheck(OBX_context *ctx) {
       return;
     }
     if (ctx->normJtc < 1e-6 * ctx->maxRowRes && twoNorm(ctx->barCons, NL) > 1e-6 &&
-        ctx->primalStepNorm < 1e-6 * (1.0 + twoNorm(x, NX))) {
+        ctx->primalStepNorm < 1e-6 * (1.0 + twoNorm(x, NX)) && stationaryViolation(ctx)) {
       if (++ctx->infeasStatCount >= 2) ctx->returnCode = -200;
       timeTest(ctx);
       return;

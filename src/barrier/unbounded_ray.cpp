@@ -2,7 +2,8 @@
 // small Hessian shift on a direction of zero curvature caps the step at |gradient| / shift: the
 // perturbation floor of the barrier's regularised KKT system (1e-15) and the 1e-8 shift of the
 // SQP's QP Hessian. The objective would then need tens of thousands of iterations (or far more)
-// to reach objrange.
+// to reach objrange. Far out on the ray the row activities keep only the precision of their
+// terms, so feasibility there is measured relative to the size of the point.
 #include "barrier/unbounded_ray.h"
 
 #include <algorithm>
@@ -15,8 +16,22 @@ namespace {
 
 // Largest factor tried: beyond it the objective cannot pass objrange in double precision.
 constexpr double kLongestFactor = 1e300;
-// Violation that a lengthened point may add to a bound or row that the current point meets.
-constexpr double kAddedViolation = 1e-8;
+// Violation that a lengthened point may add to a bound or row that the current point meets,
+// relative to the size of its terms there: far above the rounding of a row activity (2^-52 of
+// its terms), far below what a step that is only nearly a ray adds.
+constexpr double kAddedViolation = 1e-10;
+// A ray must lower the objective by at least this share of |grad| |d| (max norms): along a
+// step nearly orthogonal to the gradient (a drift that the objective does not see) objrange is
+// reached only so far out that a relative violation of 1e-10 is a large one, and the step is
+// then only nearly a ray.
+constexpr double kLeastSlopeShare = 1e-6;
+// Internal objective types of a linear and a quadratic objective.
+constexpr int32_t kLinearObjective = 1;
+constexpr int32_t kQuadraticObjective = 2;
+// Corrections of a QP step towards the null space of the Hessian (below).
+constexpr int kNullSpaceCorrections = 5;
+// Entries of a step below this share of its longest entry, tried without (below).
+constexpr double kSmallRayEntry = 1e-6;
 
 double violation(double v, double lo, double up, double range) {
   double worst = 0.0;
@@ -25,65 +40,208 @@ double violation(double v, double lo, double up, double range) {
   return worst;
 }
 
-bool staysFeasible(double now, double change, double lo, double up, double range) {
+// size: the magnitude of the terms of the value at the lengthened point.
+bool staysFeasible(double now, double change, double lo, double up, double range, double size) {
   const double before = violation(now, lo, up, range);
-  return violation(now + change, lo, up, range) <= std::max(before, kAddedViolation);
+  return violation(now + change, lo, up, range) <=
+         std::max(before, kAddedViolation * (1.0 + size));
 }
 
-bool passesObjrange(OBX_context *ctx, double internalObjective) {
-  const double u = toUserObjective(ctx, internalObjective);
+bool passesObjrange(const OBX_context *ctx, double internalObjective) {
+  const double u = toUserObjective(const_cast<OBX_context *>(ctx), internalObjective);
   return ctx->app_objGoal == 0 ? u < -ctx->objrange : u > ctx->objrange;
 }
 
-// d'Hd of the internal quadratic objective (H stored as one triangle); 0 for an LP. A positive
-// curvature too small to stop the objective before objrange still leaves the problem unbounded
-// for every practical purpose, as objrange defines it.
-double curvature(const OBX_context *ctx, const double *d) {
-  if (ctx->problemClass == 1) return 0.0;
-  double sum = 0.0;
+// An LP; without rows and bounds the classification leaves the problem class unset.
+bool linearProgram(const OBX_context *ctx) {
+  return ctx->problemClass == 1 || (ctx->isUnconstrained && ctx->objType == kLinearObjective);
+}
+
+bool quadraticWithHessian(const OBX_context *ctx) {
+  const bool quadratic =
+      ctx->isQP || (ctx->isUnconstrained && ctx->objType == kQuadraticObjective);
+  return quadratic && ctx->hessoptUsed == 1 && ctx->hess != nullptr;
+}
+
+// hd = H d for the internal quadratic objective (H stored as one triangle); 0 for an LP.
+void hessianTimes(const OBX_context *ctx, const double *d, double *hd) {
+  std::fill(hd, hd + ctx->n, 0.0);
+  if (linearProgram(ctx)) return;
   for (int64_t k = 0; k < ctx->nnzH; k++) {
     const int32_t i = ctx->hessIndexRows[k], j = ctx->hessIndexCols[k];
-    sum += (i == j ? 1.0 : 2.0) * ctx->hess[k] * d[i] * d[j];
+    hd[i] += ctx->hess[k] * d[j];
+    if (i != j) hd[j] += ctx->hess[k] * d[i];
   }
-  return sum;
+}
+
+double dot(const double *a, const double *b, int32_t n) {
+  double s = 0.0;
+  for (int32_t j = 0; j < n; j++) s += a[j] * b[j];
+  return s;
+}
+
+// d'Hd, as d·(Hd): the expanded sum of the d_i H_ij d_j cancels to nothing in rounding when d
+// is long and nearly in the null space of H. A positive curvature too small to stop the
+// objective before objrange still leaves the problem unbounded for every practical purpose, as
+// objrange defines it.
+double curvature(const OBX_context *ctx, const double *d) {
+  if (linearProgram(ctx)) return 0.0;
+  std::vector<double> hd(static_cast<size_t>(ctx->n));
+  hessianTimes(ctx, d, hd.data());
+  return dot(d, hd.data(), ctx->n);
+}
+
+// Sum of |a_ij| |x_j + t d_j| over the entries of each internal row (d null: t d = 0).
+std::vector<double> rowSizes(const OBX_context *ctx, const double *x, const double *d, double t) {
+  std::vector<double> size(static_cast<size_t>(std::max(ctx->m, 0)), 0.0);
+  for (int64_t k = 0; k < ctx->nnzJ; k++) {
+    const int32_t j = ctx->jacIndexVars[k];
+    size[static_cast<size_t>(ctx->jacIndexCons[k])] +=
+        fabs(ctx->jac[k]) * fabs(x[j] + (d ? t * d[j] : 0.0));
+  }
+  return size;
+}
+
+// The smallest doubling t >= 1 of the step d from x whose objective passes objrange while x + t d
+// stays as feasible as x (the test of unboundedRayFactor); 0 when d is no such ray.
+double rayFactor(OBX_context *ctx, const double *x, const double *c, const double *d, double obj,
+                 const double *grad) {
+  const int32_t n = ctx->n, m = ctx->m;
+  if ((!linearProgram(ctx) && !quadraticWithHessian(ctx)) || ctx->numSOCones > 0 || n <= 0)
+    return 0.0;
+  const double slope = dot(grad, d, n);
+  double gradSize = 0.0, stepSize = 0.0;
+  for (int32_t j = 0; j < n; j++) {
+    gradSize = std::max(gradSize, fabs(grad[j]));
+    stepSize = std::max(stepSize, fabs(d[j]));
+  }
+  if (!(slope < -kLeastSlopeShare * gradSize * stepSize)) return 0.0;
+  const double bend = curvature(ctx, d);
+
+  double t = 1.0;
+  while (t < kLongestFactor && !passesObjrange(ctx, obj + t * slope + 0.5 * t * t * bend))
+    t *= 2.0;
+  if (t >= kLongestFactor) return 0.0;
+
+  const double range = ctx->bndrange;
+  // A bound is held relative to the size of the whole point: an entry of d that only rounding
+  // made nonzero moves its variable off its bound by that much.
+  double pointSize = 0.0;
+  for (int32_t j = 0; j < n; j++) pointSize = std::max(pointSize, fabs(x[j] + t * d[j]));
+  for (int32_t j = 0; j < n; j++)
+    if (!staysFeasible(x[j], t * d[j], ctx->xLoBnds[j], ctx->xUpBnds[j], range, pointSize))
+      return 0.0;
+  if (m > 0) {
+    std::vector<double> rowChange(static_cast<size_t>(m), 0.0);
+    for (int64_t k = 0; k < ctx->nnzJ; k++)
+      rowChange[static_cast<size_t>(ctx->jacIndexCons[k])] += ctx->jac[k] * d[ctx->jacIndexVars[k]];
+    const std::vector<double> size = rowSizes(ctx, x, d, t);
+    for (int32_t i = 0; i < m; i++)
+      if (!staysFeasible(c[i], t * rowChange[static_cast<size_t>(i)], ctx->cLoBnds[i],
+                         ctx->cUpBnds[i], range, size[static_cast<size_t>(i)]))
+        return 0.0;
+  }
+  return t;
 }
 
 }  // namespace
 
 double unboundedRayFactor(OBX_context *ctx, const double *x, const double *c, const double *d,
                           double obj, const double *grad) {
-  const int32_t n = ctx->n, m = ctx->m;
-  const bool quadratic = ctx->isQP && ctx->hessoptUsed == 1 && ctx->hess != nullptr;
-  if ((ctx->problemClass != 1 && !quadratic) || ctx->numSOCones > 0 || n <= 0) return 1.0;
-  double slope = 0.0;
-  for (int32_t j = 0; j < n; j++) slope += grad[j] * d[j];
-  if (!(slope < 0.0)) return 1.0;
-  const double bend = curvature(ctx, d);
+  const double t = rayFactor(ctx, x, c, d, obj, grad);
+  return t > 1.0 ? t : 1.0;
+}
 
-  // The smallest doubling of the step whose objective passes objrange.
-  double t = 1.0;
-  while (t < kLongestFactor && !passesObjrange(ctx, obj + t * slope + 0.5 * t * t * bend))
-    t *= 2.0;
-  if (t <= 1.0 || t >= kLongestFactor) return 1.0;
+namespace {
 
-  const double range = ctx->bndrange;
-  for (int32_t j = 0; j < n; j++)
-    if (!staysFeasible(x[j], t * d[j], ctx->xLoBnds[j], ctx->xUpBnds[j], range)) return 1.0;
-  if (m > 0) {
-    std::vector<double> rowChange(static_cast<size_t>(m), 0.0);
-    for (int64_t k = 0; k < ctx->nnzJ; k++)
-      rowChange[static_cast<size_t>(ctx->jacIndexCons[k])] += ctx->jac[k] * d[ctx->jacIndexVars[k]];
-    for (int32_t i = 0; i < m; i++)
-      if (!staysFeasible(c[i], t * rowChange[static_cast<size_t>(i)], ctx->cLoBnds[i],
-                         ctx->cUpBnds[i], range))
-        return 1.0;
+// The lengthened step along dir (changed in place) as rayFactor finds it, after taking out of a
+// QP step its component along which the objective curves.
+bool rayAlong(OBX_context *ctx, const double *x, const double *c, std::vector<double> &dir,
+              double obj, const double *grad, double *step) {
+  const int32_t n = ctx->n;
+  std::vector<double> hd(static_cast<size_t>(n)), hhd(static_cast<size_t>(n));
+  for (int k = 0;; k++) {
+    const double t = rayFactor(ctx, x, c, dir.data(), obj, grad);
+    if (t >= 1.0) {
+      for (int32_t j = 0; j < n; j++) step[j] = t * dir[j];
+      return true;
+    }
+    if (k == kNullSpaceCorrections || !quadraticWithHessian(ctx)) return false;
+    // A step of a shifted Hessian keeps a component in the range of H, along which the
+    // objective curves. Taking out of it the multiple of r = H d that minimises the curvature
+    // along d - γ r leaves its component in the null space of H unchanged (r lies in the range
+    // of the symmetric H) and shrinks the rest.
+    hessianTimes(ctx, dir.data(), hd.data());
+    hessianTimes(ctx, hd.data(), hhd.data());
+    const double rr = dot(hd.data(), hd.data(), n), rHr = dot(hd.data(), hhd.data(), n);
+    if (!(rr > 0.0) || !(rHr > 0.0)) return false;
+    const double gamma = rr / rHr;
+    for (int32_t j = 0; j < n; j++) dir[j] -= gamma * hd[j];
   }
-  return t;
+}
+
+}  // namespace
+
+bool unboundedRayStep(OBX_context *ctx, const double *x, const double *c, const double *d,
+                      double obj, const double *grad, double *step) {
+  const int32_t n = ctx->n;
+  if (n <= 0) return false;
+  std::vector<double> dir(d, d + n);
+  // A variable that the step took onto a bound stays there.
+  const double range = ctx->bndrange;
+  double longest = 0.0;
+  for (int32_t j = 0; j < n; j++) {
+    const double margin = kAddedViolation * (1.0 + fabs(x[j]));
+    if ((dir[j] < 0.0 && ctx->xLoBnds[j] > -range && x[j] - ctx->xLoBnds[j] <= margin) ||
+        (dir[j] > 0.0 && ctx->xUpBnds[j] < range && ctx->xUpBnds[j] - x[j] <= margin))
+      dir[j] = 0.0;
+    longest = std::max(longest, fabs(dir[j]));
+  }
+  std::vector<double> plain(dir);
+  if (rayAlong(ctx, x, c, plain, obj, grad, step)) return true;
+  // The entries far below the longest one are mostly the step's centring in rows that the ray
+  // leaves flat (a variable held by its rows); without them the step may be the ray itself.
+  bool dropped = false;
+  for (int32_t j = 0; j < n; j++)
+    if (dir[j] != 0.0 && fabs(dir[j]) <= kSmallRayEntry * longest) {
+      dir[j] = 0.0;
+      dropped = true;
+    }
+  return dropped && rayAlong(ctx, x, c, dir, obj, grad, step);
+}
+
+double objectiveAlongRay(const OBX_context *ctx, double obj, const double *grad,
+                         const double *step) {
+  return obj + dot(grad, step, ctx->n) + 0.5 * curvature(ctx, step);
+}
+
+bool beyondObjrange(const OBX_context *ctx, double internalObjective) {
+  return passesObjrange(ctx, internalObjective);
+}
+
+bool feasibleRelativeToPoint(const OBX_context *ctx, const double *x, const double *c,
+                             double tol) {
+  if (!ctx->allConsLinear) return false;
+  const double range = ctx->bndrange;
+  double pointSize = 0.0;
+  for (int32_t j = 0; j < ctx->n; j++) pointSize = std::max(pointSize, fabs(x[j]));
+  for (int32_t j = 0; j < ctx->n; j++)
+    if (violation(x[j], ctx->xLoBnds[j], ctx->xUpBnds[j], range) > tol * (1.0 + pointSize))
+      return false;
+  const std::vector<double> size = rowSizes(ctx, x, nullptr, 0.0);
+  for (int32_t i = 0; i < ctx->m; i++)
+    if (violation(c[i], ctx->cLoBnds[i], ctx->cUpBnds[i], range) >
+        tol * (1.0 + size[static_cast<size_t>(i)]))
+      return false;
+  return true;
 }
 
 int extendUnboundedRay(OBX_context *ctx) {
   const int32_t n = ctx->n;
-  if (ctx->alphaP < 1.0 || ctx->penaltyActive || ctx->feasModeActive || ctx->barNumVars != n)
+  // Only from a point that meets the feasibility target: far out the rows cannot show whether
+  // the problem is feasible.
+  if (ctx->alphaP < 1.0 || ctx->penaltyActive || ctx->feasModeActive || ctx->barNumVars != n ||
+      !ctx->barFeasible)
     return 0;
   // No slack of a row or bound may shrink along the ray.
   for (int32_t i = n; i < ctx->barLength; i++)

@@ -6,13 +6,35 @@
 #include "core/context.h"
 
 // The factor by which the step d (n entries) from x lengthens into a point past objrange: the
-// problem is an LP or a QP with its exact Hessian, the objective (obj, gradient grad at x) falls
-// along d, it passes objrange at x + t d for the smallest doubling t > 1, and x + t d stays as
-// feasible as x for every internal bound and row (c: the constraint values at x). Returns 1 when
-// d is no such ray.
+// problem is an LP or a QP (linear rows or none) with its exact Hessian, the objective (obj,
+// gradient grad at x) falls along d, it passes objrange at x + t d for the smallest doubling
+// t > 1, and x + t d stays as feasible as x for every internal bound and row (c: the constraint
+// values at x), up to 1e-10 of the size of the terms there. Returns 1 when d is no such ray.
 double unboundedRayFactor(OBX_context *ctx, const double *x, const double *c, const double *d,
                           double obj, const double *grad);
 
-// Lengthens barDx (all barrier entries) when the direct step is uncut, no slack decreases along
-// it and unboundedRayFactor finds it a ray. Returns 1 when it lengthened the step.
+// The lengthened step (n entries into step) along d as unboundedRayFactor finds it; for a QP
+// whose d keeps a component along which the objective curves (the step of a shifted Hessian),
+// that component is first taken out. Returns false when there is no such ray.
+bool unboundedRayStep(OBX_context *ctx, const double *x, const double *c, const double *d,
+                      double obj, const double *grad, double *step);
+
+// The internal objective at x + step from its value obj and gradient grad at x: exact for an LP
+// or a QP, where evaluating the quadratic terms far out on a ray cancels them in rounding.
+double objectiveAlongRay(const OBX_context *ctx, double obj, const double *grad,
+                         const double *step);
+
+// Whether the internal objective value, in user space, is past objrange in the direction of the
+// objective goal.
+bool beyondObjrange(const OBX_context *ctx, double internalObjective);
+
+// Whether x (n internal entries, c its m constraint values) meets every internal bound within tol
+// of the size of the point and every row within tol of the size of its terms: far out on a ray a
+// row activity cannot be held to an absolute tolerance. Linear rows only (false otherwise).
+bool feasibleRelativeToPoint(const OBX_context *ctx, const double *x, const double *c,
+                             double tol);
+
+// Lengthens barDx (all barrier entries) when the direct step from a point that meets the
+// feasibility target is uncut, no slack decreases along it and unboundedRayFactor finds it a ray.
+// Returns 1 when it lengthened the step.
 int extendUnboundedRay(OBX_context *ctx);

@@ -341,4 +341,76 @@ TEST_F(CheckTest, CheckAfterARefinementEndsTheRunOnTheSavedPoint) {
   EXPECT_DOUBLE_EQ(ctx->absOptError, 1e-2);
 }
 
+// The stationary-point stop at an infeasible point: one variable x and barrier rows given by
+// their Jacobian and residuals, checked twice after a pass without a measured point, as after
+// the first pass of a run (the stop needs two occurrences).
+struct StationaryCase {
+  const char *name;
+  int32_t length;                         // barrier variables: x, and a slack when 2
+  std::vector<double> residuals;          // barCons
+  std::vector<double> rowNormsSq;         // squared Jacobian row norms
+  std::vector<int32_t> rows, cols;        // Jacobian entries
+  std::vector<double> values;
+  int expected;
+};
+
+class StationaryStopTest : public ContextTest,
+                           public ::testing::WithParamInterface<StationaryCase> {};
+
+TEST_P(StationaryStopTest, OnlyAStationaryPointOfTheViolationIsInfeasible) {
+  const StationaryCase &c = GetParam();
+  const int32_t NL = static_cast<int32_t>(c.residuals.size());
+  ctx->n = ctx->app_n = 1;
+  ctx->scale = 0;
+  ctx->barNumVars = 1;
+  ctx->barLength = c.length;
+  ctx->lambdaLength = NL;
+  ctx->maxitUsed = 100;
+  ctx->infeastol_iters = 50;
+  for (double **p : {&ctx->x, &ctx->objGrad, &ctx->app_x, &ctx->lambda, &ctx->app_lambda})
+    allocDoubleArray(ctx, p, 1);
+  for (double **p : {&ctx->barX, &ctx->barGrad, &ctx->barDx}) allocDoubleArray(ctx, p, 2);
+  for (double **p : {&ctx->barCons, &ctx->rowNormSq, &ctx->barLambda})
+    allocDoubleArray(ctx, p, NL);
+  ctx->barJacNnz = static_cast<int64_t>(c.values.size());
+  allocIntArray(ctx, &ctx->barJacRow, ctx->barJacNnz);
+  allocIntArray(ctx, &ctx->barJacCol, ctx->barJacNnz);
+  allocDoubleArray(ctx, &ctx->barJacVal, ctx->barJacNnz);
+  for (int64_t k = 0; k < ctx->barJacNnz; k++) {
+    ctx->barJacRow[k] = c.rows[k];
+    ctx->barJacCol[k] = c.cols[k];
+    ctx->barJacVal[k] = c.values[k];
+  }
+  for (int32_t i = 0; i < NL; i++) {
+    ctx->barCons[i] = c.residuals[i];
+    ctx->rowNormSq[i] = c.rowNormsSq[i];
+  }
+  ctx->barX[0] = 1.5;
+  ctx->stepNorm = 1.0;
+  ctx->barDx[0] = 1.0;
+  cpuTimerStart(ctx->timers, kCpuSolve);
+  wallTimerStart(ctx->timers, kWallSolve);
+  for (int pass = 0; pass < 2; pass++) {
+    ctx->numMinorIters = 1;
+    ctx->numIters = 3 + pass;
+    ctx->barIterMode = 2;  // the point is not measured again
+    barrierOptimalityCheck(ctx);
+  }
+  EXPECT_EQ(ctx->returnCode, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StationaryStopTest,
+    ::testing::Values(
+        // x = 1 and x = 2 at x = 1.5: Jᵀc = 0.5 - 0.5 vanishes.
+        StationaryCase{"ContradictoryRows", 1, {0.5, -0.5}, {1.0, 1.0}, {0, 1}, {0, 0},
+                       {1.0, 1.0}, -200},
+        // A row with its slack at 1e9 (its column of J holds -s): Jᵀc is the slack term
+        // 1e9 · 1e-5 itself, nothing near zero, though far below (1 + |J_i|²)|c_i| = 1e13.
+        StationaryCase{"FarSlackRow", 2, {1e-5}, {1.0 + 1e18}, {0, 0}, {0, 1}, {1.0, -1e9},
+                       0}),
+    [](const ::testing::TestParamInfo<StationaryCase> &info) {
+      return std::string(info.param.name);
+    });
+
 }  // namespace

@@ -1,12 +1,15 @@
 // Unbounded LPs and QPs under every algorithm, with and without presolve: each ends with -300 and
-// its EXIT text within a few iterations, never at an iteration limit or as a feasible point
-// that cannot be improved.
+// its EXIT text within a few iterations, never at an iteration limit, as a feasible point that
+// cannot be improved or as an infeasible one. The seeded unbounded models of the test support
+// run under every setting as well.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ombrix.h"
 #include "support/model_support.h"
+#include "support/small_qp_duals.h"
 
 namespace {
 
@@ -18,7 +21,7 @@ constexpr const char *kObjrangeExit =
 constexpr int kFewIterations = 50;
 
 struct UnboundedCase {
-  const char *name;
+  std::string name;
   UnboundedKind kind;
   int algorithm;
   int presolve;
@@ -58,5 +61,72 @@ INSTANTIATE_TEST_SUITE_P(
         UnboundedCase{"QpSqp", UnboundedKind::kQp, 4, 1, kObjrangeExit},
         UnboundedCase{"QpSqpNoPresolve", UnboundedKind::kQp, 4, 0, kObjrangeExit}),
     [](const ::testing::TestParamInfo<UnboundedCase> &info) { return info.param.name; });
+
+// The models whose rays run out of the row activities' precision before objrange (or whose start
+// the LP engine misjudges), under every algorithm and both presolve settings. Presolve itself
+// finds the ray of kLowerRayLp (-301, unbounded if feasible), so that one runs without it.
+std::vector<UnboundedCase> rayCases() {
+  struct Kind {
+    const char *name;
+    UnboundedKind kind;
+    bool linear;
+  };
+  const Kind kinds[] = {{"FreeRayLp", UnboundedKind::kFreeRayLp, true},
+                        {"RowRayQp", UnboundedKind::kRowRayQp, false},
+                        {"FreeRayQp", UnboundedKind::kFreeRayQp, false},
+                        {"LowerRayLp", UnboundedKind::kLowerRayLp, true}};
+  std::vector<UnboundedCase> cases;
+  for (const Kind &k : kinds)
+    for (int algorithm = 1; algorithm <= 4; algorithm++)
+      for (int presolve = 0; presolve <= 1; presolve++) {
+        if (k.kind == UnboundedKind::kLowerRayLp && presolve == 1) continue;
+        const bool activeSetLp = k.linear && algorithm >= 3;
+        cases.push_back({std::string(k.name) + "Algorithm" + std::to_string(algorithm) +
+                             (presolve ? "" : "NoPresolve"),
+                         k.kind, algorithm, presolve, activeSetLp ? kLinearExit : kObjrangeExit});
+      }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rays, UnboundedSolve, ::testing::ValuesIn(rayCases()),
+    [](const ::testing::TestParamInfo<UnboundedCase> &info) { return info.param.name; });
+
+// Seeded unbounded models (a feasible point and a recession direction along which the objective
+// falls): every one ends -300, or -301 when presolve finds the ray first.
+constexpr uint64_t kFirstSeed = 12;
+constexpr int kSeeds = 12;
+
+struct RandomCase {
+  bool quadratic;
+  int algorithm;
+  int presolve;
+};
+
+class RandomUnbounded : public ::testing::TestWithParam<RandomCase> {};
+
+TEST_P(RandomUnbounded, EveryModelEndsUnbounded) {
+  const RandomCase &p = GetParam();
+  const UnboundedTally t = runUnboundedCheck(kFirstSeed, kSeeds, p.quadratic, p.algorithm,
+                                             p.presolve);
+  EXPECT_EQ(t.unbounded + t.unboundedPresolve, kSeeds);
+  for (const std::string &f : t.faults) ADD_FAILURE() << f;
+}
+
+std::vector<RandomCase> randomCases() {
+  std::vector<RandomCase> cases;
+  for (int quadratic = 0; quadratic <= 1; quadratic++)
+    for (int algorithm = 1; algorithm <= 4; algorithm++)
+      for (int presolve = 0; presolve <= 1; presolve++)
+        cases.push_back({quadratic != 0, algorithm, presolve});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, RandomUnbounded, ::testing::ValuesIn(randomCases()),
+    [](const ::testing::TestParamInfo<RandomCase> &info) {
+      return std::string(info.param.quadratic ? "Qp" : "Lp") + "Algorithm" +
+             std::to_string(info.param.algorithm) + (info.param.presolve ? "" : "NoPresolve");
+    });
 
 }  // namespace

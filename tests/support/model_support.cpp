@@ -191,6 +191,31 @@ std::string compareSnapshots(const ModelSnapshot &a, const ModelSnapshot &b, dou
 }
 
 int loadUnboundedModel(OB_context *ctx, UnboundedKind kind) {
+  if (kind == UnboundedKind::kFreeRayLp) {
+    const double obj[2] = {1.0, 0.0}, xLo[2] = {-1e30, 0.0};
+    const double cLo[1] = {1.0}, cUp[1] = {2.0};
+    const int rows[2] = {0, 0}, cols[2] = {0, 1};
+    const double coefs[2] = {1.0, 1.0};
+    return OB_load_lp(ctx, 2, obj, xLo, nullptr, 1, cLo, cUp, 2, rows, cols, coefs);
+  }
+  if (kind == UnboundedKind::kRowRayQp || kind == UnboundedKind::kFreeRayQp) {
+    const double obj[2] = {-1.0, 0.0}, xLo[2] = {-1e30, -1e30};
+    const double cLo[1] = {1.0}, cUp[1] = {1.0};
+    const int rows[2] = {0, 0}, cols[2] = {0, 1};
+    const double coefs[2] = {1.0, -1.0};
+    const int hess1[3] = {0, 0, 1}, hess2[3] = {0, 1, 1};
+    const double hess[3] = {1.0, -2.0, 1.0};
+    const int m = kind == UnboundedKind::kRowRayQp ? 1 : 0;
+    return OB_load_qp(ctx, 2, obj, xLo, nullptr, m, cLo, cUp, 2 * m, rows, cols, coefs, 3, hess1,
+                      hess2, hess);
+  }
+  if (kind == UnboundedKind::kLowerRayLp) {
+    const double obj[2] = {-1.0, -1.0}, xLo[2] = {0.0, -3.0};
+    const double cLo[1] = {-1e30}, cUp[1] = {8.0};
+    const int rows[1] = {0}, cols[1] = {1};
+    const double coefs[1] = {-4.0};
+    return OB_load_lp(ctx, 2, obj, xLo, nullptr, 1, cLo, cUp, 1, rows, cols, coefs);
+  }
   const double obj[2] = {-1.0, -1.0}, xLo[2] = {0.0, 0.0};
   const double cLo[1] = {-1e30}, cUp[1] = {1.0};
   const int rows[2] = {0, 0}, cols[2] = {0, 1};

@@ -87,8 +87,14 @@ ModelSnapshot takeSnapshot(OB_context *ctx);
 std::string compareSnapshots(const ModelSnapshot &a, const ModelSnapshot &b, double relTol);
 
 // Kinds of the unbounded model: minimise -x0 - x1 subject to x0 - x1 <= 1, x >= 0, with x
-// continuous, both integer, or with the objective term x0^2 (a convex QP, unbounded in x1).
-enum class UnboundedKind { kLp, kMilp, kQp };
+// continuous, both integer, or with the objective term x0^2 (a convex QP, unbounded in x1); and
+// models whose rays lose the row activities' precision or start from a point the LP engine
+// misjudges:
+// - kFreeRayLp: min x0 s.t. 1 <= x0 + x1 <= 2, x0 free, x1 >= 0 (the ray (-1, 1));
+// - kRowRayQp: min (x0 - x1)^2 - x0 s.t. x0 - x1 = 1, x free (the ray (1, 1));
+// - kFreeRayQp: the same without the row;
+// - kLowerRayLp: min -x0 - x1 s.t. -4 x1 <= 8, x0 >= 0, x1 >= -3 (unbounded in x0).
+enum class UnboundedKind { kLp, kMilp, kQp, kFreeRayLp, kRowRayQp, kFreeRayQp, kLowerRayLp };
 
 // Loads that model into a fresh context with the bulk loaders; returns their code.
 int loadUnboundedModel(OB_context *ctx, UnboundedKind kind);

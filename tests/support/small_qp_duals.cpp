@@ -270,6 +270,140 @@ SmallQpModel makeSmallQpModel(uint64_t seed, bool quadratic) {
   return model;
 }
 
+SmallQpModel makeSmallUnboundedModel(uint64_t seed, bool quadratic) {
+  // A stream of its own, apart from the models with an optimum.
+  Draw d(seed ^ 0x5DEECE66DULL);
+  SmallQpModel model;
+  const int n = d.range(2, 7);
+  const int m = d.range(0, 5);
+  model.n = n;
+  model.m = m;
+  // The direction: entries of magnitude 1 or 2, so that the products below stay exact.
+  std::vector<double> ray(n, 0.0), point(n);
+  std::vector<int> support;
+  for (int j = 0; j < n; j++)
+    if (d.chance(50)) ray[j] = d.chance(50) ? d.range(1, 2) : -d.range(1, 2);
+  if (std::all_of(ray.begin(), ray.end(), [](double r) { return r == 0.0; }))
+    ray[d.range(0, n - 1)] = d.chance(50) ? 1.0 : -1.0;
+  for (int j = 0; j < n; j++)
+    if (ray[j] != 0.0) support.push_back(j);
+  model.xLo.assign(n, -kInfinite);
+  model.xUp.assign(n, kInfinite);
+  for (int j = 0; j < n; j++) {
+    point[j] = d.range(-3, 3);
+    const double p = point[j];
+    if (ray[j] > 0.0) {
+      if (d.chance(70)) model.xLo[j] = p - slack(d);
+    } else if (ray[j] < 0.0) {
+      if (d.chance(70)) model.xUp[j] = p + slack(d);
+    } else {
+      switch (drawKind(d, kVarKinds, kVarKindEnds)) {
+        case VarKind::kFixed: model.xLo[j] = model.xUp[j] = p; break;
+        case VarKind::kFree: break;
+        case VarKind::kLower: model.xLo[j] = p - slack(d); break;
+        case VarKind::kUpper: model.xUp[j] = p + slack(d); break;
+        case VarKind::kBoxed:
+          model.xLo[j] = p - slack(d);
+          model.xUp[j] = p + 1 + slack(d);
+          break;
+      }
+    }
+  }
+  model.cLo.assign(m, -kInfinite);
+  model.cUp.assign(m, kInfinite);
+  for (int i = 0; i < m; i++) {
+    std::vector<int> vars;
+    std::vector<double> coefs;
+    auto add = [&](int j, double a) {
+      if (std::find(vars.begin(), vars.end(), j) != vars.end()) return;
+      vars.push_back(j);
+      coefs.push_back(a);
+    };
+    if (support.size() >= 2 && d.chance(60)) {
+      // Flat along the direction: a_j d_j + a_k d_k = 0.
+      const int j = support[d.range(0, static_cast<int>(support.size()) - 1)];
+      int k = j;
+      while (k == j) k = support[d.range(0, static_cast<int>(support.size()) - 1)];
+      const double sign = d.chance(50) ? 1.0 : -1.0;
+      add(j, sign * ray[k]);
+      add(k, -sign * ray[j]);
+      const int other = d.range(0, n - 1);
+      if (ray[other] == 0.0 && d.chance(50)) add(other, d.chance(50) ? d.range(1, 3) : -d.range(1, 3));
+    } else {
+      const int entries = d.range(1, std::min(3, n));
+      while (static_cast<int>(vars.size()) < entries)
+        add(d.range(0, n - 1), d.chance(50) ? d.range(1, 3) : -d.range(1, 3));
+    }
+    double value = 0.0, along = 0.0;
+    for (size_t e = 0; e < vars.size(); e++) {
+      value += coefs[e] * point[vars[e]];
+      along += coefs[e] * ray[vars[e]];
+      model.jacCons.push_back(i);
+      model.jacVars.push_back(vars[e]);
+      model.jacCoefs.push_back(coefs[e]);
+    }
+    // Only a side that the direction moves away from may be finite.
+    if (along > 0.0) {
+      model.cLo[i] = value - slack(d);
+    } else if (along < 0.0) {
+      model.cUp[i] = value + slack(d);
+    } else {
+      switch (d.range(0, 3)) {
+        case 0: model.cUp[i] = value + slack(d); break;
+        case 1: model.cLo[i] = value - slack(d); break;
+        case 2: model.cLo[i] = model.cUp[i] = value; break;
+        default:
+          model.cLo[i] = value - slack(d);
+          model.cUp[i] = value + 1 + slack(d);
+          break;
+      }
+    }
+  }
+  // Costs with a slope of -0.5 to -2 along the direction.
+  model.cost.resize(n);
+  for (int j = 0; j < n; j++) model.cost[j] = d.real(-2.0, 2.0);
+  double slope = 0.0;
+  for (int j = 0; j < n; j++) slope += model.cost[j] * ray[j];
+  const int pivot = support[d.range(0, static_cast<int>(support.size()) - 1)];
+  model.cost[pivot] += (-d.real(0.5, 2.0) - slope) / ray[pivot];
+  if (quadratic) {
+    // 0.5·|Bx|² + 0.5·Σ e_j x_j² off the direction, with integral B d = 0 and e: every
+    // coefficient is exact, and the objective is exactly linear along the direction.
+    const int k = d.range(1, 2);
+    std::vector<std::vector<double>> B(k, std::vector<double>(n, 0.0));
+    for (auto &b : B) {
+      for (int j = 0; j < n; j++)
+        if (ray[j] == 0.0 && d.chance(60)) b[j] = d.range(-2, 2);
+      if (support.size() >= 2 && d.chance(70)) {
+        const int j = support[0], l = support[1];
+        const double r = d.chance(50) ? d.range(1, 2) : -d.range(1, 2);
+        b[j] = r * ray[l];
+        b[l] = -r * ray[j];
+      }
+    }
+    std::vector<double> e(n, 0.0);
+    for (int j = 0; j < n; j++)
+      if (ray[j] == 0.0 && d.chance(50)) e[j] = d.range(1, 2);
+    for (int i = 0; i < n; i++) {
+      for (int j = i; j < n; j++) {
+        double q = 0.0;
+        for (const auto &b : B) q += b[i] * b[j];
+        if (i == j) q = 0.5 * q + 0.5 * e[i];
+        if (q == 0.0) continue;
+        model.hessVars1.push_back(i);
+        model.hessVars2.push_back(j);
+        model.hessCoefs.push_back(q);
+      }
+    }
+  }
+  if (d.chance(25)) {
+    model.maximize = 1;
+    for (double &c : model.cost) c = -c;
+    for (double &q : model.hessCoefs) q = -q;
+  }
+  return model;
+}
+
 SmallQpSolution solveSmallQp(const SmallQpModel &model, int presolve, int algorithm) {
   SmallQpSolution s;
   OB_context *ctx = nullptr;
@@ -398,6 +532,28 @@ SmallQpDualTally runSmallQpDualCheck(uint64_t first, int count, bool quadratic, 
     if (!dualOff.empty()) {
       tally.wrongDualsOff++;
       tally.faults.push_back(prefix + "presolve off: " + dualOff);
+    }
+  }
+  return tally;
+}
+
+UnboundedTally runUnboundedCheck(uint64_t first, int count, bool quadratic, int algorithm,
+                                 int presolve) {
+  UnboundedTally tally;
+  for (uint64_t seed = first; seed < first + static_cast<uint64_t>(count); seed++) {
+    const SmallQpModel model = makeSmallUnboundedModel(seed, quadratic);
+    tally.models++;
+    const SmallQpSolution s = solveSmallQp(model, presolve, algorithm);
+    if (s.returnCode == -300) {
+      tally.unbounded++;
+    } else if (s.returnCode == -301 && presolve != 0) {
+      tally.unboundedPresolve++;
+    } else {
+      char text[160];
+      snprintf(text, sizeof text, "%s seed %llu, algorithm %d, presolve %d: code %d, objective %.6g",
+               quadratic ? "QP" : "LP", static_cast<unsigned long long>(seed), algorithm, presolve,
+               s.returnCode, s.obj);
+      tally.faults.push_back(text);
     }
   }
   return tally;

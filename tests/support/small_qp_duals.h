@@ -27,6 +27,13 @@ struct SmallQpModel {
 // term over some of the variables; a quarter of the models maximise the negated objective.
 SmallQpModel makeSmallQpModel(uint64_t seed, bool quadratic);
 
+// An unbounded model by construction: a feasible integral point p and an integral recession
+// direction d (every bound and row side that d moves towards is infinite, or the row is flat along
+// d) along which the objective falls (cost·d < 0, and the quadratic term, convex, is flat along
+// d). Variables free, one-sided and boxed, rows <=, >=, =, ranged of 1 to 3 entries, 2 to 7
+// variables and 0 to 5 rows; a quarter of the models maximise the negated objective.
+SmallQpModel makeSmallUnboundedModel(uint64_t seed, bool quadratic);
+
 struct SmallQpSolution {
   int returnCode = 0;
   double obj = 0.0;
@@ -57,6 +64,18 @@ struct SmallQpDualTally {
   int wrongDualsOff = 0;     // the same with presolve off (a fault of the check or the solver)
   std::vector<std::string> faults;  // one line per mismatch, wrong multiplier or failed solve
 };
+
+struct UnboundedTally {
+  int models = 0;
+  int unbounded = 0;         // -300
+  int unboundedPresolve = 0;  // -301 from presolve (unbounded if feasible), with presolve on
+  std::vector<std::string> faults;  // one line per other code, with its seed and settings
+};
+
+// Models of seeds first .. first+count-1 by makeSmallUnboundedModel, each solved with the given
+// algorithm and presolve.
+UnboundedTally runUnboundedCheck(uint64_t first, int count, bool quadratic, int algorithm,
+                                 int presolve);
 
 // Models of seeds first .. first+count-1, each solved with presolve 1 and 0.
 SmallQpDualTally runSmallQpDualCheck(uint64_t first, int count, bool quadratic, int algorithm);

@@ -1,0 +1,37 @@
+// Unbounded LPs and convex QPs by construction (a feasible point and a recession direction along
+// which the objective falls; the suite runs a few of the same models) under every algorithm,
+// with presolve on and off: each must end -300, or -301 when presolve finds the ray before the
+// solve. Arguments: first seed and number of seeds (1 and 2000); exits with 1 on any other code.
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <chrono>
+
+#include "support/small_qp_duals.h"
+
+int main(int argc, char **argv) {
+  const uint64_t first = argc > 1 ? strtoull(argv[1], nullptr, 10) : 1;
+  const int count = argc > 2 ? atoi(argv[2]) : 2000;
+  // Fault lines printed per setting; the count of wrong answers is always complete.
+  constexpr size_t kListed = 10;
+  int wrong = 0;
+  printf("%-5s %9s %8s %8s %8s %8s %8s %8s\n", "model", "algorithm", "presolve", "models",
+         "-300", "-301", "wrong", "seconds");
+  for (int quadratic = 0; quadratic <= 1; quadratic++) {
+    for (int algorithm = 1; algorithm <= 4; algorithm++) {
+      for (int presolve = 1; presolve >= 0; presolve--) {
+        const auto start = std::chrono::steady_clock::now();
+        const UnboundedTally t = runUnboundedCheck(first, count, quadratic != 0, algorithm, presolve);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        printf("%-5s %9d %8d %8d %8d %8d %8zu %8.1f\n", quadratic ? "QP" : "LP", algorithm,
+               presolve, t.models, t.unbounded, t.unboundedPresolve, t.faults.size(), seconds);
+        for (size_t k = 0; k < t.faults.size() && k < kListed; k++)
+          printf("  %s\n", t.faults[k].c_str());
+        fflush(stdout);
+        wrong += static_cast<int>(t.faults.size());
+      }
+    }
+  }
+  return wrong == 0 ? 0 : 1;
+}
