@@ -94,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Seeded unbounded models (a feasible point and a recession direction along which the objective
 // falls): every one ends -300, or -301 when presolve finds the ray first.
-constexpr uint64_t kFirstSeed = 12;
-constexpr int kSeeds = 12;
+constexpr uint64_t kFirstUnboundedSeed = 12;
+constexpr int kUnboundedSeeds = 12;
 
 struct RandomCase {
   bool quadratic;
@@ -107,9 +107,9 @@ class RandomUnbounded : public ::testing::TestWithParam<RandomCase> {};
 
 TEST_P(RandomUnbounded, EveryModelEndsUnbounded) {
   const RandomCase &p = GetParam();
-  const UnboundedTally t = runUnboundedCheck(kFirstSeed, kSeeds, p.quadratic, p.algorithm,
+  const UnboundedTally t = runUnboundedCheck(kFirstUnboundedSeed, kUnboundedSeeds, p.quadratic, p.algorithm,
                                              p.presolve);
-  EXPECT_EQ(t.unbounded + t.unboundedPresolve, kSeeds);
+  EXPECT_EQ(t.unbounded + t.unboundedPresolve, kUnboundedSeeds);
   for (const std::string &f : t.faults) ADD_FAILURE() << f;
 }
 
