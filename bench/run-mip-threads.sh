@@ -7,8 +7,9 @@
 #   bash bench/run-mip-threads.sh [--threads LIST] [--repeats R] [--filter REGEX] [--out DIR] [--rule]
 #
 # LIST: comma-separated thread counts (default 1,2,4,8; 0 is the automatic count). Files: those
-# of bench/run-mip.sh (the CoinUtils samples and the generated families of mip_bench), or with
-# --rule the models of 12 to 30 integer variables of `mip_bench generate-rule`.
+# of bench/run-mip.sh (the CoinUtils samples and the generated families of mip_bench) and the
+# market split market_4x26, or with --rule the models of 12 to 30 integer variables (both from
+# `mip_bench generate-threads`).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,7 +25,7 @@ while [ $# -gt 0 ]; do
     --filter) filter="$2"; shift 2 ;;
     --out) out="$2"; shift 2 ;;
     --rule) rule=1; shift ;;
-    -h|--help) sed -n '2,11p' "$0" | cut -c3-; exit 0 ;;
+    -h|--help) sed -n '2,12p' "$0" | cut -c3-; exit 0 ;;
     *) echo "run-mip-threads.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -37,8 +38,8 @@ bin="$build/bench/mip_bench"
 
 mkdir -p "$out/files"
 files=()
+"$bin" generate-threads "$out/files" >/dev/null
 if [ "$rule" = 1 ]; then
-  "$bin" generate-rule "$out/files" >/dev/null
   for n in 12 16 20 24 30; do files+=("$out/files/knap2_$n.mps" "$out/files/market3_$n.mps"); done
 else
   "$bin" generate "$out/files" >/dev/null
@@ -46,7 +47,7 @@ else
   for f in p0033 p0201 p0548 lseu pack1 atm_5_10_1 exmip1 tp3 tp4 tp5 scOneInt; do
     [ -f "$sample/$f.mps" ] && files+=("$sample/$f.mps")
   done
-  files+=("$out"/files/{knap,cover,fcnf,market}_*.mps)
+  files+=("$out"/files/{knap,cover,fcnf}_*.mps "$out/files/market_4x26.mps")
 fi
 
 export OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1

@@ -2,7 +2,8 @@
 // one MPS file with Ombrix, printing one CSV line (status, objective, nodes, wall time).
 //
 //   mip_bench generate DIR          the generated families, sizes S, M and L
-//   mip_bench generate-rule DIR     knapsacks and market splits of 12 to 30 integer variables
+//   mip_bench generate-threads DIR  the market split and the models of 12 to 30 integers that
+//                                   bench/run-mip-threads.sh adds
 //   mip_bench solve FILE THREADS [NAME=VALUE ...]
 //                                   solve with Ombrix on THREADS threads (0: the automatic
 //                                   count), with further integer or real options by name
@@ -189,7 +190,7 @@ int generate(const std::string &dir) {
       knapsack("knap_L", 80, 5, 13),      setCover("cover_S", 60, 120, 21),
       setCover("cover_M", 120, 300, 22),  setCover("cover_L", 200, 600, 23),
       fixedCharge("fcnf_S", 4, 8, 31),    fixedCharge("fcnf_M", 6, 12, 32),
-      fixedCharge("fcnf_L", 8, 20, 33),   marketSplit("market_4x26", 4, 26, 41),
+      fixedCharge("fcnf_L", 8, 20, 33),
   };
   for (const Model &m : models) {
     const std::string path = dir + "/" + m.name + ".mps";
@@ -202,10 +203,11 @@ int generate(const std::string &dir) {
   return 0;
 }
 
-// Models of 12 to 30 integer variables around the automatic thread count's limit of 20: two-row
-// knapsacks and market splits of three rows.
-int generateRule(const std::string &dir) {
-  std::vector<Model> models;
+// The models of the thread measurements: a market split of 4 rows over 26 binaries, whose search
+// is mostly enumeration, and, around the automatic thread count's limit of 20 integer variables,
+// two-row knapsacks and three-row market splits of 12 to 30 binaries.
+int generateThreads(const std::string &dir) {
+  std::vector<Model> models = {marketSplit("market_4x26", 4, 26, 41)};
   for (int n : {12, 16, 20, 24, 30}) {
     const std::string k = "knap2_" + std::to_string(n), m = "market3_" + std::to_string(n);
     models.push_back(knapsack(k.c_str(), n, 2, 50 + n));
@@ -266,11 +268,11 @@ int solve(const char *file, int threads, int nopts, char **opts) {
 
 int main(int argc, char **argv) {
   if (argc == 3 && strcmp(argv[1], "generate") == 0) return generate(argv[2]);
-  if (argc == 3 && strcmp(argv[1], "generate-rule") == 0) return generateRule(argv[2]);
+  if (argc == 3 && strcmp(argv[1], "generate-threads") == 0) return generateThreads(argv[2]);
   if (argc >= 4 && strcmp(argv[1], "solve") == 0)
     return solve(argv[2], atoi(argv[3]), argc - 4, argv + 4);
   fprintf(stderr,
-          "usage: mip_bench generate DIR | mip_bench generate-rule DIR |\n"
+          "usage: mip_bench generate DIR | mip_bench generate-threads DIR |\n"
           "       mip_bench solve FILE THREADS [NAME=VALUE ...]\n");
   return 2;
 }
