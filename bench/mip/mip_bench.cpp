@@ -2,7 +2,11 @@
 // one MPS file with Ombrix, printing one CSV line (status, objective, nodes, wall time).
 //
 //   mip_bench generate DIR          the generated families, sizes S, M and L
-//   mip_bench solve FILE THREADS    solve with Ombrix on THREADS threads
+//   mip_bench generate-threads DIR  the market split and the models of 12 to 30 integers that
+//                                   bench/run-mip-threads.sh adds
+//   mip_bench solve FILE THREADS [NAME=VALUE ...]
+//                                   solve with Ombrix on THREADS threads (0: the automatic
+//                                   count), with further integer or real options by name
 #include <stdio.h>
 #include <math.h>
 #include <stdlib.h>
@@ -155,6 +159,31 @@ Model fixedCharge(const char *name, int s, int d, unsigned seed) {
   return m;
 }
 
+// Market split: m rows sum_j a_ij x_j + p_i - q_i = d_i over n binaries, a_ij uniform in 0..99,
+// d_i half the row's total, minimising the total deviation p + q. The LP bound is 0 and stays
+// near 0 deep into the tree, so the search enumerates most of it whatever it prunes by.
+Model marketSplit(const char *name, int rows, int n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> a(0, 99);
+  Model m;
+  m.name = name;
+  for (int j = 0; j < n; j++) m.addVar(0.0, 0, 1, true);
+  for (int i = 0; i < rows; i++) {
+    Model::Row r{'E', 0.0, {}};
+    double total = 0;
+    for (int j = 0; j < n; j++) {
+      const double c = a(rng);
+      if (c != 0.0) r.terms.push_back({j, c});
+      total += c;
+    }
+    r.rhs = floor(total / 2);
+    r.terms.push_back({m.addVar(1.0, 0, 1e30, false), 1.0});
+    r.terms.push_back({m.addVar(1.0, 0, 1e30, false), -1.0});
+    m.rows.push_back(r);
+  }
+  return m;
+}
+
 int generate(const std::string &dir) {
   const Model models[] = {
       knapsack("knap_S", 30, 3, 11),      knapsack("knap_M", 50, 5, 12),
@@ -174,7 +203,28 @@ int generate(const std::string &dir) {
   return 0;
 }
 
-int solve(const char *file, int threads) {
+// The models of the thread measurements: a market split of 4 rows over 26 binaries, whose search
+// is mostly enumeration, and, around the automatic thread count's limit of 20 integer variables,
+// two-row knapsacks and three-row market splits of 12 to 30 binaries.
+int generateThreads(const std::string &dir) {
+  std::vector<Model> models = {marketSplit("market_4x26", 4, 26, 41)};
+  for (int n : {12, 16, 20, 24, 30}) {
+    const std::string k = "knap2_" + std::to_string(n), m = "market3_" + std::to_string(n);
+    models.push_back(knapsack(k.c_str(), n, 2, 50 + n));
+    models.push_back(marketSplit(m.c_str(), 3, n, 60 + n));
+  }
+  for (const Model &m : models) {
+    const std::string path = dir + "/" + m.name + ".mps";
+    if (!writeMps(m, path)) {
+      fprintf(stderr, "cannot write %s\n", path.c_str());
+      return 1;
+    }
+    printf("%s\n", path.c_str());
+  }
+  return 0;
+}
+
+int solve(const char *file, int threads, int nopts, char **opts) {
   OB_context *ctx = nullptr;
   if (OB_new(&ctx) != 0) return 1;
   if (OB_load_mps_file(ctx, file) != 0) {
@@ -186,6 +236,21 @@ int solve(const char *file, int threads) {
   OB_set_int_param_by_name(ctx, "mip_numthreads", threads);
   OB_set_int_param_by_name(ctx, "outlev", 0);
   OB_set_int_param_by_name(ctx, "mip_outlevel", 1);
+  for (int k = 0; k < nopts; k++) {
+    const char *eq = strchr(opts[k], '=');
+    if (eq == nullptr) {
+      fprintf(stderr, "option %s: expected NAME=VALUE\n", opts[k]);
+      OB_free(&ctx);
+      return 1;
+    }
+    const std::string name(opts[k], eq - opts[k]);
+    const char *value = eq + 1;
+    if (strpbrk(value, ".eE") != nullptr) {
+      OB_set_double_param_by_name(ctx, name.c_str(), atof(value));
+    } else {
+      OB_set_int_param_by_name(ctx, name.c_str(), atoi(value));
+    }
+  }
   const auto start = std::chrono::steady_clock::now();
   const int rc = OB_solve(ctx);
   const double wall =
@@ -203,7 +268,11 @@ int solve(const char *file, int threads) {
 
 int main(int argc, char **argv) {
   if (argc == 3 && strcmp(argv[1], "generate") == 0) return generate(argv[2]);
-  if (argc == 4 && strcmp(argv[1], "solve") == 0) return solve(argv[2], atoi(argv[3]));
-  fprintf(stderr, "usage: mip_bench generate DIR | mip_bench solve FILE THREADS\n");
+  if (argc == 3 && strcmp(argv[1], "generate-threads") == 0) return generateThreads(argv[2]);
+  if (argc >= 4 && strcmp(argv[1], "solve") == 0)
+    return solve(argv[2], atoi(argv[3]), argc - 4, argv + 4);
+  fprintf(stderr,
+          "usage: mip_bench generate DIR | mip_bench generate-threads DIR |\n"
+          "       mip_bench solve FILE THREADS [NAME=VALUE ...]\n");
   return 2;
 }
