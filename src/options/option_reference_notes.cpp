@@ -183,6 +183,14 @@ const Note kNotes[] = {
     {"mip_heuristic",
      "Every value, 1 included, is kept for old options files only: the heuristics are chosen by "
      "`mip_heuristic_strategy` and the `mip_heuristic_*` options whatever its value."},
+    {"mip_numthreads",
+     "The automatic count (0) was measured on generated market-split and knapsack models of 12 to "
+     "30 binaries (least of three runs, load average 10 to 16 on 16 cores): up to 20 integers "
+     "one thread was never slower than 2 or 4 beyond noise; above 20 the gain depends on when the "
+     "incumbent appears, from 7.8 times faster at 4 threads (a 30-binary market split) to 3 times "
+     "slower (a 24-binary knapsack of a few milliseconds). Answers and node counts repeat exactly "
+     "at each count; the node count grows with the count of threads, since each time stamp "
+     "releases twice as many tasks as there are threads (bench/README.md)."},
     {"linsolver",
      "In this build `6` (PARDISO), `7` (MA97) and `8` (MA86) are served by one interface to the "
      "sequential MUMPS solver (symmetric indefinite), with the same inertia reports."},
