@@ -241,6 +241,11 @@ INSTANTIATE_TEST_SUITE_P(
                   e.node_limit = true;
                   e.time_limit = true;
                 }), 0},
+        EndCase{"BoundBeyondIncumbentIsAFault", with([](TreeSearchEnd &e) {
+                  e.incumbent = true;
+                  e.gap_closed = true;
+                  e.bound_crossed = true;
+                }), OBX_RC_INTERNAL_ERROR},
         EndCase{"NodeLimitWithIncumbent", with([](TreeSearchEnd &e) {
                   e.incumbent = true;
                   e.node_limit = true;
