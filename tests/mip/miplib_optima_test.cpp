@@ -1,11 +1,13 @@
 // MIPLIB files against their published optima under the automatic settings: no bound of the
 // search lies above the optimum (the root's, or the final one), no root cut of the row store
 // cuts off the optimal point the search ends at, and a search that says optimal ends there.
+// Each cut line of the statistics counts no more cuts added than computed.
 // blend2 is searched only at its root: its interior-point root solve stops short of the
 // relaxation's optimum, far above the optimum of the integer problem.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,12 @@ TEST_P(PublishedOptimum, NoBoundAboveItNoCutOffIt) {
   double bound = 0.0;
   ASSERT_EQ(OB_get_mip_relaxation_bnd(h, &bound), 0);
   EXPECT_LE(bound, c.optimum + tol) << out;
+  const std::regex cutLine("\n[A-Za-z -]+ cuts +=  ([0-9]+) / ([0-9]+)\n");
+  int lines = 0;
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), cutLine);
+       it != std::sregex_iterator(); ++it, ++lines)
+    EXPECT_LE(std::stoi((*it)[2]), std::stoi((*it)[1])) << (*it)[0];
+  EXPECT_GT(lines, 0) << out;
   if (c.maxNodes > 0) return;
   ASSERT_EQ(rc, 0) << out;
   double obj = 0.0;
