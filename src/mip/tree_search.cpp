@@ -84,7 +84,8 @@ bool reachedTimeLimit(const OBX_context *ctx) {
 // relaxation solves.
 bool boundCrossed(const OBX_context *ctx) {
   constexpr double kCrossedGap = 1e-6;
-  const double incumbent = ctx->mipRelaxationBnd + (ctx->app_objGoal == 1 ? -1.0 : 1.0) * ctx->mipAbsGap;
+  const double sense = ctx->app_objGoal == 1 ? -1.0 : 1.0;
+  const double incumbent = ctx->mipRelaxationBnd + sense * ctx->mipAbsGap;
   return ctx->mipAbsGap < -kCrossedGap * std::max(1.0, std::fabs(incumbent));
 }
 
@@ -399,8 +400,10 @@ int run_minlp_tree_search(OBX_context *ctx, const MINLPlinCons *store) {
       const TreeSearchEnd end = describeEnd(ctx, gd, data, incumbent);
       code = tree_search_exit_code(end);
       if (end.bound_crossed)
-        logPrintf(ctx, "\nERROR: the bound %.10g lies beyond the incumbent by %.3e: the search cut "
-                  "off better points and proves nothing.\n", ctx->mipRelaxationBnd, -ctx->mipAbsGap);
+        logPrintf(ctx,
+                  "\nERROR: the bound %.10g lies beyond the incumbent by %.3e: the search cut "
+                  "off better points and proves nothing.\n",
+                  ctx->mipRelaxationBnd, -ctx->mipAbsGap);
     }
     if (incumbent)
       ombrix::copy_solution_to_context(
