@@ -52,6 +52,21 @@ void checkIteration(int rc, const char *function) {
   if (rc != 0) throw std::runtime_error(std::string("Failed in feasibility pump (") + function + ")");
 }
 
+// The distance of a linear relaxation to the rounded point, as its objective: +1 on an integer
+// variable rounded to its lower bound, -1 on one rounded to its upper bound, 0 elsewhere (the
+// L1 distance over the integers at their bounds, all binaries among them).
+std::vector<double> distanceObjective(const OBX_context *root, const OBX_context *dist,
+                                      const std::vector<double> &rounded) {
+  const int32_t n = std::max(root->app_n, 0);
+  std::vector<double> coefs(static_cast<size_t>(n), 0.0);
+  for (int32_t j = 0; j < n; ++j) {
+    if (!isIntegerType(root->app_varType, j)) continue;
+    if (rounded[j] <= dist->app_xLoBnds[j]) coefs[j] = 1.0;
+    else if (rounded[j] >= dist->app_xUpBnds[j]) coefs[j] = -1.0;
+  }
+  return coefs;
+}
+
 }  // namespace
 
 bool same_integer_values(const OBX_context *context, const double *a, const double *b) {
@@ -213,6 +228,15 @@ void FeasibilityPumpTask::run() {
     if (stopping() || rc == kTimeLimitNoPoint) break;
 
     std::copy(rounded.begin(), rounded.end(), target.begin());
+    // A linear relaxation has no evaluation to read the target: the distance becomes its
+    // objective, else every distance solve would return the node's own optimum again.
+    if (root->problemClass != 0 && n > 0) {
+      const std::vector<double> coefs = distanceObjective(root, dist, rounded);
+      std::vector<int> vars(static_cast<size_t>(n));
+      for (int32_t j = 0; j < n; ++j) vars[j] = j;
+      checkIteration(OB_chg_obj_linear_struct(dist, n, vars.data(), coefs.data()),
+                     "OB_chg_obj_linear_struct");
+    }
     for (int32_t j = 0; j < n; ++j)
       checkIteration(OB_set_var_primal_init_value(dist, j, start_point_[j]),
                      "OB_set_var_primal_init_value");

@@ -107,3 +107,30 @@ INSTANTIATE_TEST_SUITE_P(Files, PublishedOptimum,
                          });
 
 }  // namespace miplib_optima
+
+namespace miplib_optima {
+
+int firstIncumbentNode = -1;
+
+int recordFirstIncumbent(OB_context *ctx, const double *, const double *, void *) {
+  double obj = 0.0;
+  if (firstIncumbentNode < 0 && OB_get_mip_incumbent_obj(ctx, &obj) == 0)
+    OB_get_mip_number_nodes(ctx, &firstIncumbentNode);
+  return 0;
+}
+
+// Without rounding, the pump of the first node finds p0033's first incumbent there: its distance
+// solves minimise the distance to the rounded point, not the relaxation's own objective again.
+TEST(FeasibilityPumpOnALinearRelaxation, FindsTheFirstIncumbentAtTheFirstNode) {
+  ModelContext h;
+  ASSERT_EQ(OB_load_mps_file(h, OMBRIX_TEST_DATA_DIR "/p0033.mps"), 0) << h.takeOutput();
+  setInt(h, "mip_numthreads", 1);
+  setInt(h, "mip_rounding", 0);
+  firstIncumbentNode = -1;
+  ASSERT_EQ(OB_set_mip_node_callback(h, recordFirstIncumbent, nullptr), 0);
+  ASSERT_EQ(OB_solve(h), 0) << h.takeOutput();
+  EXPECT_EQ(h->mip_heuristic_feaspump, 1);
+  EXPECT_EQ(firstIncumbentNode, 1);
+}
+
+}  // namespace miplib_optima
