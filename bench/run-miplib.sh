@@ -8,9 +8,10 @@
 #
 # SECONDS is the limit per file and side (default 120). DIR holds NAME.mps.gz and reference.csv
 # (default ../shared/data/miplib3 next to the checkout). A file counts as solved when the solve
-# says optimal (Ombrix code 0, Cbc "Optimal solution found") and its objective is the published
-# one within 1e-6 relative (or one unit of the last digit shown); wrong when it says optimal at
-# another value, or when its final bound or an incumbent lies beyond the published optimum.
+# says optimal (Ombrix code 0, Cbc "Optimal solution found") and its objective lies within the
+# solver's own relative gap of the published one (Ombrix's default mip_opt_gap_rel 1e-4, Cbc's
+# 0), beyond a tolerance of 1e-6 relative or one unit of the last digit shown; wrong when it
+# says optimal outside that, or when its final bound or an incumbent lies beyond the optimum.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -74,27 +75,27 @@ tail -n +2 "$data/reference.csv" | while IFS=, read -r name optimum _; do
   cfirst=$(grep -m1 -o 'Integer solution of .*(\([0-9.]*\) seconds)' "$clog" |
     sed -n 's/.*(\([0-9.]*\) seconds)/\1/p' || true)
   # The verdict of one side: solved, wrong, refused, or open (a limit, with or without a point).
-  verdict() {  # code optimal(0/1) objective bound
-    awk -v rc="$1" -v opt="$2" -v obj="$3" -v bnd="$4" -v ref="$optimum" -v sense="${5:-min}" 'BEGIN {
+  verdict() {  # code optimal(0/1) objective bound relative-gap
+    awk -v rc="$1" -v opt="$2" -v obj="$3" -v bnd="$4" -v ref="$optimum" -v gap="$5" 'BEGIN {
       if (rc == "refused") { print "refused"; exit }
       # the tolerance: 1e-6 relative, or one unit of the last digit of the published value
       digits = ref; sub(/^[-0-9]*\.?/, "", digits); unit = 10 ^ (-length(digits));
       if (ref !~ /\./) unit = 1;
       tol = 1e-6 * (ref < 0 ? -ref : ref); if (tol < 1e-6) tol = 1e-6; if (tol < unit) tol = unit;
-      d = obj - ref; if (d < 0) d = -d;
-      if (opt == 1) { print (d <= tol) ? "solved" : "WRONG"; exit }
       if (obj != "nan" && obj + tol < ref) { print "WRONG"; exit }
       if (bnd != "nan" && bnd > ref + tol) { print "WRONG"; exit }
+      scale = obj < 0 ? -obj : obj; if (scale < 1) scale = 1;
+      if (opt == 1) { print (obj - ref <= tol + gap * scale) ? "solved" : "WRONG"; exit }
       print "open" }'
   }
   ooptimal=0
   [ "$orc" = "0" ] && ooptimal=1
   ohas="$oobj"
   [ "$ofirst" = "-1.0000" ] && ohas=nan
-  overdict=$(verdict "$orc" "$ooptimal" "$ohas" "$obound")
+  overdict=$(verdict "$orc" "$ooptimal" "$ohas" "$obound" 1e-4)
   coptimal=0
   [[ "$cstatus" == Optimal* ]] && coptimal=1
-  cverdict=$(verdict "${cstatus:-failed}" "$coptimal" "${cobj:-nan}" nan)
+  cverdict=$(verdict "${cstatus:-failed}" "$coptimal" "${cobj:-nan}" nan 0)
   ratio=-
   if [ "$overdict" = solved ] && [ "$cverdict" = solved ]; then
     ratio=$(awk -v a="$osec" -v b="$csec" 'BEGIN { printf "%.2f", a / (b > 0.001 ? b : 0.001) }')
