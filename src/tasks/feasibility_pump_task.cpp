@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <random>
 #include <stdexcept>
 #include <utility>
@@ -48,7 +49,14 @@ void flipToward(int32_t j, std::vector<double> &rounded, const double *xs) {
   rounded[j] += rounded[j] <= xs[j] ? 1.0 : -1.0;
 }
 
+// A call or solve that ran out of memory ends the search as out of memory, not as an error of
+// the pump.
+void checkMemory(int rc) {
+  if (rc == OBX_RC_OUT_OF_MEMORY) throw std::bad_alloc();
+}
+
 void checkIteration(int rc, const char *function) {
+  checkMemory(rc);
   if (rc != 0) throw std::runtime_error(std::string("Failed in feasibility pump (") + function + ")");
 }
 
@@ -176,6 +184,7 @@ void FeasibilityPumpTask::run() {
   for (int32_t j = 0; j < dist->app_n; ++j) dist->app_varType[j] = 0;
   dist->resolveMode = 1;
   int rc = OB_set_obj_goal(dist, 0);
+  checkMemory(rc);
   if (rc != 0)
     throw std::runtime_error("Failed to set Feasibility Pump objective goal; function: "
                              "'OB_set_obj_goal'; nRC: '" + std::to_string(rc) + "'.'");
@@ -184,9 +193,12 @@ void FeasibilityPumpTask::run() {
   for (int32_t k = 0; k < n; ++k) {
     if (rootTypes == nullptr || rootTypes[k] != 1) continue;
     int p = -1, q = -1, row = -1;
-    if ((rc = OB_add_vars(dist, 1, &p)) != 0 || (rc = OB_add_vars(dist, 1, &q)) != 0)
+    if ((rc = OB_add_vars(dist, 1, &p)) != 0 || (rc = OB_add_vars(dist, 1, &q)) != 0) {
+      checkMemory(rc);
       throw std::runtime_error(setupFailure("extra variable", "OB_add_vars", k, rc));
-    if ((rc = OB_add_con(dist, &row)) != 0)
+    }
+    checkMemory(rc = OB_add_con(dist, &row));
+    if (rc != 0)
       throw std::runtime_error(setupFailure("extra constraint", "OB_add_con", k, rc));
     if ((rc = OB_set_con_lobnd(dist, row, 0.0)) != 0)
       throw std::runtime_error(
@@ -220,6 +232,7 @@ void FeasibilityPumpTask::run() {
     checkIteration(OB_set_var_primal_init_values_all(fixed, start_point_.data()),
                    "OB_set_var_primal_init_values_all");
     rc = OB_solve(fixed);
+    checkMemory(rc);
     statistics.add(OmbrixNlpStatistics(fixed));
     if (is_feasible_return_code(rc)) {
       found = true;
@@ -241,6 +254,7 @@ void FeasibilityPumpTask::run() {
       checkIteration(OB_set_var_primal_init_value(dist, j, start_point_[j]),
                      "OB_set_var_primal_init_value");
     rc = OB_solve(dist);
+    checkMemory(rc);
     statistics.add(OmbrixNlpStatistics(dist));
     if (stopping() || rc == kIterationLimitNoPoint || rc == kTimeLimitNoPoint) break;
 
