@@ -39,9 +39,23 @@ bool isIntegerType(const int32_t *types, int32_t j) {
   return types != nullptr && (types[j] == 1 || types[j] == 2);
 }
 
-std::string setupFailure(const std::string &what, const char *function, int32_t k, int rc) {
-  return "Failed to add Feasibility Pump " + what + "; function: '" + function + "'; variable: '" +
-         std::to_string(k) + "'; nRC: '" + std::to_string(rc) + "'.'";
+// A failure of the pump's set-up, named; one that ran out of memory is an out-of-memory exit of
+// the search (the search ends with -503, not as an error of the pump).
+class SetupOutOfMemory : public std::bad_alloc {
+ public:
+  explicit SetupOutOfMemory(std::string text) : text_(std::move(text)) {}
+  const char *what() const noexcept override { return text_.c_str(); }
+
+ private:
+  std::string text_;
+};
+
+[[noreturn]] void setupFailure(const std::string &what, const char *function, int32_t k, int rc) {
+  std::string text = "Failed to add Feasibility Pump " + what + "; function: '" + function +
+                     "'; variable: '" + std::to_string(k) + "'; nRC: '" + std::to_string(rc) +
+                     "'.'";
+  if (rc == OBX_RC_OUT_OF_MEMORY) throw SetupOutOfMemory(std::move(text));
+  throw std::runtime_error(text);
 }
 
 // One step of rounded[j] toward xs[j].
@@ -49,8 +63,8 @@ void flipToward(int32_t j, std::vector<double> &rounded, const double *xs) {
   rounded[j] += rounded[j] <= xs[j] ? 1.0 : -1.0;
 }
 
-// A call or solve that ran out of memory ends the search as out of memory, not as an error of
-// the pump.
+// A call of an iteration or a sub-solve that ran out of memory ends the search as out of
+// memory, not as an error of the pump (the set-up reports its failures by name).
 void checkMemory(int rc) {
   if (rc == OBX_RC_OUT_OF_MEMORY) throw std::bad_alloc();
 }
@@ -184,33 +198,28 @@ void FeasibilityPumpTask::run() {
   for (int32_t j = 0; j < dist->app_n; ++j) dist->app_varType[j] = 0;
   dist->resolveMode = 1;
   int rc = OB_set_obj_goal(dist, 0);
-  checkMemory(rc);
-  if (rc != 0)
-    throw std::runtime_error("Failed to set Feasibility Pump objective goal; function: "
-                             "'OB_set_obj_goal'; nRC: '" + std::to_string(rc) + "'.'");
+  if (rc != 0) {
+    std::string text = "Failed to set Feasibility Pump objective goal; function: "
+                       "'OB_set_obj_goal'; nRC: '" + std::to_string(rc) + "'.'";
+    if (rc == OBX_RC_OUT_OF_MEMORY) throw SetupOutOfMemory(std::move(text));
+    throw std::runtime_error(text);
+  }
 
   // x_k - p_k + q_k = 0 for every general integer k.
   for (int32_t k = 0; k < n; ++k) {
     if (rootTypes == nullptr || rootTypes[k] != 1) continue;
     int p = -1, q = -1, row = -1;
-    if ((rc = OB_add_vars(dist, 1, &p)) != 0 || (rc = OB_add_vars(dist, 1, &q)) != 0) {
-      checkMemory(rc);
-      throw std::runtime_error(setupFailure("extra variable", "OB_add_vars", k, rc));
-    }
-    checkMemory(rc = OB_add_con(dist, &row));
-    if (rc != 0)
-      throw std::runtime_error(setupFailure("extra constraint", "OB_add_con", k, rc));
+    if ((rc = OB_add_vars(dist, 1, &p)) != 0 || (rc = OB_add_vars(dist, 1, &q)) != 0)
+      setupFailure("extra variable", "OB_add_vars", k, rc);
+    if ((rc = OB_add_con(dist, &row)) != 0) setupFailure("extra constraint", "OB_add_con", k, rc);
     if ((rc = OB_set_con_lobnd(dist, row, 0.0)) != 0)
-      throw std::runtime_error(
-          setupFailure("extra constraint lower bound", "OB_set_con_lobnd", k, rc));
+      setupFailure("extra constraint lower bound", "OB_set_con_lobnd", k, rc);
     if ((rc = OB_set_con_upbnd(dist, row, 0.0)) != 0)
-      throw std::runtime_error(
-          setupFailure("extra constraint upper bound", "OB_set_con_upbnd", k, rc));
+      setupFailure("extra constraint upper bound", "OB_set_con_upbnd", k, rc);
     if ((rc = OB_add_con_linear_term(dist, row, k, 1.0)) != 0 ||
         (rc = OB_add_con_linear_term(dist, row, p, -1.0)) != 0 ||
         (rc = OB_add_con_linear_term(dist, row, q, 1.0)) != 0)
-      throw std::runtime_error(
-          setupFailure("extra constraint term", "OB_add_con_linear_term", k, rc));
+      setupFailure("extra constraint term", "OB_add_con_linear_term", k, rc);
   }
 
   std::vector<double> rounded = roundAndFixIntegers(root, start_point_.data());
