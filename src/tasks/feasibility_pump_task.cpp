@@ -253,8 +253,6 @@ void FeasibilityPumpTask::run() {
     // A linear relaxation has no evaluation to read the target: the distance becomes its
     // objective, else every distance solve would return the node's own optimum again.
     if (root->problemClass != 0 && n > 0) {
-      // Only the objective changes between distance solves: each starts from the last basis.
-      if (i > 0) dist->resolveMode = 2;
       const std::vector<double> coefs = distanceObjective(root, dist, rounded);
       std::vector<int> vars(static_cast<size_t>(n));
       for (int32_t j = 0; j < n; ++j) vars[j] = j;
