@@ -4,9 +4,12 @@
 //   mip_bench generate DIR          the generated families, sizes S, M and L
 //   mip_bench generate-threads DIR  the market split and the models of 12 to 30 integers that
 //                                   bench/run-mip-threads.sh adds
-//   mip_bench solve FILE THREADS [NAME=VALUE ...]
+//   mip_bench solve FILE THREADS [MAXTIME] [NAME=VALUE ...]
 //                                   solve with Ombrix on THREADS threads (0: the automatic
-//                                   count), with further integer or real options by name
+//                                   count; MAXTIME seconds of wall-clock time at most), with
+//                                   further integer or real options by name; the line adds the
+//                                   final bound, the relative gap and when the first incumbent
+//                                   came (seconds, node; -1 without one)
 #include <stdio.h>
 #include <math.h>
 #include <stdlib.h>
@@ -224,7 +227,24 @@ int generateThreads(const std::string &dir) {
   return 0;
 }
 
-int solve(const char *file, int threads, int nopts, char **opts) {
+// When the search first holds an incumbent: seconds since the solve began, and the node count.
+struct FirstIncumbent {
+  std::chrono::steady_clock::time_point start;
+  double seconds = -1.0;
+  int node = -1;
+};
+
+int onNode(OB_context *ctx, const double *, const double *, void *user) {
+  auto *first = static_cast<FirstIncumbent *>(user);
+  double obj = 0.0;
+  if (first->node >= 0 || OB_get_mip_incumbent_obj(ctx, &obj) != 0) return 0;
+  first->seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - first->start).count();
+  OB_get_mip_number_nodes(ctx, &first->node);
+  return 0;
+}
+
+int solve(const char *file, int threads, double maxtime, int nopts, char **opts) {
   OB_context *ctx = nullptr;
   if (OB_new(&ctx) != 0) return 1;
   if (OB_load_mps_file(ctx, file) != 0) {
@@ -251,7 +271,11 @@ int solve(const char *file, int threads, int nopts, char **opts) {
       OB_set_int_param_by_name(ctx, name.c_str(), atoi(value));
     }
   }
+  if (maxtime > 0.0) OB_set_double_param_by_name(ctx, "mip_maxtime_real", maxtime);
+  FirstIncumbent first;
+  OB_set_mip_node_callback(ctx, onNode, &first);
   const auto start = std::chrono::steady_clock::now();
+  first.start = start;
   const int rc = OB_solve(ctx);
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -259,7 +283,16 @@ int solve(const char *file, int threads, int nopts, char **opts) {
   int nodes = 0;
   OB_get_obj_value(ctx, &obj);
   OB_get_mip_number_nodes(ctx, &nodes);
-  printf("%d,%.10g,%d,%.4f\n", rc, obj, nodes, wall);
+  double bound = 0.0, gap = 0.0, incumbent = 0.0;
+  OB_get_mip_relaxation_bnd(ctx, &bound);
+  OB_get_mip_rel_gap(ctx, &gap);
+  // An incumbent that only the final copy shows (found at the last node, or by the root).
+  if (first.node < 0 && OB_get_mip_incumbent_obj(ctx, &incumbent) == 0) {
+    first.seconds = wall;
+    first.node = nodes;
+  }
+  printf("%d,%.10g,%d,%.4f,%.10g,%.6g,%.4f,%d\n", rc, obj, nodes, wall, bound, gap, first.seconds,
+         first.node);
   OB_free(&ctx);
   return 0;
 }
@@ -269,10 +302,15 @@ int solve(const char *file, int threads, int nopts, char **opts) {
 int main(int argc, char **argv) {
   if (argc == 3 && strcmp(argv[1], "generate") == 0) return generate(argv[2]);
   if (argc == 3 && strcmp(argv[1], "generate-threads") == 0) return generateThreads(argv[2]);
-  if (argc >= 4 && strcmp(argv[1], "solve") == 0)
-    return solve(argv[2], atoi(argv[3]), argc - 4, argv + 4);
+  if (argc >= 4 && strcmp(argv[1], "solve") == 0) {
+    // An optional MAXTIME comes first; NAME=VALUE options follow.
+    int first = 4;
+    double maxtime = 0.0;
+    if (argc > 4 && strchr(argv[4], '=') == nullptr) maxtime = atof(argv[first++]);
+    return solve(argv[2], atoi(argv[3]), maxtime, argc - first, argv + first);
+  }
   fprintf(stderr,
           "usage: mip_bench generate DIR | mip_bench generate-threads DIR |\n"
-          "       mip_bench solve FILE THREADS [NAME=VALUE ...]\n");
+          "       mip_bench solve FILE THREADS [MAXTIME] [NAME=VALUE ...]\n");
   return 2;
 }

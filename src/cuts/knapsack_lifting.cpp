@@ -4,6 +4,8 @@
 
 #include <math.h>
 
+#include <algorithm>
+
 #include "core/temp_array.h"
 #include "core/vector.h"
 #include "cuts/knapsack_solver.h"
@@ -23,6 +25,17 @@ double knapsackOptimum(OBX_context *ctx, int32_t cutNnz, const double *cutWeight
   for (int32_t k = 0; k < cutNnz; k++) items[k] = KNAPitem{cutCoefs[k], cutWeights[k], -1, k};
   return static_cast<double>(
       KNAPsolve(ctx, items.get(), cutNnz, 0, 1, capacity, -1.0, kNoUpperBound));
+}
+
+// Activity of a cut over knapsack variables at the complemented point of the items, less its rhs.
+double excess(int32_t itemCount, const int32_t *itemVars, const double *xbar, int32_t cutNnz,
+              const int32_t *cutVars, const double *cutCoefs, double cutRhs) {
+  double activity = 0.0;
+  for (int32_t k = 0; k < cutNnz; k++) {
+    const int32_t pos = CUTSfindIndex(itemCount, itemVars, cutVars[k]);
+    if (pos >= 0) activity += cutCoefs[k] * xbar[pos];
+  }
+  return activity - cutRhs;
 }
 
 void weightsOf(int32_t itemCount, const int32_t *itemVars, const double *itemWeights,
@@ -213,18 +226,37 @@ int32_t CUTSliftedCoverCut(OBX_context *ctx, int32_t itemCount, const int32_t *i
 
   TempArray<double> ones(ctx, slots);
   for (int32_t k = 0; k < size; k++) ones[k] = 1.0;
+  // The lifting works on the knapsack's variables: a complemented item's value is 1 - x. The
+  // point is handed on indexed by variable.
+  int32_t top = 0;
+  for (int32_t k = 0; k < itemCount; k++) top = std::max(top, itemVars[k] + 1);
+  TempArray<double> liftPoint(ctx, countOf(top));
+  for (int32_t k = 0; k < itemCount; k++) liftPoint[itemVars[k]] = xbar[k];
   TempArray<int32_t> upVars(ctx, slots);
   TempArray<double> upCoefs(ctx, slots);
   double upRhs;
   int32_t upNnz;
   CUTSliftCoverUp(ctx, itemCount, itemVars, itemCoefs, size, rhs, size - 1.0, cover.get(),
-                  ones.get(), x, &upRhs, &upNnz, upVars.get(), upCoefs.get());
+                  ones.get(), liftPoint.get(), &upRhs, &upNnz, upVars.get(), upCoefs.get());
   if (upNnz == 0) return 0;
 
   double gamma;
   const int32_t rc = CUTSliftCoverDown(ctx, itemCount, itemVars, itemCoefs, upNnz, rhs, upRhs,
-                                       upVars.get(), upCoefs.get(), x, cutRhs, cutNnz, cutVars,
-                                       cutCoefs, &gamma);
+                                       upVars.get(), upCoefs.get(), liftPoint.get(), cutRhs,
+                                       cutNnz, cutVars, cutCoefs, &gamma);
+  // Down-lifting a variable below one can weaken the cut at the point; the up-lifted cut stays
+  // when it is the more violated of the two.
+  const double upExcess =
+      excess(itemCount, itemVars, xbar.get(), upNnz, upVars.get(), upCoefs.get(), upRhs);
+  if (*cutNnz == 0 ||
+      upExcess > excess(itemCount, itemVars, xbar.get(), *cutNnz, cutVars, cutCoefs, *cutRhs)) {
+    *cutNnz = upNnz;
+    *cutRhs = upRhs;
+    for (int32_t k = 0; k < upNnz; k++) {
+      cutVars[k] = upVars[k];
+      cutCoefs[k] = upCoefs[k];
+    }
+  }
   if (*cutNnz > 0)
     CUTSuncomplementCut(itemCount, itemVars, complemented, *cutNnz, cutVars, cutCoefs, cutRhs);
   return rc;

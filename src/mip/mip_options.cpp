@@ -117,7 +117,13 @@ void resolveAutoTable(OBX_context *ctx, int32_t isLinear, int32_t isConvex, int3
   resolve(ctx, heuristic, -1, 2, nullptr);
   resolve(ctx, &ctx->mip_heuristic_strategy, -1, 1,
           "Ombrix changing mip_heuristic_strategy from AUTO to %d.\n");
-  resolve(ctx, &ctx->mip_heuristic_feaspump, -1, pumpDefault(ctx),
+  // The tree search's pump pulls a linear relaxation toward the rounded point too (its distance
+  // is the relaxation's objective there); on mixed-integer linear programs it often finds the
+  // first incumbent at the root where rounding finds none.
+  const int32_t s = ctx->mip_heuristic_strategy;
+  const bool linearPump = *method == kMipMethodTreeSearch && ctx->problemClass != 0 && s >= 1 &&
+                          s <= 3;
+  resolve(ctx, &ctx->mip_heuristic_feaspump, -1, linearPump ? 1 : pumpDefault(ctx),
           "Ombrix changing mip_heuristic_feaspump from AUTO to %d.\n");
   resolve(ctx, &ctx->mip_heuristic_misqp, -1, 0,
           "Ombrix changing mip_heuristic_misqp from AUTO to %d.\n");

@@ -80,6 +80,15 @@ bool reachedTimeLimit(const OBX_context *ctx) {
   return cpu >= ctx->mip_maxtime_cpu || wall >= ctx->mip_maxtime_real;
 }
 
+// The final gap (incumbent minus bound when minimising) below zero by more than the noise of the
+// relaxation solves.
+bool boundCrossed(const OBX_context *ctx) {
+  constexpr double kCrossedGap = 1e-6;
+  const double sense = ctx->app_objGoal == 1 ? -1.0 : 1.0;
+  const double incumbent = ctx->mipRelaxationBnd + sense * ctx->mipAbsGap;
+  return ctx->mipAbsGap < -kCrossedGap * std::max(1.0, std::fabs(incumbent));
+}
+
 TreeSearchEnd describeEnd(const OBX_context *ctx, const MachineGlobalData &gd,
                           const MachineGlobalData::TimeStampData &data, bool incumbent) {
   TreeSearchEnd end;
@@ -90,6 +99,7 @@ TreeSearchEnd describeEnd(const OBX_context *ctx, const MachineGlobalData &gd,
   end.incumbent = incumbent;
   end.bound_infinite = ctx->mipRelaxationBnd == (ctx->app_objGoal == 1 ? -DBL_MAX : DBL_MAX);
   end.gap_closed = ctx->mip_opt_gap_rel >= ctx->mipRelGap || ctx->mip_opt_gap_abs >= ctx->mipAbsGap;
+  end.bound_crossed = incumbent && !end.bound_infinite && boundCrossed(ctx);
   end.node_limit = reachedNodeLimit(ctx, data);
   end.time_limit = reachedTimeLimit(ctx);
   end.first_point_stop = ctx->mip_terminate == 1;
@@ -309,6 +319,7 @@ int tree_search_exit_code(const TreeSearchEnd &end) {
     if (end.time_limit) return -411;
     return -413;
   }
+  if (end.bound_crossed) return OBX_RC_INTERNAL_ERROR;
   if (end.gap_closed) return 0;
   if (end.node_limit) return -406;
   if (end.time_limit) return -401;
@@ -386,7 +397,13 @@ int run_minlp_tree_search(OBX_context *ctx, const MINLPlinCons *store) {
       // Work was dropped on the way: the tree was not searched to its end.
       code = OBX_RC_INTERNAL_ERROR;
     } else {
-      code = tree_search_exit_code(describeEnd(ctx, gd, data, incumbent));
+      const TreeSearchEnd end = describeEnd(ctx, gd, data, incumbent);
+      code = tree_search_exit_code(end);
+      if (end.bound_crossed)
+        logPrintf(ctx,
+                  "\nERROR: the bound %.10g lies beyond the incumbent by %.3e: the search cut "
+                  "off better points and proves nothing.\n",
+                  ctx->mipRelaxationBnd, -ctx->mipAbsGap);
     }
     if (incumbent)
       ombrix::copy_solution_to_context(

@@ -30,6 +30,7 @@ struct TreeSearchEnd {
   bool incumbent = false;         // the final solution pool is not empty
   bool bound_infinite = false;    // the bound is the worst value (DBL_MAX when minimising)
   bool gap_closed = false;        // a gap option is at least the final gap
+  bool bound_crossed = false;     // a finite bound lies beyond the incumbent: a fault, no proof
   bool node_limit = false;        // mip_maxnodes was reached
   bool time_limit = false;        // mip_maxtimecpu or mip_maxtimereal was reached
   bool first_point_stop = false;  // mip_terminate 1: the search stops at its first incumbent
@@ -37,5 +38,6 @@ struct TreeSearchEnd {
 
 // The return code of the search by the first rule that holds. An incumbent is never reported as
 // infeasibility, and -404 (first integer feasible point) only for a search that stopped there;
-// an incumbent with an open gap after the whole tree was searched is -403.
+// an incumbent with an open gap after the whole tree was searched is -403. A bound beyond the
+// incumbent is an internal error, never a closed gap.
 int tree_search_exit_code(const TreeSearchEnd &end);

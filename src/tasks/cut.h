@@ -3,6 +3,7 @@
 // node separation pass, which keeps the violated cuts that no other cut dominates.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -40,6 +41,9 @@ class Cut {
   bool dominates(const Cut &other) const;
   // Adds the cut to context as a new linear constraint.
   void apply(OBX_context *context) const;
+  // True the first time only, on any thread: the statistics count a cut as added once, however
+  // many relaxations take it.
+  bool first_addition() const { return !added_before_.exchange(true); }
 
   int32_t type;
   double lower_bound;
@@ -49,6 +53,9 @@ class Cut {
   // values scaled so that the largest magnitude is 1e9 and the first entry is not negative;
   // all zero when the values are all zero or not finite.
   std::vector<int64_t> norm;
+
+ private:
+  mutable std::atomic<bool> added_before_{false};
 };
 
 // Adds the cuts to context as new linear constraints, in their order, with one call of each

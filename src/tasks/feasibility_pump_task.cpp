@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <random>
 #include <stdexcept>
 #include <utility>
@@ -38,9 +39,23 @@ bool isIntegerType(const int32_t *types, int32_t j) {
   return types != nullptr && (types[j] == 1 || types[j] == 2);
 }
 
-std::string setupFailure(const std::string &what, const char *function, int32_t k, int rc) {
-  return "Failed to add Feasibility Pump " + what + "; function: '" + function + "'; variable: '" +
-         std::to_string(k) + "'; nRC: '" + std::to_string(rc) + "'.'";
+// A failure of the pump's set-up, named; one that ran out of memory is an out-of-memory exit of
+// the search (the search ends with -503, not as an error of the pump).
+class SetupOutOfMemory : public std::bad_alloc {
+ public:
+  explicit SetupOutOfMemory(std::string text) : text_(std::move(text)) {}
+  const char *what() const noexcept override { return text_.c_str(); }
+
+ private:
+  std::string text_;
+};
+
+[[noreturn]] void setupFailure(const std::string &what, const char *function, int32_t k, int rc) {
+  std::string text = "Failed to add Feasibility Pump " + what + "; function: '" + function +
+                     "'; variable: '" + std::to_string(k) + "'; nRC: '" + std::to_string(rc) +
+                     "'.'";
+  if (rc == OBX_RC_OUT_OF_MEMORY) throw SetupOutOfMemory(std::move(text));
+  throw std::runtime_error(text);
 }
 
 // One step of rounded[j] toward xs[j].
@@ -48,8 +63,30 @@ void flipToward(int32_t j, std::vector<double> &rounded, const double *xs) {
   rounded[j] += rounded[j] <= xs[j] ? 1.0 : -1.0;
 }
 
+// A call of an iteration or a sub-solve that ran out of memory ends the search as out of
+// memory, not as an error of the pump (the set-up reports its failures by name).
+void checkMemory(int rc) {
+  if (rc == OBX_RC_OUT_OF_MEMORY) throw std::bad_alloc();
+}
+
 void checkIteration(int rc, const char *function) {
+  checkMemory(rc);
   if (rc != 0) throw std::runtime_error(std::string("Failed in feasibility pump (") + function + ")");
+}
+
+// The distance of a linear relaxation to the rounded point, as its objective: +1 on an integer
+// variable rounded to its lower bound, -1 on one rounded to its upper bound, 0 elsewhere (the
+// L1 distance over the integers at their bounds, all binaries among them).
+std::vector<double> distanceObjective(const OBX_context *root, const OBX_context *dist,
+                                      const std::vector<double> &rounded) {
+  const int32_t n = std::max(root->app_n, 0);
+  std::vector<double> coefs(static_cast<size_t>(n), 0.0);
+  for (int32_t j = 0; j < n; ++j) {
+    if (!isIntegerType(root->app_varType, j)) continue;
+    if (rounded[j] <= dist->app_xLoBnds[j]) coefs[j] = 1.0;
+    else if (rounded[j] >= dist->app_xUpBnds[j]) coefs[j] = -1.0;
+  }
+  return coefs;
 }
 
 }  // namespace
@@ -161,29 +198,28 @@ void FeasibilityPumpTask::run() {
   for (int32_t j = 0; j < dist->app_n; ++j) dist->app_varType[j] = 0;
   dist->resolveMode = 1;
   int rc = OB_set_obj_goal(dist, 0);
-  if (rc != 0)
-    throw std::runtime_error("Failed to set Feasibility Pump objective goal; function: "
-                             "'OB_set_obj_goal'; nRC: '" + std::to_string(rc) + "'.'");
+  if (rc != 0) {
+    std::string text = "Failed to set Feasibility Pump objective goal; function: "
+                       "'OB_set_obj_goal'; nRC: '" + std::to_string(rc) + "'.'";
+    if (rc == OBX_RC_OUT_OF_MEMORY) throw SetupOutOfMemory(std::move(text));
+    throw std::runtime_error(text);
+  }
 
   // x_k - p_k + q_k = 0 for every general integer k.
   for (int32_t k = 0; k < n; ++k) {
     if (rootTypes == nullptr || rootTypes[k] != 1) continue;
     int p = -1, q = -1, row = -1;
     if ((rc = OB_add_vars(dist, 1, &p)) != 0 || (rc = OB_add_vars(dist, 1, &q)) != 0)
-      throw std::runtime_error(setupFailure("extra variable", "OB_add_vars", k, rc));
-    if ((rc = OB_add_con(dist, &row)) != 0)
-      throw std::runtime_error(setupFailure("extra constraint", "OB_add_con", k, rc));
+      setupFailure("extra variable", "OB_add_vars", k, rc);
+    if ((rc = OB_add_con(dist, &row)) != 0) setupFailure("extra constraint", "OB_add_con", k, rc);
     if ((rc = OB_set_con_lobnd(dist, row, 0.0)) != 0)
-      throw std::runtime_error(
-          setupFailure("extra constraint lower bound", "OB_set_con_lobnd", k, rc));
+      setupFailure("extra constraint lower bound", "OB_set_con_lobnd", k, rc);
     if ((rc = OB_set_con_upbnd(dist, row, 0.0)) != 0)
-      throw std::runtime_error(
-          setupFailure("extra constraint upper bound", "OB_set_con_upbnd", k, rc));
+      setupFailure("extra constraint upper bound", "OB_set_con_upbnd", k, rc);
     if ((rc = OB_add_con_linear_term(dist, row, k, 1.0)) != 0 ||
         (rc = OB_add_con_linear_term(dist, row, p, -1.0)) != 0 ||
         (rc = OB_add_con_linear_term(dist, row, q, 1.0)) != 0)
-      throw std::runtime_error(
-          setupFailure("extra constraint term", "OB_add_con_linear_term", k, rc));
+      setupFailure("extra constraint term", "OB_add_con_linear_term", k, rc);
   }
 
   std::vector<double> rounded = roundAndFixIntegers(root, start_point_.data());
@@ -205,6 +241,7 @@ void FeasibilityPumpTask::run() {
     checkIteration(OB_set_var_primal_init_values_all(fixed, start_point_.data()),
                    "OB_set_var_primal_init_values_all");
     rc = OB_solve(fixed);
+    checkMemory(rc);
     statistics.add(OmbrixNlpStatistics(fixed));
     if (is_feasible_return_code(rc)) {
       found = true;
@@ -213,10 +250,20 @@ void FeasibilityPumpTask::run() {
     if (stopping() || rc == kTimeLimitNoPoint) break;
 
     std::copy(rounded.begin(), rounded.end(), target.begin());
+    // A linear relaxation has no evaluation to read the target: the distance becomes its
+    // objective, else every distance solve would return the node's own optimum again.
+    if (root->problemClass != 0 && n > 0) {
+      const std::vector<double> coefs = distanceObjective(root, dist, rounded);
+      std::vector<int> vars(static_cast<size_t>(n));
+      for (int32_t j = 0; j < n; ++j) vars[j] = j;
+      checkIteration(OB_chg_obj_linear_struct(dist, n, vars.data(), coefs.data()),
+                     "OB_chg_obj_linear_struct");
+    }
     for (int32_t j = 0; j < n; ++j)
       checkIteration(OB_set_var_primal_init_value(dist, j, start_point_[j]),
                      "OB_set_var_primal_init_value");
     rc = OB_solve(dist);
+    checkMemory(rc);
     statistics.add(OmbrixNlpStatistics(dist));
     if (stopping() || rc == kIterationLimitNoPoint || rc == kTimeLimitNoPoint) break;
 

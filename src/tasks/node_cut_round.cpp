@@ -101,7 +101,7 @@ int64_t SubtreeTaskNLPBB::run_cut_round() {
     if (cut->type == static_cast<int32_t>(CutType::None))
       throw std::runtime_error("Unexpected cut type: 'None'.");
     CutStatistics *record = cut_record(cut->type);
-    if (record != nullptr) record->added += 1;
+    if (record != nullptr && cut->first_addition()) record->added += 1;
   }
   if (added > 0) {
     if (orig->problemClass == 0) {

@@ -22,6 +22,19 @@ constexpr int kOutOfMemory = -503;
 constexpr int kUnbounded = -300;
 constexpr int kUnboundedOrInfeasible = -301;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr int kParamAlgorithm = 1003;
+constexpr int kBarrierDirect = 1;
+constexpr int kBarrierCg = 2;
+constexpr int kActiveSet = 3;
+constexpr int kLinearProblemClass = 1;
+
+// A feasible point at which the interior point stopped short of optimality (no further progress,
+// a step below xtol): on a linear relaxation its objective lies above the relaxation's optimum
+// and bounds nothing.
+bool barrierStoppedShort(const OBX_context *sub, int rc) {
+  const bool barrier = sub->algorithmUsed == kBarrierDirect || sub->algorithmUsed == kBarrierCg;
+  return barrier && rc <= -100 && rc >= -103;
+}
 
 bool isInteger(const OBX_context *orig, int32_t j) {
   return orig->app_varType != nullptr &&
@@ -123,8 +136,22 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
       oc_->liftProjectRequested = orig->mip_liftproject != 0 && first_solve ? 1 : 0;
       if (orig->mip_mir == 2 && first_solve) oc_->nlpMirRequested = 1;
 
-      const int rc = OB_solve(oc_);
-      const OmbrixNlpStatistics solve_statistics(oc_);
+      int rc = OB_solve(oc_);
+      OmbrixNlpStatistics solve_statistics(oc_);
+      if (orig->problemClass == kLinearProblemClass && barrierStoppedShort(oc_, rc)) {
+        // The node's bound needs the optimum: the active set finishes from the point reached.
+        statistics_.add(solve_statistics);
+        node_time_ += solve_statistics.solve_time;
+        const int32_t algorithm = oc_->algorithm;
+        OB_set_int_param(oc_, kParamAlgorithm, kActiveSet);
+        if (n > 0) {
+          blasDcopy(oc_, n, oc_->app_x, 1, start.data(), 1);
+          OB_set_var_primal_init_values_all(oc_, start.data());
+        }
+        rc = OB_solve(oc_);
+        OB_set_int_param(oc_, kParamAlgorithm, algorithm);
+        solve_statistics = OmbrixNlpStatistics(oc_);
+      }
       statistics_.add(solve_statistics);
       node_time_ += solve_statistics.solve_time;
       if (round == 0 && starting_time_stamp_data_->iterations_per_time_stamp_ == -1 &&

@@ -1,6 +1,7 @@
 // Tests of the lifted knapsack-cover separation on rows in knapsack form: the worked example,
-// covers and lifting choices, the guards, and validity of every cut on random rows checked
-// against all 0-1 points.
+// covers and lifting choices (in the knapsack's variables, keeping the more violated of the up-
+// and the down-lifted cut), the guards, and validity of every cut on random rows checked against
+// all 0-1 points.
 #include "cuts/knapsack_lifting.h"
 
 #include <gtest/gtest.h>
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
 // An item at least as heavy as the rhs meets a knapsack of capacity 0 or less and is never
 // lifted.
 TEST_F(KnapsackLiftingTest, HeavyItemNeverLifted) {
-  const std::vector<double> x = {0.5, 0.5, 0.5, 1.0};
+  const std::vector<double> x = {0.6, 0.6, 0.6, 0.0};
   const Cut cut = separate(ctx, {0, 1, 2, 3}, {4, 5, 6, 20}, {0, 0, 0, 0}, formRhs(9, 4), x);
   EXPECT_EQ(cut.coef(3), 0.0);
   const std::vector<double> weights = {5, 6}, coefs = {1, 1};
@@ -182,6 +183,35 @@ TEST(KnapsackUncomplement, ComplementedCoefficientsFlip) {
   EXPECT_EQ(coefs[0], -2.0);
   EXPECT_EQ(coefs[1], 1.0);
   EXPECT_EQ(rhs, 1.0);
+}
+
+// Weights 2, 3, 6, 10, bound 13, point (0, 1, 0.75, 0.5), which the row allows: the cover
+// {3, 6, 10} lifts up to y2 + y3 + y6 + y10 <= 2 (excess 0.25 at the point); down-lifting the
+// item of weight 10 gives y2 + y3 + y6 + 2 y10 <= 3, which the point satisfies. The up-lifted
+// cut is handed on.
+TEST_F(KnapsackLiftingTest, KeepsTheUpLiftedCutWhenDownLiftingLosesTheViolation) {
+  const std::vector<double> x = {0.0, 1.0, 0.75, 0.5};
+  const Cut cut = separate(ctx, {0, 1, 2, 3}, {2, 3, 6, 10}, {0, 0, 0, 0}, formRhs(13, 4), x);
+  ASSERT_FALSE(cut.vars.empty());
+  EXPECT_NEAR(cut.activity(x) - cut.rhs, 0.25, 1e-12);
+  EXPECT_EQ(cut.coef(3), 1.0);
+}
+
+// A complemented item takes part in the lifting with its knapsack value 1 - x: the row
+// 3 y0 + 4 y1 + 6 y2 + 6 y3 + 9 y4 <= 14 at y = (1, 0.5, 1, 0, 0), once over plain variables and
+// once with y4 = 1 - x4 (x4 = 1), gives the same cut at the same excess.
+TEST_F(KnapsackLiftingTest, ComplementedItemLiftsByItsKnapsackValue) {
+  const std::vector<int32_t> vars = {0, 1, 2, 3, 4};
+  const std::vector<double> weights = {3, 4, 6, 6, 9}, y = {1.0, 0.5, 1.0, 0.0, 0.0};
+  const Cut plain = separate(ctx, vars, weights, {0, 0, 0, 0, 0}, formRhs(14, 5), y);
+  std::vector<double> x = y;
+  x[4] = 1.0;
+  const Cut cut = separate(ctx, vars, weights, {0, 0, 0, 0, 1}, formRhs(14, 5), x);
+  ASSERT_FALSE(plain.vars.empty());
+  ASSERT_FALSE(cut.vars.empty());
+  EXPECT_NEAR(cut.activity(x) - cut.rhs, plain.activity(y) - plain.rhs, 1e-12);
+  for (int32_t j = 0; j < 4; j++) EXPECT_EQ(cut.coef(j), plain.coef(j)) << j;
+  EXPECT_EQ(cut.coef(4), -plain.coef(4));
 }
 
 // Random rows with complemented items and random points: every cut holds at every 0-1 point

@@ -117,8 +117,14 @@ INSTANTIATE_TEST_SUITE_P(
                  &OBX_context::mip_heuristic_strategy, 1, true},
         AutoCase{"FeaspumpNonlinear", nonlinear, 0, 1, "mip_heuristic_feaspump",
                  &OBX_context::mip_heuristic_feaspump, 1, true},
-        AutoCase{"FeaspumpLinear", linear, 1, 1, "mip_heuristic_feaspump",
-                 &OBX_context::mip_heuristic_feaspump, 0, true},
+        AutoCase{"FeaspumpLinearTreeSearch", linear, 1, 1, "mip_heuristic_feaspump",
+                 &OBX_context::mip_heuristic_feaspump, 1, true},
+        AutoCase{"FeaspumpLinearSerialMethod",
+                 [](OBX_context *c) {
+                   c->problemClass = 1;
+                   c->mip_method = 4;
+                 },
+                 1, 1, "mip_heuristic_feaspump", &OBX_context::mip_heuristic_feaspump, 0, true},
         AutoCase{"FeaspumpOtherStrategy",
                  [](OBX_context *c) {
                    c->problemClass = 0;

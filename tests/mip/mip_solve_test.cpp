@@ -110,7 +110,7 @@ TEST_F(MilpSolveTest, ClassifiesAndResolvesAutoOptionsAtOutlevOne) {
                              "Ombrix changing mip_mir from AUTO to 1.\n"
                              "Ombrix changing mip_rounding from AUTO to 3.\n"
                              "Ombrix changing mip_heuristic_strategy from AUTO to 1.\n"
-                             "Ombrix changing mip_heuristic_feaspump from AUTO to 0.\n"
+                             "Ombrix changing mip_heuristic_feaspump from AUTO to 1.\n"
                              "Ombrix changing mip_heuristic_misqp from AUTO to 0.\n"
                              "Ombrix changing mip_heuristic_mpec from AUTO to 0.\n"
                              "Ombrix changing mip_heuristic_diving from AUTO to 0.\n"

@@ -241,6 +241,11 @@ INSTANTIATE_TEST_SUITE_P(
                   e.node_limit = true;
                   e.time_limit = true;
                 }), 0},
+        EndCase{"BoundBeyondIncumbentIsAFault", with([](TreeSearchEnd &e) {
+                  e.incumbent = true;
+                  e.gap_closed = true;
+                  e.bound_crossed = true;
+                }), OBX_RC_INTERNAL_ERROR},
         EndCase{"NodeLimitWithIncumbent", with([](TreeSearchEnd &e) {
                   e.incumbent = true;
                   e.node_limit = true;
@@ -334,7 +339,7 @@ TEST_P(P0033Knapsack, OptimumKnapsackLineAndJsonRecord) {
   const int computed = std::stoi(line[1]);
   const int added = std::stoi(line[2]);
   // mip_knapsack 1: the root covers, which count as computed, are all there is; 2: lifted covers
-  // separated at the nodes only. Every node that applies a cut adds it again.
+  // separated at the nodes only. A cut counts as added once, however many nodes apply it.
   std::smatch derived;
   const bool rootCovers =
       std::regex_search(out, derived, std::regex("Ombrix derived ([0-9]+) knapsack covers"));
@@ -344,6 +349,7 @@ TEST_P(P0033Knapsack, OptimumKnapsackLineAndJsonRecord) {
   }
   EXPECT_GT(computed, 0);
   EXPECT_GT(added, 0);
+  EXPECT_LE(added, computed);
 
   cJSON *tree = cJSON_Parse(readFile(path).c_str());
   ASSERT_NE(tree, nullptr);

@@ -272,7 +272,8 @@ TEST_F(PumpRun, AFailedExtraVariableNamesTheIntegerVariable) {
     try {
       AllocationFailure failure(failAt);
       runPump(search->first_node, {0, 0, 0, 1});
-    } catch (const std::runtime_error &e) {
+    } catch (const std::bad_alloc &e) {
+      // An allocation failure of the set-up is an out-of-memory exit that still names the step.
       const std::string what = e.what();
       if (what.rfind("Failed to add Feasibility Pump", 0) == 0) text = what;
     } catch (const std::exception &) {
