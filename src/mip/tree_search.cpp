@@ -81,12 +81,15 @@ bool reachedTimeLimit(const OBX_context *ctx) {
 }
 
 // The final gap (incumbent minus bound when minimising) below zero by more than the noise of the
-// relaxation solves.
+// relaxation solves: their objectives are accurate to about opttol relative, and a bound from
+// them may pass the incumbent by that much.
 bool boundCrossed(const OBX_context *ctx) {
   constexpr double kCrossedGap = 1e-6;
+  constexpr double kNodeSolveNoise = 10.0;  // relaxation solves' accuracy, in units of opttol
   const double sense = ctx->app_objGoal == 1 ? -1.0 : 1.0;
   const double incumbent = ctx->mipRelaxationBnd + sense * ctx->mipAbsGap;
-  return ctx->mipAbsGap < -kCrossedGap * std::max(1.0, std::fabs(incumbent));
+  const double noise = std::max(kCrossedGap, kNodeSolveNoise * ctx->opttol);
+  return ctx->mipAbsGap < -noise * std::max(1.0, std::fabs(incumbent));
 }
 
 TreeSearchEnd describeEnd(const OBX_context *ctx, const MachineGlobalData &gd,
