@@ -289,7 +289,6 @@ void buildBarrierJacobianStructure(OBX_context *ctx) {
 void buildHessianColumnCounts(OBX_context *ctx) {
   const int32_t NX = ctx->barNumVars, NV = ctx->barLength;
   allocIntArray(ctx, &ctx->barHessColCount, room(NV));
-  allocLongArray(ctx, &ctx->barHessColStart, room(NV + 1));
   for (int32_t j = 0; j < NV; j++) ctx->barHessColCount[j] = 0;
   const int32_t h = ctx->hessoptUsed;
   if (h == 2 || h == 3) {
@@ -311,9 +310,6 @@ void buildHessianColumnCounts(OBX_context *ctx) {
           pos >= 0 && (pos >= ctx->nnzH || ctx->hessPosCompPair[pos] != i))
         ctx->barHessColCount[std::min(ctx->compVars1[i], ctx->compVars2[i])]++;
   for (int32_t j = NX; j < NV; j++) ctx->barHessColCount[j] = 1;
-  ctx->barHessColStart[0] = 0;
-  for (int32_t j = 0; j < NV; j++)
-    ctx->barHessColStart[j + 1] = ctx->barHessColStart[j] + ctx->barHessColCount[j];
 }
 
 // Pair entries appended after the internal Hessian pattern (exact, L-BFGS and Gauss-Newton

@@ -36,7 +36,7 @@ void buildBarrierBounds(OBX_context *ctx);
 void countBarrierJacobian(OBX_context *ctx);
 // Allocates and fills barJacRow/Col, barColCount and barJacColStart.
 void buildBarrierJacobianStructure(OBX_context *ctx);
-// Hessian block column counts and starts over barLength columns (direct algorithm).
+// Hessian block column counts over barLength columns (direct algorithm).
 void buildHessianColumnCounts(OBX_context *ctx);
 // The Hessian pattern of the primal block that the KKT system is built on (barHessRow/Col,
 // barHessNnz; values zero until the Hessian is evaluated): all pairs (k, j), j >= k, of the

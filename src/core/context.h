@@ -901,7 +901,6 @@ struct OBX_context {
   int64_t barLinEqJacNnz;
   int64_t barLinIneqJacNnz;
   int32_t *barHessColCount;  // barLength: upper-triangle Hessian entries per smaller index
-  int64_t *barHessColStart;  // barLength + 1
   int32_t *hessMissingDiag;  // barNumVars
   int32_t numMissingDiag;
   int32_t *penalizedCons;    // m, the first numPenalizedCons used
