@@ -179,7 +179,6 @@ void freeBarrierLayout(OBX_context *ctx) {
   freeIntArray(&ctx->qrJpvt);
   freeIntArray(&ctx->qrJpvtInv);
   freeLongArray(&ctx->barJacColStart);
-  freeLongArray(&ctx->barHessColStart);
 }
 
 namespace {

@@ -289,7 +289,6 @@ void buildBarrierJacobianStructure(OBX_context *ctx) {
 void buildHessianColumnCounts(OBX_context *ctx) {
   const int32_t NX = ctx->barNumVars, NV = ctx->barLength;
   allocIntArray(ctx, &ctx->barHessColCount, room(NV));
-  allocLongArray(ctx, &ctx->barHessColStart, room(NV + 1));
   for (int32_t j = 0; j < NV; j++) ctx->barHessColCount[j] = 0;
   const int32_t h = ctx->hessoptUsed;
   if (h == 2 || h == 3) {
@@ -311,9 +310,6 @@ void buildHessianColumnCounts(OBX_context *ctx) {
           pos >= 0 && (pos >= ctx->nnzH || ctx->hessPosCompPair[pos] != i))
         ctx->barHessColCount[std::min(ctx->compVars1[i], ctx->compVars2[i])]++;
   for (int32_t j = NX; j < NV; j++) ctx->barHessColCount[j] = 1;
-  ctx->barHessColStart[0] = 0;
-  for (int32_t j = 0; j < NV; j++)
-    ctx->barHessColStart[j + 1] = ctx->barHessColStart[j] + ctx->barHessColCount[j];
 }
 
 // Pair entries appended after the internal Hessian pattern (exact, L-BFGS and Gauss-Newton
@@ -335,9 +331,21 @@ void buildBarrierHessianPattern(OBX_context *ctx) {
   // Pair terms without a nonzero of their own follow the cone diagonal, in the positions
   // nnzH + hessExtraBase + k that compHessianPositions gave them.
   const int64_t P = appendedPairEntries(ctx);
+  releaseBarrierHessianPattern(ctx);
+  allocDoubleArray(ctx, &ctx->barHessVal, room(nnz + Q + P));
+  for (int64_t e = 0; e < nnz + Q + P; e++) ctx->barHessVal[e] = 0.0;
+  // An internal pattern that is already upper triangular, with nothing appended, is read as is.
+  bool upper = !dense && Q == 0 && P == 0 && nnz > 0;
+  for (int64_t e = 0; upper && e < nnz; e++) upper = ctx->hessIndexRows[e] <= ctx->hessIndexCols[e];
+  ctx->barHessNnz = nnz + Q + P;
+  if (upper) {
+    ctx->barHessRow = ctx->hessIndexRows;
+    ctx->barHessCol = ctx->hessIndexCols;
+    ctx->barHessPatternShared = 1;
+    return;
+  }
   allocIntArray(ctx, &ctx->barHessRow, room(nnz + Q + P));
   allocIntArray(ctx, &ctx->barHessCol, room(nnz + Q + P));
-  allocDoubleArray(ctx, &ctx->barHessVal, room(nnz + Q + P));
   int64_t e = 0;
   if (dense) {
     for (int32_t k = 0; k < n; k++)
@@ -364,7 +372,17 @@ void buildBarrierHessianPattern(OBX_context *ctx) {
     ctx->barHessCol[pos] = std::max(ctx->compVars1[i], ctx->compVars2[i]);
     ctx->barHessVal[pos] = 0.0;
   }
-  ctx->barHessNnz = nnz + Q + P;
+}
+
+void releaseBarrierHessianPattern(OBX_context *ctx) {
+  if (ctx->barHessPatternShared) {
+    ctx->barHessRow = nullptr;
+    ctx->barHessCol = nullptr;
+    ctx->barHessPatternShared = 0;
+    return;
+  }
+  freeIntArray(&ctx->barHessRow);
+  freeIntArray(&ctx->barHessCol);
 }
 
 void buildEliminatedRows(OBX_context *ctx) {

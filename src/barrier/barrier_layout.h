@@ -36,11 +36,14 @@ void buildBarrierBounds(OBX_context *ctx);
 void countBarrierJacobian(OBX_context *ctx);
 // Allocates and fills barJacRow/Col, barColCount and barJacColStart.
 void buildBarrierJacobianStructure(OBX_context *ctx);
-// Hessian block column counts and starts over barLength columns (direct algorithm).
+// Hessian block column counts over barLength columns (direct algorithm).
 void buildHessianColumnCounts(OBX_context *ctx);
 // The Hessian pattern of the primal block that the KKT system is built on (barHessRow/Col,
 // barHessNnz; values zero until the Hessian is evaluated): all pairs (k, j), j >= k, of the
-// internal variables with a dense quasi-Newton Hessian, the internal pattern otherwise.
+// internal variables with a dense quasi-Newton Hessian, the internal pattern otherwise (read
+// in place when it is upper triangular and nothing follows it).
 void buildBarrierHessianPattern(OBX_context *ctx);
+// Frees barHessRow/Col, or lets go of them where they are the internal pattern.
+void releaseBarrierHessianPattern(OBX_context *ctx);
 // The rows the inequality form eliminates (barElimRow, barElimBefore, kktElimRows, kktElimNnz).
 void buildEliminatedRows(OBX_context *ctx);

@@ -901,7 +901,6 @@ struct OBX_context {
   int64_t barLinEqJacNnz;
   int64_t barLinIneqJacNnz;
   int32_t *barHessColCount;  // barLength: upper-triangle Hessian entries per smaller index
-  int64_t *barHessColStart;  // barLength + 1
   int32_t *hessMissingDiag;  // barNumVars
   int32_t numMissingDiag;
   int32_t *penalizedCons;    // m, the first numPenalizedCons used
@@ -1158,6 +1157,7 @@ struct OBX_context {
   int32_t *barHessRow;
   int32_t *barHessCol;
   double *barHessVal;
+  int32_t barHessPatternShared;  // barHessRow/Col are hessIndexRows/Cols, not owned
   int32_t feasModeOn;
   int32_t feasModeActive;
   double lbfgsGamma;  // scale of the initial L-BFGS matrix

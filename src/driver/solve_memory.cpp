@@ -13,6 +13,7 @@
 #include "core/log.h"
 #include "core/memory.h"
 #include "barrier/barrier_init.h"
+#include "barrier/barrier_layout.h"
 #include "barrier/cone.h"
 #include "barrier/barrier_loop_arrays.h"
 #include "eval/quasi_newton.h"
@@ -95,8 +96,7 @@ void freeBarrierMemory(OBX_context *ctx) {
   freeDoubleArray(&ctx->barRowTerm);
   freeDoubleArray(&ctx->barSlackTerm);
   freeIntArray(&ctx->barBoundExempt);
-  freeIntArray(&ctx->barHessRow);
-  freeIntArray(&ctx->barHessCol);
+  releaseBarrierHessianPattern(ctx);
   freeDoubleArray(&ctx->barHessVal);
   freeLongArray(&ctx->compPairHessPos);
   freeIntArray(&ctx->hessPosCompPair);

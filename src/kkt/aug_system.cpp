@@ -153,6 +153,12 @@ void allocaug(OBX_context *ctx) {
   ctx->augDim = 0;
   ctx->augNnz = 0;
   if (augStorageShared(ctx)) return;
+  // Without rows nothing is factored or solved here (factoraug returns at once): no arrays,
+  // only the controls. A solver callback still gets its system.
+  if (ctx->lambdaLength < 1 && ctx->augLinsolverId != kLinsolverCallback) {
+    attachLinsolverWork(ctx, kSystemBarrierAug);
+    return;
+  }
   const KktLayout L = augLayout(ctx);
   if (L.form == kKktFormIneqs) buildCondensedProduct(ctx, L, augCondensed(ctx));
   allocLongArray(ctx, &ctx->augRowStart, static_cast<uint64_t>(L.N) + 1);
@@ -183,8 +189,13 @@ void allocaug(OBX_context *ctx) {
 }
 
 void buildaug(OBX_context *ctx) {
-  if (augStorageShared(ctx) || ctx->augRowStart == nullptr) return;
+  if (augStorageShared(ctx)) return;
   const LinsolverId id = ctx->augLinsolverId;
+  if (ctx->augRowStart == nullptr) {
+    if (ctx->lambdaLength < 1 && id != kLinsolverCallback)
+      setLinsolverControls(ctx, attachLinsolverWork(ctx, kSystemBarrierAug), id, false);
+    return;
+  }
   setLinsolverControls(ctx, attachLinsolverWork(ctx, kSystemBarrierAug), id, false);
   const KktLayout L = augLayout(ctx);
   std::fill(ctx->augFill, ctx->augFill + L.N, 0);

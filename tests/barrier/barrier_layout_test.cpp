@@ -4,6 +4,7 @@
 
 #include <math.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "barrier/barrier_derivs.h"
 #include "barrier/barrier_layout.h"
 #include "barrier_problem.h"
+#include "core/memory.h"
 #include "support/context_fixture.h"
 #include "support/test_constants.h"
 
@@ -149,6 +151,52 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BoundCase{"BoundBeyondRangeIsInfinite", 0.0, 5e10, 1e10, 1, 1},
                       BoundCase{"EqualWithinToleranceIsFixed", 1.0, 1.0 + 2.2e-16, 1e20, 2, 0},
                       BoundCase{"DistinctBoundsGiveTwoEntries", 1.0, 1.0 + 1e-12, 1e20, 1, 2}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// An upper-triangular internal Hessian pattern is read in place; any other is copied as (min,
+// max) pairs. Letting go of a pattern read in place leaves the internal one whole.
+struct HessPatternCase {
+  const char *name;
+  std::vector<int32_t> rows, cols;
+  bool shared;
+};
+
+class BarrierHessianPattern : public ContextParamTest<HessPatternCase> {};
+
+TEST_P(BarrierHessianPattern, ReadInPlaceOnlyWhenUpper) {
+  const HessPatternCase &c = GetParam();
+  loadInternalProblem(ctx, threeByTwo());
+  buildLayout(ctx);
+  const int64_t nnz = static_cast<int64_t>(c.rows.size());
+  ctx->hessoptUsed = 1;
+  ctx->nnzH = nnz;
+  allocIntArray(ctx, &ctx->hessIndexRows, c.rows.size());
+  allocIntArray(ctx, &ctx->hessIndexCols, c.cols.size());
+  std::copy(c.rows.begin(), c.rows.end(), ctx->hessIndexRows);
+  std::copy(c.cols.begin(), c.cols.end(), ctx->hessIndexCols);
+  buildBarrierHessianPattern(ctx);
+  ASSERT_EQ(ctx->barHessNnz, nnz);
+  EXPECT_EQ(ctx->barHessRow == ctx->hessIndexRows, c.shared);
+  EXPECT_EQ(ctx->barHessCol == ctx->hessIndexCols, c.shared);
+  for (int64_t k = 0; k < nnz; k++) {
+    EXPECT_EQ(ctx->barHessRow[k], std::min(c.rows[k], c.cols[k]));
+    EXPECT_EQ(ctx->barHessCol[k], std::max(c.rows[k], c.cols[k]));
+    EXPECT_EQ(ctx->barHessVal[k], 0.0);
+  }
+  releaseBarrierHessianPattern(ctx);
+  EXPECT_EQ(ctx->barHessRow, nullptr);
+  EXPECT_EQ(ctx->barHessCol, nullptr);
+  EXPECT_EQ(std::vector<int32_t>(ctx->hessIndexRows, ctx->hessIndexRows + nnz), c.rows);
+  EXPECT_EQ(std::vector<int32_t>(ctx->hessIndexCols, ctx->hessIndexCols + nnz), c.cols);
+  // A second build after the release is as the first.
+  buildBarrierHessianPattern(ctx);
+  EXPECT_EQ(ctx->barHessRow == ctx->hessIndexRows, c.shared);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, BarrierHessianPattern,
+    ::testing::Values(HessPatternCase{"Upper", {0, 0, 1, 2}, {0, 2, 1, 2}, true},
+                      HessPatternCase{"OneEntryBelowTheDiagonal", {0, 2, 1}, {0, 0, 1}, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -206,6 +206,25 @@ TEST_F(AugFixture, ResetRebuildsWithPivoting) {
   EXPECT_EQ(ctx->augNeedsAnalysis, 1);
 }
 
+// Without rows nothing is ever factored here: no arrays, but the engine's controls are set.
+TEST_F(AugFixture, NoRowsHoldsNoArrays) {
+  ctx->lambdaLength = 0;
+  ASSERT_EQ(build(kLinsolverMa57, 1), 0);
+  EXPECT_EQ(ctx->augDim, 0);
+  EXPECT_EQ(ctx->augRowStart, nullptr);
+  EXPECT_EQ(ctx->augColInd, nullptr);
+  EXPECT_EQ(ctx->augValues, nullptr);
+  ASSERT_NE(ctx->augLinsolverWork, nullptr);
+  EXPECT_NE(ctx->augLinsolverWork->icntl, nullptr);
+  EXPECT_EQ(ctx->augLinsolverWork->keep, nullptr);
+  EXPECT_EQ(guardedCall(ctx, [&] {
+              factoraug(ctx);
+              return 0;
+            }),
+            0);
+  EXPECT_TRUE(augFactorHeld(ctx));
+}
+
 int phaseRecorder(OB_context *, const LinsolverRequest *rq, LinsolverResult *, void *user) {
   static_cast<std::vector<int> *>(user)->push_back(rq->phase * 10 + rq->linsysID);
   return 0;
