@@ -23,7 +23,7 @@ while [ $# -gt 0 ]; do
     --filter) filter="$2"; shift 2 ;;
     --maxtime) maxtime="$2"; shift 2 ;;
     --out) out="$2"; shift 2 ;;
-    -h|--help) sed -n '2,11p' "$0" | cut -c3-; exit 0 ;;
+    -h|--help) sed -n '2,12p' "$0" | cut -c3-; exit 0 ;;
     *) echo "run-mip.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -93,20 +93,21 @@ for threads in ${threads_list//,/ }; do
       d = a - b; if (d < 0) d = -d; s = b < 0 ? -b : b; if (s < 1) s = 1;
       print (rc == 0 && d <= 1e-6 * s) ? "yes" : "NO" }')
     ratio=$(awk -v a="$osec" -v b="$csec" 'BEGIN { printf "%.2f", a / (b > 0.001 ? b : 0.001) }')
-    # Root gap closed, (root bound - LP) / (optimum - LP), in percent; the optimum is Cbc's
-    # objective when Cbc proved it, else Ombrix's when it ended with code 0.
+    # Root gap closed, (root bound - LP) / (optimum - LP), in percent ("-": the LP relaxation is
+    # at the optimum within 1e-6 relative); the optimum is the agreed one, else Cbc's when Cbc
+    # proved it.
     opt=nan
-    if [ "$cstatus" = "Optimal solution found" ] && [ -n "$cobj" ]; then opt=$cobj
-    elif [ "$orc" = 0 ]; then opt=$oobj; fi
+    if [ "$agree" = yes ]; then opt=$oobj
+    elif [ "$cstatus" = "Optimal solution found" ] && [ -n "$cobj" ]; then opt=$cobj; fi
     rootgap=$(awk -v lp="${lp:-nan}" -v r="${oroot:-nan}" -v o="$opt" 'BEGIN {
       if (lp "" !~ /^[-0-9]/ || r "" !~ /^[-0-9]/ || o "" !~ /^[-0-9]/) { print "nan"; exit }
       d = o - lp; s = o < 0 ? -o : o; if (s < 1) s = 1; if (d < 0) d = -d;
-      if (d <= 1e-9 * s) { print "100.0"; exit }
-      printf "%.1f", 100 * (r - lp) / (o - lp) }')
-    printf '%-12s %10s %16.8g %8s %9.3f %7s%% %8s | %16.8g %8s %9.3f | %7s %s\n' "$name" "$orc" \
+      if (d <= 1e-6 * s) { print "-"; exit }
+      g = 100 * (r - lp) / (o - lp); if (g < 0 && g > -0.05) g = 0; printf "%.1f%%", g }')
+    printf '%-12s %10s %16.8g %8s %9.3f %8s %8s | %16.8g %8s %9.3f | %7s %s\n' "$name" "$orc" \
       "$oobj" "$onodes" "$osec" "$rootgap" "${onode:--1}" "${cobj:-nan}" "${cnodes:-?}" "$csec" \
       "$ratio" "$agree"
-    echo "$name,$threads,$orc,$oobj,$onodes,$osec,${cstatus// /_},${cobj:-},${cnodes:-},$csec,$agree,${lp:-},${oroot:-},$rootgap,${onode:--1}" >> "$results"
+    echo "$name,$threads,$orc,$oobj,$onodes,$osec,${cstatus// /_},${cobj:-},${cnodes:-},$csec,$agree,${lp:-},${oroot:-},${rootgap%\%},${onode:--1}" >> "$results"
   done
   awk -F, -v t="$threads" 'NR > 1 && $2 == t { o += $6; c += $10; n++; if ($11 == "yes") ok++;
       lr += log(($6 > 0.001 ? $6 : 0.001) / ($10 > 0.001 ? $10 : 0.001)) }

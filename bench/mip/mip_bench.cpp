@@ -325,6 +325,9 @@ int relax(const char *file) {
   OB_set_var_types_all(ctx, continuous.data());
   OB_set_int_param_by_name(ctx, "numthreads", 1);
   OB_set_int_param_by_name(ctx, "outlev", 0);
+  // The active set ends at a vertex; the interior point's stop tolerance would show on models
+  // whose relaxation is already integral.
+  OB_set_int_param_by_name(ctx, "algorithm", 3);
   const int rc = OB_solve(ctx);
   double obj = NAN;
   if (rc == 0) OB_get_obj_value(ctx, &obj);
