@@ -61,7 +61,7 @@ for f in "${files[@]}"; do
     load=$(cut -d' ' -f1 /proc/loadavg)
     for run in $(seq 1 "$repeats"); do
       line=$("$bin" solve "$f" "$threads" 2>/dev/null | tail -n 1 || echo "x,nan,0,0")
-      IFS=, read -r rc obj nodes sec <<<"$line"
+      IFS=, read -r rc obj nodes sec _ <<<"$line"
       echo "$name,$threads,$run,$rc,$obj,$nodes,$sec,$load" >> "$results"
     done
     awk -F, -v n="$name" -v t="$threads" -v load="$load" '$1 == n && $2 == t {

@@ -67,7 +67,7 @@ tail -n +2 "$data/reference.csv" | while IFS=, read -r name optimum _; do
   timeout $((maxtime + 60)) cbc "$mps" -threads 1 -sec "$maxtime" -solve -quit >"$clog" 2>&1 || true
   t2=$(now)
   if grep -q "^cannot read" "$olog"; then oline="refused,nan,0,0,nan,nan,-1,-1"; fi
-  IFS=, read -r orc oobj onodes _ obound ogap ofirst onode <<<"${oline:-failed,nan,0,0,nan,nan,-1,-1}"
+  IFS=, read -r orc oobj onodes _ obound ogap ofirst onode _ <<<"${oline:-failed,nan,0,0,nan,nan,-1,-1}"
   osec=$(awk -v a="$t1" -v b="$t0" 'BEGIN { print a - b }')
   csec=$(awk -v a="$t2" -v b="$t1" 'BEGIN { print a - b }')
   cstatus=$(sed -n 's/^Result - \(.*\)$/\1/p' "$clog" | head -n 1)

@@ -8,8 +8,11 @@
 //                                   solve with Ombrix on THREADS threads (0: the automatic
 //                                   count; MAXTIME seconds of wall-clock time at most), with
 //                                   further integer or real options by name; the line adds the
-//                                   final bound, the relative gap and when the first incumbent
-//                                   came (seconds, node; -1 without one)
+//                                   final bound, the relative gap, when the first incumbent
+//                                   came (seconds, node; -1 without one) and the root's bound
+//                                   (after its cut rounds, as the first node report shows it)
+//   mip_bench relax FILE            the objective of the plain LP relaxation (every variable
+//                                   continuous), for the root gap closed
 #include <stdio.h>
 #include <math.h>
 #include <stdlib.h>
@@ -227,15 +230,23 @@ int generateThreads(const std::string &dir) {
   return 0;
 }
 
-// When the search first holds an incumbent: seconds since the solve began, and the node count.
+// When the search first holds an incumbent: seconds since the solve began, and the node count;
+// and the first finite bound a node report shows, which comes once the root is done with its cuts.
 struct FirstIncumbent {
   std::chrono::steady_clock::time_point start;
   double seconds = -1.0;
   int node = -1;
+  bool rootSeen = false;
+  double rootBound = NAN;
 };
 
 int onNode(OB_context *ctx, const double *, const double *, void *user) {
   auto *first = static_cast<FirstIncumbent *>(user);
+  double bound = 0.0;
+  if (!first->rootSeen && OB_get_mip_relaxation_bnd(ctx, &bound) == 0 && fabs(bound) < 1e300) {
+    first->rootSeen = true;
+    first->rootBound = bound;
+  }
   double obj = 0.0;
   if (first->node >= 0 || OB_get_mip_incumbent_obj(ctx, &obj) != 0) return 0;
   first->seconds =
@@ -291,8 +302,36 @@ int solve(const char *file, int threads, double maxtime, int nopts, char **opts)
     first.seconds = wall;
     first.node = nodes;
   }
-  printf("%d,%.10g,%d,%.4f,%.10g,%.6g,%.4f,%d\n", rc, obj, nodes, wall, bound, gap, first.seconds,
-         first.node);
+  // Solved before any node report: the root's bound is the final one.
+  if (!first.rootSeen) first.rootBound = bound;
+  printf("%d,%.10g,%d,%.4f,%.10g,%.6g,%.4f,%d,%.10g\n", rc, obj, nodes, wall, bound, gap,
+         first.seconds, first.node, first.rootBound);
+  OB_free(&ctx);
+  return 0;
+}
+
+// The plain LP relaxation: the same file with every variable continuous.
+int relax(const char *file) {
+  OB_context *ctx = nullptr;
+  if (OB_new(&ctx) != 0) return 1;
+  if (OB_load_mps_file(ctx, file) != 0) {
+    fprintf(stderr, "cannot read %s\n", file);
+    OB_free(&ctx);
+    return 1;
+  }
+  int n = 0;
+  OB_get_number_vars(ctx, &n);
+  const std::vector<int> continuous(static_cast<size_t>(std::max(n, 1)), 0);
+  OB_set_var_types_all(ctx, continuous.data());
+  OB_set_int_param_by_name(ctx, "numthreads", 1);
+  OB_set_int_param_by_name(ctx, "outlev", 0);
+  // The active set ends at a vertex; the interior point's stop tolerance would show on models
+  // whose relaxation is already integral.
+  OB_set_int_param_by_name(ctx, "algorithm", 3);
+  const int rc = OB_solve(ctx);
+  double obj = NAN;
+  if (rc == 0) OB_get_obj_value(ctx, &obj);
+  printf("%d,%.10g\n", rc, obj);
   OB_free(&ctx);
   return 0;
 }
@@ -302,6 +341,7 @@ int solve(const char *file, int threads, double maxtime, int nopts, char **opts)
 int main(int argc, char **argv) {
   if (argc == 3 && strcmp(argv[1], "generate") == 0) return generate(argv[2]);
   if (argc == 3 && strcmp(argv[1], "generate-threads") == 0) return generateThreads(argv[2]);
+  if (argc == 3 && strcmp(argv[1], "relax") == 0) return relax(argv[2]);
   if (argc >= 4 && strcmp(argv[1], "solve") == 0) {
     // An optional MAXTIME comes first; NAME=VALUE options follow.
     int first = 4;
@@ -310,7 +350,7 @@ int main(int argc, char **argv) {
     return solve(argv[2], atoi(argv[3]), maxtime, argc - first, argv + first);
   }
   fprintf(stderr,
-          "usage: mip_bench generate DIR | mip_bench generate-threads DIR |\n"
+          "usage: mip_bench generate DIR | mip_bench generate-threads DIR | mip_bench relax FILE |\n"
           "       mip_bench solve FILE THREADS [MAXTIME] [NAME=VALUE ...]\n");
   return 2;
 }
