@@ -160,7 +160,19 @@ INSTANTIATE_TEST_SUITE_P(
                       KnownCase{"HeuristicPointNearlyIntegralTree", nearIntegerHeuristicModel, 1,
                                 1, 35.0784, 0},
                       KnownCase{"HeuristicPointNearlyIntegralTreeFourThreads",
-                                nearIntegerHeuristicModel, 1, 4, 35.0784, 0}),
+                                nearIntegerHeuristicModel, 1, 4, 35.0784, 0},
+                      // A node's interior-point solve, with presolve leaving one variable,
+                      // stalled (-103) at an integral point of value -4.445 short of the node's
+                      // optimum -5, and the node was closed with it.
+                      KnownCase{"InteriorPointStallAtAQuadraticNodeAuto",
+                                [] { return random_mip::makeModel(8693); }, 0, 1, -5.0},
+                      KnownCase{"InteriorPointStallAtAQuadraticNodeTree",
+                                [] { return random_mip::makeModel(8693); }, 1, 1, -5.0},
+                      // The same at the root of an MILP: a leaf of value 1.50011 for 1.5.
+                      KnownCase{"InteriorPointStallAtALinearRootAuto",
+                                [] { return random_mip::makeModel(5532); }, 0, 1, 1.5},
+                      KnownCase{"InteriorPointStallAtALinearRootTreeFourThreads",
+                                [] { return random_mip::makeModel(5532); }, 1, 4, 1.5}),
     [](const ::testing::TestParamInfo<KnownCase> &info) { return std::string(info.param.name); });
 
 // MISQP on the process-synthesis model converges to its optimum instead of cycling until a
