@@ -42,11 +42,10 @@ bool infeasible(int rc) { return rc >= -299 && rc <= -200; }
 bool stoppedShort(int rc) { return rc >= -103 && rc <= -100; }
 bool fatal(int rc) { return rc == kRcOutOfMemory || rc == kRcUserTerminate; }
 constexpr int32_t kActiveSetAlgorithm = 3;
-// The interior point was asked for or ran (its crossover reports the active set as used).
+// The interior point ran (its crossover reports the active set as used).
 bool interiorPointSolved(const OBX_context *sub) {
   if (sub == nullptr) return false;
-  return sub->algorithm == 1 || sub->algorithm == 2 || sub->algorithmUsed == 1 ||
-         sub->algorithmUsed == 2;
+  return sub->algorithmUsed == 1 || sub->algorithmUsed == 2 || sub->inCrossover != 0;
 }
 bool nonzero(double v) { return !(v == 0.0); }  // a NaN counts as not zero
 
