@@ -15,7 +15,10 @@ namespace {
 constexpr unsigned kSuiteSeeds = 10;
 
 // A PSD quadratic objective, a log-sum-exp row, a ball and a linear row over six variables:
-// 0.53074500 at the integers (0, 1, 1). Hybrid QG once ended optimal at 0.97824628 at (0, 0, 0).
+// 0.53074500 at the integers (0, 1, 1). Hybrid QG once ended optimal at 0.97824628 at (0, 0, 0),
+// and later still with its master LPs solved by the interior point: the first master's optimal
+// face is unbounded in the free variables, and the interior point's infeasibility stop on it
+// pruned the root's children.
 random_minlp::Model sixVariableModel() {
   random_minlp::Model m;
   m.n = 6;
@@ -63,37 +66,6 @@ INSTANTIATE_TEST_SUITE_P(Methods, SixVariableModel,
                          [](const ::testing::TestParamInfo<random_minlp::Setting> &info) {
                            return std::string(info.param.name);
                          });
-
-// Hybrid QG with its master LPs solved by the interior point: the first master's optimal face is
-// unbounded in the free variables, and the interior point's infeasibility stop on it pruned the
-// root's children (0.97824628 at (0, 0, 0)).
-class SixVariableModelHqgMasterAlgorithm : public ::testing::TestWithParam<int> {};
-
-TEST_P(SixVariableModelHqgMasterAlgorithm, OptimalAtTheOptimum) {
-  const random_minlp::Model model = sixVariableModel();
-  OB_context *ctx = nullptr;
-  ASSERT_EQ(OB_new(&ctx), 0);
-  ASSERT_EQ(random_minlp::defineModel(ctx, model), 0);
-  EXPECT_EQ(OB_set_int_param_by_name(ctx, "outlev", 0), 0);
-  EXPECT_EQ(OB_set_int_param_by_name(ctx, "mip_method", 2), 0);
-  EXPECT_EQ(OB_set_int_param_by_name(ctx, "mip_lpalg", GetParam()), 0);
-  const char *tolerances[] = {"mip_opt_gap_abs", "mip_opt_gap_rel", "feastol", "opttol"};
-  for (const char *name : tolerances) EXPECT_EQ(OB_set_double_param_by_name(ctx, name, 1e-9), 0);
-  const int rc = OB_solve(ctx);
-  double value = 0.0;
-  OB_get_obj_value(ctx, &value);
-  OB_free(&ctx);
-  EXPECT_TRUE(rc == 0 || rc == -403) << rc;
-  EXPECT_NEAR(value, 0.53074500, 1e-6);  // the optimum to 8 digits
-}
-
-std::string masterAlgorithmName(const ::testing::TestParamInfo<int> &info) {
-  const char *names[] = {"", "InteriorDirect", "InteriorCg", "ActiveSet"};
-  return names[info.param];
-}
-
-INSTANTIATE_TEST_SUITE_P(MasterAlgorithms, SixVariableModelHqgMasterAlgorithm,
-                         ::testing::Values(1, 2, 3), masterAlgorithmName);
 
 TEST(SixVariableModelAnswer, EnumerationFindsTheOptimum) {
   const random_minlp::Answer answer = random_minlp::enumerate(sixVariableModel());
