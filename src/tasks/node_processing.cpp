@@ -21,6 +21,7 @@ namespace {
 constexpr int kOutOfMemory = -503;
 constexpr int kUnbounded = -300;
 constexpr int kUnboundedOrInfeasible = -301;
+constexpr int kIterationLimit = -400;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 bool isInteger(const OBX_context *orig, int32_t j) {
@@ -29,14 +30,15 @@ bool isInteger(const OBX_context *orig, int32_t j) {
 }
 
 // A linear or quadratic relaxation at which the interior point ended feasible but short of its
-// optimum (near optimal, no progress, a step below xtol or a stalled objective): its objective
-// bounds nothing, and the active set can finish it from the point reached. The interior point
-// ran also when its crossover reports the active set as used.
+// optimum (near optimal, no progress, a step below xtol, a stalled objective or its iteration
+// limit): its objective bounds nothing and its point is no leaf, and the active set can finish
+// it from the point reached. The interior point ran also when its crossover reports the active
+// set as used.
 bool stoppedShortOfTheOptimum(const OBX_context *orig, const OBX_context *sub, int rc) {
   const bool barrier =
       sub->algorithmUsed == 1 || sub->algorithmUsed == 2 || sub->inCrossover != 0;
   const bool lpOrQp = orig->problemClass == 1 || orig->isQP != 0;
-  return lpOrQp && barrier && rc <= -100 && rc >= -103;
+  return lpOrQp && barrier && ((rc <= -100 && rc >= -103) || rc == kIterationLimit);
 }
 
 }  // namespace
