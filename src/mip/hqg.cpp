@@ -39,7 +39,14 @@ constexpr size_t kLineSize = 256;
 uint64_t count(int64_t v) { return v > 0 ? static_cast<uint64_t>(v) : 0; }
 bool solved(int rc) { return rc >= -199 && rc <= 0; }
 bool infeasible(int rc) { return rc >= -299 && rc <= -200; }
+bool stoppedShort(int rc) { return rc >= -103 && rc <= -100; }
 bool fatal(int rc) { return rc == kRcOutOfMemory || rc == kRcUserTerminate; }
+constexpr int32_t kActiveSetAlgorithm = 3;
+// The interior point ran (its crossover reports the active set as used).
+bool interiorPointSolved(const OBX_context *sub) {
+  if (sub == nullptr) return false;
+  return sub->algorithmUsed == 1 || sub->algorithmUsed == 2 || sub->inCrossover != 0;
+}
 bool nonzero(double v) { return !(v == 0.0); }  // a NaN counts as not zero
 
 bool linearObjective(const OBX_context *ctx) {
@@ -469,8 +476,20 @@ int HQGrun(HQGdata *hqg, double *x, double *lambda, int evalStatus, double *obj,
         break;
       }
       case kHqgSolveMaster: {
-        const int rc = solve();
+        int rc = solve();
         if (rc > 0) return rc;
+        OBX_context *sub = hqg->node->subContext;
+        if ((infeasible(rc) || stoppedShort(rc)) && interiorPointSolved(sub)) {
+          // The interior point's infeasibility stop is no proof on a master whose optimal face is
+          // unbounded in free variables, and a stop short of the optimum bounds nothing: the
+          // active set solves the master again before it prunes or bounds the node.
+          MINLPrecordSolve(rc, minlp, hqg->node, out.iters, *obj, out.evalTime);
+          const int32_t algorithm = sub->algorithm;
+          sub->algorithm = kActiveSetAlgorithm;
+          rc = solve();
+          if (rc > 0) return rc;
+          sub->algorithm = algorithm;
+        }
         MINLPrecordSolve(rc, minlp, hqg->node, out.iters, *obj, out.evalTime);
         stopTimers(hqg, kWallHqgMaster);
         if (infeasible(rc)) {

@@ -21,6 +21,7 @@ namespace {
 constexpr int kOutOfMemory = -503;
 constexpr int kUnbounded = -300;
 constexpr int kUnboundedOrInfeasible = -301;
+constexpr int kIterationLimit = -400;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr int kParamAlgorithm = 1003;
 constexpr int kBarrierDirect = 1;
@@ -39,6 +40,18 @@ bool barrierStoppedShort(const OBX_context *sub, int rc) {
 bool isInteger(const OBX_context *orig, int32_t j) {
   return orig->app_varType != nullptr &&
          (orig->app_varType[j] == 1 || orig->app_varType[j] == 2);
+}
+
+// A linear or quadratic relaxation at which the interior point ended feasible but short of its
+// optimum (near optimal, no progress, a step below xtol, a stalled objective or its iteration
+// limit): its objective bounds nothing and its point is no leaf, and the active set can finish
+// it from the point reached. The interior point ran also when its crossover reports the active
+// set as used.
+bool stoppedShortOfTheOptimum(const OBX_context *orig, const OBX_context *sub, int rc) {
+  const bool barrier =
+      sub->algorithmUsed == 1 || sub->algorithmUsed == 2 || sub->inCrossover != 0;
+  const bool lpOrQp = orig->problemClass == 1 || orig->isQP != 0;
+  return lpOrQp && barrier && ((rc <= -100 && rc >= -103) || rc == kIterationLimit);
 }
 
 }  // namespace
@@ -118,9 +131,12 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
   bool conclusive = false;
   if (solve) {
     std::vector<double> start(static_cast<size_t>(n));
+    bool finishing = false;  // the active set solves the relaxation again
+    int finished_by_active_set = 0;
+    int32_t node_algorithm = 0;
     for (int32_t round = 0;; ++round) {
       for (int32_t j = 0; j < n; ++j) oc_->app_varType[j] = 0;
-      if (!node->father && round == 0) {
+      if (!node->father && round == 0 && !finishing) {
         if (!start_x_.empty()) {
           OB_set_var_primal_init_values_all(oc_, start_x_.data());
         } else if (orig->noInitialX == 0 && orig->app_x != nullptr) {
@@ -159,6 +175,10 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
         first_solve_iterations_ = static_cast<int32_t>(solve_statistics.nlp_iterations);
 
       for (int32_t j = 0; j < n; ++j) oc_->app_varType[j] = oc_->mipVarTypes[j];
+      if (finishing) {
+        OB_set_int_param_by_name(oc_, "algorithm", node_algorithm);
+        finishing = false;
+      }
 
       // A solve that ran out of memory may have left the tightened bounds half made.
       if (rc == kOutOfMemory) {
@@ -186,6 +206,14 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
         unbounded_code_ = rc;
         stop_requested_ = true;
         return {};
+      }
+      if (finished_by_active_set == 0 && stoppedShortOfTheOptimum(orig, oc_, rc)) {
+        finished_by_active_set = 1;
+        finishing = true;
+        node_algorithm = oc_->algorithm;
+        OB_set_int_param_by_name(oc_, "algorithm", 3);
+        --round;  // the same round again, from the point reached
+        continue;
       }
       conclusive = is_conclusive_return_code(rc);
       const bool feasible = is_feasible_return_code(rc);

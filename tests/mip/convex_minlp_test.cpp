@@ -15,7 +15,10 @@ namespace {
 constexpr unsigned kSuiteSeeds = 10;
 
 // A PSD quadratic objective, a log-sum-exp row, a ball and a linear row over six variables:
-// 0.53074500 at the integers (0, 1, 1). Hybrid QG once ended optimal at 0.97824628 at (0, 0, 0).
+// 0.53074500 at the integers (0, 1, 1). Hybrid QG once ended optimal at 0.97824628 at (0, 0, 0),
+// and later still with its master LPs solved by the interior point: the first master's optimal
+// face is unbounded in the free variables, and the interior point's infeasibility stop on it
+// pruned the root's children.
 random_minlp::Model sixVariableModel() {
   random_minlp::Model m;
   m.n = 6;

@@ -166,7 +166,19 @@ INSTANTIATE_TEST_SUITE_P(
                       KnownCase{"HeuristicPointNearlyIntegralTree", nearIntegerHeuristicModel, 1,
                                 1, 35.0784, 0},
                       KnownCase{"HeuristicPointNearlyIntegralTreeFourThreads",
-                                nearIntegerHeuristicModel, 1, 4, 35.0784, 0}),
+                                nearIntegerHeuristicModel, 1, 4, 35.0784, 0},
+                      // A node's interior-point solve, with presolve leaving one variable,
+                      // stalled (-103) at an integral point of value -4.445 short of the node's
+                      // optimum -5, and the node was closed with it.
+                      KnownCase{"InteriorPointStallAtAQuadraticNodeAuto",
+                                [] { return random_mip::makeModel(8693); }, 0, 1, -5.0},
+                      KnownCase{"InteriorPointStallAtAQuadraticNodeTree",
+                                [] { return random_mip::makeModel(8693); }, 1, 1, -5.0},
+                      // The same at the root of an MILP: a leaf of value 1.50011 for 1.5.
+                      KnownCase{"InteriorPointStallAtALinearRootAuto",
+                                [] { return random_mip::makeModel(5532); }, 0, 1, 1.5},
+                      KnownCase{"InteriorPointStallAtALinearRootTreeFourThreads",
+                                [] { return random_mip::makeModel(5532); }, 1, 4, 1.5}),
     [](const ::testing::TestParamInfo<KnownCase> &info) { return std::string(info.param.name); });
 
 // MISQP on the process-synthesis model converges to its optimum instead of cycling until a
@@ -223,5 +235,36 @@ INSTANTIATE_TEST_SUITE_P(Settings, Differential,
                          [](const ::testing::TestParamInfo<size_t> &info) {
                            return std::string(random_mip::settings()[info.param].name);
                          });
+
+// Seeds of the long run that once disagreed, under the settings that did. Seed 7736 with every
+// separator on: the root's interior-point solve reached its iteration limit (-400) at an integral
+// point of value 0.999954, which closed the root as a leaf; the optimum is 1.
+struct SeedCase {
+  const char *name;
+  unsigned seed;
+  const char *setting;
+};
+
+class DifferentialSeed : public ::testing::TestWithParam<SeedCase> {};
+
+TEST_P(DifferentialSeed, AgreesWithEnumeration) {
+  const SeedCase &c = GetParam();
+  const random_mip::Model model = random_mip::makeModel(c.seed);
+  const random_mip::Answer answer = random_mip::enumerate(model);
+  ASSERT_EQ(answer.unsettled, 0);
+  int runs = 0;
+  for (const random_mip::Setting &s : random_mip::settings()) {
+    if (std::string(s.name) != c.setting) continue;
+    EXPECT_EQ(random_mip::checkSolve(model, answer, s), "");
+    runs++;
+  }
+  EXPECT_EQ(runs, 1) << c.setting;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seeds, DifferentialSeed,
+    ::testing::Values(SeedCase{"IterationLimitAtAnIntegralRootAuto", 7736, "Auto1Cuts"},
+                      SeedCase{"IterationLimitAtAnIntegralRootTree", 7736, "Tree4Cuts"}),
+    [](const ::testing::TestParamInfo<SeedCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

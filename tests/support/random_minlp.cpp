@@ -539,7 +539,8 @@ Answer enumerate(const Model &model) {
 
 const std::vector<Setting> &settings() {
   static const std::vector<Setting> all = {
-      {"Auto", 0}, {"Tree", 1}, {"Hqg", 2}, {"Misqp", 3}, {"BranchBound", 4}};
+      {"Auto", 0},  {"Tree", 1},        {"Hqg", 2},
+      {"Misqp", 3}, {"BranchBound", 4}, {"HqgInteriorMaster", 2, 1}};
   return all;
 }
 
@@ -551,6 +552,7 @@ std::string checkSolve(const Model &model, const Answer &answer, const Setting &
   int rc = defineModel(ctx, model);
   if (rc == 0) rc = OB_set_int_param_by_name(ctx, "outlev", 0);
   if (rc == 0) rc = OB_set_int_param_by_name(ctx, "mip_method", setting.method);
+  if (rc == 0 && setting.lpalg != 0) rc = OB_set_int_param_by_name(ctx, "mip_lpalg", setting.lpalg);
   if (rc == 0) rc = OB_set_double_param_by_name(ctx, "mip_opt_gap_abs", kSolveTol);
   if (rc == 0) rc = OB_set_double_param_by_name(ctx, "mip_opt_gap_rel", kSolveTol);
   // MISQP, a local method, keeps its default tolerances: at 1e-9 it stops at the optimum with a

@@ -71,10 +71,11 @@ Answer enumerate(const Model &model);
 
 struct Setting {
   const char *name;
-  int method;  // mip_method
+  int method;     // mip_method
+  int lpalg = 0;  // mip_lpalg, 0 for its default
 };
 
-// Methods 0 to 4.
+// Methods 0 to 4, and Hybrid QG with its master LPs solved by the interior point.
 const std::vector<Setting> &settings();
 
 // Empty when the solve under the setting (gap, feastol and opttol 1e-9) agrees with the answer:
