@@ -29,14 +29,6 @@ constexpr int kBarrierCg = 2;
 constexpr int kActiveSet = 3;
 constexpr int kLinearProblemClass = 1;
 
-// A feasible point at which the interior point stopped short of optimality (no further progress,
-// a step below xtol): on a linear relaxation its objective lies above the relaxation's optimum
-// and bounds nothing.
-bool barrierStoppedShort(const OBX_context *sub, int rc) {
-  const bool barrier = sub->algorithmUsed == kBarrierDirect || sub->algorithmUsed == kBarrierCg;
-  return barrier && rc <= -100 && rc >= -103;
-}
-
 bool isInteger(const OBX_context *orig, int32_t j) {
   return orig->app_varType != nullptr &&
          (orig->app_varType[j] == 1 || orig->app_varType[j] == 2);
@@ -48,9 +40,9 @@ bool isInteger(const OBX_context *orig, int32_t j) {
 // it from the point reached. The interior point ran also when its crossover reports the active
 // set as used.
 bool stoppedShortOfTheOptimum(const OBX_context *orig, const OBX_context *sub, int rc) {
-  const bool barrier =
-      sub->algorithmUsed == 1 || sub->algorithmUsed == 2 || sub->inCrossover != 0;
-  const bool lpOrQp = orig->problemClass == 1 || orig->isQP != 0;
+  const bool barrier = sub->algorithmUsed == kBarrierDirect || sub->algorithmUsed == kBarrierCg ||
+                       sub->inCrossover != 0;
+  const bool lpOrQp = orig->problemClass == kLinearProblemClass || orig->isQP != 0;
   return lpOrQp && barrier && ((rc <= -100 && rc >= -103) || rc == kIterationLimit);
 }
 
@@ -154,20 +146,6 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
 
       int rc = OB_solve(oc_);
       OmbrixNlpStatistics solve_statistics(oc_);
-      if (orig->problemClass == kLinearProblemClass && barrierStoppedShort(oc_, rc)) {
-        // The node's bound needs the optimum: the active set finishes from the point reached.
-        statistics_.add(solve_statistics);
-        node_time_ += solve_statistics.solve_time;
-        const int32_t algorithm = oc_->algorithm;
-        OB_set_int_param(oc_, kParamAlgorithm, kActiveSet);
-        if (n > 0) {
-          blasDcopy(oc_, n, oc_->app_x, 1, start.data(), 1);
-          OB_set_var_primal_init_values_all(oc_, start.data());
-        }
-        rc = OB_solve(oc_);
-        OB_set_int_param(oc_, kParamAlgorithm, algorithm);
-        solve_statistics = OmbrixNlpStatistics(oc_);
-      }
       statistics_.add(solve_statistics);
       node_time_ += solve_statistics.solve_time;
       if (round == 0 && starting_time_stamp_data_->iterations_per_time_stamp_ == -1 &&
@@ -176,7 +154,7 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
 
       for (int32_t j = 0; j < n; ++j) oc_->app_varType[j] = oc_->mipVarTypes[j];
       if (finishing) {
-        OB_set_int_param_by_name(oc_, "algorithm", node_algorithm);
+        OB_set_int_param(oc_, kParamAlgorithm, node_algorithm);
         finishing = false;
       }
 
@@ -211,7 +189,7 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
         finished_by_active_set = 1;
         finishing = true;
         node_algorithm = oc_->algorithm;
-        OB_set_int_param_by_name(oc_, "algorithm", 3);
+        OB_set_int_param(oc_, kParamAlgorithm, kActiveSet);
         --round;  // the same round again, from the point reached
         continue;
       }
