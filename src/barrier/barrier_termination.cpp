@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "barrier/barrier_forms.h"
 #include "barrier/barrier_loop_arrays.h"
@@ -210,6 +211,36 @@ bool userVariableBoundsHeld(OBX_context *ctx) {
     if (lo > -range && lo < range && lo - x > tol(lo)) return false;
     if (up > -range && up < range && x - up > tol(up)) return false;
   }
+  return true;
+}
+
+// On a linear or quadratic program with linear rows a row holds, like a variable bound, within
+// feastol relative to its bound's size (capped by feastol_abs) in the user's units, plus a
+// thousand rounding errors of its largest term at the point (what evaluating the row resolves).
+bool userRowsHeld(OBX_context *ctx) {
+  const bool linearRows = ctx->isConvex == 1 && ctx->app_jac != nullptr &&
+                          (ctx->problemClass == 1 || (ctx->isQP && !ctx->isQCQP));
+  if (!linearRows) return true;
+  const double range = ctx->bndrange, rel = ctx->feastol, cap = ctx->feastol_abs;
+  auto tol = [&](double b) { return std::min(rel * std::max(1.0, fabs(b)), cap); };
+  auto excess = [&](int32_t i) {
+    const double c = ctx->app_c[i], lo = ctx->app_cLoBnds[i], up = ctx->app_cUpBnds[i];
+    double e = 0.0;
+    if (lo > -range && lo < range) e = std::max(e, lo - c - tol(lo));
+    if (up > -range && up < range) e = std::max(e, c - up - tol(up));
+    return e;
+  };
+  std::vector<int32_t> suspects;
+  for (int32_t i = 0; i < ctx->app_m; i++)
+    if (excess(i) > 0.0) suspects.push_back(i);
+  if (suspects.empty()) return true;
+  std::vector<double> largest(ctx->app_m, 0.0);
+  for (int64_t k = 0; k < ctx->app_nnzJ; k++) {
+    const int32_t i = ctx->app_jacIndexCons[k], j = ctx->app_jacIndexVars[k];
+    largest[i] = std::max(largest[i], fabs(ctx->app_jac[k] * ctx->app_x[j]));
+  }
+  for (const int32_t i : suspects)
+    if (excess(i) > 1e3 * DBL_EPSILON * largest[i]) return false;
   return true;
 }
 
@@ -564,7 +595,8 @@ void barrierBestIterate(OBX_context *ctx, double *resid, double *candA, double *
   ctx->barFeasible = isFeasiblePoint(ctx, ctx->app_n, ctx->app_m, ctx->app_x, ctx->app_xLoBnds,
                                      ctx->app_xUpBnds, ctx->absFeasError, feasTarget, ctx->app_c,
                                      ctx->app_cLoBnds, ctx->app_cUpBnds);
-  if (ctx->barFeasible && ctx->app_feastolsGiven == 0 && !userVariableBoundsHeld(ctx))
+  if (ctx->barFeasible && ctx->app_feastolsGiven == 0 &&
+      (!userVariableBoundsHeld(ctx) || !userRowsHeld(ctx)))
     ctx->barFeasible = 0;
   if (ctx->barFeasible) {
     ctx->feasStreak++;

@@ -174,6 +174,8 @@ TEST(FarStart, QpEndsOptimalWithinTheTolerance) {
 // Small files of the standard LP collection that ended -101 or optimal away from the optimum
 // (kb2, sc205, stocfor1), and one (degen2) that ended optimal with a bound violated by 1.2e-8 to
 // 1.6e-8 at feastol 1e-8: the start point's infeasibility had scaled the feasibility target.
+// The same scale let rows pass: finnis ended optimal with a row violated by 3.4e-5 (objective
+// 1.3e-6 off), perold at feastol 1e-8 with one violated by 1.1e-5.
 struct FileCase {
   const char *name;
   double optimum;
@@ -211,6 +213,20 @@ TEST_P(NetlibFiles, EndOptimalAtTheOptimumWithinTheBounds) {
       EXPECT_LE(x[j] - up[j], feastol * fmax(1.0, fabs(up[j]))) << j;
     }
   }
+  int m = 0;
+  ASSERT_EQ(OB_get_number_cons(h, &m), 0);
+  std::vector<double> c(m), cLo(m), cUp(m);
+  ASSERT_EQ(OB_get_con_values_all(h, c.data()), 0);
+  ASSERT_EQ(OB_get_con_lobnds_all(h, cLo.data()), 0);
+  ASSERT_EQ(OB_get_con_upbnds_all(h, cUp.data()), 0);
+  for (int i = 0; i < m; i++) {
+    if (cLo[i] > -1e20) {
+      EXPECT_LE(cLo[i] - c[i], feastol * fmax(1.0, fabs(cLo[i]))) << "row " << i;
+    }
+    if (cUp[i] < 1e20) {
+      EXPECT_LE(c[i] - cUp[i], feastol * fmax(1.0, fabs(cUp[i]))) << "row " << i;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -222,7 +238,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FileCase{"stocfor1", -4.1131976219e+04, -1, {0, 0}},
                       FileCase{"stocfor1", -4.1131976219e+04, 1, {1e-8, 1e-8}},
                       FileCase{"degen2", -1.4351780000e+03, -1, {0, 1e-8}},
-                      FileCase{"degen2", -1.4351780000e+03, 1, {1e-8, 1e-8}}),
+                      FileCase{"degen2", -1.4351780000e+03, 1, {1e-8, 1e-8}},
+                      FileCase{"finnis", 1.7279096547e+05, -1, {0, 0}},
+                      FileCase{"perold", -9.3807580773e+03, 1, {1e-8, 1e-8}}),
     [](const ::testing::TestParamInfo<FileCase> &info) {
       const FileCase &c = info.param;
       return std::string(c.name) +
