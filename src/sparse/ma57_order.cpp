@@ -242,12 +242,13 @@ void Amd::eliminate(int64_t me) {
     }
   }
 
-  // Degree update, aggressive absorption, mass elimination and hashing. A postponed variable's
-  // list is kept current (me first, dead entries out) but its degree is left alone.
+  // Degree update, aggressive absorption, mass elimination and hashing. Postponed variables are
+  // left alone, their lists included: a restart rebuilds those lists from the absorptions, so
+  // a dense row costs nothing at the pivots next to it.
   const int64_t lmeEnd = pme1 + len(me);
   for (int64_t off = 0; off < len(me); off++) {
     const int64_t i = iw(pe(me) + off);
-    const bool skipDegree = isPostponed(i);
+    if (isPostponed(i)) continue;
     int64_t p1 = pe(i);
     const int64_t p2 = p1 + elen(i) - 1;
     int64_t pn = p1, hash = 0, deg = 0;
@@ -255,7 +256,7 @@ void Amd::eliminate(int64_t me) {
       const int64_t e = iw(q);
       if (w(e) == 0) continue;
       const int64_t dext = w(e) - wflg;
-      if (!skipDegree && dext == 0 && (postponed == 0 || allPostponedInLme)) {
+      if (dext == 0 && (postponed == 0 || allPostponedInLme)) {
         pe(e) = -me;
         w(e) = 0;
         continue;
@@ -273,7 +274,7 @@ void Amd::eliminate(int64_t me) {
       hash += j;
     }
     if (postponed > 0) deg += postponed - postInLme;
-    if (!skipDegree && pn == p1 && deg == 0) {
+    if (pn == p1 && deg == 0) {
       const int64_t nvi = -nv(i);
       pe(i) = -me;
       degme -= nvi;
@@ -300,7 +301,6 @@ void Amd::eliminate(int64_t me) {
     }
     elen(i) = elements + 1;
     len(i) = kept + 1;
-    if (skipDegree) continue;
     degree(i) = std::min(degree(i), deg);
     hash = hash % std::max<int64_t>(n - 1, 1) + 1;
     // Bucket heads share HEAD with the degree lists: a slot holding a list head keeps the
