@@ -167,6 +167,21 @@ int mainLoop(OBX_context *ctx, PresolveData *pd, const PassArrays &w) {
   return 0;
 }
 
+// Variables fixed by the final reductions leave rows of one live entry or none, which the
+// passes remove anywhere else: a row over fixed variables only is redundant or infeasible, and
+// the last variable, kept in the problem even when fixed, would hand the solver rows without any
+// freedom. The singleton-row pass removes them, repeated while it fixes variables.
+int removeRowsLeftByFixing(OBX_context *ctx, PresolveData *pd, const PassArrays &w) {
+  int32_t live = 0;
+  do {
+    live = ctx->n;
+    const int rc = presolveSingletonRows(ctx, pd, w.rowCount, w.excl);
+    if (rc < 0) return rc;
+    intersectBounds(ctx);
+  } while (ctx->n < live);
+  return 0;
+}
+
 int finalReductions(OBX_context *ctx, PresolveData *pd, const PassArrays &w) {
   intersectBounds(ctx);
   if (ctx->pre_redundancylevel > 0 && ctx->presolveLevelUsed > 1 && !ctx->isMip) {
@@ -182,7 +197,13 @@ int finalReductions(OBX_context *ctx, PresolveData *pd, const PassArrays &w) {
     if (ctx->pre_improvecoefficients > 0 && !ctx->isMip)
       presolveImproveCoefficients(ctx, pd, ctx->jacRowValues, ctx->jacRowCols, ctx->jacRowStart,
                                   w.cLo, w.cUp);
+    const int32_t liveBefore = ctx->n;
+    const int32_t fixedBefore = pd->numFixedVars;
     presolveFixEqualBoundVars(ctx, pd, 1, w.excl);
+    if (fullPasses(ctx) && (ctx->n < liveBefore || pd->numFixedVars > fixedBefore)) {
+      const int rc = removeRowsLeftByFixing(ctx, pd, w);
+      if (rc < 0) return rc;
+    }
   }
   if (pd->numFixedVars == 0) freeMemory(&pd->fixedVars);
   if (pd->numSingletonRows == 0) freeMemory(&pd->singletonRows);

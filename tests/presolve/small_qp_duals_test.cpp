@@ -62,7 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DualCheckCase{"LinearInteriorPoint", false, 0, 1, 100, 50},
                       DualCheckCase{"QuadraticInteriorPoint", true, 0, 1, 40, 25},
                       DualCheckCase{"LinearActiveSet", false, 3, 1, 300, 150},
-                      DualCheckCase{"QuadraticActiveSet", true, 3, 1, 40, 25}),
+                      DualCheckCase{"QuadraticActiveSet", true, 3, 1, 40, 25},
+                      // The last reductions fix variables and leave rows of one entry or none.
+                      DualCheckCase{"LinearRowsLeftOnTheLastVariable", false, 0, 381, 1, 1},
+                      DualCheckCase{"LinearRowsLeftByFixing", false, 0, 8221, 1, 1},
+                      DualCheckCase{"QuadraticRowsLeftByFixing", true, 0, 3109, 1, 1},
+                      DualCheckCase{"QuadraticRowsLeftWithoutEntries", true, 0, 1825, 1, 1}),
     caseName<DualCheckCase>);
 
 }  // namespace
