@@ -154,10 +154,24 @@ double unboundedRayFactor(OBX_context *ctx, const double *x, const double *c, co
 
 namespace {
 
+// Sets to zero the entries of dir that move their variable towards a finite bound, which no
+// entry of a ray does; whether there were any.
+bool dropTowardsBounds(const OBX_context *ctx, std::vector<double> &dir) {
+  const double range = ctx->bndrange;
+  bool cut = false;
+  for (int32_t j = 0; j < ctx->n; j++)
+    if ((dir[j] < 0.0 && ctx->xLoBnds[j] > -range) || (dir[j] > 0.0 && ctx->xUpBnds[j] < range)) {
+      dir[j] = 0.0;
+      cut = true;
+    }
+  return cut;
+}
+
 // The lengthened step along dir (changed in place) as rayFactor finds it, after taking out of a
-// QP step its component along which the objective curves.
+// QP step its component along which the objective curves (awayFromBounds: keeping out of it the
+// entries towards finite bounds).
 bool rayAlong(OBX_context *ctx, const double *x, const double *c, std::vector<double> &dir,
-              double obj, const double *grad, double *step) {
+              double obj, const double *grad, double *step, bool awayFromBounds) {
   const int32_t n = ctx->n;
   std::vector<double> hd(static_cast<size_t>(n)), hhd(static_cast<size_t>(n));
   for (int k = 0;; k++) {
@@ -177,7 +191,28 @@ bool rayAlong(OBX_context *ctx, const double *x, const double *c, std::vector<do
     if (!(rr > 0.0) || !(rHr > 0.0)) return false;
     const double gamma = rr / rHr;
     for (int32_t j = 0; j < n; j++) dir[j] -= gamma * hd[j];
+    // The correction may bring back entries towards a finite bound (awayFromBounds: they were
+    // taken out); they are taken out again, and the result is tested as any step is.
+    if (awayFromBounds) dropTowardsBounds(ctx, dir);
   }
+}
+
+// rayAlong on dir, and when that finds no ray, on dir without its entries far below the longest
+// one (longest): those are mostly the step's centring in rows that the ray leaves flat (a
+// variable held by its rows). dir is left as it was.
+bool rayAlongOrWithoutSmall(OBX_context *ctx, const double *x, const double *c,
+                            const std::vector<double> &dir, double longest, double obj,
+                            const double *grad, double *step, bool awayFromBounds) {
+  std::vector<double> plain(dir);
+  if (rayAlong(ctx, x, c, plain, obj, grad, step, awayFromBounds)) return true;
+  std::vector<double> large(dir);
+  bool dropped = false;
+  for (double &e : large)
+    if (e != 0.0 && fabs(e) <= kSmallRayEntry * longest) {
+      e = 0.0;
+      dropped = true;
+    }
+  return dropped && rayAlong(ctx, x, c, large, obj, grad, step, awayFromBounds);
 }
 
 }  // namespace
@@ -197,17 +232,17 @@ bool unboundedRayStep(OBX_context *ctx, const double *x, const double *c, const 
       dir[j] = 0.0;
     longest = std::max(longest, fabs(dir[j]));
   }
-  std::vector<double> plain(dir);
-  if (rayAlong(ctx, x, c, plain, obj, grad, step)) return true;
-  // The entries far below the longest one are mostly the step's centring in rows that the ray
-  // leaves flat (a variable held by its rows); without them the step may be the ray itself.
-  bool dropped = false;
-  for (int32_t j = 0; j < n; j++)
-    if (dir[j] != 0.0 && fabs(dir[j]) <= kSmallRayEntry * longest) {
-      dir[j] = 0.0;
-      dropped = true;
-    }
-  return dropped && rayAlong(ctx, x, c, dir, obj, grad, step);
+  if (rayAlongOrWithoutSmall(ctx, x, c, dir, longest, obj, grad, step, false)) return true;
+  // No entry of a ray moves its variable towards a finite bound. A trust-region step keeps a
+  // centring component there (towards the middle of a variable bounded on both sides, a
+  // sizeable share of the step) that the steps do not shed however far out they are; without
+  // it the step may be the ray. What is left is tested as any step is.
+  const bool cut = dropTowardsBounds(ctx, dir);
+  longest = 0.0;
+  for (int32_t j = 0; j < n; j++) longest = std::max(longest, fabs(dir[j]));
+  return cut && longest > 0.0 &&
+         (rayAlongOrWithoutSmall(ctx, x, c, dir, longest, obj, grad, step, false) ||
+          rayAlongOrWithoutSmall(ctx, x, c, dir, longest, obj, grad, step, true));
 }
 
 double objectiveAlongRay(const OBX_context *ctx, double obj, const double *grad,

@@ -15,7 +15,9 @@ double unboundedRayFactor(OBX_context *ctx, const double *x, const double *c, co
 
 // The lengthened step (n entries into step) along d as unboundedRayFactor finds it; for a QP
 // whose d keeps a component along which the objective curves (the step of a shifted Hessian),
-// that component is first taken out. Returns false when there is no such ray.
+// that component is first taken out; a step that moves a variable towards a finite bound (the
+// centring of a trust-region step) is also tried without those entries. Returns false when there
+// is no such ray.
 bool unboundedRayStep(OBX_context *ctx, const double *x, const double *c, const double *d,
                       double obj, const double *grad, double *step);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ombrix.h"
@@ -93,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<UnboundedCase> &info) { return info.param.name; });
 
 // Seeded unbounded models (a feasible point and a recession direction along which the objective
-// falls): every one ends -300, or -301 when presolve finds the ray first.
+// falls): every one ends -300, or -301 when presolve finds the ray first. Seed 7 is a QP whose
+// trust-region steps (algorithm 2) keep a share towards the middle of a boxed variable.
+constexpr uint64_t kBoxedCentringSeed = 7;
 constexpr uint64_t kFirstUnboundedSeed = 12;
 constexpr int kUnboundedSeeds = 12;
 
@@ -107,10 +110,13 @@ class RandomUnbounded : public ::testing::TestWithParam<RandomCase> {};
 
 TEST_P(RandomUnbounded, EveryModelEndsUnbounded) {
   const RandomCase &p = GetParam();
-  const UnboundedTally t = runUnboundedCheck(kFirstUnboundedSeed, kUnboundedSeeds, p.quadratic, p.algorithm,
-                                             p.presolve);
-  EXPECT_EQ(t.unbounded + t.unboundedPresolve, kUnboundedSeeds);
-  for (const std::string &f : t.faults) ADD_FAILURE() << f;
+  const std::pair<uint64_t, int> ranges[] = {{kBoxedCentringSeed, 1},
+                                              {kFirstUnboundedSeed, kUnboundedSeeds}};
+  for (const auto &[first, count] : ranges) {
+    const UnboundedTally t = runUnboundedCheck(first, count, p.quadratic, p.algorithm, p.presolve);
+    EXPECT_EQ(t.unbounded + t.unboundedPresolve, count);
+    for (const std::string &f : t.faults) ADD_FAILURE() << f;
+  }
 }
 
 std::vector<RandomCase> randomCases() {
