@@ -1,6 +1,8 @@
 // Timer slots and memory probes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "core/timers.h"
@@ -87,7 +89,13 @@ TEST(Timers, SlotNumbersUsedAcrossTheLibrary) {
 TEST(MemoryProbes, ReportThisProcess) {
   EXPECT_GT(residentMemoryBytes(), 0u);
   EXPECT_GE(peakMemoryBytes(), residentMemoryBytes() / 2);
-  EXPECT_EQ(residentMemoryMB(), residentMemoryBytes() / 1000000);
+  // The resident size may move between two reads (the sanitizers' runtimes allocate on threads
+  // of their own): the megabytes lie between the byte counts read before and after.
+  const uint64_t before = residentMemoryBytes() / 1000000;
+  const uint64_t mb = residentMemoryMB();
+  const uint64_t after = residentMemoryBytes() / 1000000;
+  EXPECT_GE(mb, std::min(before, after));
+  EXPECT_LE(mb, std::max(before, after));
 }
 
 }  // namespace
