@@ -29,20 +29,8 @@ while [ $# -gt 0 ]; do
 done
 threads_list=${threads_list//all/$(nproc)}
 
-# What the build needs, then Cbc (installed here only: it is no dependency of the library).
-bash scripts/install-deps.sh
-if ! command -v cbc >/dev/null; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  echo "Installing: coinor-cbc"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends coinor-cbc
-fi
-
-build=build/peer
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DOMBRIX_BENCH=ON -DOMBRIX_TESTS=OFF >/dev/null
-cmake --build "$build" -j "${BENCH_JOBS:-3}" --target mip_bench
-bin="$build/bench/mip_bench"
+# What the build needs, Cbc and mip_bench ($bin).
+source bench/mip/setup.sh
 
 mkdir -p "$out/files" "$out/logs"
 "$bin" generate "$out/files" >/dev/null

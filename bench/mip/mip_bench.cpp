@@ -190,14 +190,8 @@ Model marketSplit(const char *name, int rows, int n, unsigned seed) {
   return m;
 }
 
-int generate(const std::string &dir) {
-  const Model models[] = {
-      knapsack("knap_S", 30, 3, 11),      knapsack("knap_M", 50, 5, 12),
-      knapsack("knap_L", 80, 5, 13),      setCover("cover_S", 60, 120, 21),
-      setCover("cover_M", 120, 300, 22),  setCover("cover_L", 200, 600, 23),
-      fixedCharge("fcnf_S", 4, 8, 31),    fixedCharge("fcnf_M", 6, 12, 32),
-      fixedCharge("fcnf_L", 8, 20, 33),
-  };
+// Writes each model to DIR/NAME.mps and prints its path; 1 when a file cannot be written.
+int writeModels(const std::vector<Model> &models, const std::string &dir) {
   for (const Model &m : models) {
     const std::string path = dir + "/" + m.name + ".mps";
     if (!writeMps(m, path)) {
@@ -207,6 +201,17 @@ int generate(const std::string &dir) {
     printf("%s\n", path.c_str());
   }
   return 0;
+}
+
+int generate(const std::string &dir) {
+  const std::vector<Model> models = {
+      knapsack("knap_S", 30, 3, 11),      knapsack("knap_M", 50, 5, 12),
+      knapsack("knap_L", 80, 5, 13),      setCover("cover_S", 60, 120, 21),
+      setCover("cover_M", 120, 300, 22),  setCover("cover_L", 200, 600, 23),
+      fixedCharge("fcnf_S", 4, 8, 31),    fixedCharge("fcnf_M", 6, 12, 32),
+      fixedCharge("fcnf_L", 8, 20, 33),
+  };
+  return writeModels(models, dir);
 }
 
 // The models of the thread measurements: a market split of 4 rows over 26 binaries, whose search
@@ -219,15 +224,7 @@ int generateThreads(const std::string &dir) {
     models.push_back(knapsack(k.c_str(), n, 2, 50 + n));
     models.push_back(marketSplit(m.c_str(), 3, n, 60 + n));
   }
-  for (const Model &m : models) {
-    const std::string path = dir + "/" + m.name + ".mps";
-    if (!writeMps(m, path)) {
-      fprintf(stderr, "cannot write %s\n", path.c_str());
-      return 1;
-    }
-    printf("%s\n", path.c_str());
-  }
-  return 0;
+  return writeModels(models, dir);
 }
 
 // When the search first holds an incumbent: seconds since the solve began, and the node count;

@@ -246,14 +246,8 @@ bool moveAlongUnboundedRay(OBX_context *ctx, ActiveSetState *as) {
                         step.get()))
     return false;
   const double f = objectiveAlongRay(ctx, as->asObj, as->asGrad, step.get());
-  const double range = ctx->bndrange;
   double *y = as->asXTrial;
-  for (int32_t j = 0; j < n; j++) {
-    double v = as->asX[j] + step[j];
-    if (ctx->xLoBnds[j] > -range) v = std::max(v, ctx->xLoBnds[j]);
-    if (ctx->xUpBnds[j] < range) v = std::min(v, ctx->xUpBnds[j]);
-    y[j] = v;
-  }
+  pointAlongRay(ctx, as->asX, step.get(), y);
   double evaluated = 0.0;
   const bool moved = evalRowFunctions(ctx, y, &evaluated, as->asConTrial) == 0 &&
                      ctx->evalDefined == 1 && beyondObjrange(ctx, f) &&

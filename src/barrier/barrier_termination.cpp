@@ -203,14 +203,23 @@ void boundMultiplierCorrection(OBX_context *ctx, double *A, double *r) {
 // A variable bound holds within feastol relative to the bound's size, and within feastol_abs,
 // in the user's units: the start point's infeasibility, which scales the feasibility target of
 // the rows, must not let a point outside a simple bound pass.
+// How far v lies outside [lo, up] beyond feastol of the bound's size, capped by feastol_abs, in
+// the user's units (0 or less when it holds); infinite bounds hold.
+double userExcess(const OBX_context *ctx, double v, double lo, double up) {
+  const double range = ctx->bndrange;
+  auto tol = [&](double b) {
+    return std::min(ctx->feastol * std::max(1.0, fabs(b)), ctx->feastol_abs);
+  };
+  double e = 0.0;
+  if (lo > -range && lo < range) e = std::max(e, lo - v - tol(lo));
+  if (up > -range && up < range) e = std::max(e, v - up - tol(up));
+  return e;
+}
+
 bool userVariableBoundsHeld(OBX_context *ctx) {
-  const double range = ctx->bndrange, rel = ctx->feastol, cap = ctx->feastol_abs;
-  auto tol = [&](double b) { return std::min(rel * std::max(1.0, fabs(b)), cap); };
-  for (int32_t j = 0; j < ctx->app_n; j++) {
-    const double x = ctx->app_x[j], lo = ctx->app_xLoBnds[j], up = ctx->app_xUpBnds[j];
-    if (lo > -range && lo < range && lo - x > tol(lo)) return false;
-    if (up > -range && up < range && x - up > tol(up)) return false;
-  }
+  for (int32_t j = 0; j < ctx->app_n; j++)
+    if (userExcess(ctx, ctx->app_x[j], ctx->app_xLoBnds[j], ctx->app_xUpBnds[j]) > 0.0)
+      return false;
   return true;
 }
 
@@ -221,14 +230,8 @@ bool userRowsHeld(OBX_context *ctx) {
   const bool linearRows = ctx->isConvex == 1 && ctx->app_jac != nullptr &&
                           (ctx->problemClass == 1 || (ctx->isQP && !ctx->isQCQP));
   if (!linearRows) return true;
-  const double range = ctx->bndrange, rel = ctx->feastol, cap = ctx->feastol_abs;
-  auto tol = [&](double b) { return std::min(rel * std::max(1.0, fabs(b)), cap); };
   auto excess = [&](int32_t i) {
-    const double c = ctx->app_c[i], lo = ctx->app_cLoBnds[i], up = ctx->app_cUpBnds[i];
-    double e = 0.0;
-    if (lo > -range && lo < range) e = std::max(e, lo - c - tol(lo));
-    if (up > -range && up < range) e = std::max(e, c - up - tol(up));
-    return e;
+    return userExcess(ctx, ctx->app_c[i], ctx->app_cLoBnds[i], ctx->app_cUpBnds[i]);
   };
   std::vector<int32_t> suspects;
   for (int32_t i = 0; i < ctx->app_m; i++)
@@ -299,15 +302,9 @@ bool moveAlongRay(OBX_context *ctx, double tol) {
   if (!unboundedRayStep(ctx, ctx->x, ctx->c, ctx->barDx, ctx->obj, ctx->objGrad, step))
     return false;
   const double f = objectiveAlongRay(ctx, ctx->obj, ctx->objGrad, step);
-  const double range = ctx->bndrange;
   double *y = ctx->barXTrial;
   memcpy(y, ctx->barX, sizeof(double) * ctx->barLength);
-  for (int32_t j = 0; j < n; j++) {
-    double v = y[j] + step[j];
-    if (ctx->xLoBnds[j] > -range) v = std::max(v, ctx->xLoBnds[j]);
-    if (ctx->xUpBnds[j] < range) v = std::min(v, ctx->xUpBnds[j]);
-    y[j] = v;
-  }
+  pointAlongRay(ctx, ctx->barX, step, y);
   if (formfc(ctx, y, &ctx->barPhiTrial, ctx->barConsTrial) != 0 || !beyondObjrange(ctx, f) ||
       !feasibleRelativeToPoint(ctx, ctx->x, ctx->c, tol)) {
     formfc(ctx, ctx->barX, &ctx->barPhiTrial, ctx->barConsTrial);

@@ -250,6 +250,16 @@ double objectiveAlongRay(const OBX_context *ctx, double obj, const double *grad,
   return obj + dot(grad, step, ctx->n) + 0.5 * curvature(ctx, step);
 }
 
+void pointAlongRay(const OBX_context *ctx, const double *x, const double *step, double *y) {
+  const double range = ctx->bndrange;
+  for (int32_t j = 0; j < ctx->n; j++) {
+    double v = x[j] + step[j];
+    if (ctx->xLoBnds[j] > -range) v = std::max(v, ctx->xLoBnds[j]);
+    if (ctx->xUpBnds[j] < range) v = std::min(v, ctx->xUpBnds[j]);
+    y[j] = v;
+  }
+}
+
 bool beyondObjrange(const OBX_context *ctx, double internalObjective) {
   return passesObjrange(ctx, internalObjective);
 }

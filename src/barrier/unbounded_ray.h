@@ -26,6 +26,9 @@ bool unboundedRayStep(OBX_context *ctx, const double *x, const double *c, const 
 double objectiveAlongRay(const OBX_context *ctx, double obj, const double *grad,
                          const double *step);
 
+// The point x + step (n entries into y), each entry clipped to its finite internal bounds.
+void pointAlongRay(const OBX_context *ctx, const double *x, const double *step, double *y);
+
 // Whether the internal objective value, in user space, is past objrange in the direction of the
 // objective goal.
 bool beyondObjrange(const OBX_context *ctx, double internalObjective);

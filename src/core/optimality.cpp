@@ -114,22 +114,32 @@ double computeOptError(OBX_context *ctx, int32_t maximize, int32_t n, int32_t m,
   return std::max(stat, comp);
 }
 
+namespace {
+
+// Calls use(term) with the complementarity term of every row and bound pair that is not fixed.
+template <class Use>
+void forEachComplementarityTerm(OBX_context *ctx, int32_t maximize, int32_t n, int32_t m,
+                                const double *lambda, const int32_t *conType, const double *cLo,
+                                const double *cUp, const int32_t *varKind, const double *xLo,
+                                const double *xUp, const double *x, const double *c, Use use) {
+  const double sLower = maximize ? 1.0 : -1.0;
+  for (int32_t i = 0; i < m; i++)
+    if (conType[i] != kFixedOrEquality)
+      use(complementarityTerm(ctx, c[i], cLo[i], cUp[i], lambda[i], sLower));
+  for (int32_t j = 0; j < n; j++)
+    if (varKind[j] != kFixedOrEquality)
+      use(complementarityTerm(ctx, x[j], xLo[j], xUp[j], lambda[m + j], sLower));
+}
+
+}  // namespace
+
 double boundComplementarityError(OBX_context *ctx, int32_t maximize, int32_t n, int32_t m,
                                  const double *lambda, const int32_t *conType, const double *cLo,
                                  const double *cUp, const int32_t *varKind, const double *xLo,
                                  const double *xUp, const double *x, const double *c) {
-  const double sLower = maximize ? 1.0 : -1.0;
   double largest = 0.0;
-  for (int32_t i = 0; i < m; i++) {
-    if (conType[i] == kFixedOrEquality) continue;
-    largest =
-        std::max(largest, complementarityTerm(ctx, c[i], cLo[i], cUp[i], lambda[i], sLower));
-  }
-  for (int32_t j = 0; j < n; j++) {
-    if (varKind[j] == kFixedOrEquality) continue;
-    largest = std::max(largest,
-                       complementarityTerm(ctx, x[j], xLo[j], xUp[j], lambda[m + j], sLower));
-  }
+  forEachComplementarityTerm(ctx, maximize, n, m, lambda, conType, cLo, cUp, varKind, xLo, xUp,
+                             x, c, [&](double t) { largest = std::max(largest, t); });
   return largest;
 }
 
@@ -137,13 +147,8 @@ double boundComplementaritySum(OBX_context *ctx, int32_t maximize, int32_t n, in
                                const double *lambda, const int32_t *conType, const double *cLo,
                                const double *cUp, const int32_t *varKind, const double *xLo,
                                const double *xUp, const double *x, const double *c) {
-  const double sLower = maximize ? 1.0 : -1.0;
   double sum = 0.0;
-  for (int32_t i = 0; i < m; i++)
-    if (conType[i] != kFixedOrEquality)
-      sum += complementarityTerm(ctx, c[i], cLo[i], cUp[i], lambda[i], sLower);
-  for (int32_t j = 0; j < n; j++)
-    if (varKind[j] != kFixedOrEquality)
-      sum += complementarityTerm(ctx, x[j], xLo[j], xUp[j], lambda[m + j], sLower);
+  forEachComplementarityTerm(ctx, maximize, n, m, lambda, conType, cLo, cUp, varKind, xLo, xUp,
+                             x, c, [&](double t) { sum += t; });
   return sum;
 }

@@ -137,6 +137,32 @@ std::string sideFault(const char *item, int index, double v, double at, double l
   return "";
 }
 
+// The upper triangle of 0.5·|Bx|² + 0.5·Σ e_j x_j² as Hessian terms of the model, e_i given by
+// diagonal(i) when the loop reaches (i, i).
+template <class Diagonal>
+void addGramTerms(SmallQpModel &model, const std::vector<std::vector<double>> &B, int n,
+                  Diagonal diagonal) {
+  for (int i = 0; i < n; i++) {
+    for (int j = i; j < n; j++) {
+      double q = 0.0;
+      for (const auto &b : B) q += b[i] * b[j];
+      if (i == j) q = 0.5 * q + 0.5 * diagonal(i);
+      if (q == 0.0) continue;
+      model.hessVars1.push_back(i);
+      model.hessVars2.push_back(j);
+      model.hessCoefs.push_back(q);
+    }
+  }
+}
+
+// A quarter of the models maximise the negated objective.
+void maybeMaximize(Draw &d, SmallQpModel &model) {
+  if (!d.chance(25)) return;
+  model.maximize = 1;
+  for (double &c : model.cost) c = -c;
+  for (double &q : model.hessCoefs) q = -q;
+}
+
 }  // namespace
 
 SmallQpModel makeSmallQpModel(uint64_t seed, bool quadratic) {
@@ -247,26 +273,9 @@ SmallQpModel makeSmallQpModel(uint64_t seed, bool quadratic) {
     for (auto &b : B)
       for (int j = 0; j < n; j++)
         if (inQ[j] && d.chance(70)) b[j] = d.real(-1.0, 1.0);
-    for (int i = 0; i < n; i++) {
-      for (int j = i; j < n; j++) {
-        double q = 0.0;
-        for (const auto &b : B) q += b[i] * b[j];
-        if (i == j) {
-          q *= 0.5;
-          if (inQ[i]) q += 0.5 * d.real(0.0, 1.0);
-        }
-        if (q == 0.0) continue;
-        model.hessVars1.push_back(i);
-        model.hessVars2.push_back(j);
-        model.hessCoefs.push_back(q);
-      }
-    }
+    addGramTerms(model, B, n, [&](int i) { return inQ[i] ? d.real(0.0, 1.0) : 0.0; });
   }
-  if (d.chance(25)) {
-    model.maximize = 1;
-    for (double &c : model.cost) c = -c;
-    for (double &q : model.hessCoefs) q = -q;
-  }
+  maybeMaximize(d, model);
   return model;
 }
 
@@ -384,23 +393,9 @@ SmallQpModel makeSmallUnboundedModel(uint64_t seed, bool quadratic) {
     std::vector<double> e(n, 0.0);
     for (int j = 0; j < n; j++)
       if (ray[j] == 0.0 && d.chance(50)) e[j] = d.range(1, 2);
-    for (int i = 0; i < n; i++) {
-      for (int j = i; j < n; j++) {
-        double q = 0.0;
-        for (const auto &b : B) q += b[i] * b[j];
-        if (i == j) q = 0.5 * q + 0.5 * e[i];
-        if (q == 0.0) continue;
-        model.hessVars1.push_back(i);
-        model.hessVars2.push_back(j);
-        model.hessCoefs.push_back(q);
-      }
-    }
+    addGramTerms(model, B, n, [&](int i) { return e[i]; });
   }
-  if (d.chance(25)) {
-    model.maximize = 1;
-    for (double &c : model.cost) c = -c;
-    for (double &q : model.hessCoefs) q = -q;
-  }
+  maybeMaximize(d, model);
   return model;
 }
 
