@@ -176,7 +176,10 @@ void buildIndexList(Ma57Kernel &k) {
   }
   k.numorg = count;
   int64_t children = k.nstk[k.iass - 1];
-  for (int64_t b = 0, pos = k.istk + 1; b < children; b++, pos += k.iw[pos - 1] + 1) {
+  // A block holds the variables of later nodes and those its node delayed; with no pivot
+  // delayed so far (INFO(23) = 0) this pass would find only the node's own variables.
+  const int64_t delayedChildren = k.info[22] > 0 ? children : 0;
+  for (int64_t b = 0, pos = k.istk + 1; b < delayedChildren; b++, pos += k.iw[pos - 1] + 1) {
     for (int64_t m = 1; m <= k.iw[pos - 1]; m++) {
       int64_t v = k.iw[pos - 1 + m];
       if (llabs(k.node[v - 1]) <= k.iass) addIfAbsent(v);
@@ -220,6 +223,10 @@ void assembleRows(Ma57Kernel &k) {
   k.ntotpv += k.numorg;
 }
 
+MA57_VECTOR_CLONES void addSegment(double *dest, const double *src, int64_t n) {
+  for (int64_t i = 0; i < n; i++) dest[i] += src[i];
+}
+
 // Pops the children's contribution blocks into the front. A block's index list is dead once
 // popped, so it is first overwritten with the front positions of its variables.
 void assembleChildren(Ma57Kernel &k) {
@@ -228,9 +235,25 @@ void assembleChildren(Ma57Kernel &k) {
   for (int64_t b = 0; b < k.nstk[k.iass - 1]; b++) {
     int64_t l = k.iw[k.istk];
     int64_t *pos = k.iw + k.istk + 1;
-    for (int64_t m = 0; m < l; m++) pos[m] = k.frontpos[pos[m] - 1] - 1;
-    const double *block = k.a + k.astk;
+    bool ascending = true;
     for (int64_t m = 0; m < l; m++) {
+      pos[m] = k.frontpos[pos[m] - 1] - 1;
+      ascending = ascending && (m == 0 || pos[m] > pos[m - 1]);
+    }
+    const double *block = k.a + k.astk;
+    // In ascending order every entry of a block row lands in the upper triangle of its front row,
+    // and runs of consecutive positions are added as contiguous segments.
+    for (int64_t m = 0; ascending && m < l; m++) {
+      double *rowM = front + pos[m] * nfront;
+      for (int64_t c = m; c < l;) {
+        int64_t end = c + 1;
+        while (end < l && pos[end] == pos[c] + (end - c)) end++;
+        addSegment(rowM + pos[c], block + (c - m), end - c);
+        c = end;
+      }
+      block += l - m;
+    }
+    for (int64_t m = 0; !ascending && m < l; m++) {
       const int64_t fm = pos[m];
       double *rowM = front + fm * nfront;
       for (int64_t c = m; c < l; c++) {
