@@ -56,35 +56,50 @@ bool countNegative(Ma57Kernel &k, int64_t count) {
   return true;
 }
 
+// row(j) += l * source(j), j < m: one rank-one step of a front row.
+MA57_VECTOR_CLONES void addMultiple(double *__restrict row, const double *__restrict source,
+                                    double l, int64_t m) {
+  for (int64_t j = 0; j < m; j++) row[j] += l * source[j];
+}
+
+MA57_VECTOR_CLONES void addTwoMultiples(double *__restrict row, const double *__restrict source1,
+                                        const double *__restrict source2, double l1, double l2,
+                                        int64_t m) {
+  for (int64_t j = 0; j < m; j++) row[j] += l1 * source1[j] + l2 * source2[j];
+}
+
 // Inverts the 1x1 pivot d at position p = NPIV+1 and updates the later fully summed columns:
-// rows in the block at once, the others through the multipliers and the saved values.
-MA57_VECTOR_CLONES bool applyOneByOne(Elimination &e, int64_t p, double d) {
+// rows in the block at once, the others through the multipliers and the saved values. The
+// operation count is an integer sum, kept locally and added once.
+bool applyOneByOne(Elimination &e, int64_t p, double d) {
   Ma57Kernel &k = e.k;
   const Front &f = e.f;
   double dinv = 1.0 / d;
   f(p, p) = dinv;
   k.rinfo[3] += 1.0;
   if (dinv < 0.0 && !countNegative(k, 1)) return false;
-  for (int64_t c = p + 1; c <= f.nass; c++) {
+  const int64_t nass = f.nass, nfront = f.nfront, blockEnd = e.blockEnd;
+  const bool save = !e.lastBlock;
+  int64_t operations = 0;
+  for (int64_t c = p + 1; c <= nass; c++) {
     double u = f(p, c);
     double l = -u * dinv;
-    if (c <= e.blockEnd) {
-      double *row = &f(c, c);
-      const double *pivotRow = &f(p, c);
-      int64_t m = f.nfront - c + 1;
-      for (int64_t j = 0; j < m; j++) row[j] += l * pivotRow[j];
-      k.rinfo[3] += static_cast<double>(2 * m + 1);
+    if (c <= blockEnd) {
+      int64_t m = nfront - c + 1;
+      addMultiple(&f(c, c), &f(p, c), l, m);
+      operations += 2 * m + 1;
     }
-    if (!e.lastBlock) f(c, p) = u;
+    if (save) f(c, p) = u;
     f(p, c) = l;
   }
+  k.rinfo[3] += static_cast<double>(operations);
   k.npiv++;
   k.npivtot++;
   return true;
 }
 
 // The same for a 2x2 pivot at positions p, p+1 with determinant det.
-MA57_VECTOR_CLONES bool applyTwoByTwo(Elimination &e, int64_t p, double det) {
+bool applyTwoByTwo(Elimination &e, int64_t p, double det) {
   Ma57Kernel &k = e.k;
   const Front &f = e.f;
   double a11 = f(p, p), a12 = f(p, p + 1), a22 = f(p + 1, p + 1);
@@ -94,25 +109,26 @@ MA57_VECTOR_CLONES bool applyTwoByTwo(Elimination &e, int64_t p, double det) {
   f(p + 1, p + 1) = d22;
   f(p, p + 1) = d12;
   k.rinfo[3] += 6.0;
-  for (int64_t c = p + 2; c <= f.nass; c++) {
+  const int64_t nass = f.nass, nfront = f.nfront, blockEnd = e.blockEnd;
+  const bool save = !e.lastBlock;
+  int64_t operations = 0;
+  for (int64_t c = p + 2; c <= nass; c++) {
     double u1 = f(p, c), u2 = f(p + 1, c);
     double l1 = -(d11 * u1 + d12 * u2);
     double l2 = -(d12 * u1 + d22 * u2);
-    if (c <= e.blockEnd) {
-      double *row = &f(c, c);
-      const double *row1 = &f(p, c);
-      const double *row2 = &f(p + 1, c);
-      int64_t m = f.nfront - c + 1;
-      for (int64_t j = 0; j < m; j++) row[j] += l1 * row1[j] + l2 * row2[j];
-      k.rinfo[3] += static_cast<double>(4 * m + 6);
+    if (c <= blockEnd) {
+      int64_t m = nfront - c + 1;
+      addTwoMultiples(&f(c, c), &f(p, c), &f(p + 1, c), l1, l2, m);
+      operations += 4 * m + 6;
     }
-    if (!e.lastBlock) {
+    if (save) {
       f(c, p) = u1;
       f(c, p + 1) = u2;
     }
     f(p, c) = l1;
     f(p + 1, c) = l2;
   }
+  k.rinfo[3] += static_cast<double>(operations);
   f.index[p - 1] = -f.index[p - 1];
   f.index[p] = -f.index[p];
   k.ntwo++;
