@@ -57,21 +57,22 @@ bool countNegative(Ma57Kernel &k, int64_t count) {
 }
 
 // row(j) += l * source(j), j < m: one rank-one step of a front row.
-MA57_VECTOR_CLONES void addMultiple(double *__restrict row, const double *__restrict source,
-                                    double l, int64_t m) {
+inline __attribute__((always_inline)) void addMultiple(double *__restrict row,
+                                                       const double *__restrict source, double l,
+                                                       int64_t m) {
   for (int64_t j = 0; j < m; j++) row[j] += l * source[j];
 }
 
-MA57_VECTOR_CLONES void addTwoMultiples(double *__restrict row, const double *__restrict source1,
-                                        const double *__restrict source2, double l1, double l2,
-                                        int64_t m) {
+inline __attribute__((always_inline)) void addTwoMultiples(
+    double *__restrict row, const double *__restrict source1, const double *__restrict source2,
+    double l1, double l2, int64_t m) {
   for (int64_t j = 0; j < m; j++) row[j] += l1 * source1[j] + l2 * source2[j];
 }
 
 // Inverts the 1x1 pivot d at position p = NPIV+1 and updates the later fully summed columns:
 // rows in the block at once, the others through the multipliers and the saved values. The
 // operation count is an integer sum, kept locally and added once.
-bool applyOneByOne(Elimination &e, int64_t p, double d) {
+MA57_VECTOR_CLONES bool applyOneByOne(Elimination &e, int64_t p, double d) {
   Ma57Kernel &k = e.k;
   const Front &f = e.f;
   double dinv = 1.0 / d;
@@ -99,7 +100,7 @@ bool applyOneByOne(Elimination &e, int64_t p, double d) {
 }
 
 // The same for a 2x2 pivot at positions p, p+1 with determinant det.
-bool applyTwoByTwo(Elimination &e, int64_t p, double det) {
+MA57_VECTOR_CLONES bool applyTwoByTwo(Elimination &e, int64_t p, double det) {
   Ma57Kernel &k = e.k;
   const Front &f = e.f;
   double a11 = f(p, p), a12 = f(p, p + 1), a22 = f(p + 1, p + 1);
