@@ -223,10 +223,6 @@ void assembleRows(Ma57Kernel &k) {
   k.ntotpv += k.numorg;
 }
 
-MA57_VECTOR_CLONES void addSegment(double *dest, const double *src, int64_t n) {
-  for (int64_t i = 0; i < n; i++) dest[i] += src[i];
-}
-
 // Pops the children's contribution blocks into the front. A block's index list is dead once
 // popped, so it is first overwritten with the front positions of its variables.
 void assembleChildren(Ma57Kernel &k) {
@@ -235,25 +231,9 @@ void assembleChildren(Ma57Kernel &k) {
   for (int64_t b = 0; b < k.nstk[k.iass - 1]; b++) {
     int64_t l = k.iw[k.istk];
     int64_t *pos = k.iw + k.istk + 1;
-    bool ascending = true;
-    for (int64_t m = 0; m < l; m++) {
-      pos[m] = k.frontpos[pos[m] - 1] - 1;
-      ascending = ascending && (m == 0 || pos[m] > pos[m - 1]);
-    }
+    for (int64_t m = 0; m < l; m++) pos[m] = k.frontpos[pos[m] - 1] - 1;
     const double *block = k.a + k.astk;
-    // In ascending order every entry of a block row lands in the upper triangle of its front row,
-    // and runs of consecutive positions are added as contiguous segments.
-    for (int64_t m = 0; ascending && m < l; m++) {
-      double *rowM = front + pos[m] * nfront;
-      for (int64_t c = m; c < l;) {
-        int64_t end = c + 1;
-        while (end < l && pos[end] == pos[c] + (end - c)) end++;
-        addSegment(rowM + pos[c], block + (c - m), end - c);
-        c = end;
-      }
-      block += l - m;
-    }
-    for (int64_t m = 0; !ascending && m < l; m++) {
+    for (int64_t m = 0; m < l; m++) {
       const int64_t fm = pos[m];
       double *rowM = front + fm * nfront;
       for (int64_t c = m; c < l; c++) {

@@ -335,25 +335,31 @@ void clearBelowDiagonal(const Front &f, int64_t r1, int64_t width) {
   for (int64_t j = 1; j < width; j++) std::fill_n(&f(r1 + j, r1), j, 0.0);
 }
 
-// Rows per product call in the panel updates: whole panels of `panel` rows, about kChunkRows of
-// them. Each entry of a product takes the same sum in the same order whatever the number of rows
-// beside it, so grouping panels only spares the repeated packing of the shared operand.
-constexpr int64_t kChunkRows = 128;
+// Panel products of the rows r1..r1+width-1 (whole panels of `panel` rows), each row from its own
+// column to column cEnd: f(r, c) += sum over the pivots p = p1..p1+pivots-1 of f(p, c) * f(r, p).
+// Each panel takes its square and the columns up to the end of the group of panels; the columns
+// beyond, shared by the whole group, are one product, so their operand is packed once rather than
+// once per panel. Every entry takes the same sum in the same order as in a product of its panel
+// alone.
+constexpr int64_t kGroupRows = 128;
 
-int64_t panelsPerChunk(int64_t panel) { return std::max<int64_t>(1, kChunkRows / panel); }
-
-// Copies the pivot rows' values in columns c1..c2 to the strictly lower triangle: f(c, p) =
-// f(p, c) for p = 1..npiv, in tiles so that the strided reads stay in cache.
-void saveTransposed(const Front &f, int64_t c1, int64_t c2, int64_t npiv) {
-  constexpr int64_t kTile = 32;
-  for (int64_t p0 = 1; p0 <= npiv; p0 += kTile) {
-    const int64_t p1 = std::min(npiv, p0 + kTile - 1);
-    for (int64_t c0 = c1; c0 <= c2; c0 += kTile) {
-      const int64_t cEnd = std::min(c2, c0 + kTile - 1);
-      for (int64_t c = c0; c <= cEnd; c++) {
-        for (int64_t p = p0; p <= p1; p++) f(c, p) = f(p, c);
-      }
+void panelProducts(OBX_context *ctx, const Front &f, int64_t r1, int64_t width, int64_t panel,
+                   int64_t cEnd, int64_t p1, int64_t pivots) {
+  const int32_t ld = static_cast<int32_t>(f.nfront), kk = static_cast<int32_t>(pivots);
+  const double one = 1.0;
+  const int64_t group = std::max<int64_t>(1, kGroupRows / panel) * panel;
+  for (int64_t g1 = r1; g1 < r1 + width; g1 += group) {
+    const int64_t rows = std::min(group, r1 + width - g1), split = g1 + rows;
+    for (int64_t rj = g1; rj < split; rj += panel) {
+      const int32_t m = static_cast<int32_t>(split - rj), n = static_cast<int32_t>(panel);
+      clearBelowDiagonal(f, rj, panel);
+      blasDgemm(ctx, kBlasNoTrans, kBlasNoTrans, &m, &n, &kk, &one, &f(p1, rj), &ld, &f(rj, p1),
+                &ld, &one, &f(rj, rj), &ld);
     }
+    if (split > cEnd) continue;
+    const int32_t m = static_cast<int32_t>(cEnd - split + 1), n = static_cast<int32_t>(rows);
+    blasDgemm(ctx, kBlasNoTrans, kBlasNoTrans, &m, &n, &kk, &one, &f(p1, split), &ld, &f(g1, p1),
+              &ld, &one, &f(g1, split), &ld);
   }
 }
 
@@ -392,15 +398,12 @@ void deferredUpdate(Elimination &e, int64_t first, int64_t nbloc) {
   const int64_t pivots = k.npiv - first, rows = f.nass - e.blockEnd;
   const int32_t ld = static_cast<int32_t>(f.nfront), kk = static_cast<int32_t>(pivots);
   const double one = 1.0;
-  const int64_t panels = rows / nbloc, chunk = panelsPerChunk(nbloc);
-  for (int64_t q = 0; q < panels; q += chunk) {
-    const int64_t r1 = e.blockEnd + 1 + q * nbloc, width = std::min(chunk, panels - q) * nbloc;
-    const int32_t m = static_cast<int32_t>(f.nass - r1 + 1), n = static_cast<int32_t>(width);
-    clearBelowDiagonal(f, r1, width);
-    blasDgemm(k.ctx, kBlasNoTrans, kBlasNoTrans, &m, &n, &kk, &one, &f(first + 1, r1), &ld,
-              &f(r1, first + 1), &ld, &one, &f(r1, r1), &ld);
+  const int64_t panels = rows / nbloc, r1 = e.blockEnd + 1;
+  if (panels > 0) {
+    panelProducts(k.ctx, f, r1, panels * nbloc, nbloc, f.nass, first + 1, pivots);
     if (f.nass < f.nfront) {
-      int32_t others = static_cast<int32_t>(f.nfront - f.nass);
+      const int32_t others = static_cast<int32_t>(f.nfront - f.nass);
+      const int32_t n = static_cast<int32_t>(panels * nbloc);
       blasDgemm(k.ctx, kBlasNoTrans, kBlasTrans, &others, &n, &kk, &one,
                 &f(first + 1, f.nass + 1), &ld, &f(first + 1, r1), &ld, &one, &f(r1, f.nass + 1),
                 &ld);
@@ -521,19 +524,13 @@ MA57_VECTOR_CLONES void updateContribution(Elimination &e) {
   const Front &f = e.f;
   const int64_t first = f.nass + 1, rows = f.nfront - f.nass, bs = k.blockSize;
   if (bs < rows && k.npiv >= bs) {
-    saveTransposed(f, first, f.nfront, k.npiv);
+    for (int64_t c = first; c <= f.nfront; c++) {
+      for (int64_t p = 1; p <= k.npiv; p++) f(c, p) = f(p, c);
+    }
     formMultipliers(e, first, f.nfront);
     k.rinfo[3] += static_cast<double>(k.npiv * rows * (rows + 1));
-    const int32_t ld = static_cast<int32_t>(f.nfront), kk = static_cast<int32_t>(k.npiv);
-    const double one = 1.0;
-    const int64_t panels = rows / bs, chunk = panelsPerChunk(bs);
-    for (int64_t q = 0; q < panels; q += chunk) {
-      const int64_t r1 = first + q * bs, width = std::min(chunk, panels - q) * bs;
-      const int32_t m = static_cast<int32_t>(f.nfront - r1 + 1), n = static_cast<int32_t>(width);
-      clearBelowDiagonal(f, r1, width);
-      blasDgemm(k.ctx, kBlasNoTrans, kBlasNoTrans, &m, &n, &kk, &one, &f(1, r1), &ld, &f(r1, 1),
-                &ld, &one, &f(r1, r1), &ld);
-    }
+    const int64_t panels = rows / bs;
+    if (panels > 0) panelProducts(k.ctx, f, first, panels * bs, bs, f.nfront, 1, k.npiv);
     k.rinfo[4] += static_cast<double>(panels * k.npiv * bs * (bs - 1));
     auto saved = [&f](int64_t c, int64_t p) { return f(c, p); };
     for (int64_t r = first + panels * bs; r <= f.nfront; r++) {

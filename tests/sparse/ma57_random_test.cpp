@@ -1,6 +1,7 @@
 // MA57 factorization and solve on random matrices against the dense reference: the residual of
 // the solve and the inertia INFO(24) against the eigenvalues from LAPACK, on fronts wide enough
-// for the deferred block updates and the blasDgemm update of the contribution block.
+// for the deferred block updates and the blasDgemm update of the contribution block, also over
+// several groups of panels.
 #include <gtest/gtest.h>
 
 #include <math.h>
@@ -108,6 +109,9 @@ const RandomCase kRandomCases[] = {
     {"Saddle", Shape::kSaddle, 45, 0.15, 4, 16, 1, false},
     {"SaddleSingleVariableNodes", Shape::kSaddle, 45, 0.1, 1, 16, 0, false},
     {"SaddleOneFront", Shape::kSaddle, 60, 0.3, 100, 8, 0, true},
+    // Contribution blocks and fully summed parts of several groups of panels (over 128 rows).
+    {"ContributionBlockOfSeveralPanelGroups", Shape::kIndefinite, 400, 0.5, 60, 16, 1, true},
+    {"DeferredUpdatesOfSeveralPanelGroups", Shape::kIndefinite, 400, 0.5, 300, 16, 0, true},
     {"SaddleWideFronts", Shape::kSaddle, 90, 0.5, 24, 16, 1, true},
     {"AnalysedDefinite", Shape::kDefinite, 150, 0.05, 0, 16, 1, false},
     {"AnalysedDefiniteDense", Shape::kDefinite, 80, 0.6, 0, 16, 1, true},
