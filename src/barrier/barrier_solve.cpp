@@ -63,6 +63,9 @@ enum Action : int32_t {
 };
 
 constexpr double kShiftMarginMax = 1e12;
+// A stalled run whose best point is feasible ends as nearly optimal within this many optimality
+// targets.
+constexpr double kStalledOptFactor = 100.0;
 
 bool directAlgorithm(const OBX_context *ctx) { return ctx->algorithmUsed == 1; }
 bool slackShiftActive(const OBX_context *ctx) {
@@ -117,18 +120,29 @@ int32_t clearNonFinite(double *v, int32_t count) {
   return bad;
 }
 
-// A CG step is next but cones are in use: a re-run without cones, or the end of a pure SOCP.
-// True when the run ends here.
+// A CG step is next but cones are in use. The direct step of a pure SOCP fails or is rejected
+// where the predictor-corrector has driven a cone pair onto the boundary of its cone, which says
+// nothing of the model: the run ends only when its best point is feasible and within 100 times
+// the optimality target (-100, as a stalled run there), else it starts again from the current
+// point, once with the cones under the monotone rule when the rule was the automatic choice.
+// Any other run starts again without cone identification (its L2-norm terms reformulated),
+// whose steps the CG step can take. True when the run ends here.
 bool coneRuleEnds(OBX_context *ctx) {
   if (ctx->numSOCones <= 0) return false;
-  if (!ctx->isSOCP) {
-    logPrintf(ctx, "WARNING: CG invoked when conic_enable=yes.\n"
-                   "         Restarting (without cone identification).\n");
+  const double optTarget = std::min(ctx->optScale * ctx->opttol, ctx->opttol_abs);
+  if (ctx->isSOCP && ctx->everFeasible && ctx->bestFeasError <= ctx->feasTarget &&
+      ctx->bestOptError <= kStalledOptFactor * optTarget) {
+    ctx->returnCode = -100;
+  } else {
+    if (ctx->isSOCP && ctx->coneMonotoneRerun == 0 && ctx->bar_murule == 0) {
+      ctx->coneMonotoneRerun = 1;
+      if (ctx->outlev > 1) logPrintf(ctx, "Restarting with bar_murule=1 (monotone).\n");
+    } else {
+      logPrintf(ctx, "WARNING: CG invoked when conic_enable=yes.\n"
+                     "         Restarting (without cone identification).\n");
+    }
     ctx->restartRequested = 1;
     ctx->barRerun = 1;
-  } else {
-    ctx->returnCode = ctx->barFeasible ? -102 : -202;
-    ctx->status = 5;
   }
   barrierWrapUp(ctx);
   return true;
