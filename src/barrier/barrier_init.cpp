@@ -422,8 +422,8 @@ namespace {
 int coneStep(OBX_context *ctx, bool fresh) {
   ctx->numCones = 0;
   ctx->isSOCP = 0;
-  if (fresh && ctx->algorithmUsed == 1 && ctx->hessoptUsed == 1 && ctx->newApi &&
-      ctx->modelInstance) {
+  if ((fresh || ctx->coneMonotoneRerun == 1) && ctx->algorithmUsed == 1 &&
+      ctx->hessoptUsed == 1 && ctx->newApi && ctx->modelInstance) {
     const int rc = identifyCones(ctx);
     if (rc == kConeModelError || rc == kConeNegativeBound) return rc;
     if (ctx->numCones > 0) {
@@ -522,7 +522,8 @@ int barrierInit(OBX_context *ctx) {
   if (checkStartDefined(ctx) != 0) return -1;
   initialSlacks(ctx);
   // The cone blocks start at the identity element, after everything else is in place.
-  if (fresh && ctx->numSOCones > 0) initSOConeConsStuff(ctx);
+  if ((fresh || ctx->coneMonotoneRerun == 1) && ctx->numSOCones > 0) initSOConeConsStuff(ctx);
+  if (ctx->coneMonotoneRerun == 1) ctx->coneMonotoneRerun = 2;
 
   if (fresh) {
     double varMax = 0.0, conMax = 0.0;

@@ -63,6 +63,9 @@ enum Action : int32_t {
 };
 
 constexpr double kShiftMarginMax = 1e12;
+// A stalled run whose best point is feasible ends as nearly optimal within this many optimality
+// targets.
+constexpr double kStalledOptFactor = 100.0;
 
 bool directAlgorithm(const OBX_context *ctx) { return ctx->algorithmUsed == 1; }
 bool slackShiftActive(const OBX_context *ctx) {
@@ -117,18 +120,34 @@ int32_t clearNonFinite(double *v, int32_t count) {
   return bad;
 }
 
-// A CG step is next but cones are in use: a re-run without cones, or the end of a pure SOCP.
+// A CG step is next but cones are in use: the run starts again without cone identification (its
+// L2-norm terms reformulated), whose steps the CG step can take. The direct step of a pure SOCP
+// fails or is rejected where the barrier rule has driven a cone pair onto the boundary of its
+// cone, which says nothing of the model: when its best point is feasible and within 100 times
+// the optimality target it ends there (-100, as a stalled run there does). Under the automatic
+// rule (the predictor-corrector) it starts again once from the current point with the cones
+// under the monotone rule, and ends as stalled when that run comes here too (-102, or -202 at an
+// infeasible point); under a rule of the user it starts again without cones as any other run.
 // True when the run ends here.
 bool coneRuleEnds(OBX_context *ctx) {
   if (ctx->numSOCones <= 0) return false;
-  if (!ctx->isSOCP) {
+  const bool automaticRule = ctx->bar_murule == 0;
+  if (ctx->isSOCP && ctx->everFeasible && ctx->bestFeasError <= ctx->feasTarget &&
+      ctx->bestOptError <=
+          kStalledOptFactor * std::min(ctx->optScale * ctx->opttol, ctx->opttol_abs)) {
+    ctx->returnCode = -100;
+  } else if (ctx->isSOCP && automaticRule && ctx->coneMonotoneRerun == 0) {
+    ctx->coneMonotoneRerun = 1;
+    if (ctx->outlev > 1) logPrintf(ctx, "Restarting with bar_murule=1 (monotone).\n");
+    ctx->restartRequested = 1;
+    ctx->barRerun = 1;
+  } else if (ctx->isSOCP && automaticRule) {
+    ctx->returnCode = ctx->barFeasible ? -102 : -202;
+  } else {
     logPrintf(ctx, "WARNING: CG invoked when conic_enable=yes.\n"
                    "         Restarting (without cone identification).\n");
     ctx->restartRequested = 1;
     ctx->barRerun = 1;
-  } else {
-    ctx->returnCode = ctx->barFeasible ? -102 : -202;
-    ctx->status = 5;
   }
   barrierWrapUp(ctx);
   return true;

@@ -91,7 +91,7 @@ int initSOConeConsStuff(OBX_context *ctx) {
   if (ctx->barDirectintervalUsed == 10) ctx->barDirectintervalUsed = 0;
   if (ctx->soc == 1) ctx->soc = 0;
   if (ctx->barSwitchruleUsed == 3) ctx->barSwitchruleUsed = 2;
-  if (ctx->bar_murule == 0) ctx->barMuruleUsed = 5;
+  if (ctx->bar_murule == 0) ctx->barMuruleUsed = ctx->coneMonotoneRerun == 1 ? 1 : 5;
   if (ctx->bar_maxcorrectors < 0) ctx->barMaxcorrectorsUsed = 5;
   return 0;
 }

@@ -1062,6 +1062,9 @@ struct OBX_context {
   int32_t numConsecCG;
   int32_t refinementCount;
   int32_t coneSetupFlag;
+  // A pure SOCP run again with its cones under the monotone barrier rule: 1 asked for the next
+  // barrier run, 2 taken.
+  int32_t coneMonotoneRerun;
   int32_t runAcceptedIters;  // accepted iterations of the current barrier run
   // Watchdog reference of the merit and restart triggers.
   int32_t watchdogState;

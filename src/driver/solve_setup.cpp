@@ -77,6 +77,7 @@ void resetSolveState(OBX_context *ctx) {
   ctx->fstopvalReached = 0;
   ctx->inCrossover = 0;
   ctx->barRerun = 0;
+  ctx->coneMonotoneRerun = 0;
   ctx->stopSubSolves = 0;
   ctx->algorithmStarted = 0;
   ctx->evalDefined = 1;
