@@ -15,6 +15,7 @@
 #include "driver/solve_memory.h"
 #include "linalg/blas.h"
 #include "presolve/dual_postsolve.h"
+#include "presolve/presolve_data.h"
 #include "presolve/space_mapping.h"
 
 namespace {
@@ -27,6 +28,10 @@ constexpr int32_t kNodeCrossoverIterations = 5;
 constexpr double kCrossoverPenaltyFactor = 10.0;
 constexpr double kMaxCrossoverPenalty = 1e10;
 constexpr int32_t kActiveSet = 3;
+constexpr int32_t kLinearProblemClass = 1;
+constexpr int32_t kNearOptimal = -100;
+// Products of a multiplier and the distance to its bound beyond this many optimality targets.
+constexpr double kComplementarityFactor = 100.0;
 
 bool activeSetAlgorithm(const OBX_context *ctx) {
   return ctx->algorithmUsed == 3 || ctx->algorithmUsed == 4;
@@ -90,6 +95,55 @@ void startCrossover(OBX_context *ctx) {
   if (ctx->outlev > 1) logPrintf(ctx, "Starting crossover mode...\n");
 }
 
+// Largest product of a kept multiplier and the distance of the user's point to the bound on
+// the multiplier's side (finite bounds only), over rows and variables.
+double largestComplementarityProduct(const OBX_context *ctx) {
+  const int32_t n = ctx->app_n;
+  const int32_t m = ctx->app_m;
+  const double lowerSign = ctx->app_objGoal == 1 ? 1.0 : -1.0;
+  const double range = ctx->bndrange;
+  auto product = [&](double multiplier, double v, double lo, double up) {
+    if (multiplier == 0.0) return 0.0;
+    const double bound = lowerSign * multiplier > 0.0 ? lo : up;
+    if (!(bound > -range && bound < range)) return 0.0;
+    return fabs(multiplier) * fabs(v - bound);
+  };
+  double largest = 0.0;
+  for (int32_t i = 0; ctx->app_c != nullptr && i < m; i++) {
+    if (ctx->conEliminated != nullptr && ctx->conEliminated[i] != 0) continue;
+    largest = fmax(largest, product(ctx->app_lambda[i], ctx->app_c[i], ctx->app_cLoBnds[i],
+                                    ctx->app_cUpBnds[i]));
+  }
+  for (int32_t j = 0; j < n; j++) {
+    if (ctx->varEliminated != nullptr && ctx->varEliminated[j] != 0) continue;
+    largest = fmax(largest, product(ctx->app_lambda[m + j], ctx->app_x[j], ctx->app_xLoBnds[j],
+                                    ctx->app_xUpBnds[j]));
+  }
+  return largest;
+}
+
+// An LP or QP with linear rows that the interior point left to be finished by a few crossover
+// iterations even with crossover off: ended near optimal (-100), or optimal with multipliers that
+// break complementarity at the user's point. On a model without a strict interior (dependent
+// active rows and bounds, an equality given several times) the multipliers are not unique and
+// the iterates' grow along the dependence, to 1e8 and more, so that a distance of 1e-11 from a
+// bound gives a product far above the optimality target; the active set finds bounded ones at
+// the same point, and when it fails the interior-point result stands.
+bool finishByCrossover(const OBX_context *ctx) {
+  const bool lpOrQp = (ctx->problemClass == kLinearProblemClass || ctx->isQP != 0) &&
+                      ctx->numSOCones == 0 && ctx->numL2Cones == 0 && ctx->hasCompCons == 0;
+  // Crossover recomputes the variables that presolve substituted from row values of an earlier
+  // point (a substituted variable was left outside its bounds): not with substitutions.
+  const bool substitutions = ctx->presolveData != nullptr && ctx->presolveData->numEliminations > 0;
+  if (!lpOrQp || substitutions || ctx->isMipNodeSub || ctx->status != kStatusFinished ||
+      ctx->lambdaLength <= 0 || ctx->app_lambda == nullptr || ctx->app_x == nullptr)
+    return false;
+  if (ctx->returnCode == kNearOptimal) return true;
+  if (ctx->returnCode != 0) return false;
+  const double target = fmin(fmax(1.0, ctx->optScale) * ctx->opttol, ctx->opttol_abs);
+  return largestComplementarityProduct(ctx) > kComplementarityFactor * target;
+}
+
 }  // namespace
 
 int runAlgorithmLoop(OBX_context *ctx) {
@@ -113,6 +167,18 @@ int runAlgorithmLoop(OBX_context *ctx) {
         ctx->returnCode >= kInfeasibleFirst && ctx->returnCode <= kInfeasibleLast &&
         ctx->absFeasError <= kNearlyFeasible && ctx->bar_maxcrossit < kNodeCrossoverIterations)
       ctx->bar_maxcrossit = kNodeCrossoverIterations;
+    if (!activeSet && ctx->bar_maxcrossit < 1 && finishByCrossover(ctx)) {
+      // A few crossover iterations for this solve only; the option is the user's.
+      const int32_t maxcrossit = ctx->bar_maxcrossit;
+      ctx->bar_maxcrossit = kNodeCrossoverIterations;
+      startCrossover(ctx);
+      toInternalSpace(ctx, ctx->presolveData);
+      runAlgorithm(ctx, true);
+      ctx->bar_maxcrossit = maxcrossit;
+      if (fatalFailure(ctx)) return 0;
+      toUserSpace(ctx, ctx->presolveData);
+      return finish(ctx);
+    }
     if (activeSet || !crossoverDue(ctx)) return finish(ctx);
     startCrossover(ctx);
   }

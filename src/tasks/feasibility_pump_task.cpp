@@ -17,6 +17,7 @@
 #include "mip/node_eval_data.h"
 #include "ombrix.h"
 #include "tasks/improvement_tasks.h"
+#include "tasks/node_heuristics.h"
 #include "tasks/node_nlpbb.h"
 #include "tasks/rounding.h"
 #include "tasks/sub_context.h"
@@ -299,7 +300,7 @@ void FeasibilityPumpTask::run() {
   std::shared_ptr<Solution> solution;
   int64_t success = 0;
   if (found) {
-    solution = std::make_shared<Solution>(&gd, fixed, tree_node_ ? "FP" : "RFP");
+    solution = finished_fixed_integer_solution(gd, fixed, tree_node_ ? "FP" : "RFP");
     const std::shared_ptr<treesearch::AbstractSolution> best =
         tsd.solution_pool_->get_best_solution();
     if (!best || solution->is_better_than(*best)) {

@@ -34,6 +34,15 @@ constexpr double kNearActivity = 0.01;
 constexpr int32_t kRoundingOnly = 2;
 constexpr int32_t kRoundingNearlyFeasibleNlp = 3;
 
+constexpr int kParamAlgorithm = 1003;
+constexpr int kParamOpttol = 1027;
+// The finishing solve asks no more than this of the active set.
+constexpr double kFinishingOpttolFloor = 1e-10;
+constexpr int32_t kBarrierDirect = 1;
+constexpr int32_t kBarrierCg = 2;
+constexpr int32_t kActiveSet = 3;
+constexpr int32_t kLinearProblemClass = 1;
+
 constexpr int kDivingFractional = 4;
 constexpr int kDivingVectorlength = 5;
 constexpr int kDivingCoefficient = 6;
@@ -159,6 +168,34 @@ std::vector<double> roundFcrd(OBX_context *context, const double *x) {
   return std::move(r.values);
 }
 
+double finishing_opttol(const OBX_context *root, const OBX_context *sub) {
+  const double gap = std::max(root->mip_opt_gap_abs, root->mip_opt_gap_rel);
+  return std::min(sub->opttol, std::max(gap, kFinishingOpttolFloor));
+}
+
+std::shared_ptr<Solution> finished_fixed_integer_solution(MachineGlobalData &gd, OBX_context *sub,
+                                                          const char *tag) {
+  auto solution = std::make_shared<Solution>(&gd, sub, tag);
+  const OBX_context *root = gd.get_root_context();
+  const bool lpOrQp = root->problemClass == kLinearProblemClass || root->isQP != 0;
+  const bool barrier = sub->algorithmUsed == kBarrierDirect || sub->algorithmUsed == kBarrierCg ||
+                       sub->inCrossover != 0;
+  const double opttol = sub->opttol;
+  const double tol = finishing_opttol(root, sub);
+  if (!lpOrQp || sub->app_n <= 0 || !(barrier || tol < opttol)) return solution;
+  const int32_t algorithm = sub->algorithm;
+  const std::vector<double> start(sub->app_x, sub->app_x + sub->app_n);
+  OB_set_int_param(sub, kParamAlgorithm, kActiveSet);
+  OB_set_double_param(sub, kParamOpttol, tol);
+  OB_set_var_primal_init_values_all(sub, start.data());
+  const int rc = OB_solve(sub);
+  OB_set_int_param(sub, kParamAlgorithm, algorithm);
+  OB_set_double_param(sub, kParamOpttol, opttol);
+  if (!is_feasible_return_code(rc)) return solution;
+  auto finished = std::make_shared<Solution>(&gd, sub, tag);
+  return solution->is_better_than(*finished) ? solution : finished;
+}
+
 std::shared_ptr<Solution> run_rounding_heuristics(SubtreeTaskNLPBB &task, int kind) {
   if (kind != kRoundingFcrd)
     throw std::invalid_argument("Unknown rounding heuristic kind '" + std::to_string(kind) + "'.");
@@ -206,7 +243,7 @@ std::shared_ptr<Solution> run_rounding_heuristics(SubtreeTaskNLPBB &task, int ki
   task.statistics_.add(OmbrixNlpStatistics(sub));
   task.rounding_calls_ += 1;
   if (!is_feasible_return_code(rc)) return nullptr;
-  return std::make_shared<Solution>(&gd, sub, tag);
+  return finished_fixed_integer_solution(gd, sub, tag.c_str());
 }
 
 void run_node_heuristics(SubtreeTaskNLPBB &task) {

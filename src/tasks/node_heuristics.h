@@ -13,6 +13,7 @@ namespace ombrix {
 
 class SubtreeTaskNLPBB;
 class Solution;
+class MachineGlobalData;
 
 // Rounding kind of run_rounding_heuristics: bound correction, nearest values within 0.2, then
 // the coefficient step; its solutions carry the tag "FCRD".
@@ -41,6 +42,19 @@ void run_node_heuristics(SubtreeTaskNLPBB &task);
 // The rounded point of kind built from the task's node relaxation, accepted by the task's
 // mip_rounding rule (possibly after an NLP with the integers fixed); null when not accepted.
 std::shared_ptr<Solution> run_rounding_heuristics(SubtreeTaskNLPBB &task, int kind);
+
+// The optimality tolerance of a solve that finishes a relaxation or a fixed-integer problem of
+// root before its point is stored: sub's opttol, or the looser of the two gaps asked for when
+// that is smaller (at least 1e-10). The objective of a point that meets opttol is off by about
+// the products of its multipliers and bound distances, 1e-7 to 1e-6 at the default tolerance.
+double finishing_opttol(const OBX_context *root, const OBX_context *sub);
+
+// The point of a feasible fixed-integer solve of sub as a solution with tag. On a linear or
+// quadratic model that the interior point solved, or when the gaps ask for more than sub's
+// opttol, the active set solves sub again from the point reached at finishing_opttol, and its
+// point is taken when feasible and not worse.
+std::shared_ptr<Solution> finished_fixed_integer_solution(MachineGlobalData &gd, OBX_context *sub,
+                                                          const char *tag);
 
 // The "FCRD" rounding of the relaxation point x in context.
 std::vector<double> roundFcrd(OBX_context *context, const double *x);

@@ -24,6 +24,7 @@ constexpr int kUnboundedOrInfeasible = -301;
 constexpr int kIterationLimit = -400;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr int kParamAlgorithm = 1003;
+constexpr int kParamOpttol = 1027;
 constexpr int kBarrierDirect = 1;
 constexpr int kBarrierCg = 2;
 constexpr int kActiveSet = 3;
@@ -44,6 +45,18 @@ bool stoppedShortOfTheOptimum(const OBX_context *orig, const OBX_context *sub, i
                        sub->inCrossover != 0;
   const bool lpOrQp = orig->problemClass == kLinearProblemClass || orig->isQP != 0;
   return lpOrQp && barrier && ((rc <= -100 && rc >= -103) || rc == kIterationLimit);
+}
+
+// An integral point of a linear or quadratic relaxation that the interior point reached, or
+// that meets a looser optimality tolerance than the gaps ask for: its continuous part and its
+// objective are only as accurate as that tolerance, so the active set finishes the relaxation
+// from it at the finishing tolerance before its point becomes a leaf.
+bool leafToFinish(const OBX_context *orig, const OBX_context *sub, int rc) {
+  const bool barrier = sub->algorithmUsed == kBarrierDirect || sub->algorithmUsed == kBarrierCg ||
+                       sub->inCrossover != 0;
+  const bool lpOrQp = orig->problemClass == kLinearProblemClass || orig->isQP != 0;
+  const bool tighter = finishing_opttol(orig, sub) < sub->opttol;
+  return lpOrQp && (barrier || tighter) && (rc == 0 || (rc <= -100 && rc >= -103));
 }
 
 }  // namespace
@@ -126,6 +139,7 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
     bool finishing = false;  // the active set solves the relaxation again
     int finished_by_active_set = 0;
     int32_t node_algorithm = 0;
+    double node_opttol = oc_->opttol;
     for (int32_t round = 0;; ++round) {
       for (int32_t j = 0; j < n; ++j) oc_->app_varType[j] = 0;
       if (!node->father && round == 0 && !finishing) {
@@ -155,6 +169,7 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
       for (int32_t j = 0; j < n; ++j) oc_->app_varType[j] = oc_->mipVarTypes[j];
       if (finishing) {
         OB_set_int_param(oc_, kParamAlgorithm, node_algorithm);
+        OB_set_double_param(oc_, kParamOpttol, node_opttol);
         finishing = false;
       }
 
@@ -233,6 +248,16 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
               std::to_string(tight_up) + "; oc_->app_x[j] = " + std::to_string(x[j]) +
               " > oc_->app_xUpBnds[j] = " + std::to_string(up) + ".");
         all_integral = false;
+      }
+      if (all_integral && finished_by_active_set == 0 && leafToFinish(orig, oc_, rc)) {
+        finished_by_active_set = 1;
+        finishing = true;
+        node_algorithm = oc_->algorithm;
+        node_opttol = oc_->opttol;
+        OB_set_int_param(oc_, kParamAlgorithm, kActiveSet);
+        OB_set_double_param(oc_, kParamOpttol, finishing_opttol(orig, oc_));
+        --round;  // the same round again, from the point reached
+        continue;
       }
 
       if (!conclusive) {

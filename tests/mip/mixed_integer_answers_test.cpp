@@ -236,14 +236,17 @@ INSTANTIATE_TEST_SUITE_P(Settings, Differential,
                            return std::string(random_mip::settings()[info.param].name);
                          });
 
-// Seeds of the long run that once disagreed, under the settings that did. Seed 7736 with every
-// separator on: the root's interior-point solve reached its iteration limit (-400) at an integral
+// Seeds of the long run that once disagreed, under the settings that did (within 1e-6, or the
+// tolerance given). Seed 7736 with every separator on: the root's interior-point solve reached its iteration limit (-400) at an integral
 // point of value 0.999954, which closed the root as a leaf; the optimum is 1.
 struct SeedCase {
   const char *name;
   unsigned seed;
   const char *setting;
+  double valueTol = 1e-6;
 };
+
+void PrintTo(const SeedCase &c, std::ostream *os) { *os << c.name; }
 
 class DifferentialSeed : public ::testing::TestWithParam<SeedCase> {};
 
@@ -255,7 +258,7 @@ TEST_P(DifferentialSeed, AgreesWithEnumeration) {
   int runs = 0;
   for (const random_mip::Setting &s : random_mip::settings()) {
     if (std::string(s.name) != c.setting) continue;
-    EXPECT_EQ(random_mip::checkSolve(model, answer, s), "");
+    EXPECT_EQ(random_mip::checkSolve(model, answer, s, c.valueTol), "");
     runs++;
   }
   EXPECT_EQ(runs, 1) << c.setting;
@@ -264,7 +267,15 @@ TEST_P(DifferentialSeed, AgreesWithEnumeration) {
 INSTANTIATE_TEST_SUITE_P(
     Seeds, DifferentialSeed,
     ::testing::Values(SeedCase{"IterationLimitAtAnIntegralRootAuto", 7736, "Auto1Cuts"},
-                      SeedCase{"IterationLimitAtAnIntegralRootTree", 7736, "Tree4Cuts"}),
+                      SeedCase{"IterationLimitAtAnIntegralRootTree", 7736, "Tree4Cuts"},
+                      // Flat quadratic objectives near the optimum (seed 1191: 2t - t² at t = 1,
+                      // t at a bound): a point that meets the default opttol lies 4e-4 from it,
+                      // 2e-7 off in value, as the feasibility pump's incumbent and the leaves
+                      // did. With a gap of 1e-9 the stored points are finished tighter.
+                      SeedCase{"FlatObjectiveIncumbentTree", 1191, "Tree1", 1e-8},
+                      SeedCase{"FlatObjectiveIncumbentAuto", 1191, "Auto1Cuts", 1e-8},
+                      SeedCase{"FlatObjectiveLeafTree", 16077, "Tree4", 1e-8},
+                      SeedCase{"FlatObjectiveLeafAuto", 7704, "Auto1", 1e-8}),
     [](const ::testing::TestParamInfo<SeedCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -67,7 +67,15 @@ INSTANTIATE_TEST_SUITE_P(
                       DualCheckCase{"LinearRowsLeftOnTheLastVariable", false, 0, 381, 1, 1},
                       DualCheckCase{"LinearRowsLeftByFixing", false, 0, 8221, 1, 1},
                       DualCheckCase{"QuadraticRowsLeftByFixing", true, 0, 3109, 1, 1},
-                      DualCheckCase{"QuadraticRowsLeftWithoutEntries", true, 0, 1825, 1, 1}),
+                      DualCheckCase{"QuadraticRowsLeftWithoutEntries", true, 0, 1825, 1, 1},
+                      // Dependent active rows and bounds, no strict interior: the interior
+                      // point's multipliers grow to 1e8 along the dependence.
+                      DualCheckCase{"LinearDependentActiveBound", false, 0, 6648, 1, 1},
+                      DualCheckCase{"QuadraticDependentActiveBound", true, 0, 6648, 1, 1},
+                      DualCheckCase{"LinearDependentActiveLowerBound", false, 0, 7680, 1, 1},
+                      DualCheckCase{"QuadraticDependentActiveLowerBound", true, 0, 7680, 1, 1},
+                      // One equality three times over: the interior point ends near optimal.
+                      DualCheckCase{"LinearEqualityThreeTimesOver", false, 0, 6308, 1, 1}),
     caseName<DualCheckCase>);
 
 }  // namespace

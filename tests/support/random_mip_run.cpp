@@ -10,9 +10,7 @@ namespace random_mip {
 
 namespace {
 
-// Answers agree within this, relative to the value's size (at least 1); the solve runs with a
-// gap far below it.
-constexpr double kValueTol = 1e-6;
+// The solve runs with a gap far below the tolerance of the comparison.
 constexpr double kSolveTol = 1e-9;
 // Every node explored: with an incumbent, or without one (the model has no integer point).
 constexpr int kExploredFeasible = -403;
@@ -46,7 +44,8 @@ const std::vector<Setting> &settings() {
   return all;
 }
 
-std::string checkSolve(const Model &model, const Answer &answer, const Setting &setting) {
+std::string checkSolve(const Model &model, const Answer &answer, const Setting &setting,
+                       double valueTol) {
   OB_context *ctx = nullptr;
   if (OB_new(&ctx) != 0) return "OB_new failed";
   std::ostringstream problem;
@@ -59,7 +58,7 @@ std::string checkSolve(const Model &model, const Answer &answer, const Setting &
     double value = 0.0;
     OB_get_obj_value(ctx, &value);
     const bool infeasible = (rc <= -200 && rc >= -299) || rc == kExploredInfeasible;
-    const double tol = kValueTol;
+    const double tol = valueTol;
     if (!answer.feasible) {
       if (!infeasible) problem << "code " << rc << " value " << value << ", expected infeasible";
     } else if (rc != 0 && rc != kExploredFeasible) {

@@ -21,9 +21,10 @@ struct Setting {
 const std::vector<Setting> &settings();
 
 // Empty when the solve of the model under the setting (with a gap of 1e-9)
-// agrees with the answer: the same value within 1e-6 (relative to the value's size, at least 1)
-// with code 0 or -403 (every node explored), or no point with a -2xx code or -413 (every node
+// agrees with the answer: the same value within valueTol (relative to the value's size, at least
+// 1) with code 0 or -403 (every node explored), or no point with a -2xx code or -413 (every node
 // explored without one). Otherwise the return code, the value and the expected answer.
-std::string checkSolve(const Model &model, const Answer &answer, const Setting &setting);
+std::string checkSolve(const Model &model, const Answer &answer, const Setting &setting,
+                       double valueTol = 1e-6);
 
 }  // namespace random_mip
