@@ -95,8 +95,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Seeded unbounded models (a feasible point and a recession direction along which the objective
 // falls): every one ends -300, or -301 when presolve finds the ray first. Seed 7 is a QP whose
-// trust-region steps (algorithm 2) keep a share towards the middle of a boxed variable.
+// trust-region steps (algorithm 2) keep a share towards the middle of a boxed variable. Seed 957
+// is a QP whose presolved rows are parallel equalities: their least-squares multipliers reach
+// 1e16 and cancel the objective gradient in rounding, which measured the point on the ray as
+// optimal (algorithm 2 with presolve).
 constexpr uint64_t kBoxedCentringSeed = 7;
+constexpr uint64_t kCancellingMultipliersSeed = 957;
 constexpr uint64_t kFirstUnboundedSeed = 12;
 constexpr int kUnboundedSeeds = 12;
 
@@ -110,8 +114,9 @@ class RandomUnbounded : public ::testing::TestWithParam<RandomCase> {};
 
 TEST_P(RandomUnbounded, EveryModelEndsUnbounded) {
   const RandomCase &p = GetParam();
-  const std::pair<uint64_t, int> ranges[] = {{kBoxedCentringSeed, 1},
-                                              {kFirstUnboundedSeed, kUnboundedSeeds}};
+  std::vector<std::pair<uint64_t, int>> ranges = {{kBoxedCentringSeed, 1},
+                                                   {kFirstUnboundedSeed, kUnboundedSeeds}};
+  if (p.quadratic) ranges.push_back({kCancellingMultipliersSeed, 1});
   for (const auto &[first, count] : ranges) {
     const UnboundedTally t = runUnboundedCheck(first, count, p.quadratic, p.algorithm, p.presolve);
     EXPECT_EQ(t.unbounded + t.unboundedPresolve, count);
