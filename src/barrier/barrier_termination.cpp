@@ -62,10 +62,21 @@ void refreshUserPoint(OBX_context *ctx) {
   toInternalSpace(ctx, ctx->presolveData);
 }
 
+// Whether the run keeps its best feasible point apart: a linear or convex quadratic program
+// with linear rows, whose violation is convex, so that once a point met the feasibility target
+// no later infeasible point can be a local minimizer of the violation.
+bool keepsFeasibleBest(const OBX_context *ctx) {
+  return knownConvexProblem(ctx) && ctx->allConsLinear && !ctx->isQCQP && !ctx->isSOCP &&
+         !ctx->isSqpQpSub && !ctx->isMipNodeSub;
+}
+
 void saveBest(OBX_context *ctx) {
   refreshUserPoint(ctx);
   saveBestIterate(ctx, ctx->app_x, ctx->app_lambda, ctx->app_c, ctx->app_objGrad, ctx->app_jac,
                   ctx->absFeasError, ctx->absOptError, ctx->app_obj);
+  if (ctx->barFeasible && keepsFeasibleBest(ctx) &&
+      (!ctx->feasBestSaved || ctx->absOptError <= ctx->feasBestOptError))
+    saveBestFeasibleIterate(ctx);
 }
 
 void restoreUserArrays(OBX_context *ctx) {
@@ -684,8 +695,31 @@ void barrierBestIterate(OBX_context *ctx, double *resid, double *candA, double *
   }
 }
 
-void barrierOptimalityCheck(OBX_context *ctx) {
-  ensureCheckArrays(ctx);
+namespace {
+
+// A run that met the feasibility target in a problem with linear rows and then drifted off it
+// is no sign of infeasibility: an infeasibility or stall code for an infeasible point (-200 to
+// -202) and the limit codes of an infeasible point (-410 to -412) become those of the best
+// feasible point, which the run restores and reports (-100 within 100 times the optimality
+// target T, -101 after xtol_iters steps below xtol, else -102; -400 to -402).
+void endOnFeasibleBest(OBX_context *ctx, double T) {
+  if (!ctx->feasBestSaved || ctx->barFeasible || ctx->barDone || !keepsFeasibleBest(ctx)) return;
+  const int rc = ctx->returnCode;
+  if (rc <= -410 && rc >= -412) {
+    ctx->returnCode = rc + 10;
+  } else if (rc <= -200 && rc >= -202) {
+    ctx->returnCode = ctx->feasBestOptError <= 100.0 * T
+                          ? -100
+                          : (ctx->xtolCount >= ctx->xtolItersUsed ? -101 : -102);
+  } else {
+    return;
+  }
+  bestFeasibleToBest(ctx);
+  restoreUserArrays(ctx);
+  ctx->barFeasible = 1;
+}
+
+void checkPoint(OBX_context *ctx) {
   const int32_t NX = ctx->barNumVars, NL = ctx->lambdaLength;
   // 1-2. Objective, penalty cap, scales and targets.
   const double P = ctx->isMipNodeSub
@@ -847,6 +881,14 @@ void barrierOptimalityCheck(OBX_context *ctx) {
   }
   // 14. The time test runs last.
   timeTest(ctx);
+}
+
+}  // namespace
+
+void barrierOptimalityCheck(OBX_context *ctx) {
+  ensureCheckArrays(ctx);
+  checkPoint(ctx);
+  endOnFeasibleBest(ctx, std::min(ctx->optScale * ctx->opttol, ctx->opttol_abs));
 }
 
 double radiusAfterAccept(double ratio, double radius, int32_t *keptOut, int32_t directFlag,
