@@ -25,7 +25,7 @@ int main(int argc, char **argv) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         printf("%-5s %9d %8d %8d %8d %8d %8zu %8.1f\n", quadratic ? "QP" : "LP", algorithm,
-               presolve, t.models, t.unbounded, t.unboundedPresolve, t.faults.size(), seconds);
+               presolve, t.models, t.unbounded, t.unboundedOrInfeasible, t.faults.size(), seconds);
         for (size_t k = 0; k < t.faults.size() && k < kListed; k++)
           printf("  %s\n", t.faults[k].c_str());
         fflush(stdout);

@@ -719,6 +719,21 @@ void endOnFeasibleBest(OBX_context *ctx, double T) {
   ctx->barFeasible = 1;
 }
 
+// An LP or convex QP that no point of the run showed feasible, ending with an infeasibility or
+// stall code at a point that meets its bounds and rows relative to its size and lies past
+// objrange, or whose last step is a ray that takes it there: far out on a ray no test can tell a
+// violated row from a rounded one, so the run claims neither (-301, unbounded or infeasible).
+void endOnRayWithoutFeasiblePoint(OBX_context *ctx) {
+  const int rc = ctx->returnCode;
+  if (rc > -200 || rc < -202 || ctx->everFeasible || ctx->barDone || !keepsFeasibleBest(ctx))
+    return;
+  const double tol = ctx->feastol;
+  if (!feasibleRelativeToPoint(ctx, ctx->x, ctx->c, tol)) return;
+  if (beyondObjrange(ctx, ctx->objCur) ||
+      (!ctx->penaltyActive && !ctx->feasPhaseActive && moveAlongRay(ctx, tol)))
+    ctx->returnCode = -301;
+}
+
 void checkPoint(OBX_context *ctx) {
   const int32_t NX = ctx->barNumVars, NL = ctx->lambdaLength;
   // 1-2. Objective, penalty cap, scales and targets.
@@ -889,6 +904,7 @@ void barrierOptimalityCheck(OBX_context *ctx) {
   ensureCheckArrays(ctx);
   checkPoint(ctx);
   endOnFeasibleBest(ctx, std::min(ctx->optScale * ctx->opttol, ctx->opttol_abs));
+  endOnRayWithoutFeasiblePoint(ctx);
 }
 
 double radiusAfterAccept(double ratio, double radius, int32_t *keptOut, int32_t directFlag,
