@@ -705,16 +705,14 @@ namespace {
 void endOnFeasibleBest(OBX_context *ctx, double T) {
   if (!ctx->feasBestSaved || ctx->barFeasible || ctx->barDone || !keepsFeasibleBest(ctx)) return;
   const int rc = ctx->returnCode;
-  if (rc <= -410 && rc >= -412) {
+  const bool limit = rc <= -410 && rc >= -412, stall = rc <= -200 && rc >= -202;
+  if (!(limit || stall) || !bestFeasibleToBest(ctx)) return;
+  if (limit)
     ctx->returnCode = rc + 10;
-  } else if (rc <= -200 && rc >= -202) {
+  else
     ctx->returnCode = ctx->feasBestOptError <= 100.0 * T
                           ? -100
                           : (ctx->xtolCount >= ctx->xtolItersUsed ? -101 : -102);
-  } else {
-    return;
-  }
-  bestFeasibleToBest(ctx);
   restoreUserArrays(ctx);
   ctx->barFeasible = 1;
 }

@@ -43,7 +43,12 @@ void saveBestFeasibleIterate(OBX_context *ctx) {
   const uint64_t n = ctx->app_n > 0 ? static_cast<uint64_t>(ctx->app_n) : 0;
   const uint64_t m = ctx->app_m > 0 ? static_cast<uint64_t>(ctx->app_m) : 0;
   const uint64_t nnzJ = ctx->app_nnzJ > 0 ? static_cast<uint64_t>(ctx->app_nnzJ) : 0;
-  if (ctx->feasBestX == nullptr) {
+  // The model may have changed since the arrays were made (rows added between solves).
+  if (ctx->feasBestX == nullptr || ctx->feasBestN != ctx->app_n || ctx->feasBestM != ctx->app_m ||
+      ctx->feasBestNnzJ != ctx->app_nnzJ) {
+    ctx->feasBestN = ctx->app_n;
+    ctx->feasBestM = ctx->app_m;
+    ctx->feasBestNnzJ = ctx->app_nnzJ;
     allocDoubleArray(ctx, &ctx->feasBestX, n);
     allocDoubleArray(ctx, &ctx->feasBestLambda, m + n);
     allocDoubleArray(ctx, &ctx->feasBestC, m);
@@ -62,8 +67,12 @@ void saveBestFeasibleIterate(OBX_context *ctx) {
   ctx->feasBestSaved = 1;
 }
 
-void bestFeasibleToBest(OBX_context *ctx) {
+bool bestFeasibleToBest(OBX_context *ctx) {
+  if (!ctx->feasBestSaved || ctx->feasBestN != ctx->app_n || ctx->feasBestM != ctx->app_m ||
+      ctx->feasBestNnzJ != ctx->app_nnzJ)
+    return false;
   saveBestIterate(ctx, ctx->feasBestX, ctx->feasBestLambda, ctx->feasBestC, ctx->feasBestObjGrad,
                   ctx->feasBestJac, ctx->feasBestFeasError, ctx->feasBestOptError,
                   ctx->feasBestObj);
+  return true;
 }

@@ -20,5 +20,6 @@ void restoreBestIterate(OBX_context *ctx, double *feasError, double *optError, d
 // errors and the objective, making the arrays at the first save.
 void saveBestFeasibleIterate(OBX_context *ctx);
 
-// Copies the best feasible point into the best point, which the run then restores and reports.
-void bestFeasibleToBest(OBX_context *ctx);
+// Copies the best feasible point into the best point, which the run then restores and reports;
+// false (nothing copied) when none was saved for the model as it is.
+bool bestFeasibleToBest(OBX_context *ctx);

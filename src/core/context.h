@@ -648,6 +648,8 @@ struct OBX_context {
   double feasBestFeasError;
   double feasBestOptError;
   int32_t feasBestSaved;  // set by a save in the current run
+  int32_t feasBestN, feasBestM;  // the sizes the arrays were made for
+  int64_t feasBestNnzJ;
   int32_t msFeasibleFound;
   int32_t tunerFeasibleFound;
   int32_t maFeasibleFound;
