@@ -1,7 +1,9 @@
 // Unbounded LPs and convex QPs by construction (a feasible point and a recession direction along
 // which the objective falls; the suite runs a few of the same models) under every algorithm,
-// with presolve on and off: each must end -300, or -301 when presolve finds the ray before the
-// solve. Arguments: first seed and number of seeds (1 and 2000); exits with 1 on any other code.
+// with presolve on and off: each must end -300, or -301 (unbounded or infeasible) when presolve
+// finds the ray before the solve or the iterates pass objrange along it before any of them meets
+// the feasibility target. Arguments: first seed and number of seeds (1 and 2000); exits with 1 on
+// any other code.
 #include <stdio.h>
 #include <stdlib.h>
 
