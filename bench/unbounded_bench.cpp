@@ -1,7 +1,9 @@
 // Unbounded LPs and convex QPs by construction (a feasible point and a recession direction along
 // which the objective falls; the suite runs a few of the same models) under every algorithm,
-// with presolve on and off: each must end -300, or -301 when presolve finds the ray before the
-// solve. Arguments: first seed and number of seeds (1 and 2000); exits with 1 on any other code.
+// with presolve on and off: each must end -300, or -301 (unbounded or infeasible) when presolve
+// finds the ray before the solve or the iterates pass objrange along it before any of them meets
+// the feasibility target. Arguments: first seed and number of seeds (1 and 2000); exits with 1 on
+// any other code.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -25,7 +27,7 @@ int main(int argc, char **argv) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         printf("%-5s %9d %8d %8d %8d %8d %8zu %8.1f\n", quadratic ? "QP" : "LP", algorithm,
-               presolve, t.models, t.unbounded, t.unboundedPresolve, t.faults.size(), seconds);
+               presolve, t.models, t.unbounded, t.unboundedOrInfeasible, t.faults.size(), seconds);
         for (size_t k = 0; k < t.faults.size() && k < kListed; k++)
           printf("  %s\n", t.faults[k].c_str());
         fflush(stdout);

@@ -62,10 +62,21 @@ void refreshUserPoint(OBX_context *ctx) {
   toInternalSpace(ctx, ctx->presolveData);
 }
 
+// Whether the run keeps its best feasible point apart: a linear or convex quadratic program
+// with linear rows, whose violation is convex, so that once a point met the feasibility target
+// no later infeasible point can be a local minimizer of the violation.
+bool keepsFeasibleBest(const OBX_context *ctx) {
+  return knownConvexProblem(ctx) && ctx->allConsLinear && !ctx->isQCQP && !ctx->isSOCP &&
+         !ctx->isSqpQpSub && !ctx->isMipNodeSub;
+}
+
 void saveBest(OBX_context *ctx) {
   refreshUserPoint(ctx);
   saveBestIterate(ctx, ctx->app_x, ctx->app_lambda, ctx->app_c, ctx->app_objGrad, ctx->app_jac,
                   ctx->absFeasError, ctx->absOptError, ctx->app_obj);
+  if (ctx->barFeasible && keepsFeasibleBest(ctx) &&
+      (!ctx->feasBestSaved || ctx->absOptError <= ctx->feasBestOptError))
+    saveBestFeasibleIterate(ctx);
 }
 
 void restoreUserArrays(OBX_context *ctx) {
@@ -259,6 +270,27 @@ double convexGap(OBX_context *ctx) {
                                              ctx->cLoBnds, ctx->cUpBnds, ctx->varBndType,
                                              ctx->xLoBnds, ctx->xUpBnds, ctx->x, ctx->c);
   return fabs(toUserObjective(ctx, gap));
+}
+
+// Whether an objective gradient entry above the target t vanishes in the rounding of the
+// multiplier terms summed with it into the Lagrangian gradient: the stationarity residual then
+// says nothing. Least-squares multipliers of nearly dependent rows (parallel equalities that
+// presolve keeps) reach 1e16 and cancel each other, so that a point far out on a ray measures a
+// residual of zero.
+bool gradientLostInRounding(OBX_context *ctx, const double *objGrad, double t) {
+  if (!ctx->allConsLinear || ctx->n == 0) return false;
+  const int32_t n = ctx->n, m = ctx->m;
+  std::vector<double> terms(n, 0.0);
+  for (int64_t e = 0; e < ctx->nnzJ; e++) {
+    const int32_t i = ctx->jacIndexCons[e], j = ctx->jacIndexVars[e];
+    if (i < 0 || i >= m || j < 0 || j >= n) continue;
+    terms[j] += fabs(ctx->lambda[i] * ctx->jac[e]);
+  }
+  for (int32_t j = 0; j < n; j++) {
+    const double g = fabs(objGrad[j]);
+    if (g > t && 4.0 * kEps * (terms[j] + fabs(ctx->lambda[m + j])) >= g) return true;
+  }
+  return false;
 }
 
 bool timeLimitReached(OBX_context *ctx) {
@@ -627,7 +659,8 @@ void barrierBestIterate(OBX_context *ctx, double *resid, double *candA, double *
     const double gap = convexGap(ctx);
     const double u = toUserObjective(ctx, ctx->objCur);
     if ((feasTarget >= ctx->feasErrInternal || !ctx->presolveData) &&
-        optTarget >= ctx->absOptError && gap <= ctx->opttol * std::max(1.0, fabs(u))) {
+        optTarget >= ctx->absOptError && gap <= ctx->opttol * std::max(1.0, fabs(u)) &&
+        !gradientLostInRounding(ctx, objGrad, optTarget)) {
       ctx->barDone = 1;
     } else if (ctx->objrange > fabs(ctx->fstopval)) {
       if ((ctx->app_objGoal == 0 && u <= ctx->fstopval) ||
@@ -662,8 +695,44 @@ void barrierBestIterate(OBX_context *ctx, double *resid, double *candA, double *
   }
 }
 
-void barrierOptimalityCheck(OBX_context *ctx) {
-  ensureCheckArrays(ctx);
+namespace {
+
+// A run that met the feasibility target in a problem with linear rows and then drifted off it
+// is no sign of infeasibility: an infeasibility or stall code for an infeasible point (-200 to
+// -202) and the limit codes of an infeasible point (-410 to -412) become those of the best
+// feasible point, which the run restores and reports (-100 within 100 times the optimality
+// target T, -101 after xtol_iters steps below xtol, else -102; -400 to -402).
+void endOnFeasibleBest(OBX_context *ctx, double T) {
+  if (!ctx->feasBestSaved || ctx->barFeasible || ctx->barDone || !keepsFeasibleBest(ctx)) return;
+  const int rc = ctx->returnCode;
+  const bool limit = rc <= -410 && rc >= -412, stall = rc <= -200 && rc >= -202;
+  if (!(limit || stall) || !bestFeasibleToBest(ctx)) return;
+  if (limit)
+    ctx->returnCode = rc + 10;
+  else
+    ctx->returnCode = ctx->feasBestOptError <= 100.0 * T
+                          ? -100
+                          : (ctx->xtolCount >= ctx->xtolItersUsed ? -101 : -102);
+  restoreUserArrays(ctx);
+  ctx->barFeasible = 1;
+}
+
+// An LP or convex QP that no point of the run showed feasible, ending with an infeasibility or
+// stall code at a point that meets its bounds and rows relative to its size and lies past
+// objrange, or whose last step is a ray that takes it there: far out on a ray no test can tell a
+// violated row from a rounded one, so the run claims neither (-301, unbounded or infeasible).
+void endOnRayWithoutFeasiblePoint(OBX_context *ctx) {
+  const int rc = ctx->returnCode;
+  if (rc > -200 || rc < -202 || ctx->everFeasible || ctx->barDone || !keepsFeasibleBest(ctx))
+    return;
+  const double tol = ctx->feastol;
+  if (!feasibleRelativeToPoint(ctx, ctx->x, ctx->c, tol)) return;
+  if (beyondObjrange(ctx, ctx->objCur) ||
+      (!ctx->penaltyActive && !ctx->feasPhaseActive && moveAlongRay(ctx, tol)))
+    ctx->returnCode = -301;
+}
+
+void checkPoint(OBX_context *ctx) {
   const int32_t NX = ctx->barNumVars, NL = ctx->lambdaLength;
   // 1-2. Objective, penalty cap, scales and targets.
   const double P = ctx->isMipNodeSub
@@ -825,6 +894,15 @@ void barrierOptimalityCheck(OBX_context *ctx) {
   }
   // 14. The time test runs last.
   timeTest(ctx);
+}
+
+}  // namespace
+
+void barrierOptimalityCheck(OBX_context *ctx) {
+  ensureCheckArrays(ctx);
+  checkPoint(ctx);
+  endOnFeasibleBest(ctx, std::min(ctx->optScale * ctx->opttol, ctx->opttol_abs));
+  endOnRayWithoutFeasiblePoint(ctx);
 }
 
 double radiusAfterAccept(double ratio, double radius, int32_t *keptOut, int32_t directFlag,

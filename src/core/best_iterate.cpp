@@ -1,6 +1,7 @@
 // Saving and restoring the best point of a solve.
 #include "core/best_iterate.h"
 
+#include "core/memory.h"
 #include "core/vector.h"
 #include "linalg/blas.h"
 
@@ -36,4 +37,42 @@ void restoreBestIterate(OBX_context *ctx, double *feasError, double *optError, d
   if (jac && ctx->bestJac) copyDoubleVector(ctx, ctx->app_nnzJ, ctx->bestJac, 1, jac, 1);
   *feasError = ctx->bestFeasError;
   *optError = ctx->bestOptError;
+}
+
+void saveBestFeasibleIterate(OBX_context *ctx) {
+  const uint64_t n = ctx->app_n > 0 ? static_cast<uint64_t>(ctx->app_n) : 0;
+  const uint64_t m = ctx->app_m > 0 ? static_cast<uint64_t>(ctx->app_m) : 0;
+  const uint64_t nnzJ = ctx->app_nnzJ > 0 ? static_cast<uint64_t>(ctx->app_nnzJ) : 0;
+  // The model may have changed since the arrays were made (rows added between solves).
+  if (ctx->feasBestX == nullptr || ctx->feasBestN != ctx->app_n || ctx->feasBestM != ctx->app_m ||
+      ctx->feasBestNnzJ != ctx->app_nnzJ) {
+    ctx->feasBestN = ctx->app_n;
+    ctx->feasBestM = ctx->app_m;
+    ctx->feasBestNnzJ = ctx->app_nnzJ;
+    allocDoubleArray(ctx, &ctx->feasBestX, n);
+    allocDoubleArray(ctx, &ctx->feasBestLambda, m + n);
+    allocDoubleArray(ctx, &ctx->feasBestC, m);
+    allocDoubleArray(ctx, &ctx->feasBestObjGrad, n);
+    allocDoubleArray(ctx, &ctx->feasBestJac, nnzJ);
+  }
+  ctx->feasBestFeasError = ctx->absFeasError;
+  ctx->feasBestOptError = ctx->absOptError;
+  ctx->feasBestObj = ctx->app_obj;
+  copyIfPresent(ctx, ctx->app_n, ctx->app_x, ctx->feasBestX);
+  copyIfPresent(ctx, ctx->app_m + ctx->app_n, ctx->app_lambda, ctx->feasBestLambda);
+  copyIfPresent(ctx, ctx->app_m, ctx->app_c, ctx->feasBestC);
+  copyIfPresent(ctx, ctx->app_n, ctx->app_objGrad, ctx->feasBestObjGrad);
+  if (ctx->app_jac && ctx->feasBestJac)
+    copyDoubleVector(ctx, ctx->app_nnzJ, ctx->app_jac, 1, ctx->feasBestJac, 1);
+  ctx->feasBestSaved = 1;
+}
+
+bool bestFeasibleToBest(OBX_context *ctx) {
+  if (!ctx->feasBestSaved || ctx->feasBestN != ctx->app_n || ctx->feasBestM != ctx->app_m ||
+      ctx->feasBestNnzJ != ctx->app_nnzJ)
+    return false;
+  saveBestIterate(ctx, ctx->feasBestX, ctx->feasBestLambda, ctx->feasBestC, ctx->feasBestObjGrad,
+                  ctx->feasBestJac, ctx->feasBestFeasError, ctx->feasBestOptError,
+                  ctx->feasBestObj);
+  return true;
 }

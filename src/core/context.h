@@ -636,6 +636,20 @@ struct OBX_context {
   double bestObj;
   double bestFeasError;
   double bestOptError;
+  // The interior-point run's best point among those that met the feasibility target (lowest
+  // optimality error; LP and QP with linear rows), the same arrays as above, made at its first
+  // save: a run that drifts away from the feasible region after reaching it ends on that point.
+  double *feasBestX;
+  double *feasBestLambda;
+  double *feasBestC;
+  double *feasBestObjGrad;
+  double *feasBestJac;
+  double feasBestObj;
+  double feasBestFeasError;
+  double feasBestOptError;
+  int32_t feasBestSaved;  // set by a save in the current run
+  int32_t feasBestN, feasBestM;  // the sizes the arrays were made for
+  int64_t feasBestNnzJ;
   int32_t msFeasibleFound;
   int32_t tunerFeasibleFound;
   int32_t maFeasibleFound;

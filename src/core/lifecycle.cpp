@@ -224,6 +224,11 @@ void releaseLockedContext(OBX_context **ctxPtr) {
   freeDoubleArray(&ctx->bestC);
   freeDoubleArray(&ctx->bestObjGrad);
   freeDoubleArray(&ctx->bestJac);
+  freeDoubleArray(&ctx->feasBestX);
+  freeDoubleArray(&ctx->feasBestLambda);
+  freeDoubleArray(&ctx->feasBestC);
+  freeDoubleArray(&ctx->feasBestObjGrad);
+  freeDoubleArray(&ctx->feasBestJac);
   freeDoubleArray(&ctx->fcgaObjGrad);
   freeDoubleArray(&ctx->fcgaJac);
   freeDoubleArray(&ctx->xLoBnds);

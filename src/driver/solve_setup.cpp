@@ -76,7 +76,7 @@ void resetSolveState(OBX_context *ctx) {
   ctx->barDone = 0;
   ctx->fstopvalReached = 0;
   ctx->inCrossover = 0;
-  ctx->barRerun = 0;
+  ctx->barRerun = ctx->feasBestSaved = 0;
   ctx->coneMonotoneRerun = 0;
   ctx->stopSubSolves = 0;
   ctx->algorithmStarted = 0;

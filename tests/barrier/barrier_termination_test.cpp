@@ -306,6 +306,60 @@ INSTANTIATE_TEST_SUITE_P(
                       StallCase{"XStalled", 1.0, 3, -101}, StallCase{"Other", 1.0, 0, -102}),
     [](const ::testing::TestParamInfo<StallCase> &info) { return std::string(info.param.name); });
 
+// An LP whose run met the feasibility target and then drifted off it (the iterates of a
+// fallback step far from the feasible region): its stalls and limits at the infeasible points
+// end on the best feasible point with its code, never with an infeasibility code. Without a
+// feasible point the codes stay those of the infeasible one.
+struct DriftCase {
+  const char *name;
+  bool metTarget;
+  double feasibleGradient;  // optimality error of the feasible point
+  bool iterationLimit;      // else the steps stall by xtol
+  int expected;
+};
+
+class DriftCodeTest : public CheckTest, public ::testing::WithParamInterface<DriftCase> {};
+
+TEST_P(DriftCodeTest, DriftedRunEndsOnTheBestFeasiblePoint) {
+  const DriftCase &c = GetParam();
+  ctx->isConvex = 1;
+  ctx->problemClass = 1;
+  ctx->allConsLinear = 1;
+  ctx->infeastol_iters = 50;
+  // A boxed variable: no ray to test.
+  allocDoubleArray(ctx, &ctx->xLoBnds, 1);
+  allocDoubleArray(ctx, &ctx->xUpBnds, 1);
+  ctx->xLoBnds[0] = -10.0;
+  ctx->xUpBnds[0] = 10.0;
+  ctx->numMinorIters = ctx->numIters = 3;
+  ctx->subproblemPasses = 1;
+  if (c.metTarget) {
+    check(1, 2.0 * c.feasibleGradient, 1.0);
+    check(1, c.feasibleGradient, 1.0);
+    ASSERT_EQ(ctx->barFeasible, 1);
+  }
+  ctx->feastol_abs = -1.0;  // no later point meets the target
+  if (c.iterationLimit) ctx->maxitUsed = 6;
+  for (int k = 0; k < 3 && ctx->returnCode == 0; k++) {
+    ctx->numIters++;
+    check(1, 1.0, 1e-13);
+  }
+  EXPECT_EQ(ctx->returnCode, c.expected);
+  if (c.metTarget) {
+    EXPECT_DOUBLE_EQ(ctx->absOptError, c.feasibleGradient);
+    EXPECT_DOUBLE_EQ(ctx->bestOptError, c.feasibleGradient);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DriftCodeTest,
+    ::testing::Values(DriftCase{"NearlyOptimalPoint", true, 5e-5, false, -100},
+                      DriftCase{"XStalled", true, 0.5, false, -101},
+                      DriftCase{"IterationLimit", true, 0.5, true, -400},
+                      DriftCase{"NeverFeasible", false, 0.0, false, -201},
+                      DriftCase{"NeverFeasibleIterationLimit", false, 0.0, true, -410}),
+    [](const ::testing::TestParamInfo<DriftCase> &info) { return std::string(info.param.name); });
+
 TEST_F(CheckTest, ObjectiveHistoryMaximumOnlyAfterAHundredIterations) {
   ctx->numMinorIters = 1;
   ctx->objCur = -5.0;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "ombrix.h"
@@ -95,8 +94,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Seeded unbounded models (a feasible point and a recession direction along which the objective
 // falls): every one ends -300, or -301 when presolve finds the ray first. Seed 7 is a QP whose
-// trust-region steps (algorithm 2) keep a share towards the middle of a boxed variable.
+// trust-region steps (algorithm 2) keep a share towards the middle of a boxed variable. Seed 957
+// is a QP whose presolved rows are parallel equalities: their least-squares multipliers reach
+// 1e16 and cancel the objective gradient in rounding, which measured the point on the ray as
+// optimal (algorithm 2 with presolve). Seed 667 is an LP whose iterates (algorithm 1 without
+// presolve) pass objrange along the ray before any of them meets the feasibility target: it
+// ended as an infeasible point that cannot be improved (-202) and may end -301 (unbounded or
+// infeasible) in any setting.
 constexpr uint64_t kBoxedCentringSeed = 7;
+constexpr uint64_t kCancellingMultipliersSeed = 957;
+constexpr uint64_t kRayBeforeFeasibleSeed = 667;
 constexpr uint64_t kFirstUnboundedSeed = 12;
 constexpr int kUnboundedSeeds = 12;
 
@@ -110,11 +117,20 @@ class RandomUnbounded : public ::testing::TestWithParam<RandomCase> {};
 
 TEST_P(RandomUnbounded, EveryModelEndsUnbounded) {
   const RandomCase &p = GetParam();
-  const std::pair<uint64_t, int> ranges[] = {{kBoxedCentringSeed, 1},
-                                              {kFirstUnboundedSeed, kUnboundedSeeds}};
-  for (const auto &[first, count] : ranges) {
-    const UnboundedTally t = runUnboundedCheck(first, count, p.quadratic, p.algorithm, p.presolve);
-    EXPECT_EQ(t.unbounded + t.unboundedPresolve, count);
+  struct Seeds {
+    uint64_t first;
+    int count;
+    bool eitherCode;  // -301 also without presolve
+  };
+  std::vector<Seeds> ranges = {{kBoxedCentringSeed, 1, false},
+                               {kFirstUnboundedSeed, kUnboundedSeeds, false}};
+  ranges.push_back({p.quadratic ? kCancellingMultipliersSeed : kRayBeforeFeasibleSeed, 1,
+                    !p.quadratic});
+  for (const Seeds &r : ranges) {
+    const UnboundedTally t =
+        runUnboundedCheck(r.first, r.count, p.quadratic, p.algorithm, p.presolve);
+    const bool either = p.presolve != 0 || r.eitherCode;
+    EXPECT_EQ(t.unbounded + (either ? t.unboundedOrInfeasible : 0), r.count) << r.first;
     for (const std::string &f : t.faults) ADD_FAILURE() << f;
   }
 }

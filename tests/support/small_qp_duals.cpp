@@ -541,8 +541,8 @@ UnboundedTally runUnboundedCheck(uint64_t first, int count, bool quadratic, int 
     const SmallQpSolution s = solveSmallQp(model, presolve, algorithm);
     if (s.returnCode == -300) {
       tally.unbounded++;
-    } else if (s.returnCode == -301 && presolve != 0) {
-      tally.unboundedPresolve++;
+    } else if (s.returnCode == -301) {
+      tally.unboundedOrInfeasible++;
     } else {
       char text[160];
       snprintf(text, sizeof text, "%s seed %llu, algorithm %d, presolve %d: code %d, objective %.6g",

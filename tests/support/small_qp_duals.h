@@ -68,7 +68,9 @@ struct SmallQpDualTally {
 struct UnboundedTally {
   int models = 0;
   int unbounded = 0;         // -300
-  int unboundedPresolve = 0;  // -301 from presolve (unbounded if feasible), with presolve on
+  // -301, unbounded or infeasible: from presolve (unbounded if feasible), or a solve whose
+  // iterates went out along a ray before any of them met the feasibility target
+  int unboundedOrInfeasible = 0;
   std::vector<std::string> faults;  // one line per other code, with its seed and settings
 };
 
