@@ -201,6 +201,7 @@ struct ActiveSetState {
   char *lpStartBasis;       // Clp statuses for the next solve (lpSetStartBasis), or NULL
   int32_t lpStartCols;
   int32_t lpStartRows;
+  int32_t lpStartUser;      // 1: the stored statuses are by user variable and constraint
   double *guessKeys;        // lpBasisGuess: ratios and variables
   int32_t *guessVars;
   double *guessGrad;

@@ -4,6 +4,9 @@
 // solution vector from the 64-item window of the best state.
 #include <string.h>
 
+#include <algorithm>
+
+#include "core/memory.h"
 #include "cuts/knapsack_core.h"
 
 void KNAPswapItems(KNAPitem *items, int64_t i, int64_t j) {
@@ -127,6 +130,23 @@ KNAPinterval reduceInterval(KNAPcoreData *a, int32_t side, KNAPinterval iv) {
   }
   if (a->mainSolve && removed > 0) knapCount(&simpreduced, removed);
   return kept;
+}
+
+// A merge writes the new list from slot 0 up while it reads the old one at the end: with more
+// than three slots per state the two never meet. Below the limit the array grows before they
+// could; the list moves to the end of the new array.
+void reserveStates(OBX_context *ctx, KNAPcoreData *a) {
+  if (a->stateSlots > 3 * a->size + 1 || a->stateSlots >= a->stateLimit) return;
+  const int64_t slots =
+      std::min(a->stateLimit, std::max(2 * a->stateSlots, 3 * a->size + 2));
+  KNAPstate *grown = nullptr;
+  allocTyped(ctx, &grown, static_cast<uint64_t>(slots), sizeof(KNAPstate), false);
+  const int64_t target = slots - 1 - a->size;
+  memcpy(grown + target, a->states + a->fset, static_cast<size_t>(a->size) * sizeof(KNAPstate));
+  freeBlock(&a->states);
+  a->states = grown;
+  a->stateSlots = slots;
+  a->fset = target;
 }
 
 }  // namespace
@@ -282,6 +302,7 @@ void KNAPinitCore(OBX_context *ctx, KNAPcoreData *a) {
 
 void KNAPmultiply(OBX_context *ctx, KNAPcoreData *a, int64_t item, int32_t side) {
   if (a->size == 0) return;
+  reserveStates(ctx, a);
   double p = a->items[item].profit, w = a->items[item].weight;
   if (side == kKnapLeft) {
     p = -p;

@@ -11,7 +11,8 @@
 
 constexpr double kKnapTol = 1e-10;                 // relative tolerance of every comparison
 constexpr int32_t kKnapIntervalSlots = 200;        // slots shared by the two interval stacks
-constexpr int64_t kKnapStateSlots = 1500000;       // states of one core solve
+constexpr int64_t kKnapStateSlots = 1500000;       // states of one core solve, at most
+constexpr int64_t kKnapFirstStateSlots = 1024;     // the state array's size before it grows
 constexpr int32_t kKnapWindow = 64;                // items whose choices a state keeps as bits
 constexpr int32_t kKnapLeft = 1;                   // side codes of KNAPmultiply and friends
 constexpr int32_t kKnapRight = 2;
@@ -52,9 +53,11 @@ struct KNAPcoreData {
   int32_t saved;     // 1: the whole solution of z is in itemCopy
   int64_t zs, zt;    // s and t when z was last improved
   KNAPitem *itemCopy;
-  // State list: live states fset .. fset + size - 1, kept at the end of the array.
+  // State list: live states fset .. fset + size - 1, kept at the end of the array. The array
+  // grows as the list does, up to stateLimit slots.
   KNAPstate *states;
   int64_t stateSlots;
+  int64_t stateLimit;
   int64_t fset, size;
   int32_t window;
   int64_t windowItems[kKnapWindow];

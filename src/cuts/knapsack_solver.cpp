@@ -6,6 +6,7 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "core/error_exit.h"
@@ -32,6 +33,12 @@ constexpr int32_t kSurrogateStates = 2000;
 constexpr int32_t kDivisorStates = 1000;
 constexpr double kFitTolerance = 0x1p-52;    // slack of the final weight check
 constexpr double kInt64Limit = 0x1p63;       // returned values must stay below this
+
+// Frees the state array of a core solve, grown or not, on every way out.
+struct StateArray {
+  KNAPstate **states;
+  ~StateArray() { freeBlock(states); }
+};
 
 }  // namespace
 
@@ -156,9 +163,11 @@ double KNAPcore(OBX_context *ctx, KNAPitem *items, int64_t n, int32_t defineFlag
     a.dantzig = psum + r * items[b].profit / items[b].weight;
     a.ub = upperBound == 0.0 ? a.dantzig : upperBound;
 
-    TempArray<KNAPstate> states(ctx, static_cast<uint64_t>(stateSlots), TempFill::Unfilled);
-    a.states = states.get();
-    a.stateSlots = stateSlots;
+    // The state array grows with the list (KNAPmultiply), up to stateSlots.
+    StateArray states{&a.states};
+    a.stateLimit = stateSlots;
+    a.stateSlots = std::min(stateSlots, kKnapFirstStateSlots);
+    allocTyped(ctx, &a.states, static_cast<uint64_t>(a.stateSlots), sizeof(KNAPstate), false);
     KNAPinitCore(ctx, &a);
     KNAPreduceSet(ctx, &a);
 

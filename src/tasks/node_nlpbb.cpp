@@ -28,9 +28,17 @@ NodeNLPBB::~NodeNLPBB() {
 void keep_lp_basis(NodeNLPBB &node, const OBX_context *context) {
   node.lp_basis_.reset();
   int32_t cols = 0, rows = 0;
-  if (!node.father || context->problemClass != kLinearProblem ||
-      !lpModelBasisSize(context, &cols, &rows))
+  if (context->problemClass != kLinearProblem || !lpModelBasisSize(context, &cols, &rows))
     return;
+  if (!node.father) {
+    auto basis = std::make_shared<LpBasis>();
+    basis->statuses.resize(static_cast<size_t>(std::max(context->app_n, 0)) +
+                           static_cast<size_t>(std::max(context->app_m, 0)));
+    basis->cols = context->app_n;
+    basis->user = true;
+    if (lpReadUserBasis(context, basis->statuses.data())) node.lp_basis_ = std::move(basis);
+    return;
+  }
   auto basis = std::make_shared<LpBasis>();
   basis->statuses.resize(static_cast<size_t>(cols) + static_cast<size_t>(rows));
   basis->cols = cols;
@@ -42,7 +50,10 @@ namespace {
 
 void set_start_basis(const LpBasis &basis, OBX_context *context) {
   const auto rows = static_cast<int32_t>(basis.statuses.size()) - basis.cols;
-  lpSetStartBasis(context, basis.statuses.data(), basis.cols, rows);
+  if (basis.user)
+    lpSetStartUserBasis(context, basis.statuses.data(), basis.cols, rows);
+  else
+    lpSetStartBasis(context, basis.statuses.data(), basis.cols, rows);
 }
 
 }  // namespace

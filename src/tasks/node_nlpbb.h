@@ -16,10 +16,13 @@
 
 namespace ombrix {
 
-// A final LP basis: the Clp statuses of cols columns, then of the rows.
+// A final LP basis: the Clp statuses of cols columns, then of the rows; by user variable and
+// constraint when user is set (the first node's, whose presolve removes other rows than its
+// descendants').
 struct LpBasis {
   std::vector<int8_t> statuses;
   int32_t cols = 0;
+  bool user = false;
 };
 
 class NodeNLPBB : public treesearch::AbstractNode {
@@ -59,8 +62,8 @@ class NodeNLPBB : public treesearch::AbstractNode {
 
 // Keeps the final LP basis of context, the node's solved relaxation, in node, when that
 // relaxation is an LP (its optimal value does not depend on where the simplex starts; an SLQP
-// step of a nonlinear one may). The first node of a search keeps none: its relaxation is built
-// under the full presolve, its children's are not, so their rows differ.
+// step of a nonlinear one may). The first node of a search keeps it by user variable and
+// constraint: its presolve removes rows that its children's keep, so their rows differ.
 void keep_lp_basis(NodeNLPBB &node, const OBX_context *context);
 
 // Hands the basis kept in node to the first LP solve of context (a strong branching candidate on

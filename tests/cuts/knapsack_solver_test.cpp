@@ -18,6 +18,7 @@
 #include "core/test_hooks.h"
 #include "cuts/knapsack_core.h"
 #include "support/context_fixture.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -381,6 +382,30 @@ TEST(KnapsackLimits, DefaultLimitsSolve) {
   std::mt19937_64 rng(3);
   const Instance in = randomInstance(rng, 200, Kind::Strong, 1000);
   EXPECT_EQ(solveChecked(c, in, 1), dynamicProgram(in.p, in.w, static_cast<int64_t>(in.c)));
+  OBX_free(&c);
+}
+
+// The state array is sized by the states a solve holds, not by its limit: the lifting of a cut
+// solves thousands of small knapsacks, and an array of the full limit (36 MB) for each of them
+// cost more than the solves.
+TEST(KnapsackLimits, StateArrayGrowsWithTheList) {
+  OBX_context *c = OBX_new_puts(nullptr, nullptr);
+  std::mt19937_64 rng(3);
+  const Instance in = randomInstance(rng, 200, Kind::Strong, 1000);
+  const int64_t expected = dynamicProgram(in.p, in.w, static_cast<int64_t>(in.c));
+  maxstates = 0;
+  double value = -1.0;
+  {
+    AllocationLimit limit(size_t{1} << 20);
+    EXPECT_EQ(guardedCall(c, [&]() {
+                value = solveChecked(c, in, 1);
+                return 0;
+              }),
+              0);
+  }
+  EXPECT_EQ(value, expected);
+  // The list outgrew the first array, so the growth was taken.
+  EXPECT_GT(maxstates, kKnapFirstStateSlots / 3);
   OBX_free(&c);
 }
 

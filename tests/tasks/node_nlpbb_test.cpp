@@ -12,6 +12,8 @@
 
 #include "activeset/active_set_state.h"
 #include "activeset/clp_adapter.h"
+#include "activeset/lp_start_basis.h"
+#include "core/memory.h"
 #include "ombrix.h"
 #include "support/test_constants.h"
 
@@ -196,7 +198,7 @@ OBX_context *solvedLpContext() {
 
 // The final basis goes from a solved node to the first solve of its strong-branching candidates
 // and, through the children made from it, to each child's first solve; the first node keeps none
-// (its rows are built under another presolve than its children's), nor does a node whose
+// when its model's rows cannot be mapped to user constraints (below), nor does a node whose
 // relaxation is not an LP. Once the children are made only they hold it, and each drops it when
 // it is processed, so only open nodes keep bases.
 TEST(NodeNLPBBTest, HandsItsFinalLpBasisToAChildsFirstSolve) {
@@ -251,6 +253,62 @@ TEST(NodeNLPBBTest, HandsItsFinalLpBasisToAChildsFirstSolve) {
   EXPECT_FALSE(held.expired());  // the second child has yet to start from it
   hand_start_basis(asNode(grandchildren[1]), nullptr);
   EXPECT_TRUE(held.expired());
+  OB_free(&child);
+  OB_free(&solved);
+}
+
+// Gives ctx the maps of a presolve that kept the user constraints of kept (internal index or -1)
+// and every variable, with one model row per internal constraint.
+void setLayout(OBX_context *ctx, const std::vector<int32_t> &kept) {
+  ctx->app_n = ctx->n = 2;
+  ctx->app_m = static_cast<int32_t>(kept.size());
+  ctx->m = 0;
+  allocIntArray(ctx, &ctx->varMapInternal, 2);
+  ctx->varMapInternal[0] = 0;
+  ctx->varMapInternal[1] = 1;
+  allocIntArray(ctx, &ctx->conMapInternal, kept.size());
+  for (size_t u = 0; u < kept.size(); ++u) {
+    ctx->conMapInternal[u] = kept[u];
+    if (kept[u] >= 0) ctx->m++;
+  }
+  ActiveSetState *as = activeSetState(ctx);
+  allocIntArray(ctx, &as->asConRow, static_cast<uint64_t>(ctx->m));
+  for (int32_t k = 0; k < ctx->m; ++k) as->asConRow[k] = k + 1;
+  as->asNumRows = ctx->m;
+  as->asPenaltyMode = kPenaltyNone;
+}
+
+// The first node's presolve removed a row (user constraint 1, x <= 5) that its children keep:
+// its basis goes to them by user constraint, the removed row basic.
+TEST(NodeNLPBBTest, FirstNodeHandsItsBasisByUserConstraint) {
+  OBX_context *solved = solvedLpContext();
+  ASSERT_NE(solved, nullptr);
+  setLayout(solved, {0, -1, 1});
+  auto first = firstNode(0);
+  keep_lp_basis(*first, solved);
+  ASSERT_NE(first->lp_basis_, nullptr);
+  EXPECT_EQ(first->lp_basis_->statuses,
+            (std::vector<int8_t>{kClpAtUpper, kClpBasic, kClpAtUpper, kClpBasic, kClpBasic}));
+
+  OBX_context *child = nullptr;
+  ASSERT_EQ(OB_new(&child), 0);
+  setLayout(child, {0, 1, 2});
+  ActiveSetState *as = child->activeSet;
+  as->clpModel = clpNewModel();
+  const int start[3] = {0, 3, 5}, index[5] = {0, 1, 2, 0, 2};
+  const double value[5] = {1, 1, 1, 1, 3}, collb[2] = {0, 0}, colub[2] = {3, 1e30};
+  const double obj[2] = {-3, -2}, rowlb[3] = {-1e30, -1e30, -1e30}, rowub[3] = {4, 5, 7};
+  clpLoadProblem(as->clpModel, 2, 3, start, index, value, collb, colub, obj, rowlb, rowub);
+  hand_lp_basis(*first, child);
+  EXPECT_TRUE(lpApplyStartBasis(child, 2, 3));
+  EXPECT_EQ(as->lpStartBasis, nullptr);
+  const std::vector<int> rows{clpGetRowStatus(as->clpModel, 0), clpGetRowStatus(as->clpModel, 1),
+                              clpGetRowStatus(as->clpModel, 2)};
+  EXPECT_EQ(rows, (std::vector<int>{kClpAtUpper, kClpBasic, kClpBasic}));
+  // The handed basis is the optimal one: the simplex takes no step from it.
+  clpDual(as->clpModel, 0);
+  EXPECT_EQ(clpStatus(as->clpModel), kClpStatusOptimal);
+  EXPECT_EQ(clpGetIterationCount(as->clpModel), 0);
   OB_free(&child);
   OB_free(&solved);
 }
