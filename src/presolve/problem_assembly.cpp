@@ -474,10 +474,34 @@ void splitRangedConstraints(OBX_context *ctx) {
   ctx->nnzJ = p;
 }
 
+namespace {
+
+// The internal pattern reads the user pattern in place from here on: it is never written.
+void borrowUserHessianPattern(OBX_context *ctx) {
+  if (!ctx->hessPatternBorrowed) {
+    freeIntArray(&ctx->hessIndexRows);
+    freeIntArray(&ctx->hessIndexCols);
+  }
+  ctx->hessIndexRows = ctx->app_hessIndexRows;
+  ctx->hessIndexCols = ctx->app_hessIndexCols;
+  ctx->hessPatternBorrowed = 1;
+}
+
+// Drops a borrowed pattern, so that the internal one is allocated afresh.
+void dropBorrowedHessianPattern(OBX_context *ctx) {
+  if (!ctx->hessPatternBorrowed) return;
+  ctx->hessIndexRows = nullptr;
+  ctx->hessIndexCols = nullptr;
+  ctx->hessPatternBorrowed = 0;
+}
+
+}  // namespace
+
 void buildInternalHessianStructure(OBX_context *ctx) {
   const int32_t n = ctx->n;
   const int32_t h = ctx->hessoptUsed;
   ctx->nnzH = 0;
+  dropBorrowedHessianPattern(ctx);
   allocLongArray(ctx, &ctx->hessRowStart, countOf(static_cast<int64_t>(n) + 1));
   for (int32_t i = 0; i <= n; i++) ctx->hessRowStart[i] = 0;
   if (h == kHessBfgs || h == kHessSr1) {
@@ -500,16 +524,30 @@ void buildInternalHessianStructure(OBX_context *ctx) {
   const int32_t *shift = ctx->varShift;
   const int32_t *gone = ctx->varEliminated;
   int64_t nnz = 0;
+  // Every user entry kept at its own index and in row order: the pattern is the user's.
+  bool inPlace = ctx->app_hessIndexRows != nullptr && ctx->app_hessIndexCols != nullptr;
+  int32_t lastRow = 0;
   for (int64_t e = 0; e < ctx->app_nnzH; e++) {
     const int32_t a = ctx->app_hessIndexRows[e];
     const int32_t b = ctx->app_hessIndexCols[e];
-    if (gone && (gone[a] != 0 || gone[b] != 0)) continue;
+    if (gone && (gone[a] != 0 || gone[b] != 0)) {
+      inPlace = false;
+      continue;
+    }
+    if (a < lastRow || (shift && (shift[a] != 0 || shift[b] != 0))) inPlace = false;
+    lastRow = a;
     ctx->hessRowStart[a - (shift ? shift[a] : 0) + 1]++;
     nnz++;
   }
   for (int32_t i = 0; i < n; i++) ctx->hessRowStart[i + 1] += ctx->hessRowStart[i];
   ctx->nnzH = nnz;
   const uint64_t room = countOf(nnz > 0 ? nnz : 1);
+  if (inPlace && nnz > 0) {
+    borrowUserHessianPattern(ctx);
+    allocDoubleArray(ctx, &ctx->hess, room);
+    for (int64_t e = 0; e < nnz; e++) ctx->hess[e] = ctx->app_hess ? ctx->app_hess[e] : 0.0;
+    return;
+  }
   allocIntArray(ctx, &ctx->hessIndexRows, room);
   allocIntArray(ctx, &ctx->hessIndexCols, room);
   allocDoubleArray(ctx, &ctx->hess, room);
@@ -600,6 +638,7 @@ void freeInternalProblem(OBX_context *ctx) {
   freeIntArray(&ctx->jacIndexVars);
   freeIntArray(&ctx->jacIndexCons);
   freeLongArray(&ctx->hessRowStart);
+  dropBorrowedHessianPattern(ctx);
   freeIntArray(&ctx->hessIndexRows);
   freeIntArray(&ctx->hessIndexCols);
   freeDoubleArray(&ctx->hessVector);
