@@ -63,13 +63,13 @@ bool presolveRanForSolve(const OBX_context *ctx) {
 
 void setupLinearOnlyVars(OBX_context *ctx) {
   const int32_t n = ctx->app_n;
-  allocIntArray(ctx, &ctx->linearOnlyVar, countOf(n));
+  allocZeroedArray(ctx, &ctx->linearOnlyVar, countOf(n));
   const int32_t t = ctx->objType;
   const bool currentApi = ctx->newApi && ctx->modelInstance;
   const bool linearKind =
       t == kConConstant || t == kConLinear || (t == kConQuadratic && currentApi && !ctx->isSqpQpSub);
-  for (int32_t j = 0; j < n; j++) ctx->linearOnlyVar[j] = linearKind ? 1 : 0;
   if (!linearKind) return;
+  for (int32_t j = 0; j < n; j++) ctx->linearOnlyVar[j] = 1;
   if (currentApi) {
     const QuadraticTermStore *q = ctx->modelInstance->quadraticStore;
     for (int64_t e = 0; q && q->vars1 && e < q->numTerms; e++) {
@@ -143,17 +143,11 @@ void setupMarks(OBX_context *ctx, int32_t added) {
     for (int32_t i = from; i < m; i++) ctx->conEliminated[i] = ctx->conElimKind[i] = 0;
     return;
   }
-  allocIntArray(ctx, &ctx->varEliminated, countOf(n));
-  allocIntArray(ctx, &ctx->varElimKind, countOf(n));
-  allocIntArray(ctx, &ctx->conEliminated, countOf(m > 0 ? m : 1));
-  allocIntArray(ctx, &ctx->conElimKind, countOf(m > 0 ? m : 1));
-  allocIntArray(ctx, &ctx->compPairRemoved, countOf(ctx->app_numCompCons > 0 ? ctx->app_numCompCons : 1));
-  memset(ctx->varEliminated, 0, sizeof(int32_t) * countOf(n));
-  memset(ctx->varElimKind, 0, sizeof(int32_t) * countOf(n));
-  memset(ctx->conEliminated, 0, sizeof(int32_t) * countOf(m > 0 ? m : 1));
-  memset(ctx->conElimKind, 0, sizeof(int32_t) * countOf(m > 0 ? m : 1));
-  memset(ctx->compPairRemoved, 0,
-         sizeof(int32_t) * countOf(ctx->app_numCompCons > 0 ? ctx->app_numCompCons : 1));
+  allocZeroedArray(ctx, &ctx->varEliminated, countOf(n));
+  allocZeroedArray(ctx, &ctx->varElimKind, countOf(n));
+  allocZeroedArray(ctx, &ctx->conEliminated, countOf(m));
+  allocZeroedArray(ctx, &ctx->conElimKind, countOf(m));
+  allocZeroedArray(ctx, &ctx->compPairRemoved, countOf(ctx->app_numCompCons));
 }
 
 // Step 2 of the compaction: the kept variables in user order. Returns their number.
@@ -173,8 +167,10 @@ int32_t compactVariables(OBX_context *ctx) {
     }
     ctx->varMapInternal[j] = k;
     ctx->x[k] = ctx->app_x[j];
-    ctx->varType[k] = ctx->app_varType ? ctx->app_varType[j] : 0;
-    countType(ctx, ctx->varType[k]);
+    // Written only where it changes: the pages of an all-continuous problem stay unmapped.
+    const int32_t type = ctx->app_varType ? ctx->app_varType[j] : 0;
+    if (ctx->varType[k] != type) ctx->varType[k] = type;
+    countType(ctx, type);
     double lo = ctx->app_xLoBnds[j];
     double up = ctx->app_xUpBnds[j];
     if (!userBounds) {
@@ -219,11 +215,12 @@ void presolveSetup(OBX_context *ctx, int32_t added) {
   const uint64_t nRoom = countOf(n > 0 ? n : 1);
   allocDoubleArray(ctx, &ctx->x, nRoom);
   copyN(ctx->x, ctx->app_x, n);
-  allocIntArray(ctx, &ctx->varType, nRoom);
+  allocZeroedArray(ctx, &ctx->varType, nRoom);
   ctx->numContVars = ctx->numIntVars = ctx->numBinVars = 0;
   for (int32_t j = 0; j < n; j++) {
-    ctx->varType[j] = ctx->app_varType ? ctx->app_varType[j] : 0;
-    countType(ctx, ctx->varType[j]);
+    const int32_t type = ctx->app_varType ? ctx->app_varType[j] : 0;
+    if (type != 0) ctx->varType[j] = type;
+    countType(ctx, type);
   }
   allocDoubleArray(ctx, &ctx->xLoBnds, nRoom);
   allocDoubleArray(ctx, &ctx->xUpBnds, nRoom);
@@ -379,15 +376,16 @@ void compactInternalProblem(OBX_context *ctx, int32_t *varShift, int32_t *conShi
   }
   ctx->n = kept;
 
+  // The shifts are written only where they change: zero shifts stay unmapped pages.
   int32_t removed = 0;
   for (int32_t j = 0; j < n; j++) {
     if (ctx->varEliminated[j] != 0) removed++;
-    varShift[j] = removed;
+    if (varShift[j] != removed) varShift[j] = removed;
   }
   removed = 0;
   for (int32_t i = 0; i < mUser; i++) {
     if (ctx->conEliminated[i] != 0) removed++;
-    conShift[i] = removed;
+    if (conShift[i] != removed) conShift[i] = removed;
   }
 
   int64_t p = 0;
