@@ -163,10 +163,10 @@ TEST_F(ProblemAssemblyTest, LinearTermsOfConicConstraintsGetTheSignsTheyImply) {
 }
 
 // Solves whose internal Hessian pattern reads the user pattern in place, with the model grown, the
-// least-squares pattern rebuilt or the problem copied over between two solves. Each second solve must give the answer of
+// least-squares pattern rebuilt or the problem copied between two solves. Each second solve must give the answer of
 // a fresh context holding the same model (the sanitizer build catches a pattern read after it
 // went).
-enum class Between { Nothing, VariableAdded, CopiedOver };
+enum class Between { Nothing, KeptBuild, VariableAdded, Copied };
 struct OwnershipCase {
   const char *name;
   bool leastSquares;
@@ -225,23 +225,19 @@ TEST_P(PatternOwnershipTest, SecondSolveGivesTheAnswerOfAFreshContext) {
 
   ModelContext h;
   defineOwnershipModel(h, c.leastSquares);
-  if (c.between == Between::CopiedOver) {
-    // A node context solved, then given its problem again, as a reused node is.
-    OBX_context *dst = newSubContext(nullptr, nullptr, kOwnerMipNode);
-    ASSERT_NE(dst, nullptr);
-    auto copy = [&] { return guardedCall(dst, [&] { return copyProblemToContext(h, dst, 1, 0); }); };
-    ASSERT_EQ(copy(), 0);
-    solvedObjective(dst);
-    EXPECT_EQ(dst->hessPatternBorrowed, 1);
-    ASSERT_EQ(copy(), 0);
-    EXPECT_EQ(dst->hessPatternBorrowed, 0);
-    EXPECT_NEAR(solvedObjective(dst), expected, 1e-6);
-    OB_free(&dst);
-    return;
-  }
   solvedObjective(h);
   EXPECT_EQ(h->hessPatternBorrowed, 1);
   if (extra) addFourthVariable(h);
+  // The re-solve of a node: the internal problem of the last solve is kept.
+  if (c.between == Between::KeptBuild) h->resolveMode = 2;
+  if (c.between == Between::Copied) {
+    // A copy of the solved problem with its internal problem, as a node context gets one.
+    OBX_context *dst = newSubContext(nullptr, nullptr, kOwnerMipNode);
+    ASSERT_NE(dst, nullptr);
+    ASSERT_EQ(guardedCall(dst, [&] { return copyProblemToContext(h, dst, 1, 1); }), 0);
+    EXPECT_NEAR(solvedObjective(dst), expected, 1e-6);
+    OB_free(&dst);
+  }
   EXPECT_NEAR(solvedObjective(h), expected, 1e-6);
 }
 
@@ -249,9 +245,11 @@ INSTANTIATE_TEST_SUITE_P(
     Sequences, PatternOwnershipTest,
     ::testing::Values(OwnershipCase{"QuadraticSolvedAgain", false, Between::Nothing},
                       OwnershipCase{"QuadraticVariableAdded", false, Between::VariableAdded},
-                      OwnershipCase{"QuadraticCopiedOver", false, Between::CopiedOver},
+                      OwnershipCase{"QuadraticCopied", false, Between::Copied},
+                      OwnershipCase{"QuadraticKeptBuild", false, Between::KeptBuild},
                       OwnershipCase{"LeastSquaresSolvedAgain", true, Between::Nothing},
-                      OwnershipCase{"LeastSquaresCopiedOver", true, Between::CopiedOver}),
+                      OwnershipCase{"LeastSquaresKeptBuild", true, Between::KeptBuild},
+                      OwnershipCase{"LeastSquaresCopied", true, Between::Copied}),
     [](const ::testing::TestParamInfo<OwnershipCase> &info) { return info.param.name; });
 
 }  // namespace
