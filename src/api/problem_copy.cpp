@@ -9,6 +9,7 @@
 #include "api/sub_context.h"
 #include "core/context_lock.h"
 #include "core/error_exit.h"
+#include "core/lifecycle.h"
 #include "core/memory.h"
 #include "core/problem_define.h"
 #include "options/option_copy.h"
@@ -118,6 +119,7 @@ void copyConstraintArrays(const OBX_context *src, OBX_context *dst) {
   duplicateArray(dst, &dst->app_jacIndexVars, src->app_jacIndexVars, nnzJ);
   duplicateArray(dst, &dst->app_jacIndexCons, src->app_jacIndexCons, nnzJ);
   sameLength(dst, &dst->app_jac, src->app_jac, nnzJ);
+  ownInternalHessianPattern(dst);
   duplicateArray(dst, &dst->app_hessIndexRows, src->app_hessIndexRows, nnzH);
   duplicateArray(dst, &dst->app_hessIndexCols, src->app_hessIndexCols, nnzH);
   sameLength(dst, &dst->app_hess, src->app_hess, nnzH);

@@ -7,6 +7,7 @@
 #include "api/pattern_scheme.h"
 #include "api/quadratic_store.h"
 #include "api/solve.h"
+#include "core/lifecycle.h"
 #include "core/sort.h"
 #include "core/temp_array.h"
 
@@ -158,6 +159,7 @@ void assembleHessianPattern(OBX_context *ctx, ModelInstance *model) {
   quadratic->objRange[1] = numObjTerms;
   memcpy(quadratic->conStart, conStart.get(), sizeof(int64_t) * (static_cast<size_t>(m) + 1));
   if (exact) {
+    ownInternalHessianPattern(ctx);
     patternRows.replace(&ctx->app_hessIndexRows);
     patternCols.replace(&ctx->app_hessIndexCols);
     hess.replace(&ctx->app_hess);
@@ -180,6 +182,7 @@ void publishHessianPattern(OBX_context *ctx, ModelInstance *model) {
   if (model->hessPatternRows == nullptr || ctx->app_hess != nullptr) return;
   NewArray<double> hess(ctx, model->hessPatternNnz);
   hess.replace(&ctx->app_hess);
+  ownInternalHessianPattern(ctx);
   freeIntArray(&ctx->app_hessIndexRows);
   freeIntArray(&ctx->app_hessIndexCols);
   ctx->app_hessIndexRows = model->hessPatternRows;

@@ -246,9 +246,10 @@ void buildBarrierJacobianStructure(OBX_context *ctx) {
   const int64_t nnz = ctx->barJacNnz;
   allocIntArray(ctx, &ctx->barJacRow, room(nnz));
   allocIntArray(ctx, &ctx->barJacCol, room(nnz));
-  allocIntArray(ctx, &ctx->barColCount, room(NV));
-  allocLongArray(ctx, &ctx->barJacColStart, room(NV + 1));
-  for (int32_t j = 0; j < NV; j++) ctx->barColCount[j] = 0;
+  // Zero-filled afresh, and the column starts written only where they change: the columns of a
+  // problem without rows or bounds stay unmapped pages.
+  allocZeroedArray(ctx, &ctx->barColCount, room(NV));
+  allocZeroedArray(ctx, &ctx->barJacColStart, room(NV + 1));
   int64_t eqPos = 0, pos = ctx->barEqJacNnz;
   auto put = [&](int64_t at, int32_t row, int32_t col) {
     ctx->barJacRow[at] = row;
@@ -282,8 +283,9 @@ void buildBarrierJacobianStructure(OBX_context *ctx) {
   for (int32_t j = 0; j < NB; j++) put(pos++, NC + nf + j, ctx->barBoundVar[j]);
   for (int32_t r = NE; r < NC - Q; r++) put(pos++, r, NX + (r - NE));
   for (int32_t j = 0; j < NB; j++) put(pos++, NC + nf + j, NX + NS + D + j);
-  ctx->barJacColStart[0] = 0;
-  for (int32_t j = 0; j < NV; j++) ctx->barJacColStart[j + 1] = ctx->barJacColStart[j] + ctx->barColCount[j];
+  for (int32_t j = 0; j < NV; j++)
+    if (ctx->barColCount[j] != 0 || ctx->barJacColStart[j] != 0)
+      ctx->barJacColStart[j + 1] = ctx->barJacColStart[j] + ctx->barColCount[j];
 }
 
 void buildHessianColumnCounts(OBX_context *ctx) {

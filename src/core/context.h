@@ -523,6 +523,10 @@ struct OBX_context {
   int64_t *hessRowStart;   // n + 1
   int32_t *hessIndexRows;
   int32_t *hessIndexCols;
+  // 1: hessIndexRows/Cols are the user pattern's arrays, read in place (nothing removed and the
+  // user entries already grouped by rows); ownInternalHessianPattern copies them before the user
+  // pattern changes.
+  int32_t hessPatternBorrowed;
   double *hessVector;
   int32_t *varType;
   int32_t numContVars;  // with numIntVars and numBinVars: the internal type counts

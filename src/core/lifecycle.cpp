@@ -395,3 +395,30 @@ void markAddedVariable(OBX_context *ctx, int index, int flag) {
   if (ctx->app_varAdded == nullptr) allocIntArray(ctx, &ctx->app_varAdded, ctx->app_n);
   ctx->app_varAdded[index] = flag ? 1 : 0;
 }
+
+void ownInternalHessianPattern(OBX_context *ctx) {
+  if (!ctx->hessPatternBorrowed) return;
+  const int64_t nnz = ctx->nnzH > 0 ? ctx->nnzH : 0;
+  const uint64_t room = static_cast<uint64_t>(nnz > 0 ? nnz : 1);
+  int32_t *rows = nullptr;
+  int32_t *cols = nullptr;
+  allocIntArray(ctx, &rows, room);
+  try {
+    allocIntArray(ctx, &cols, room);
+  } catch (...) {
+    freeIntArray(&rows);
+    throw;
+  }
+  if (nnz > 0) {
+    memcpy(rows, ctx->hessIndexRows, sizeof(int32_t) * static_cast<size_t>(nnz));
+    memcpy(cols, ctx->hessIndexCols, sizeof(int32_t) * static_cast<size_t>(nnz));
+  }
+  // A barrier layout that reads the internal pattern follows it to the copy.
+  if (ctx->barHessPatternShared && ctx->barHessRow == ctx->hessIndexRows) {
+    ctx->barHessRow = rows;
+    ctx->barHessCol = cols;
+  }
+  ctx->hessIndexRows = rows;
+  ctx->hessIndexCols = cols;
+  ctx->hessPatternBorrowed = 0;
+}

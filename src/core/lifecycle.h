@@ -28,3 +28,6 @@ void setResolveMode(OBX_context *ctx, int mode);
 void setupHonorBounds(OBX_context *ctx);
 void setOrigVarBounds(OBX_context *ctx, const double *lo, const double *up);
 void markAddedVariable(OBX_context *ctx, int index, int flag);
+// Called before the user Hessian pattern is reallocated, replaced or rewritten: an internal
+// pattern that reads it in place becomes an owned copy, so a kept internal problem stays valid.
+void ownInternalHessianPattern(OBX_context *ctx);

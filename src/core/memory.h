@@ -62,6 +62,17 @@ inline void allocMemory(OBX_context *ctx, T **p, uint64_t nbytes) {
 }
 
 template <class T>
+inline void freeBlock(T **p);
+
+// A zero-filled array of count elements (at least one) made afresh, the old block released:
+// its pages are mapped only where they are written, where clearing an old block touches all.
+template <class T>
+inline void allocZeroedArray(OBX_context *ctx, T **p, uint64_t count) {
+  freeBlock(p);
+  allocTyped(ctx, p, count > 0 ? count : 1, sizeof(T));
+}
+
+template <class T>
 inline void freeBlock(T **p) {
   if (*p) {
     free(const_cast<void *>(static_cast<const void *>(*p)));

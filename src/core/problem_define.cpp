@@ -178,6 +178,7 @@ int defineJacobian(OBX_context *ctx, const Definition &d) {
 
 // Hessian storage by the Hessian option in effect.
 int defineHessian(OBX_context *ctx, const Definition &d) {
+  ownInternalHessianPattern(ctx);
   switch (ctx->hessoptUsed) {
     case 1: {
       const int64_t nnzH = d.nnzH;

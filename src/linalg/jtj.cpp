@@ -1,6 +1,7 @@
 // JᵀJ through sparse handles and the Gauss-Newton arrays of a least-squares problem.
 #include "linalg/jtj.h"
 
+#include "core/lifecycle.h"
 #include "core/log.h"
 #include "core/memory.h"
 #include "core/sparse_convert.h"
@@ -172,6 +173,7 @@ int32_t setupJtjArrays(OBX_context *ctx, int32_t *jtjSparse) {
     freeJtjArrays(ctx);
     return status;
   }
+  ownInternalHessianPattern(ctx);
   allocIntArray(ctx, &ctx->app_hessIndexRows, ctx->app_nnzH);
   allocIntArray(ctx, &ctx->app_hessIndexCols, ctx->app_nnzH);
   allocDoubleArray(ctx, &ctx->app_hess, ctx->app_nnzH);

@@ -234,7 +234,7 @@ int epilogue(OBX_context *ctx) {
   splitRangedConstraints(ctx);
   buildInternalHessianStructure(ctx);
   if (ctx->isLsq) buildInternalResidualJacobian(ctx);
-  allocIntArray(ctx, &ctx->varBndType, countOf(ctx->n));
+  allocZeroedArray(ctx, &ctx->varBndType, countOf(ctx->n));
   allocIntArray(ctx, &ctx->conType, countOf(ctx->m));
   classifyInternalProblem(ctx);
   if (ctx->scale != 0) {
@@ -279,10 +279,8 @@ int presolveAnalyze(OBX_context *ctx) {
   if (ctx->presolve_dbg == 2) printProblemDefinition(ctx);
   const int32_t n = ctx->app_n;
   const int32_t m = ctx->app_m;
-  allocIntArray(ctx, &ctx->varShift, countOf(n));
-  allocIntArray(ctx, &ctx->conShift, countOf(m));
-  memset(ctx->varShift, 0, sizeof(int32_t) * countOf(n));
-  memset(ctx->conShift, 0, sizeof(int32_t) * countOf(m));
+  allocZeroedArray(ctx, &ctx->varShift, countOf(n));
+  allocZeroedArray(ctx, &ctx->conShift, countOf(m));
   presolveSetup(ctx, added);
 
   if (removeFreeConstraints(ctx) > 0)

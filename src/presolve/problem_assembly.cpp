@@ -63,13 +63,13 @@ bool presolveRanForSolve(const OBX_context *ctx) {
 
 void setupLinearOnlyVars(OBX_context *ctx) {
   const int32_t n = ctx->app_n;
-  allocIntArray(ctx, &ctx->linearOnlyVar, countOf(n));
+  allocZeroedArray(ctx, &ctx->linearOnlyVar, countOf(n));
   const int32_t t = ctx->objType;
   const bool currentApi = ctx->newApi && ctx->modelInstance;
   const bool linearKind =
       t == kConConstant || t == kConLinear || (t == kConQuadratic && currentApi && !ctx->isSqpQpSub);
-  for (int32_t j = 0; j < n; j++) ctx->linearOnlyVar[j] = linearKind ? 1 : 0;
   if (!linearKind) return;
+  for (int32_t j = 0; j < n; j++) ctx->linearOnlyVar[j] = 1;
   if (currentApi) {
     const QuadraticTermStore *q = ctx->modelInstance->quadraticStore;
     for (int64_t e = 0; q && q->vars1 && e < q->numTerms; e++) {
@@ -143,17 +143,11 @@ void setupMarks(OBX_context *ctx, int32_t added) {
     for (int32_t i = from; i < m; i++) ctx->conEliminated[i] = ctx->conElimKind[i] = 0;
     return;
   }
-  allocIntArray(ctx, &ctx->varEliminated, countOf(n));
-  allocIntArray(ctx, &ctx->varElimKind, countOf(n));
-  allocIntArray(ctx, &ctx->conEliminated, countOf(m > 0 ? m : 1));
-  allocIntArray(ctx, &ctx->conElimKind, countOf(m > 0 ? m : 1));
-  allocIntArray(ctx, &ctx->compPairRemoved, countOf(ctx->app_numCompCons > 0 ? ctx->app_numCompCons : 1));
-  memset(ctx->varEliminated, 0, sizeof(int32_t) * countOf(n));
-  memset(ctx->varElimKind, 0, sizeof(int32_t) * countOf(n));
-  memset(ctx->conEliminated, 0, sizeof(int32_t) * countOf(m > 0 ? m : 1));
-  memset(ctx->conElimKind, 0, sizeof(int32_t) * countOf(m > 0 ? m : 1));
-  memset(ctx->compPairRemoved, 0,
-         sizeof(int32_t) * countOf(ctx->app_numCompCons > 0 ? ctx->app_numCompCons : 1));
+  allocZeroedArray(ctx, &ctx->varEliminated, countOf(n));
+  allocZeroedArray(ctx, &ctx->varElimKind, countOf(n));
+  allocZeroedArray(ctx, &ctx->conEliminated, countOf(m));
+  allocZeroedArray(ctx, &ctx->conElimKind, countOf(m));
+  allocZeroedArray(ctx, &ctx->compPairRemoved, countOf(ctx->app_numCompCons));
 }
 
 // Step 2 of the compaction: the kept variables in user order. Returns their number.
@@ -173,8 +167,10 @@ int32_t compactVariables(OBX_context *ctx) {
     }
     ctx->varMapInternal[j] = k;
     ctx->x[k] = ctx->app_x[j];
-    ctx->varType[k] = ctx->app_varType ? ctx->app_varType[j] : 0;
-    countType(ctx, ctx->varType[k]);
+    // Written only where it changes: the pages of an all-continuous problem stay unmapped.
+    const int32_t type = ctx->app_varType ? ctx->app_varType[j] : 0;
+    if (ctx->varType[k] != type) ctx->varType[k] = type;
+    countType(ctx, type);
     double lo = ctx->app_xLoBnds[j];
     double up = ctx->app_xUpBnds[j];
     if (!userBounds) {
@@ -219,11 +215,12 @@ void presolveSetup(OBX_context *ctx, int32_t added) {
   const uint64_t nRoom = countOf(n > 0 ? n : 1);
   allocDoubleArray(ctx, &ctx->x, nRoom);
   copyN(ctx->x, ctx->app_x, n);
-  allocIntArray(ctx, &ctx->varType, nRoom);
+  allocZeroedArray(ctx, &ctx->varType, nRoom);
   ctx->numContVars = ctx->numIntVars = ctx->numBinVars = 0;
   for (int32_t j = 0; j < n; j++) {
-    ctx->varType[j] = ctx->app_varType ? ctx->app_varType[j] : 0;
-    countType(ctx, ctx->varType[j]);
+    const int32_t type = ctx->app_varType ? ctx->app_varType[j] : 0;
+    if (type != 0) ctx->varType[j] = type;
+    countType(ctx, type);
   }
   allocDoubleArray(ctx, &ctx->xLoBnds, nRoom);
   allocDoubleArray(ctx, &ctx->xUpBnds, nRoom);
@@ -379,15 +376,16 @@ void compactInternalProblem(OBX_context *ctx, int32_t *varShift, int32_t *conShi
   }
   ctx->n = kept;
 
+  // The shifts are written only where they change: zero shifts stay unmapped pages.
   int32_t removed = 0;
   for (int32_t j = 0; j < n; j++) {
     if (ctx->varEliminated[j] != 0) removed++;
-    varShift[j] = removed;
+    if (varShift[j] != removed) varShift[j] = removed;
   }
   removed = 0;
   for (int32_t i = 0; i < mUser; i++) {
     if (ctx->conEliminated[i] != 0) removed++;
-    conShift[i] = removed;
+    if (conShift[i] != removed) conShift[i] = removed;
   }
 
   int64_t p = 0;
@@ -474,10 +472,34 @@ void splitRangedConstraints(OBX_context *ctx) {
   ctx->nnzJ = p;
 }
 
+namespace {
+
+// The internal pattern reads the user pattern in place from here on: it is never written.
+void borrowUserHessianPattern(OBX_context *ctx) {
+  if (!ctx->hessPatternBorrowed) {
+    freeIntArray(&ctx->hessIndexRows);
+    freeIntArray(&ctx->hessIndexCols);
+  }
+  ctx->hessIndexRows = ctx->app_hessIndexRows;
+  ctx->hessIndexCols = ctx->app_hessIndexCols;
+  ctx->hessPatternBorrowed = 1;
+}
+
+// Drops a borrowed pattern, so that the internal one is allocated afresh.
+void dropBorrowedHessianPattern(OBX_context *ctx) {
+  if (!ctx->hessPatternBorrowed) return;
+  ctx->hessIndexRows = nullptr;
+  ctx->hessIndexCols = nullptr;
+  ctx->hessPatternBorrowed = 0;
+}
+
+}  // namespace
+
 void buildInternalHessianStructure(OBX_context *ctx) {
   const int32_t n = ctx->n;
   const int32_t h = ctx->hessoptUsed;
   ctx->nnzH = 0;
+  dropBorrowedHessianPattern(ctx);
   allocLongArray(ctx, &ctx->hessRowStart, countOf(static_cast<int64_t>(n) + 1));
   for (int32_t i = 0; i <= n; i++) ctx->hessRowStart[i] = 0;
   if (h == kHessBfgs || h == kHessSr1) {
@@ -500,16 +522,30 @@ void buildInternalHessianStructure(OBX_context *ctx) {
   const int32_t *shift = ctx->varShift;
   const int32_t *gone = ctx->varEliminated;
   int64_t nnz = 0;
+  // Every user entry kept at its own index and in row order: the pattern is the user's.
+  bool inPlace = ctx->app_hessIndexRows != nullptr && ctx->app_hessIndexCols != nullptr;
+  int32_t lastRow = 0;
   for (int64_t e = 0; e < ctx->app_nnzH; e++) {
     const int32_t a = ctx->app_hessIndexRows[e];
     const int32_t b = ctx->app_hessIndexCols[e];
-    if (gone && (gone[a] != 0 || gone[b] != 0)) continue;
+    if (gone && (gone[a] != 0 || gone[b] != 0)) {
+      inPlace = false;
+      continue;
+    }
+    if (a < lastRow || (shift && (shift[a] != 0 || shift[b] != 0))) inPlace = false;
+    lastRow = a;
     ctx->hessRowStart[a - (shift ? shift[a] : 0) + 1]++;
     nnz++;
   }
   for (int32_t i = 0; i < n; i++) ctx->hessRowStart[i + 1] += ctx->hessRowStart[i];
   ctx->nnzH = nnz;
   const uint64_t room = countOf(nnz > 0 ? nnz : 1);
+  if (inPlace && nnz > 0) {
+    borrowUserHessianPattern(ctx);
+    allocDoubleArray(ctx, &ctx->hess, room);
+    for (int64_t e = 0; e < nnz; e++) ctx->hess[e] = ctx->app_hess ? ctx->app_hess[e] : 0.0;
+    return;
+  }
   allocIntArray(ctx, &ctx->hessIndexRows, room);
   allocIntArray(ctx, &ctx->hessIndexCols, room);
   allocDoubleArray(ctx, &ctx->hess, room);
@@ -600,6 +636,7 @@ void freeInternalProblem(OBX_context *ctx) {
   freeIntArray(&ctx->jacIndexVars);
   freeIntArray(&ctx->jacIndexCons);
   freeLongArray(&ctx->hessRowStart);
+  dropBorrowedHessianPattern(ctx);
   freeIntArray(&ctx->hessIndexRows);
   freeIntArray(&ctx->hessIndexCols);
   freeDoubleArray(&ctx->hessVector);

@@ -130,7 +130,7 @@ void classifyVarBounds(OBX_context *ctx) {
   ctx->numFixedVars = ctx->numVarBounds = ctx->numFreeVars = 0;
   for (int32_t j = 0; j < n; j++) {
     const int32_t kind = boundKind(ctx->xLoBnds[j], ctx->xUpBnds[j], ctx->bndrange);
-    ctx->varBndType[j] = kind;
+    if (ctx->varBndType[j] != kind) ctx->varBndType[j] = kind;  // free variables stay unmapped
     if (kind == 0)
       ctx->numFreeVars++;
     else if (kind == kKindEquality)

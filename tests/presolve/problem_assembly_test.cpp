@@ -2,6 +2,12 @@
 // path and the conic sign bounds.
 #include <float.h>
 
+#include <vector>
+
+#include "api/sub_context.h"
+#include "core/error_exit.h"
+#include "core/lifecycle.h"
+#include "core/memory.h"
 #include "presolve/presolve_fixture.h"
 #include "presolve/problem_assembly.h"
 
@@ -24,6 +30,7 @@ TEST_F(ProblemAssemblyTest, ExactHessianKeepsTheEntriesOfKeptVariablesByRow) {
     ASSERT_EQ(presolveAnalyze(ctx), 1);
     ASSERT_EQ(ctx->n, 2);
     ASSERT_EQ(ctx->nnzH, 2);
+    EXPECT_EQ(ctx->hessPatternBorrowed, 0);
     EXPECT_EQ(ctx->hessRowStart[0], 0);
     EXPECT_EQ(ctx->hessRowStart[1], 2);
     EXPECT_EQ(ctx->hessRowStart[2], 2);
@@ -54,6 +61,35 @@ TEST_F(ProblemAssemblyTest, QuasiNewtonHessianIsTheDenseUpperTriangle) {
     }
     EXPECT_EQ(ctx->hessRowStart[1], 3);
     EXPECT_EQ(ctx->hessRowStart[3], 6);
+  });
+}
+
+// Nothing removed and the user entries grouped by rows: the internal pattern is the user's, read
+// in place, until the user pattern is about to change; then it is a copy of its own.
+TEST_F(ProblemAssemblyTest, UnreducedExactHessianReadsTheUserPatternUntilItChanges) {
+  addVars({-10, -10, -10}, {10, 10, 10}, {1, 1, 1});
+  const int terms[4][2] = {{0, 0}, {0, 1}, {1, 1}, {2, 2}};
+  for (const auto &t : terms) ASSERT_EQ(OB_add_obj_quadratic_term(h, t[0], t[1], 1.0), 0);
+  solve([&](OBX_context *ctx) {
+    ASSERT_EQ(presolveAnalyze(ctx), 1);
+    ASSERT_EQ(ctx->nnzH, 4);
+    ASSERT_EQ(ctx->hessPatternBorrowed, 1);
+    EXPECT_EQ(ctx->hessIndexRows, ctx->app_hessIndexRows);
+    EXPECT_EQ(ctx->hessIndexCols, ctx->app_hessIndexCols);
+    std::vector<int> rows(ctx->app_hessIndexRows, ctx->app_hessIndexRows + 4);
+    std::vector<int> cols(ctx->app_hessIndexCols, ctx->app_hessIndexCols + 4);
+    ownInternalHessianPattern(ctx);
+    EXPECT_EQ(ctx->hessPatternBorrowed, 0);
+    EXPECT_NE(ctx->hessIndexRows, ctx->app_hessIndexRows);
+    EXPECT_NE(ctx->hessIndexCols, ctx->app_hessIndexCols);
+    // The user pattern may now go; the internal one keeps the entries.
+    freeIntArray(&ctx->app_hessIndexRows);
+    freeIntArray(&ctx->app_hessIndexCols);
+    ctx->app_nnzH = 0;
+    for (int p = 0; p < 4; p++) {
+      EXPECT_EQ(ctx->hessIndexRows[p], rows[p]) << "entry " << p;
+      EXPECT_EQ(ctx->hessIndexCols[p], cols[p]) << "entry " << p;
+    }
   });
 }
 
@@ -125,5 +161,95 @@ TEST_F(ProblemAssemblyTest, LinearTermsOfConicConstraintsGetTheSignsTheyImply) {
     }
   });
 }
+
+// Solves whose internal Hessian pattern reads the user pattern in place, with the model grown, the
+// least-squares pattern rebuilt or the problem copied between two solves. Each second solve must give the answer of
+// a fresh context holding the same model (the sanitizer build catches a pattern read after it
+// went).
+enum class Between { Nothing, KeptBuild, VariableAdded, Copied };
+struct OwnershipCase {
+  const char *name;
+  bool leastSquares;
+  Between between;
+};
+
+// x0^2 + 2 x1^2 + 3 x2^2 - x0 - x1 - x2, or the residuals x_j - (j + 1), over [-10, 10]^3.
+void defineOwnershipModel(OB_context *ctx, bool leastSquares) {
+  ASSERT_EQ(OB_add_vars(ctx, 3, nullptr), 0);
+  const double lo[3] = {-10, -10, -10}, up[3] = {10, 10, 10}, x0[3] = {1, 1, 1};
+  ASSERT_EQ(OB_set_var_lobnds_all(ctx, lo), 0);
+  ASSERT_EQ(OB_set_var_upbnds_all(ctx, up), 0);
+  ASSERT_EQ(OB_set_var_primal_init_values_all(ctx, x0), 0);
+  if (leastSquares) {
+    ASSERT_EQ(OB_add_rsds(ctx, 3, nullptr), 0);
+    for (int j = 0; j < 3; j++) {
+      ASSERT_EQ(OB_add_rsd_linear_term(ctx, j, j, 1.0), 0);
+      ASSERT_EQ(OB_add_rsd_constant(ctx, j, -(j + 1.0)), 0);
+    }
+    return;
+  }
+  for (int j = 0; j < 3; j++) {
+    ASSERT_EQ(OB_add_obj_quadratic_term(ctx, j, j, j + 1.0), 0);
+    ASSERT_EQ(OB_add_obj_linear_term(ctx, j, -1.0), 0);
+  }
+}
+
+// A fourth variable in [-10, 10] with the objective term x3.
+void addFourthVariable(OB_context *ctx) {
+  int j = -1;
+  ASSERT_EQ(OB_add_var(ctx, &j), 0);
+  ASSERT_EQ(j, 3);
+  ASSERT_EQ(OB_set_var_lobnd(ctx, j, -10.0), 0);
+  ASSERT_EQ(OB_set_var_upbnd(ctx, j, 10.0), 0);
+  ASSERT_EQ(OB_add_obj_linear_term(ctx, j, 1.0), 0);
+}
+
+double solvedObjective(OB_context *ctx) {
+  EXPECT_EQ(OB_set_int_param_by_name(ctx, "algorithm", 1), 0);
+  EXPECT_EQ(OB_set_int_param_by_name(ctx, "outlev", 0), 0);
+  EXPECT_EQ(OB_solve(ctx), 0);
+  double obj = 0.0;
+  EXPECT_EQ(OB_get_obj_value(ctx, &obj), 0);
+  return obj;
+}
+
+class PatternOwnershipTest : public ::testing::TestWithParam<OwnershipCase> {};
+
+TEST_P(PatternOwnershipTest, SecondSolveGivesTheAnswerOfAFreshContext) {
+  const OwnershipCase &c = GetParam();
+  const bool extra = c.between == Between::VariableAdded;
+  ModelContext fresh;
+  defineOwnershipModel(fresh, c.leastSquares);
+  if (extra) addFourthVariable(fresh);
+  const double expected = solvedObjective(fresh);
+
+  ModelContext h;
+  defineOwnershipModel(h, c.leastSquares);
+  solvedObjective(h);
+  EXPECT_EQ(h->hessPatternBorrowed, 1);
+  if (extra) addFourthVariable(h);
+  // The re-solve of a node: the internal problem of the last solve is kept.
+  if (c.between == Between::KeptBuild) h->resolveMode = 2;
+  if (c.between == Between::Copied) {
+    // A copy of the solved problem with its internal problem, as a node context gets one.
+    OBX_context *dst = newSubContext(nullptr, nullptr, kOwnerMipNode);
+    ASSERT_NE(dst, nullptr);
+    ASSERT_EQ(guardedCall(dst, [&] { return copyProblemToContext(h, dst, 1, 1); }), 0);
+    EXPECT_NEAR(solvedObjective(dst), expected, 1e-6);
+    OB_free(&dst);
+  }
+  EXPECT_NEAR(solvedObjective(h), expected, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, PatternOwnershipTest,
+    ::testing::Values(OwnershipCase{"QuadraticSolvedAgain", false, Between::Nothing},
+                      OwnershipCase{"QuadraticVariableAdded", false, Between::VariableAdded},
+                      OwnershipCase{"QuadraticCopied", false, Between::Copied},
+                      OwnershipCase{"QuadraticKeptBuild", false, Between::KeptBuild},
+                      OwnershipCase{"LeastSquaresSolvedAgain", true, Between::Nothing},
+                      OwnershipCase{"LeastSquaresKeptBuild", true, Between::KeptBuild},
+                      OwnershipCase{"LeastSquaresCopied", true, Between::Copied}),
+    [](const ::testing::TestParamInfo<OwnershipCase> &info) { return info.param.name; });
 
 }  // namespace
