@@ -1,5 +1,6 @@
 // Allocation failures while the multi-algorithm run and the tuner set up their teams of four
-// workers: the solve ends with -503 or -600, never by a crash or an exit across threads.
+// workers: the solve ends with -503 or -600 (or another worker's optimum), never by a crash or
+// an exit across threads.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -63,7 +64,13 @@ TEST_P(MetaAllocFailureTest, EndsWithOutOfMemoryOrInternalError) {
       AllocationFailure failing(k);
       rc = solve();
     }
-    EXPECT_TRUE(rc == -503 || rc == -600) << "allocation " << k << ": " << rc;
+    // The count above is of one schedule of the four workers: in another the failing
+    // allocation can land in a worker's algorithm after a second worker has started its own,
+    // and the run then ends with that worker's answer, which must be the optimum.
+    if (rc == 0)
+      EXPECT_NEAR(obj, 1.0, 1e-6) << "allocation " << k;
+    else
+      EXPECT_TRUE(rc == -503 || rc == -600) << "allocation " << k << ": " << rc;
     EXPECT_EQ(ctx->solving, 0);
   }
 }
