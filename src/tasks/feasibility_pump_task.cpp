@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/timers.h"
 #include "linalg/blas.h"
 #include "mip/node_eval_data.h"
 #include "ombrix.h"
@@ -34,6 +35,8 @@ constexpr int64_t kMaxPerturbations = 100;
 constexpr double kPerturbationShift = 0.3;
 constexpr int kTimeLimitNoPoint = -411;
 constexpr int kIterationLimitNoPoint = -401;
+constexpr int kParamMaxtimeCpu = 1024;
+constexpr int kParamMaxtimeReal = 1040;
 
 bool isIntegerType(const int32_t *types, int32_t j) {
   return types != nullptr && (types[j] == 1 || types[j] == 2);
@@ -90,6 +93,23 @@ std::vector<double> distanceObjective(const OBX_context *root, const OBX_context
   }
   for (int part : parts) coefs[static_cast<size_t>(part)] = 1.0;
   return coefs;
+}
+
+// The search's time limits bound the whole pump, not each of its up to 200 solves: before a
+// solve the sub-context gets the time left, and false once a limit has passed.
+bool giveTimeLeft(const OBX_context *root, OBX_context *sub) {
+  if (root->timers == nullptr) return true;
+  if (root->mip_maxtime_real > 0) {
+    const double left = root->mip_maxtime_real - wallTimerElapsed(root->timers, kWallMipSolve);
+    if (!(left > 0)) return false;
+    OB_set_double_param(sub, kParamMaxtimeReal, left);
+  }
+  if (root->mip_maxtime_cpu > 0) {
+    const double left = root->mip_maxtime_cpu - cpuTimerElapsed(root->timers, kCpuMipSolve);
+    if (!(left > 0)) return false;
+    OB_set_double_param(sub, kParamMaxtimeCpu, left);
+  }
+  return true;
 }
 
 }  // namespace
@@ -253,6 +273,7 @@ void FeasibilityPumpTask::run() {
     }
     checkIteration(OB_set_var_primal_init_values_all(fixed, start_point_.data()),
                    "OB_set_var_primal_init_values_all");
+    if (!giveTimeLeft(root, fixed)) break;
     rc = OB_solve(fixed);
     checkMemory(rc);
     statistics.add(OmbrixNlpStatistics(fixed));
@@ -281,6 +302,7 @@ void FeasibilityPumpTask::run() {
     for (int32_t j = 0; j < n; ++j)
       checkIteration(OB_set_var_primal_init_value(dist, j, start_point_[j]),
                      "OB_set_var_primal_init_value");
+    if (!giveTimeLeft(root, dist)) break;
     rc = OB_solve(dist);
     checkMemory(rc);
     statistics.add(OmbrixNlpStatistics(dist));
