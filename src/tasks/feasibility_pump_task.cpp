@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/timers.h"
 #include "linalg/blas.h"
 #include "mip/node_eval_data.h"
 #include "ombrix.h"
@@ -35,6 +36,8 @@ constexpr int64_t kMaxPerturbations = 100;
 constexpr double kPerturbationShift = 0.3;
 constexpr int kTimeLimitNoPoint = -411;
 constexpr int kIterationLimitNoPoint = -401;
+constexpr int kParamMaxtimeCpu = 1024;
+constexpr int kParamMaxtimeReal = 1040;
 
 bool isIntegerType(const int32_t *types, int32_t j) {
   return types != nullptr && (types[j] == 1 || types[j] == 2);
@@ -75,19 +78,39 @@ void checkIteration(int rc, const char *function) {
   if (rc != 0) throw std::runtime_error(std::string("Failed in feasibility pump (") + function + ")");
 }
 
-// The distance of a linear relaxation to the rounded point, as its objective: +1 on an integer
-// variable rounded to its lower bound, -1 on one rounded to its upper bound, 0 elsewhere (the
-// L1 distance over the integers at their bounds, all binaries among them).
+// The distance of a linear relaxation to the rounded point, as its objective over the
+// distance sub-context's variables: +1 on a binary rounded to its lower bound, -1 on one rounded
+// to its upper bound, and +1 on the two parts p_k and q_k of each general integer k, whose row
+// x_k - p_k + q_k = rounded_k makes p_k + q_k its distance |x_k - rounded_k| (the L1 distance).
 std::vector<double> distanceObjective(const OBX_context *root, const OBX_context *dist,
-                                      const std::vector<double> &rounded) {
+                                      const std::vector<double> &rounded,
+                                      const std::vector<int> &parts) {
   const int32_t n = std::max(root->app_n, 0);
-  std::vector<double> coefs(static_cast<size_t>(n), 0.0);
+  std::vector<double> coefs(static_cast<size_t>(std::max(dist->app_n, n)), 0.0);
   for (int32_t j = 0; j < n; ++j) {
-    if (!isIntegerType(root->app_varType, j)) continue;
+    if (root->app_varType == nullptr || root->app_varType[j] != 2) continue;
     if (rounded[j] <= dist->app_xLoBnds[j]) coefs[j] = 1.0;
     else if (rounded[j] >= dist->app_xUpBnds[j]) coefs[j] = -1.0;
   }
+  for (int part : parts) coefs[static_cast<size_t>(part)] = 1.0;
   return coefs;
+}
+
+// The search's time limits bound the whole pump, not each of its up to 200 solves: before a
+// solve the sub-context gets the time left, and false once a limit has passed.
+bool giveTimeLeft(const OBX_context *root, OBX_context *sub) {
+  if (root->timers == nullptr) return true;
+  if (root->mip_maxtime_real > 0) {
+    const double left = root->mip_maxtime_real - wallTimerElapsed(root->timers, kWallMipSolve);
+    if (!(left > 0)) return false;
+    OB_set_double_param(sub, kParamMaxtimeReal, left);
+  }
+  if (root->mip_maxtime_cpu > 0) {
+    const double left = root->mip_maxtime_cpu - cpuTimerElapsed(root->timers, kCpuMipSolve);
+    if (!(left > 0)) return false;
+    OB_set_double_param(sub, kParamMaxtimeCpu, left);
+  }
+  return true;
 }
 
 }  // namespace
@@ -206,7 +229,11 @@ void FeasibilityPumpTask::run() {
     throw std::runtime_error(text);
   }
 
-  // x_k - p_k + q_k = 0 for every general integer k.
+  // x_k - p_k + q_k = 0 for every general integer k, with p_k, q_k >= 0; before each distance
+  // solve both row bounds move to the rounded value of x_k, so that p_k + q_k is at least the
+  // distance |x_k - rounded_k| (at 0 the parts would measure |x_k|, and without bounds they
+  // would make a distance that sums them unbounded).
+  std::vector<int> generalRows, generalVars, parts;
   for (int32_t k = 0; k < n; ++k) {
     if (rootTypes == nullptr || rootTypes[k] != 1) continue;
     int p = -1, q = -1, row = -1;
@@ -221,6 +248,12 @@ void FeasibilityPumpTask::run() {
         (rc = OB_add_con_linear_term(dist, row, p, -1.0)) != 0 ||
         (rc = OB_add_con_linear_term(dist, row, q, 1.0)) != 0)
       setupFailure("extra constraint term", "OB_add_con_linear_term", k, rc);
+    if ((rc = OB_set_var_lobnd(dist, p, 0.0)) != 0 || (rc = OB_set_var_lobnd(dist, q, 0.0)) != 0)
+      setupFailure("extra variable bound", "OB_set_var_lobnd", k, rc);
+    generalRows.push_back(row);
+    generalVars.push_back(k);
+    parts.push_back(p);
+    parts.push_back(q);
   }
 
   std::vector<double> rounded = roundAndFixIntegers(root, start_point_.data());
@@ -241,6 +274,7 @@ void FeasibilityPumpTask::run() {
     }
     checkIteration(OB_set_var_primal_init_values_all(fixed, start_point_.data()),
                    "OB_set_var_primal_init_values_all");
+    if (!giveTimeLeft(root, fixed)) break;
     rc = OB_solve(fixed);
     checkMemory(rc);
     statistics.add(OmbrixNlpStatistics(fixed));
@@ -251,18 +285,25 @@ void FeasibilityPumpTask::run() {
     if (stopping() || rc == kTimeLimitNoPoint) break;
 
     std::copy(rounded.begin(), rounded.end(), target.begin());
+    for (size_t g = 0; g < generalRows.size(); ++g) {
+      const double value = rounded[static_cast<size_t>(generalVars[g])];
+      checkIteration(OB_set_con_lobnd(dist, generalRows[g], value), "OB_set_con_lobnd");
+      checkIteration(OB_set_con_upbnd(dist, generalRows[g], value), "OB_set_con_upbnd");
+    }
     // A linear relaxation has no evaluation to read the target: the distance becomes its
     // objective, else every distance solve would return the node's own optimum again.
     if (root->problemClass != 0 && n > 0) {
-      const std::vector<double> coefs = distanceObjective(root, dist, rounded);
-      std::vector<int> vars(static_cast<size_t>(n));
-      for (int32_t j = 0; j < n; ++j) vars[j] = j;
-      checkIteration(OB_chg_obj_linear_struct(dist, n, vars.data(), coefs.data()),
+      const std::vector<double> coefs = distanceObjective(root, dist, rounded, parts);
+      const int count = static_cast<int>(coefs.size());
+      std::vector<int> vars(coefs.size());
+      for (int j = 0; j < count; ++j) vars[j] = j;
+      checkIteration(OB_chg_obj_linear_struct(dist, count, vars.data(), coefs.data()),
                      "OB_chg_obj_linear_struct");
     }
     for (int32_t j = 0; j < n; ++j)
       checkIteration(OB_set_var_primal_init_value(dist, j, start_point_[j]),
                      "OB_set_var_primal_init_value");
+    if (!giveTimeLeft(root, dist)) break;
     rc = OB_solve(dist);
     checkMemory(rc);
     statistics.add(OmbrixNlpStatistics(dist));

@@ -119,18 +119,36 @@ int recordFirstIncumbent(OB_context *ctx, const double *, const double *, void *
   return 0;
 }
 
-// Without rounding, the pump of the first node finds p0033's first incumbent there: its distance
-// solves minimise the distance to the rounded point, not the relaxation's own objective again.
-TEST(FeasibilityPumpOnALinearRelaxation, FindsTheFirstIncumbentAtTheFirstNode) {
+struct PumpCase {
+  const char *name;
+  int maxNodes;  // 0: the whole search
+};
+
+class FeasibilityPumpOnALinearRelaxation : public ::testing::TestWithParam<PumpCase> {};
+
+// Without rounding, the pump of the first node finds the first incumbent there: its distance
+// solves minimise the distance to the rounded point, not the relaxation's own objective again,
+// and on gt2's general integers (no binaries) that distance counts |x_k - rounded_k| too.
+TEST_P(FeasibilityPumpOnALinearRelaxation, FindsTheFirstIncumbentAtTheFirstNode) {
+  const PumpCase &c = GetParam();
   ModelContext h;
-  ASSERT_EQ(OB_load_mps_file(h, OMBRIX_TEST_DATA_DIR "/p0033.mps"), 0) << h.takeOutput();
+  const std::string file = std::string(OMBRIX_TEST_DATA_DIR "/") + c.name + ".mps";
+  ASSERT_EQ(OB_load_mps_file(h, file.c_str()), 0) << h.takeOutput();
   setInt(h, "mip_numthreads", 1);
   setInt(h, "mip_rounding", 0);
+  if (c.maxNodes > 0) setInt(h, "mip_maxnodes", c.maxNodes);
   firstIncumbentNode = -1;
   ASSERT_EQ(OB_set_mip_node_callback(h, recordFirstIncumbent, nullptr), 0);
-  ASSERT_EQ(OB_solve(h), 0) << h.takeOutput();
+  const int rc = OB_solve(h);
+  EXPECT_EQ(rc, c.maxNodes > 0 ? -406 : 0) << h.takeOutput();
   EXPECT_EQ(h->mip_heuristic_feaspump, 1);
   EXPECT_EQ(firstIncumbentNode, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, FeasibilityPumpOnALinearRelaxation,
+                         ::testing::Values(PumpCase{"p0033", 0}, PumpCase{"gt2", 2}),
+                         [](const ::testing::TestParamInfo<PumpCase> &info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace miplib_optima

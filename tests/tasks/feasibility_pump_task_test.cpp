@@ -1,6 +1,7 @@
 // The feasibility pump task: its flips and seeded perturbation, a run that finds a point at once
 // ("FP" at a node, "RFP" without one), runs that cycle without a point (ended at once away from
-// the root, perturbed at the root), and the failure texts of its model changes.
+// the root, perturbed at the root, ended by the search's time limit), and the failure texts of
+// its model changes.
 #include "tasks/feasibility_pump_task.h"
 
 #include <gtest/gtest.h>
@@ -249,6 +250,17 @@ TEST_F(PumpRun, CyclesEndAtOnceAwayFromTheRootAndArePerturbedAtTheRoot) {
   const int64_t rootSolves = solves() - childSolves;
   EXPECT_GT(rootSolves, childSolves);
   EXPECT_LE(rootSolves, 2 * 100);
+}
+
+// The same cycling pump at the root once the search's time limit has passed: no solve at all
+// (each of its up to 200 solves got the time left when its sub-context was made).
+TEST_F(PumpRun, EndsWhenTheSearchTimeLimitHasPassed) {
+  define({kB, kB, kI}, {{1, 1, 0}, {1, -1, 0}}, {1, 0}, {1, 0});
+  root->mip_maxtime_real = 1e-9;
+  runPump(search->first_node, {0.5, 0.5, 1.0});
+  EXPECT_EQ(publishedBest(), nullptr);
+  EXPECT_EQ(pumpRecord().calls, 1);
+  EXPECT_EQ(solves(), 0);
 }
 
 TEST_F(PumpRun, AnUndefinedRoundedValueFailsTheBoundChange) {
