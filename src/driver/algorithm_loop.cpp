@@ -154,6 +154,8 @@ int runAlgorithmLoop(OBX_context *ctx) {
     if (fatalFailure(ctx)) return 0;
     if (!activeSet) storeRootCuts(ctx);
     toUserSpace(ctx, ctx->presolveData);
+    // The active set ends at its iterate, which may not be the last point it evaluated.
+    if (activeSet) completeSubstitutedVars(ctx, ctx->presolveData);
     if (ctx->barRerun) {
       // The flag stays set: the next entry reads it to tell a re-run from a fresh start (restart
       // count, debug files, merit penalty) and clears it once prepared.
@@ -177,6 +179,7 @@ int runAlgorithmLoop(OBX_context *ctx) {
       ctx->bar_maxcrossit = maxcrossit;
       if (fatalFailure(ctx)) return 0;
       toUserSpace(ctx, ctx->presolveData);
+      completeSubstitutedVars(ctx, ctx->presolveData);
       return finish(ctx);
     }
     if (activeSet || !crossoverDue(ctx)) return finish(ctx);
