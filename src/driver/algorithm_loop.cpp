@@ -132,10 +132,7 @@ double largestComplementarityProduct(const OBX_context *ctx) {
 bool finishByCrossover(const OBX_context *ctx) {
   const bool lpOrQp = (ctx->problemClass == kLinearProblemClass || ctx->isQP != 0) &&
                       ctx->numSOCones == 0 && ctx->numL2Cones == 0 && ctx->hasCompCons == 0;
-  // Crossover recomputes the variables that presolve substituted from row values of an earlier
-  // point (a substituted variable was left outside its bounds): not with substitutions.
-  const bool substitutions = ctx->presolveData != nullptr && ctx->presolveData->numEliminations > 0;
-  if (!lpOrQp || substitutions || ctx->isMipNodeSub || ctx->status != kStatusFinished ||
+  if (!lpOrQp || ctx->isMipNodeSub || ctx->status != kStatusFinished ||
       ctx->lambdaLength <= 0 || ctx->app_lambda == nullptr || ctx->app_x == nullptr)
     return false;
   if (ctx->returnCode == kNearOptimal) return true;

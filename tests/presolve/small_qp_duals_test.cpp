@@ -80,7 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
                       DualCheckCase{"LinearEqualityThreeTimesOver", false, 0, 6308, 1, 1},
                       // Crossover ends on a rejected trial step: the substituted x2 must follow
                       // the last iterate, not the trial point.
-                      DualCheckCase{"LinearCrossoverAfterSubstitution", false, 0, 5011, 1, 1, 5}),
+                      DualCheckCase{"LinearCrossoverAfterSubstitution", false, 0, 5011, 1, 1, 5},
+                      DualCheckCase{"LinearCrossoverAfterSubstitutionRowBroken", false, 0, 5019, 1,
+                                    1, 5},
+                      DualCheckCase{"LinearCrossoverAfterSubstitutionObjective", false, 0, 9309, 1,
+                                    1, 5}),
     caseName<DualCheckCase>);
 
 }  // namespace
