@@ -20,7 +20,8 @@ int main(int argc, char **argv) {
   for (int quadratic = 0; quadratic <= 1; quadratic++) {
     for (int algorithm : {0, 3}) {
       const auto start = std::chrono::steady_clock::now();
-      const SmallQpDualTally t = runSmallQpDualCheck(first, count, quadratic != 0, algorithm, maxCrossIt);
+      const SmallQpDualTally t =
+          runSmallQpDualCheck(first, count, quadratic != 0, algorithm, maxCrossIt);
       const double seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       printf("%-10s %-9s %8d %8d %8d %8d %8d %8d %8d %8d %8.1f\n", quadratic ? "convex QP" : "LP",

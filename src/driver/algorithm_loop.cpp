@@ -166,10 +166,13 @@ int runAlgorithmLoop(OBX_context *ctx) {
         ctx->returnCode >= kInfeasibleFirst && ctx->returnCode <= kInfeasibleLast &&
         ctx->absFeasError <= kNearlyFeasible && ctx->bar_maxcrossit < kNodeCrossoverIterations)
       ctx->bar_maxcrossit = kNodeCrossoverIterations;
-    if (!activeSet && ctx->bar_maxcrossit < 1 && finishByCrossover(ctx)) {
+    // Also with crossover on, which takes only optimal answers: a near-optimal end is finished
+    // the same way.
+    if (!activeSet && !crossoverDue(ctx) && finishByCrossover(ctx)) {
       // A few crossover iterations for this solve only; the option is the user's.
       const int32_t maxcrossit = ctx->bar_maxcrossit;
-      ctx->bar_maxcrossit = kNodeCrossoverIterations;
+      ctx->bar_maxcrossit =
+          maxcrossit > kNodeCrossoverIterations ? maxcrossit : kNodeCrossoverIterations;
       startCrossover(ctx);
       toInternalSpace(ctx, ctx->presolveData);
       runAlgorithm(ctx, true);

@@ -84,6 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DualCheckCase{"LinearCrossoverAfterSubstitutionRowBroken", false, 0, 5019, 1,
                                     1, 5},
                       DualCheckCase{"LinearCrossoverAfterSubstitutionObjective", false, 0, 9309, 1,
+                                    1, 5},
+                      // Near optimal (-100) with crossover on: finished by crossover too.
+                      DualCheckCase{"LinearEqualityThreeTimesOverWithCrossover", false, 0, 6308, 1,
                                     1, 5}),
     caseName<DualCheckCase>);
 

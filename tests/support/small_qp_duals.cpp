@@ -536,7 +536,8 @@ SmallQpDualTally runSmallQpDualCheck(uint64_t first, int count, bool quadratic, 
     }
     tally.optimal++;
     const std::string point = checkSmallQpPoint(model, on, kPointTol);
-    const std::string pointOff = off.returnCode == 0 ? checkSmallQpPoint(model, off, kPointTol) : "";
+    const std::string pointOff =
+        off.returnCode == 0 ? checkSmallQpPoint(model, off, kPointTol) : "";
     if (!point.empty() || !pointOff.empty()) {
       tally.infeasiblePoints++;
       tally.faults.push_back(prefix + (point.empty() ? "presolve off: " + pointOff : point));
