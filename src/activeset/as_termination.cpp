@@ -122,6 +122,7 @@ void measureOptimality(OBX_context *ctx, ActiveSetState *as) {
 void mapUserPoint(OBX_context *ctx, ActiveSetState *as) {
   toUserVarVector(ctx, as->asX, ctx->app_x);
   if (ctx->app_m > 0 && ctx->app_c) toUserConVector(ctx, as->asConsCur, ctx->app_c);
+  completeSubstitutedVars(ctx, ctx->presolveData);
   ctx->app_obj = toUserObjective(ctx, as->asObj);
 }
 
@@ -428,6 +429,7 @@ void asSaveBestIterate(OBX_context *ctx) {
   ctx->status = kStatusDone;
   toUserSpace(ctx, ctx->presolveData);
   if (ctx->app_m > 0 && ctx->app_c) toUserConVector(ctx, as->asConsCur, ctx->app_c);
+  completeSubstitutedVars(ctx, ctx->presolveData);
   ctx->app_obj = toUserObjective(ctx, as->asObj);
   saveBestIterate(ctx, ctx->app_x, ctx->app_lambda, ctx->app_c, ctx->app_objGrad, ctx->app_jac,
                   ctx->absFeasError, ctx->absOptError, ctx->app_obj);

@@ -132,10 +132,7 @@ double largestComplementarityProduct(const OBX_context *ctx) {
 bool finishByCrossover(const OBX_context *ctx) {
   const bool lpOrQp = (ctx->problemClass == kLinearProblemClass || ctx->isQP != 0) &&
                       ctx->numSOCones == 0 && ctx->numL2Cones == 0 && ctx->hasCompCons == 0;
-  // Crossover recomputes the variables that presolve substituted from row values of an earlier
-  // point (a substituted variable was left outside its bounds): not with substitutions.
-  const bool substitutions = ctx->presolveData != nullptr && ctx->presolveData->numEliminations > 0;
-  if (!lpOrQp || substitutions || ctx->isMipNodeSub || ctx->status != kStatusFinished ||
+  if (!lpOrQp || ctx->isMipNodeSub || ctx->status != kStatusFinished ||
       ctx->lambdaLength <= 0 || ctx->app_lambda == nullptr || ctx->app_x == nullptr)
     return false;
   if (ctx->returnCode == kNearOptimal) return true;
@@ -154,6 +151,8 @@ int runAlgorithmLoop(OBX_context *ctx) {
     if (fatalFailure(ctx)) return 0;
     if (!activeSet) storeRootCuts(ctx);
     toUserSpace(ctx, ctx->presolveData);
+    // The active set ends at its iterate, which may not be the last point it evaluated.
+    if (activeSet) completeSubstitutedVars(ctx, ctx->presolveData);
     if (ctx->barRerun) {
       // The flag stays set: the next entry reads it to tell a re-run from a fresh start (restart
       // count, debug files, merit penalty) and clears it once prepared.
@@ -167,16 +166,20 @@ int runAlgorithmLoop(OBX_context *ctx) {
         ctx->returnCode >= kInfeasibleFirst && ctx->returnCode <= kInfeasibleLast &&
         ctx->absFeasError <= kNearlyFeasible && ctx->bar_maxcrossit < kNodeCrossoverIterations)
       ctx->bar_maxcrossit = kNodeCrossoverIterations;
-    if (!activeSet && ctx->bar_maxcrossit < 1 && finishByCrossover(ctx)) {
+    // Also with crossover on, which takes only optimal answers: a near-optimal end is finished
+    // the same way.
+    if (!activeSet && !crossoverDue(ctx) && finishByCrossover(ctx)) {
       // A few crossover iterations for this solve only; the option is the user's.
       const int32_t maxcrossit = ctx->bar_maxcrossit;
-      ctx->bar_maxcrossit = kNodeCrossoverIterations;
+      ctx->bar_maxcrossit =
+          maxcrossit > kNodeCrossoverIterations ? maxcrossit : kNodeCrossoverIterations;
       startCrossover(ctx);
       toInternalSpace(ctx, ctx->presolveData);
       runAlgorithm(ctx, true);
       ctx->bar_maxcrossit = maxcrossit;
       if (fatalFailure(ctx)) return 0;
       toUserSpace(ctx, ctx->presolveData);
+      completeSubstitutedVars(ctx, ctx->presolveData);
       return finish(ctx);
     }
     if (activeSet || !crossoverDue(ctx)) return finish(ctx);

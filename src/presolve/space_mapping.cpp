@@ -74,6 +74,44 @@ int recomputeSubstitutedVars(OBX_context *ctx, const PresolveData *pd) {
   return changed;
 }
 
+}  // namespace
+
+// The substituted variables from the point's own kept variables (last record first), where
+// app_x holds a point that was not evaluated: the eliminated rows' app_c still hold the values
+// of the last evaluation, which may have been another point (a rejected trial step). Only
+// linear rows: the row is its constant plus its terms; app_obj and the other rows are left.
+int completeSubstitutedVars(OBX_context *ctx, const PresolveData *pd) {
+  if (!hasRecords(pd) || ctx->jacRowStart == nullptr || ctx->jacRowCols == nullptr ||
+      ctx->jacRowValues == nullptr || ctx->app_c == nullptr || ctx->app_x == nullptr)
+    return 0;
+  int changed = 0;
+  for (int32_t k = pd->numEliminations - 1; k >= 0; k--) {
+    const EliminationRecord &rec = pd->eliminations[k];
+    const int32_t v = rec.var;
+    if (!isSubstituted(ctx, v)) continue;
+    const int32_t r = rec.row;
+    if (ctx->app_cType[r] != kLinear) continue;
+    double rest = ctx->app_cConstants ? ctx->app_cConstants[r] : 0.0;
+    double a = 0.0;
+    for (int64_t p = ctx->jacRowStart[r]; p < ctx->jacRowStart[r + 1]; p++) {
+      if (ctx->jacRowCols[p] == v)
+        a += ctx->jacRowValues[p];
+      else
+        rest += ctx->jacRowValues[p] * ctx->app_x[ctx->jacRowCols[p]];
+    }
+    if (a == 0.0) continue;
+    const double target =
+        ctx->app_cBndType[r] == kUpperOnly ? ctx->app_cUpBnds[r] : ctx->app_cLoBnds[r];
+    const double value = (target - rest) / a;
+    if (value != ctx->app_x[v]) changed++;
+    ctx->app_x[v] = value;
+    ctx->app_c[r] = rest + a * value;
+  }
+  return changed;
+}
+
+namespace {
+
 // Objective gradient after the substitutions: each substituted variable's objective
 // coefficient moves onto the other variables of its row.
 void substitutedGradient(const OBX_context *ctx, const PresolveData *pd, double *grad) {

@@ -28,6 +28,11 @@ void toInternalSpace(OBX_context *ctx, PresolveData *presolve);
 // app_x, app_lambda and, for Hessian-vector requests, app_hessVector from the internal arrays.
 void toUserSpace(OBX_context *ctx, PresolveData *presolve);
 
+// After a point was mapped to app_x without an evaluation: the substituted variables of
+// linear rows recomputed from the other variables of their rows (and those rows' app_c).
+// Returns how many values changed.
+int completeSubstitutedVars(OBX_context *ctx, const PresolveData *presolve);
+
 // Recomputes eliminated variables: row pass 0 the substituted ones from their rows held at
 // the bound; row pass 1 the complementarity-doubleton variables added by the mixed-integer
 // reformulation (moved inside their bounds by margin when pushInside is 1). Returns how many

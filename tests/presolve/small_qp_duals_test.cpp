@@ -14,6 +14,7 @@ struct DualCheckCase {
   uint64_t firstSeed;
   int count;
   int leastOptimal;  // the seeds must keep producing models solved to optimality
+  int maxCrossIt = 0;  // option bar_maxcrossit
 };
 
 void PrintTo(const DualCheckCase &c, std::ostream *os) { *os << c.name; }
@@ -47,11 +48,12 @@ class SmallQpDualCheckTest : public ::testing::TestWithParam<DualCheckCase> {};
 TEST_P(SmallQpDualCheckTest, MultipliersMeetTheOptimalityConditions) {
   const DualCheckCase &c = GetParam();
   const SmallQpDualTally tally =
-      runSmallQpDualCheck(c.firstSeed, c.count, c.quadratic, c.algorithm);
+      runSmallQpDualCheck(c.firstSeed, c.count, c.quadratic, c.algorithm, c.maxCrossIt);
   std::string faults;
   for (const std::string &f : tally.faults) faults += f + "\n";
   EXPECT_GE(tally.optimal, c.leastOptimal);
   EXPECT_EQ(tally.onFailures, 0) << faults;
+  EXPECT_EQ(tally.infeasiblePoints, 0) << faults;
   EXPECT_EQ(tally.primalMismatches, 0) << faults;
   EXPECT_EQ(tally.wrongDuals, 0) << faults;
   EXPECT_EQ(tally.wrongDualsOff, 0) << faults;
@@ -75,7 +77,17 @@ INSTANTIATE_TEST_SUITE_P(
                       DualCheckCase{"LinearDependentActiveLowerBound", false, 0, 7680, 1, 1},
                       DualCheckCase{"QuadraticDependentActiveLowerBound", true, 0, 7680, 1, 1},
                       // One equality three times over: the interior point ends near optimal.
-                      DualCheckCase{"LinearEqualityThreeTimesOver", false, 0, 6308, 1, 1}),
+                      DualCheckCase{"LinearEqualityThreeTimesOver", false, 0, 6308, 1, 1},
+                      // Crossover ends on a rejected trial step: the substituted x2 must follow
+                      // the last iterate, not the trial point.
+                      DualCheckCase{"LinearCrossoverAfterSubstitution", false, 0, 5011, 1, 1, 5},
+                      DualCheckCase{"LinearCrossoverAfterSubstitutionRowBroken", false, 0, 5019, 1,
+                                    1, 5},
+                      DualCheckCase{"LinearCrossoverAfterSubstitutionObjective", false, 0, 9309, 1,
+                                    1, 5},
+                      // Near optimal (-100) with crossover on: finished by crossover too.
+                      DualCheckCase{"LinearEqualityThreeTimesOverWithCrossover", false, 0, 6308, 1,
+                                    1, 5}),
     caseName<DualCheckCase>);
 
 }  // namespace

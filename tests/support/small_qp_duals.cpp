@@ -399,7 +399,8 @@ SmallQpModel makeSmallUnboundedModel(uint64_t seed, bool quadratic) {
   return model;
 }
 
-SmallQpSolution solveSmallQp(const SmallQpModel &model, int presolve, int algorithm) {
+SmallQpSolution solveSmallQp(const SmallQpModel &model, int presolve, int algorithm,
+                             int maxCrossIt) {
   SmallQpSolution s;
   OB_context *ctx = nullptr;
   if (OB_new(&ctx) != 0) {
@@ -409,6 +410,7 @@ SmallQpSolution solveSmallQp(const SmallQpModel &model, int presolve, int algori
   OB_set_int_param_by_name(ctx, "outlev", 0);
   OB_set_int_param_by_name(ctx, "presolve", presolve);
   OB_set_int_param_by_name(ctx, "algorithm", algorithm);
+  OB_set_int_param_by_name(ctx, "bar_maxcrossit", maxCrossIt);
   OB_load_qp(ctx, model.n, model.cost.data(), model.xLo.data(), model.xUp.data(), model.m,
              model.cLo.data(), model.cUp.data(), static_cast<int64_t>(model.jacCoefs.size()),
              model.jacCons.data(), model.jacVars.data(), model.jacCoefs.data(),
@@ -462,6 +464,31 @@ std::string checkSmallQpDuals(const SmallQpModel &model, const SmallQpSolution &
   return "";
 }
 
+std::string checkSmallQpPoint(const SmallQpModel &model, const SmallQpSolution &s, double tol) {
+  const double scale = dataScale(model);
+  char text[200];
+  auto outside = [&](double at, double lo, double up) {
+    return (boundIsFinite(lo) && at < lo - tol * scale * (1.0 + fabs(lo))) ||
+           (boundIsFinite(up) && at > up + tol * scale * (1.0 + fabs(up))) || !isfinite(at);
+  };
+  for (int j = 0; j < model.n; j++) {
+    if (outside(s.x[j], model.xLo[j], model.xUp[j])) {
+      snprintf(text, sizeof text, "x[%d] %.10g outside [%.10g, %.10g]", j, s.x[j], model.xLo[j],
+               model.xUp[j]);
+      return text;
+    }
+  }
+  for (int i = 0; i < model.m; i++) {
+    const double v = rowValue(model, i, s.x);
+    if (outside(v, model.cLo[i], model.cUp[i])) {
+      snprintf(text, sizeof text, "row %d at %.10g outside [%.10g, %.10g]", i, v, model.cLo[i],
+               model.cUp[i]);
+      return text;
+    }
+  }
+  return "";
+}
+
 std::string compareSmallQpPrimals(const SmallQpModel &model, const SmallQpSolution &a,
                                   const SmallQpSolution &b, double tol) {
   const double scale = dataScale(model);
@@ -481,17 +508,20 @@ std::string compareSmallQpPrimals(const SmallQpModel &model, const SmallQpSoluti
   return "";
 }
 
-SmallQpDualTally runSmallQpDualCheck(uint64_t first, int count, bool quadratic, int algorithm) {
+SmallQpDualTally runSmallQpDualCheck(uint64_t first, int count, bool quadratic, int algorithm,
+                                     int maxCrossIt) {
   // Interior-point answers are accurate to about the optimality tolerance 1e-6; wrong
   // multipliers are wrong by the size of the data.
   constexpr double kDualTol = 1e-4;
   constexpr double kPrimalTol = 1e-4;
+  // The feasibility tolerance of the solves.
+  constexpr double kPointTol = 1e-6;
   SmallQpDualTally tally;
   for (uint64_t seed = first; seed < first + static_cast<uint64_t>(count); seed++) {
     const SmallQpModel model = makeSmallQpModel(seed, quadratic);
     tally.models++;
-    const SmallQpSolution on = solveSmallQp(model, 1, algorithm);
-    const SmallQpSolution off = solveSmallQp(model, 0, algorithm);
+    const SmallQpSolution on = solveSmallQp(model, 1, algorithm, maxCrossIt);
+    const SmallQpSolution off = solveSmallQp(model, 0, algorithm, maxCrossIt);
     const std::string prefix = (quadratic ? "QP seed " : "LP seed ") + std::to_string(seed) + ": ";
     if (on.returnCode != 0) {
       // A model that presolve off solves to optimality must be solved with presolve on.
@@ -505,6 +535,13 @@ SmallQpDualTally runSmallQpDualCheck(uint64_t first, int count, bool quadratic, 
       continue;
     }
     tally.optimal++;
+    const std::string point = checkSmallQpPoint(model, on, kPointTol);
+    const std::string pointOff =
+        off.returnCode == 0 ? checkSmallQpPoint(model, off, kPointTol) : "";
+    if (!point.empty() || !pointOff.empty()) {
+      tally.infeasiblePoints++;
+      tally.faults.push_back(prefix + (point.empty() ? "presolve off: " + pointOff : point));
+    }
     if (off.returnCode != 0) {
       tally.offNotOptimal++;
       char text[120];

@@ -40,9 +40,14 @@ struct SmallQpSolution {
   std::vector<double> x, conDuals, varDuals;
 };
 
-// Solves through OB_load_qp and OB_solve with option presolve, the given algorithm (0 auto) and
-// no output.
-SmallQpSolution solveSmallQp(const SmallQpModel &model, int presolve, int algorithm);
+// Solves through OB_load_qp and OB_solve with option presolve, the given algorithm (0 auto),
+// option bar_maxcrossit (crossover after the interior point when at least 1) and no output.
+SmallQpSolution solveSmallQp(const SmallQpModel &model, int presolve, int algorithm,
+                             int maxCrossIt = 0);
+
+// Empty when x holds every bound and row of the model within tol relative to the data;
+// otherwise the first violation found.
+std::string checkSmallQpPoint(const SmallQpModel &model, const SmallQpSolution &s, double tol);
 
 // Empty when the multipliers satisfy the optimality conditions at x in the library's convention
 // (r = objective gradient + Aᵀλ + μ vanishes; with σ = -1 when maximising and 1 otherwise, σ·λ
@@ -60,6 +65,7 @@ struct SmallQpDualTally {
   int optimal = 0;           // solved to optimality with presolve on
   int offNotOptimal = 0;     // of those, not optimal with presolve off (no fault of theirs)
   int primalMismatches = 0;  // of the rest, x or objective differ from presolve off
+  int infeasiblePoints = 0;  // optimal with presolve on or off at a point outside a bound or row
   int wrongDuals = 0;        // of those, multipliers that break the optimality conditions
   int wrongDualsOff = 0;     // the same with presolve off (a fault of the check or the solver)
   std::vector<std::string> faults;  // one line per mismatch, wrong multiplier or failed solve
@@ -79,5 +85,7 @@ struct UnboundedTally {
 UnboundedTally runUnboundedCheck(uint64_t first, int count, bool quadratic, int algorithm,
                                  int presolve);
 
-// Models of seeds first .. first+count-1, each solved with presolve 1 and 0.
-SmallQpDualTally runSmallQpDualCheck(uint64_t first, int count, bool quadratic, int algorithm);
+// Models of seeds first .. first+count-1, each solved with presolve 1 and 0 (and option
+// bar_maxcrossit maxCrossIt).
+SmallQpDualTally runSmallQpDualCheck(uint64_t first, int count, bool quadratic, int algorithm,
+                                     int maxCrossIt = 0);
