@@ -1,12 +1,13 @@
 // An interior point that calls a linear relaxation of the tree search infeasible proves nothing:
 // the active set solves the relaxation again and only its verdict closes the node. Here every
 // interior-point solve and its crossover end with an infeasibility code while the active set
-// runs for real; p0033 must still end optimal at 3089 under the automatic settings (whose root
-// relaxation is the interior point's), and a truly infeasible model must still end infeasible.
+// runs for real; p0033 must still end optimal at 3089 under each search method (the automatic
+// root algorithm is the interior point), and a truly infeasible model must still end infeasible.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "activeset/active_set_solve.h"
 #include "barrier/barrier_init.h"
@@ -33,10 +34,11 @@ void interiorPointSaysInfeasible(OBX_context *c, int activeSet) {
   c->returnCode = forcedCode;
 }
 
-class InteriorPointInfeasible : public ::testing::TestWithParam<int> {
+// The search method (mip_method) and the code the interior point ends with.
+class InteriorPointInfeasible : public ::testing::TestWithParam<std::tuple<int, int>> {
  protected:
   void SetUp() override {
-    forcedCode = GetParam();
+    forcedCode = std::get<1>(GetParam());
     interiorPointRuns = 0;
     testHooks.continuousAlgorithm = interiorPointSaysInfeasible;
   }
@@ -47,6 +49,7 @@ TEST_P(InteriorPointInfeasible, TheActiveSetDecidesTheRootOfP0033) {
   ModelContext h;
   ASSERT_EQ(OB_load_mps_file(h, OMBRIX_TEST_DATA_DIR "/p0033.mps"), 0) << h.takeOutput();
   setInt(h, "mip_numthreads", 1);
+  setInt(h, "mip_method", std::get<0>(GetParam()));
   const int rc = OB_solve(h);
   const std::string out = h.takeOutput();
   EXPECT_GT(interiorPointRuns, 0);
@@ -72,14 +75,18 @@ TEST_P(InteriorPointInfeasible, AnInfeasibleRelaxationStillClosesTheSearch) {
       << h.takeOutput();
   ASSERT_EQ(OB_set_var_types_all(h, types), 0);
   setInt(h, "mip_numthreads", 1);
+  setInt(h, "mip_method", std::get<0>(GetParam()));
   setInt(h, "presolve", 0);
   const int rc = OB_solve(h);
   EXPECT_EQ(rc, -200) << h.takeOutput();
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, InteriorPointInfeasible, ::testing::Values(-200, -201, -202),
-                         [](const ::testing::TestParamInfo<int> &info) {
-                           return "code" + std::to_string(-info.param);
+INSTANTIATE_TEST_SUITE_P(MethodsAndCodes, InteriorPointInfeasible,
+                         ::testing::Combine(::testing::Values(1, 2, 4),
+                                            ::testing::Values(-200, -201, -202)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>> &info) {
+                           return "method" + std::to_string(std::get<0>(info.param)) + "_code" +
+                                  std::to_string(-std::get<1>(info.param));
                          });
 
 }  // namespace
