@@ -35,6 +35,17 @@ constexpr int32_t kMaximize = 1;
 bool solved(int rc) { return rc >= -199 && rc <= 0; }
 bool infeasible(int rc) { return rc >= -299 && rc <= -200; }
 bool limit(int rc) { return rc >= -499 && rc <= -400; }
+constexpr int32_t kActiveSetAlgorithm = 3;
+
+// A linear or quadratic root relaxation that the interior point (or its crossover) ended
+// infeasible: no proof, so the active set solves it again and its verdict stands. Presolve's
+// bound proofs (-204, -205) stand as they are.
+bool interiorPointInfeasible(const OBX_context *ctx, const OBX_context *sub, int rc) {
+  const bool interior = sub != nullptr && (sub->algorithmUsed == 1 || sub->algorithmUsed == 2 ||
+                                           sub->inCrossover != 0);
+  const bool lpOrQp = ctx->problemClass == 1 || ctx->isQP != 0;
+  return lpOrQp && interior && rc <= -200 && rc >= -202;
+}
 
 bool usesPseudoCosts(const OBX_context *ctx) {
   return ctx->mip_branchrule == 2 || ctx->mip_branchrule == 3;
@@ -373,6 +384,16 @@ int MINLProotPhase(MINLPdata *minlp, int32_t *cutLoop, double *x, double *lambda
                                      hessVector, userParams, &iters, &absFeas, &relFeas, &absOpt,
                                      &relOpt, &evalTime);
         if (rc > 0) return rc;
+        OBX_context *sub = root->subContext;
+        if (interiorPointInfeasible(ctx, sub, rc)) {
+          const int32_t algorithm = sub->algorithm;
+          sub->algorithm = kActiveSetAlgorithm;
+          rc = NODEsolveRelaxation(root, x, lambda, evalStatus, obj, c, objGrad, jac, hess,
+                                   hessVector, userParams, &iters, &absFeas, &relFeas, &absOpt,
+                                   &relOpt, &evalTime);
+          sub->algorithm = algorithm;
+          if (rc > 0) return rc;
+        }
         stopRootTimers(minlp, kWallMipRoot, rc);
         memcpy(minlp->rootX, x, sizeof(double) * static_cast<size_t>(ctx->app_n));
         if ((ctx->mip_cutting_plane == 1 || ctx->mip_cutting_plane == 2) &&

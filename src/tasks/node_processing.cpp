@@ -22,6 +22,8 @@ constexpr int kOutOfMemory = -503;
 constexpr int kUnbounded = -300;
 constexpr int kUnboundedOrInfeasible = -301;
 constexpr int kIterationLimit = -400;
+constexpr int kInfeasible = -200;
+constexpr int kInfeasibleNoImprove = -202;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr int kParamAlgorithm = 1003;
 constexpr int kParamOpttol = 1027;
@@ -45,6 +47,17 @@ bool stoppedShortOfTheOptimum(const OBX_context *orig, const OBX_context *sub, i
                        sub->inCrossover != 0;
   const bool lpOrQp = orig->problemClass == kLinearProblemClass || orig->isQP != 0;
   return lpOrQp && barrier && ((rc <= -100 && rc >= -103) || rc == kIterationLimit);
+}
+
+// A linear or quadratic relaxation that the interior point (or its few crossover iterations)
+// called infeasible: its stop is no proof (a master with an unbounded optimal face in free
+// variables, a badly scaled one), so the active set solves it again from the point reached and
+// only its verdict closes the node. The codes of presolve's bound proofs (-204, -205) stand.
+bool infeasibleUnproven(const OBX_context *orig, const OBX_context *sub, int rc) {
+  const bool barrier = sub->algorithmUsed == kBarrierDirect || sub->algorithmUsed == kBarrierCg ||
+                       sub->inCrossover != 0;
+  const bool lpOrQp = orig->problemClass == kLinearProblemClass || orig->isQP != 0;
+  return lpOrQp && barrier && rc <= kInfeasible && rc >= kInfeasibleNoImprove;
 }
 
 // An integral point of a linear or quadratic relaxation that the interior point reached, or
@@ -138,6 +151,7 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
     std::vector<double> start(static_cast<size_t>(n));
     bool finishing = false;  // the active set solves the relaxation again
     int finished_by_active_set = 0;
+    bool active_set_verdict = false;  // the solve just made is the active set's second one
     int32_t node_algorithm = 0;
     double node_opttol = oc_->opttol;
     for (int32_t round = 0;; ++round) {
@@ -167,6 +181,7 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
         first_solve_iterations_ = static_cast<int32_t>(solve_statistics.nlp_iterations);
 
       for (int32_t j = 0; j < n; ++j) oc_->app_varType[j] = oc_->mipVarTypes[j];
+      active_set_verdict = finishing;
       if (finishing) {
         OB_set_int_param(oc_, kParamAlgorithm, node_algorithm);
         OB_set_double_param(oc_, kParamOpttol, node_opttol);
@@ -206,6 +221,13 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
         node_algorithm = oc_->algorithm;
         OB_set_int_param(oc_, kParamAlgorithm, kActiveSet);
         --round;  // the same round again, from the point reached
+        continue;
+      }
+      if (!active_set_verdict && infeasibleUnproven(orig, oc_, rc)) {
+        finishing = true;
+        node_algorithm = oc_->algorithm;
+        OB_set_int_param(oc_, kParamAlgorithm, kActiveSet);
+        --round;
         continue;
       }
       conclusive = is_conclusive_return_code(rc);
