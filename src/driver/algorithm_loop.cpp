@@ -137,7 +137,11 @@ bool finishByCrossover(const OBX_context *ctx) {
     return false;
   if (ctx->returnCode == kNearOptimal) return true;
   if (ctx->returnCode != 0) return false;
-  const double target = fmin(fmax(1.0, ctx->optScale) * ctx->opttol, ctx->opttol_abs);
+  // Against the objective's size too, as the optimal stop holds the sum of these products: a
+  // large LP passes that stop with products of order opttol·|f| that say nothing of the
+  // multipliers, and a crossover there costs more than the solve.
+  const double target = fmax(fmin(fmax(1.0, ctx->optScale) * ctx->opttol, ctx->opttol_abs),
+                             ctx->opttol * fmax(1.0, fabs(ctx->app_obj)));
   return largestComplementarityProduct(ctx) > kComplementarityFactor * target;
 }
 
