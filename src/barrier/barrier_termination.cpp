@@ -137,16 +137,19 @@ void internalMultipliers(OBX_context *ctx, const double *barLambda, double *intL
 Measured measureCandidate(OBX_context *ctx, const double *cand, const double *objGrad,
                           double *intLambda, double *lagGrad, bool mapped) {
   if (!mapped) internalMultipliers(ctx, cand, intLambda);
-  // The cone and L2 cone-variable multipliers follow the internal ones (the coupling terms).
+  // The cone and L2 cone-variable multipliers follow the internal ones (the coupling terms);
+  // they carry the objective weight of the elastic penalty as the others do.
+  const bool weighted = ctx->penaltyActive && !ctx->feasPhaseActive;
   const int32_t extra = ctx->coneDimTotal + ctx->l2ConeVarTotal;
   if (extra > 0) {
     const double *rows = cand ? cand : ctx->barLambda;
-    memcpy(intLambda + ctx->m + ctx->n, rows + ctx->barNumEqRows + ctx->barNumSlacks,
-           sizeof(double) * extra);
+    double *coupling = intLambda + ctx->m + ctx->n;
+    memcpy(coupling, rows + ctx->barNumEqRows + ctx->barNumSlacks, sizeof(double) * extra);
+    if (weighted)
+      for (int32_t k = 0; k < extra; k++) coupling[k] /= ctx->penaltyObjWeight;
   }
   // The constraints held as cones or reformulated L2-norm terms take their multipliers from
   // the cone rows.
-  const bool weighted = ctx->penaltyActive && !ctx->feasPhaseActive;
   coneRowMultipliers(ctx, cand ? cand : ctx->barLambda,
                      weighted ? 1.0 / ctx->penaltyObjWeight : 1.0, intLambda);
   Measured r{0.0, 0.0, 0.0, intLambda, lagGrad};
