@@ -143,6 +143,7 @@ bool coneRuleEnds(OBX_context *ctx) {
     ctx->barRerun = 1;
   } else if (ctx->isSOCP && automaticRule) {
     ctx->returnCode = ctx->barFeasible ? -102 : -202;
+    endOnFeasibleBest(ctx, std::min(ctx->optScale * ctx->opttol, ctx->opttol_abs));
   } else {
     logPrintf(ctx, "WARNING: CG invoked when conic_enable=yes.\n"
                    "         Restarting (without cone identification).\n");
