@@ -726,6 +726,15 @@ void endOnFeasibleBest(OBX_context *ctx, double T) {
   ctx->barFeasible = 1;
 }
 
+void endOnBetterFeasibleBest(OBX_context *ctx, double T) {
+  if (!ctx->feasBestSaved || !ctx->barFeasible || ctx->barDone || !keepsFeasibleBestPoint(ctx))
+    return;
+  if (ctx->returnCode != -102 || !(ctx->feasBestOptError < ctx->absOptError)) return;
+  if (!bestFeasibleToBest(ctx)) return;
+  if (ctx->feasBestOptError <= 100.0 * T) ctx->returnCode = -100;
+  restoreUserArrays(ctx);
+}
+
 namespace {
 
 // An LP or convex QP that no point of the run showed feasible, ending with an infeasibility or
