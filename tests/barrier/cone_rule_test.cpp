@@ -88,9 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"NearlyOptimalBestPoint", 2016, -100, -3.97447770127},
         // Under the elastic penalty of the rows the cone multipliers carry the objective weight
         // (1e-8) as the others do: measured without it the optimality error stayed at the cost
-        // of a variable (0.694 and 1.951), -102 at the optimum and at 3.3367.
+        // of a variable (0.694 and 1.033), -102 at the optimum and at 3.3367.
         EndCase{"ElasticPenaltyNearOptimum", 3611, -100, 0.88273606678},
-        EndCase{"ElasticPenaltyFarFromTheOptimum", 31611, -101, 2.83795195264},
+        EndCase{"ElasticPenaltyXtolStall", 31611, -101, 2.83795195264},
         // A run that met the feasibility target ends on its best feasible point, not -202 or
         // -201 at a point 1e-8 (a fixed variable) or 5e-8 (a drift along a ray of zero cost)
         // outside a row: from the cone rule after the monotone run, and from the xtol stall.
