@@ -128,13 +128,14 @@ int32_t clearNonFinite(double *v, int32_t count) {
 // rule (the predictor-corrector) it starts again once from the current point with the cones
 // under the monotone rule, and ends as stalled when that run comes here too (-102, or -202 at an
 // infeasible point); under a rule of the user it starts again without cones as any other run.
-// True when the run ends here.
+// That end is on the best feasible point of the solve when it is better than the current one
+// (smaller optimality error, or the current one infeasible). True when the run ends here.
 bool coneRuleEnds(OBX_context *ctx) {
   if (ctx->numSOCones <= 0) return false;
   const bool automaticRule = ctx->bar_murule == 0;
+  const double T = std::min(ctx->optScale * ctx->opttol, ctx->opttol_abs);
   if (ctx->isSOCP && ctx->everFeasible && ctx->bestFeasError <= ctx->feasTarget &&
-      ctx->bestOptError <=
-          kStalledOptFactor * std::min(ctx->optScale * ctx->opttol, ctx->opttol_abs)) {
+      ctx->bestOptError <= kStalledOptFactor * T) {
     ctx->returnCode = -100;
   } else if (ctx->isSOCP && automaticRule && ctx->coneMonotoneRerun == 0) {
     ctx->coneMonotoneRerun = 1;
@@ -142,7 +143,11 @@ bool coneRuleEnds(OBX_context *ctx) {
     ctx->restartRequested = 1;
     ctx->barRerun = 1;
   } else if (ctx->isSOCP && automaticRule) {
+    // The monotone run may leave a better point of the first one: the run ends on its best
+    // feasible point when the current one is infeasible or has a larger optimality error.
     ctx->returnCode = ctx->barFeasible ? -102 : -202;
+    endOnFeasibleBest(ctx, T);
+    endOnBetterFeasibleBest(ctx, T);
   } else {
     logPrintf(ctx, "WARNING: CG invoked when conic_enable=yes.\n"
                    "         Restarting (without cone identification).\n");

@@ -70,11 +70,18 @@ bool keepsFeasibleBest(const OBX_context *ctx) {
          !ctx->isSqpQpSub && !ctx->isMipNodeSub;
 }
 
+// The same for a pure SOCP run with its cones: linear rows and second-order cones, whose
+// violation is convex too.
+bool keepsFeasibleBestPoint(const OBX_context *ctx) {
+  return keepsFeasibleBest(ctx) || (ctx->isSOCP && ctx->numSOCones > 0 && !ctx->isSqpQpSub &&
+                                    !ctx->isMipNodeSub);
+}
+
 void saveBest(OBX_context *ctx) {
   refreshUserPoint(ctx);
   saveBestIterate(ctx, ctx->app_x, ctx->app_lambda, ctx->app_c, ctx->app_objGrad, ctx->app_jac,
                   ctx->absFeasError, ctx->absOptError, ctx->app_obj);
-  if (ctx->barFeasible && keepsFeasibleBest(ctx) &&
+  if (ctx->barFeasible && keepsFeasibleBestPoint(ctx) &&
       (!ctx->feasBestSaved || ctx->absOptError <= ctx->feasBestOptError))
     saveBestFeasibleIterate(ctx);
 }
@@ -137,16 +144,19 @@ void internalMultipliers(OBX_context *ctx, const double *barLambda, double *intL
 Measured measureCandidate(OBX_context *ctx, const double *cand, const double *objGrad,
                           double *intLambda, double *lagGrad, bool mapped) {
   if (!mapped) internalMultipliers(ctx, cand, intLambda);
-  // The cone and L2 cone-variable multipliers follow the internal ones (the coupling terms).
+  // The cone and L2 cone-variable multipliers follow the internal ones (the coupling terms);
+  // they carry the objective weight of the elastic penalty as the others do.
+  const bool weighted = ctx->penaltyActive && !ctx->feasPhaseActive;
   const int32_t extra = ctx->coneDimTotal + ctx->l2ConeVarTotal;
   if (extra > 0) {
     const double *rows = cand ? cand : ctx->barLambda;
-    memcpy(intLambda + ctx->m + ctx->n, rows + ctx->barNumEqRows + ctx->barNumSlacks,
-           sizeof(double) * extra);
+    double *coupling = intLambda + ctx->m + ctx->n;
+    memcpy(coupling, rows + ctx->barNumEqRows + ctx->barNumSlacks, sizeof(double) * extra);
+    if (weighted)
+      for (int32_t k = 0; k < extra; k++) coupling[k] /= ctx->penaltyObjWeight;
   }
   // The constraints held as cones or reformulated L2-norm terms take their multipliers from
   // the cone rows.
-  const bool weighted = ctx->penaltyActive && !ctx->feasPhaseActive;
   coneRowMultipliers(ctx, cand ? cand : ctx->barLambda,
                      weighted ? 1.0 / ctx->penaltyObjWeight : 1.0, intLambda);
   Measured r{0.0, 0.0, 0.0, intLambda, lagGrad};
@@ -695,15 +705,14 @@ void barrierBestIterate(OBX_context *ctx, double *resid, double *candA, double *
   }
 }
 
-namespace {
-
-// A run that met the feasibility target in a problem with linear rows and then drifted off it
-// is no sign of infeasibility: an infeasibility or stall code for an infeasible point (-200 to
-// -202) and the limit codes of an infeasible point (-410 to -412) become those of the best
-// feasible point, which the run restores and reports (-100 within 100 times the optimality
+// A run that met the feasibility target in a problem with a convex violation and then drifted
+// off it is no sign of infeasibility: an infeasibility or stall code for an infeasible point
+// (-200 to -202) and the limit codes of an infeasible point (-410 to -412) become those of the
+// best feasible point, which the run restores and reports (-100 within 100 times the optimality
 // target T, -101 after xtol_iters steps below xtol, else -102; -400 to -402).
 void endOnFeasibleBest(OBX_context *ctx, double T) {
-  if (!ctx->feasBestSaved || ctx->barFeasible || ctx->barDone || !keepsFeasibleBest(ctx)) return;
+  if (!ctx->feasBestSaved || ctx->barFeasible || ctx->barDone || !keepsFeasibleBestPoint(ctx))
+    return;
   const int rc = ctx->returnCode;
   const bool limit = rc <= -410 && rc >= -412, stall = rc <= -200 && rc >= -202;
   if (!(limit || stall) || !bestFeasibleToBest(ctx)) return;
@@ -716,6 +725,17 @@ void endOnFeasibleBest(OBX_context *ctx, double T) {
   restoreUserArrays(ctx);
   ctx->barFeasible = 1;
 }
+
+void endOnBetterFeasibleBest(OBX_context *ctx, double T) {
+  if (!ctx->feasBestSaved || !ctx->barFeasible || ctx->barDone || !keepsFeasibleBestPoint(ctx))
+    return;
+  if (ctx->returnCode != -102 || !(ctx->feasBestOptError < ctx->absOptError)) return;
+  if (!bestFeasibleToBest(ctx)) return;
+  if (ctx->feasBestOptError <= 100.0 * T) ctx->returnCode = -100;
+  restoreUserArrays(ctx);
+}
+
+namespace {
 
 // An LP or convex QP that no point of the run showed feasible, ending with an infeasibility or
 // stall code at a point that meets its bounds and rows relative to its size and lies past

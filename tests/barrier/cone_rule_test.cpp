@@ -58,15 +58,48 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"UserRuleInfeasible", 4521, 4, -0.992988673074}),
     [](const ::testing::TestParamInfo<RuleCase> &info) { return std::string(info.param.name); });
 
-// A run whose best point is feasible and within 100 times the optimality target ends there as
-// nearly optimal (-100), not as stalled (-102): the run without cones would leave that point.
-TEST(ConeRuleEnd, NearlyOptimalBestPointEndsTheRun) {
-  const double optimum = -3.97447770127;
-  const random_socp::Model model = random_socp::makeModel(2016);
+struct EndCase {
+  const char *name;
+  unsigned seed;
+  int code;
+  double optimum;
+};
+
+void PrintTo(const EndCase &c, std::ostream *os) { *os << c.name; }
+
+class ConeRuleEnd : public ::testing::TestWithParam<EndCase> {};
+
+// The run ends with the code of a feasible point it could not improve, at that point, on the
+// optimum (automatic barrier rule).
+TEST_P(ConeRuleEnd, EndsAtFeasibleOptimum) {
+  const EndCase &c = GetParam();
+  const random_socp::Model model = random_socp::makeModel(c.seed);
   const random_socp::Result r = random_socp::solve(model, 0, 1, kTol, 0);
-  EXPECT_EQ(r.code, -100);
+  EXPECT_EQ(r.code, c.code);
   EXPECT_LE(model.violation(r.x.data()), kTol);
-  EXPECT_NEAR(model.objective(r.x.data()), optimum, kValueTol * fabs(optimum));
+  EXPECT_NEAR(model.objective(r.x.data()), c.optimum, kValueTol * fmax(1.0, fabs(c.optimum)));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Seeds, ConeRuleEnd,
+    ::testing::Values(
+        // A best point feasible and within 100 times the optimality target ends the run as
+        // nearly optimal (-100), not as stalled (-102): the run without cones would leave it.
+        EndCase{"NearlyOptimalBestPoint", 2016, -100, -3.97447770127},
+        // Under the elastic penalty of the rows the cone multipliers carry the objective weight
+        // (1e-8) as the others do: measured without it the optimality error stayed at the cost
+        // of a variable (0.694 and 1.033), -102 at the optimum and at 3.3367.
+        EndCase{"ElasticPenaltyNearOptimum", 3611, -100, 0.88273606678},
+        EndCase{"ElasticPenaltyXtolStall", 31611, -101, 2.83795195264},
+        // A run that met the feasibility target ends on its best feasible point, not -202 or
+        // -201 at a point 1e-8 (a fixed variable) or 5e-8 (a drift along a ray of zero cost)
+        // outside a row: from the cone rule after the monotone run, and from the xtol stall.
+        EndCase{"ConeRuleAfterFeasiblePoint", 92835, -102, -2.6632808655},
+        EndCase{"XtolStallAfterFeasiblePoint", 97926, -100, -14.5777797104},
+        // The monotone run started from mu 0.1 and ended -102 at a worse point than the first
+        // run's best feasible one (1.1e-4 and 0.05 off).
+        EndCase{"MonotoneRunLeftABetterPoint", 22424, -102, -4.54403308871},
+        EndCase{"MonotoneRunLeftANearlyOptimalPoint", 79603, -100, -4.76820468903}),
+    [](const ::testing::TestParamInfo<EndCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
