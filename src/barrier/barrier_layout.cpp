@@ -334,12 +334,23 @@ void buildBarrierHessianPattern(OBX_context *ctx) {
   // nnzH + hessExtraBase + k that compHessianPositions gave them.
   const int64_t P = appendedPairEntries(ctx);
   releaseBarrierHessianPattern(ctx);
-  allocDoubleArray(ctx, &ctx->barHessVal, room(nnz + Q + P));
-  for (int64_t e = 0; e < nnz + Q + P; e++) ctx->barHessVal[e] = 0.0;
   // An internal pattern that is already upper triangular, with nothing appended, is read as is.
   bool upper = !dense && Q == 0 && P == 0 && nnz > 0;
   for (int64_t e = 0; upper && e < nnz; e++) upper = ctx->hessIndexRows[e] <= ctx->hessIndexCols[e];
   ctx->barHessNnz = nnz + Q + P;
+  // With nothing to add to them (no pair terms, no cone diagonal), its values are the internal
+  // values too, which every Hessian evaluation writes before the barrier reads them.
+  if (upper && ctx->numCompPairs == 0 && ctx->numL2Cones == 0 && ctx->hess != nullptr &&
+      (h == 1 || h == 7)) {
+    freeDoubleArray(&ctx->barHessVal);
+    ctx->barHessRow = ctx->hessIndexRows;
+    ctx->barHessCol = ctx->hessIndexCols;
+    ctx->barHessPatternShared = 1;
+    ctx->barHessValShared = 1;
+    return;
+  }
+  allocDoubleArray(ctx, &ctx->barHessVal, room(nnz + Q + P));
+  for (int64_t e = 0; e < nnz + Q + P; e++) ctx->barHessVal[e] = 0.0;
   if (upper) {
     ctx->barHessRow = ctx->hessIndexRows;
     ctx->barHessCol = ctx->hessIndexCols;
@@ -376,7 +387,12 @@ void buildBarrierHessianPattern(OBX_context *ctx) {
   }
 }
 
+double *barrierHessianValues(const OBX_context *ctx) {
+  return ctx->barHessValShared ? ctx->hess : ctx->barHessVal;
+}
+
 void releaseBarrierHessianPattern(OBX_context *ctx) {
+  ctx->barHessValShared = 0;
   if (ctx->barHessPatternShared) {
     ctx->barHessRow = nullptr;
     ctx->barHessCol = nullptr;

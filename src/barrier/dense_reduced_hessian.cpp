@@ -10,6 +10,7 @@
 #include "kkt/kkt_qr_solve.h"
 #include "linalg/blas.h"
 #include "linalg/dense_solvers.h"
+#include "barrier/barrier_layout.h"
 
 namespace {
 
@@ -41,10 +42,11 @@ void denseReducedHessian(OBX_context *ctx, const double *Z) {
     std::fill(A, A + static_cast<int64_t>(NV) * NV, 0.0);
     if (ctx->hessoptUsed == kLbfgsHessian)
       for (int32_t i = 0; i < NV; i++) A[static_cast<int64_t>(i) * (NV + 1)] = ctx->lbfgsGamma;
+    const double *hessValues = barrierHessianValues(ctx);
     for (int64_t e = 0; e < ctx->barHessNnz; e++) {
       const int64_t i = ctx->barHessRow[e], j = ctx->barHessCol[e];
-      A[i + j * NV] += ctx->barHessVal[e];
-      if (i != j) A[j + i * NV] += ctx->barHessVal[e];
+      A[i + j * NV] += hessValues[e];
+      if (i != j) A[j + i * NV] += hessValues[e];
     }
     return;
   }

@@ -1179,6 +1179,7 @@ struct OBX_context {
   int32_t *barHessCol;
   double *barHessVal;
   int32_t barHessPatternShared;  // barHessRow/Col are hessIndexRows/Cols, not owned
+  int32_t barHessValShared;  // the barrier Hessian values are hess itself (barHessVal unused)
   int32_t feasModeOn;
   int32_t feasModeActive;
   double lbfgsGamma;  // scale of the initial L-BFGS matrix

@@ -10,6 +10,7 @@
 #include "kkt/kkt_layout.h"
 #include "linalg/jtj.h"
 #include "linalg/sparse_combine.h"
+#include "barrier/barrier_layout.h"
 
 namespace {
 
@@ -136,7 +137,8 @@ void kktCondenseInequalities(OBX_context *ctx) {
   }
   condensedProductValues(ctx, L, kktCondensed(ctx), ctx->kktElimWeight, 0);
   const int64_t wNnz = hessianEntriesUsed(ctx);
-  for (int64_t k = 0; k < wNnz; k++) ctx->kktHessValsSorted[k] = ctx->barHessVal[ctx->kktHessOrder[k]];
+  const double *hessValues = barrierHessianValues(ctx);
+  for (int64_t k = 0; k < wNnz; k++) ctx->kktHessValsSorted[k] = hessValues[ctx->kktHessOrder[k]];
   checkKernel(ctx, combineSparseMatrices(ctx, 1, L.P, wNnz, ctx->kktHessRowsSorted,
                                          ctx->kktHessColsSorted, ctx->kktHessValsSorted,
                                          ctx->kktProdNnz, ctx->kktProdRows, ctx->kktProdCols,

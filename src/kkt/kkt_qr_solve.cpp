@@ -10,6 +10,7 @@
 #include "linalg/jacobian_qr.h"
 #include "linalg/socone.h"
 #include "linalg/sparse_products.h"
+#include "barrier/barrier_layout.h"
 
 void qrBarrierHessianProduct(OBX_context *ctx, const double *v, double *out) {
   const int32_t NV = ctx->barLength, NX = ctx->barNumVars, NS = ctx->barNumSlacks;
@@ -18,7 +19,7 @@ void qrBarrierHessianProduct(OBX_context *ctx, const double *v, double *out) {
   // The barrier Hessian holds the internal Hessian (none with L-BFGS), then the terms outside
   // the Lagrangian: the diagonal of the reformulated L2-norm cones and the complementarity pairs.
   if (ctx->barHessNnz > 0)
-    cooSymMatVecAdd(ctx, 0, NX, ctx->barHessNnz, ctx->barHessVal, ctx->barHessRow,
+    cooSymMatVecAdd(ctx, 0, NX, ctx->barHessNnz, barrierHessianValues(ctx), ctx->barHessRow,
                     ctx->barHessCol, v, out);
   if (ctx->hessoptUsed == kLbfgsHessian)
     for (int32_t j = 0; j < ctx->n; j++) out[j] += ctx->lbfgsGamma * v[j];

@@ -20,6 +20,7 @@
 #include "linalg/jacobian_qr.h"
 #include "linalg/jtj.h"
 #include "linalg/sparse_combine.h"
+#include "barrier/barrier_layout.h"
 
 namespace {
 
@@ -247,7 +248,8 @@ void factorPrecondProjection(OBX_context *ctx) {
     checkKernel(ctx, jtjProduct(ctx, 1, pp->mB, P, pp->gRowStart[pp->mB], pp->gValues,
                                 pp->gRowStart, nullptr, pp->gCols, pp->prodNnz, nullptr, nullptr,
                                 pp->prodValues));
-  for (int64_t k = 0; k < pp->hessNnz; k++) pp->hessValues[k] = ctx->barHessVal[pp->hessOrder[k]];
+  const double *hessValues = barrierHessianValues(ctx);
+  for (int64_t k = 0; k < pp->hessNnz; k++) pp->hessValues[k] = hessValues[pp->hessOrder[k]];
   checkKernel(ctx, combineSparseMatrices(ctx, 1, P, pp->hessNnz, pp->hessRows, pp->hessCols,
                                          pp->hessValues, pp->prodNnz, pp->prodRows,
                                          pp->prodCols, pp->prodValues, pp->unionNnz,
