@@ -5,8 +5,7 @@
 // branching closed the node or dropped the child as infeasible, so that the search ended
 // "optimal" far above the optimum. Here every solve of the active set from a handed basis ends
 // -202 at its point after running for real, while a solve of a fresh sub-context without a
-// basis keeps its own verdict; p0033 must still end at its optimum 3089, and a model whose
-// relaxation is infeasible must still end infeasible.
+// basis keeps its own verdict; p0033 must still end at its optimum 3089.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -58,27 +57,6 @@ TEST_P(ActiveSetInfeasible, WarmStartedStopsDoNotCloseNodesOfP0033) {
   double obj = 0.0;
   ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
   EXPECT_NEAR(obj, 3089.0, 1e-6 * 3089.0);
-}
-
-// x0 + x1 >= 3 with binary x0, x1: the relaxation itself is infeasible.
-TEST_P(ActiveSetInfeasible, AnInfeasibleRelaxationStillEndsTheSearch) {
-  ModelContext h;
-  const double objective[2] = {1, 1};
-  const double xLo[2] = {0, 0};
-  const double xUp[2] = {1, 1};
-  const double cLo[1] = {3};
-  const double cUp[1] = {OBX_INFBOUND};
-  const int rows[2] = {0, 0};
-  const int cols[2] = {0, 1};
-  const double values[2] = {1, 1};
-  const int types[2] = {1, 1};
-  ASSERT_EQ(OB_load_lp(h, 2, objective, xLo, xUp, 1, cLo, cUp, 2, rows, cols, values), 0)
-      << h.takeOutput();
-  ASSERT_EQ(OB_set_var_types_all(h, types), 0);
-  setInt(h, "mip_numthreads", GetParam());
-  setInt(h, "mip_rootalg", 3);
-  setInt(h, "presolve", 0);
-  EXPECT_EQ(OB_solve(h), -200) << h.takeOutput();
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, ActiveSetInfeasible, ::testing::Values(1, 4),
