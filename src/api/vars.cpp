@@ -1,6 +1,8 @@
 // Variables of the current interface: adding them and setting their per-variable data.
 #include <float.h>
 
+#include <algorithm>
+
 #include "api/eval_callback.h"
 #include "api/frame.h"
 #include "api/grow.h"
@@ -392,8 +394,12 @@ extern "C" int OB_set_var_honorbnds(OB_context *ctx, int nV, const int *indexVar
   if (!enterVarSetter(ctx, "OB_set_var_honorbnds", nV, indexVars, honorBnds,
                       "ERROR: Parameter honorBnds passed to %s() is NULL.\n", &code))
     return code;
-  // From the first use on, every variable without a rule of its own has rule 0.
+  // From the first use on, every variable without a rule of its own has rule 0. Until then the
+  // array, when present, holds only the option value a solve filled in (or a copy of another
+  // context's): it is cleared, so that those variables do not keep the option value.
   auto prologue = [&] {
+    if (!ctx->app_honorBndsGiven && ctx->app_honorBnds != nullptr)
+      std::fill(ctx->app_honorBnds, ctx->app_honorBnds + std::max(ctx->app_n, 0), 0);
     ctx->app_honorBndsGiven = 1;
     createArrayFill(ctx, &ctx->app_honorBnds, ctx->app_n, 0);
   };

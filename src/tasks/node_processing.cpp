@@ -152,6 +152,7 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
     bool finishing = false;  // the active set solves the relaxation again
     int finished_by_active_set = 0;
     bool active_set_verdict = false;  // the solve just made is the active set's second one
+    bool fresh_resolve = false;  // the next solve is the one in a fresh sub-context
     int32_t node_algorithm = 0;
     double node_opttol = oc_->opttol;
     for (int32_t round = 0;; ++round) {
@@ -221,6 +222,15 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
         node_algorithm = oc_->algorithm;
         OB_set_int_param(oc_, kParamAlgorithm, kActiveSet);
         --round;  // the same round again, from the point reached
+        continue;
+      }
+      const bool solved_afresh = fresh_resolve;
+      fresh_resolve = false;
+      if (!solved_afresh && activeSetInfeasibilityUnproven(orig, oc_, rc)) {
+        fresh_resolve = true;
+        OB_free(&oc_);
+        oc_ = create_sub_context(callback_data_.get(), &current, nullptr);
+        --round;
         continue;
       }
       if (!active_set_verdict && infeasibleUnproven(orig, oc_, rc)) {

@@ -68,13 +68,14 @@ class SubContextHolder {
 
 bool is_infeasible_code(int rc) { return rc >= kFirstInfeasibleCode && rc <= kLastInfeasibleCode; }
 
-// One child relaxation of variable j: upper bound floor(x_j) (down) or lower bound ceil(x_j).
-StrongBranchingChild solve_child(SubSolveCallbackData &data, const NodeNLPBB &node,
-                                 const double *x, int64_t j, bool up,
-                                 OmbrixNlpStatistics &statistics) {
+// One child relaxation of variable j: upper bound floor(x_j) (down) or lower bound ceil(x_j),
+// solved from the node's basis (hand_basis) or without one.
+int solve_child_once(SubSolveCallbackData &data, const NodeNLPBB &node, const double *x,
+                     int64_t j, bool up, bool hand_basis, OmbrixNlpStatistics &statistics,
+                     double *objective) {
   SubContextHolder holder(create_sub_context(&data, &node, nullptr));
   OBX_context *sub = holder.get();
-  hand_lp_basis(node, sub);
+  if (hand_basis) hand_lp_basis(node, sub);
   if (sub->app_varType != nullptr)
     for (int32_t k = 0; k < sub->app_n; ++k) sub->app_varType[k] = 0;
   const int index = static_cast<int>(j);
@@ -87,15 +88,29 @@ StrongBranchingChild solve_child(SubSolveCallbackData &data, const NodeNLPBB &no
   sub->noInitialX = 0;
   if (OB_set_var_primal_init_values_all(sub, x) != 0)
     throw std::runtime_error("Failed in strong branching (OB_set_var_primal_init_values_all)");
-  const int rc = OB_solve(sub);
+  int rc = OB_solve(sub);
   statistics.add(OmbrixNlpStatistics(sub));
+  *objective = sub->app_obj;
+  // An infeasible stop of the active set that proves nothing: the child once more, afresh.
+  if (hand_basis && activeSetInfeasibilityUnproven(data.global_data->get_root_context(), sub, rc)) {
+    if (holder.release() != 0) throw std::runtime_error("Failed in strong branching (OB_free)");
+    return solve_child_once(data, node, x, j, up, false, statistics, objective);
+  }
+  if (holder.release() != 0) throw std::runtime_error("Failed in strong branching (OB_free)");
+  return rc;
+}
+
+StrongBranchingChild solve_child(SubSolveCallbackData &data, const NodeNLPBB &node,
+                                 const double *x, int64_t j, bool up,
+                                 OmbrixNlpStatistics &statistics) {
+  double objective = 0.0;
+  const int rc = solve_child_once(data, node, x, j, up, true, statistics, &objective);
   StrongBranchingChild child;
   child.infeasible = is_infeasible_code(rc);
   if (!child.infeasible) {
-    child.objective = sub->app_obj;
+    child.objective = objective;
     child.change = child.objective - node.value_;
   }
-  if (holder.release() != 0) throw std::runtime_error("Failed in strong branching (OB_free)");
   return child;
 }
 

@@ -35,6 +35,8 @@ constexpr int kParamBarRefinement = 1079;
 constexpr int kParamFtol = 1090;
 constexpr int kParamMipNumthreads = 2048;
 constexpr int kParamOutJsoninfo = 4008;
+constexpr int kInfeasibleSmallStep = -201;
+constexpr int kInfeasibleNoImprove = -202;
 
 constexpr int kActiveSetAlgorithm = 3;
 constexpr int kLinearProblemClass = 1;
@@ -214,6 +216,12 @@ OBX_context *create_sub_context(SubSolveCallbackData *data, const NodeNLPBB *nod
     throw;
   }
   return sub;
+}
+
+bool activeSetInfeasibilityUnproven(const OBX_context *root, const OBX_context *sub, int rc) {
+  const bool lpOrQp = root->problemClass == kLinearProblemClass || root->isQP != 0;
+  return lpOrQp && sub->algorithmUsed == kActiveSetAlgorithm && sub->inCrossover == 0 &&
+         (rc == kInfeasibleSmallStep || rc == kInfeasibleNoImprove);
 }
 
 OwnedSubContext::~OwnedSubContext() {

@@ -7,6 +7,7 @@
 
 #include "api/eval_callback.h"
 #include "api/model.h"
+#include "core/lifecycle.h"
 #include "support/model_support.h"
 
 namespace {
@@ -210,6 +211,28 @@ TEST_F(VarsTest, BadHonourBoundsRuleBecomesNoAndOthersAreNo) {
   EXPECT_EQ(h->app_honorBnds[0], 0);
   EXPECT_EQ(h->app_honorBnds[1], 1);
   EXPECT_EQ(h->app_honorBnds[2], 0);
+}
+
+// A solve fills the rules with the option's value (automatic: -1) while none was given, and a
+// problem copy carries that fill into a sub-context. The first rule set afterwards must leave the
+// other variables at 0: kept at -1 they took the rule in effect, which a single "always" made
+// "always" for every variable (every variable of a tree search's sub-context honoured its
+// bounds, and the interior point on rentacar's root took 1008 iterations instead of 37).
+TEST_F(VarsTest, FirstRuleAfterASolveLeavesTheOthersAtNo) {
+  setupHonorBounds(h);
+  ASSERT_NE(h->app_honorBnds, nullptr);
+  ASSERT_EQ(h->app_honorBnds[0], -1);
+  ASSERT_EQ(OB_set_var_honorbnd(h, 1, OB_HONORBNDS_ALWAYS), 0);
+  EXPECT_EQ(h->app_honorBnds[0], 0);
+  EXPECT_EQ(h->app_honorBnds[1], 1);
+  EXPECT_EQ(h->app_honorBnds[2], 0);
+  // A later rule keeps the ones given before.
+  ASSERT_EQ(OB_set_var_honorbnd(h, 2, OB_HONORBNDS_INITPT), 0);
+  EXPECT_EQ(h->app_honorBnds[1], 1);
+  EXPECT_EQ(h->app_honorBnds[2], 2);
+  setupHonorBounds(h);
+  EXPECT_EQ(h->honorbndsUsed, 1);
+  EXPECT_EQ(h->app_honorBnds[0], 0);
 }
 
 TEST_F(VarsTest, UndefinedInitialValuesAreSkippedWithWarnings) {

@@ -1,0 +1,67 @@
+// The active set's infeasible stops that prove nothing (-201, -202) on a linear relaxation of the
+// tree search: a relaxation solved again from a kept model or a handed basis can end so at a
+// point the simplex took as optimal within its scaled tolerances (MIPLIB rentacar: a big-M row
+// x - 99999 b <= 0 with b fixed at 0 held at x = 1.2e-4), and node processing and strong
+// branching closed the node or dropped the child as infeasible, so that the search ended
+// "optimal" far above the optimum. Here every solve of the active set from a handed basis ends
+// -202 at its point after running for real, while a solve of a fresh sub-context without a
+// basis keeps its own verdict; p0033 must still end at its optimum 3089.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "activeset/active_set_solve.h"
+#include "activeset/active_set_state.h"
+#include "barrier/barrier_solve.h"
+#include "core/test_hooks.h"
+#include "driver/solve_entry.h"
+#include "ombrix.h"
+#include "support/model_support.h"
+
+namespace active_set_infeasible {
+
+int forcedStops = 0;
+
+void warmSolvesEndInfeasible(OBX_context *c, int activeSet) {
+  if (!activeSet) {
+    barrierSolve(c);
+    return;
+  }
+  const bool warm = c->mipVarTypes != nullptr && c->inCrossover == 0 && c->activeSet != nullptr &&
+                    c->activeSet->lpStartBasis != nullptr;
+  activeSetSolve(c);
+  if (warm && c->returnCode == 0) {
+    ++forcedStops;
+    c->returnCode = -202;
+  }
+}
+
+class ActiveSetInfeasible : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    forcedStops = 0;
+    testHooks.continuousAlgorithm = warmSolvesEndInfeasible;
+  }
+  void TearDown() override { testHooks.continuousAlgorithm = nullptr; }
+};
+
+TEST_P(ActiveSetInfeasible, WarmStartedStopsDoNotCloseNodesOfP0033) {
+  ModelContext h;
+  ASSERT_EQ(OB_load_mps_file(h, OMBRIX_TEST_DATA_DIR "/p0033.mps"), 0) << h.takeOutput();
+  setInt(h, "mip_numthreads", GetParam());
+  setInt(h, "mip_rootalg", 3);
+  const int rc = OB_solve(h);
+  const std::string out = h.takeOutput();
+  EXPECT_GT(forcedStops, 0);
+  ASSERT_EQ(rc, 0) << out;
+  double obj = 0.0;
+  ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
+  EXPECT_NEAR(obj, 3089.0, 1e-6 * 3089.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, ActiveSetInfeasible, ::testing::Values(1, 4),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                           return "threads" + std::to_string(info.param);
+                         });
+
+}  // namespace active_set_infeasible
