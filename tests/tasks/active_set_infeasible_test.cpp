@@ -8,6 +8,7 @@
 // basis keeps its own verdict; p0033 must still end at its optimum 3089.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 #include "activeset/active_set_solve.h"
@@ -20,7 +21,8 @@
 
 namespace active_set_infeasible {
 
-int forcedStops = 0;
+// Counted from the search's worker threads.
+std::atomic<int> forcedStops{0};
 
 void warmSolvesEndInfeasible(OBX_context *c, int activeSet) {
   if (!activeSet) {
