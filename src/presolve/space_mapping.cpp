@@ -44,22 +44,32 @@ bool keptCon(const OBX_context *ctx, int32_t i) {
 
 bool isSplit(const OBX_context *ctx, int32_t i) { return ctx->conSplit && ctx->conSplit[i] != 0; }
 
+// The bound at which a substitution holds its row.
+double heldRowBound(const OBX_context *ctx, int32_t r) {
+  return ctx->app_cBndType[r] == kUpperOnly ? ctx->app_cUpBnds[r] : ctx->app_cLoBnds[r];
+}
+
+// Calls f(record) for the records of the substituted variables, last record first (a later
+// substitution may use an earlier one's variable) and sums the counts it returns.
+template <class F>
+int forSubstitutionsLastFirst(const OBX_context *ctx, const PresolveData *pd, F f) {
+  int changed = 0;
+  for (int32_t k = pd->numEliminations - 1; k >= 0; k--)
+    if (isSubstituted(ctx, pd->eliminations[k].var)) changed += f(pd->eliminations[k]);
+  return changed;
+}
+
 // Recomputes the substituted variables from their rows held at the bound (last record first):
 // app_x, app_obj and app_c follow. Returns the number of values changed.
 int recomputeSubstitutedVars(OBX_context *ctx, const PresolveData *pd) {
-  int changed = 0;
-  for (int32_t k = pd->numEliminations - 1; k >= 0; k--) {
-    const EliminationRecord &rec = pd->eliminations[k];
+  return forSubstitutionsLastFirst(ctx, pd, [ctx](const EliminationRecord &rec) {
     const int32_t v = rec.var;
-    if (!isSubstituted(ctx, v)) continue;
     const int32_t r = rec.row;
     const double a = rec.coef;
     const double old = ctx->app_x[v];
     const double rest = ctx->app_c[r] - a * old;
-    const double target =
-        ctx->app_cBndType[r] == kUpperOnly ? ctx->app_cUpBnds[r] : ctx->app_cLoBnds[r];
-    const double value = (target - rest) / a;
-    if (value == old) continue;  // a NaN on either side counts as a change
+    const double value = (heldRowBound(ctx, r) - rest) / a;
+    if (value == old) return 0;  // a NaN on either side counts as a change
     const double delta = value - old;
     ctx->app_obj += delta * ctx->app_objGrad[v];
     for (int32_t t = 0; t < rec.numJacPos; t++) {
@@ -69,9 +79,8 @@ int recomputeSubstitutedVars(OBX_context *ctx, const PresolveData *pd) {
     }
     ctx->app_x[v] = value;
     ctx->app_c[r] = rest + a * value;
-    changed++;
-  }
-  return changed;
+    return 1;
+  });
 }
 
 }  // namespace
@@ -84,13 +93,10 @@ int completeSubstitutedVars(OBX_context *ctx, const PresolveData *pd) {
   if (!hasRecords(pd) || ctx->jacRowStart == nullptr || ctx->jacRowCols == nullptr ||
       ctx->jacRowValues == nullptr || ctx->app_c == nullptr || ctx->app_x == nullptr)
     return 0;
-  int changed = 0;
-  for (int32_t k = pd->numEliminations - 1; k >= 0; k--) {
-    const EliminationRecord &rec = pd->eliminations[k];
+  return forSubstitutionsLastFirst(ctx, pd, [ctx](const EliminationRecord &rec) {
     const int32_t v = rec.var;
-    if (!isSubstituted(ctx, v)) continue;
     const int32_t r = rec.row;
-    if (ctx->app_cType[r] != kLinear) continue;
+    if (ctx->app_cType[r] != kLinear) return 0;
     double rest = ctx->app_cConstants ? ctx->app_cConstants[r] : 0.0;
     double a = 0.0;
     for (int64_t p = ctx->jacRowStart[r]; p < ctx->jacRowStart[r + 1]; p++) {
@@ -99,15 +105,13 @@ int completeSubstitutedVars(OBX_context *ctx, const PresolveData *pd) {
       else
         rest += ctx->jacRowValues[p] * ctx->app_x[ctx->jacRowCols[p]];
     }
-    if (a == 0.0) continue;
-    const double target =
-        ctx->app_cBndType[r] == kUpperOnly ? ctx->app_cUpBnds[r] : ctx->app_cLoBnds[r];
-    const double value = (target - rest) / a;
-    if (value != ctx->app_x[v]) changed++;
+    if (a == 0.0) return 0;
+    const double value = (heldRowBound(ctx, r) - rest) / a;
+    const int changed = value != ctx->app_x[v] ? 1 : 0;
     ctx->app_x[v] = value;
     ctx->app_c[r] = rest + a * value;
-  }
-  return changed;
+    return changed;
+  });
 }
 
 namespace {
