@@ -133,9 +133,8 @@ int32_t clearNonFinite(double *v, int32_t count) {
 bool coneRuleEnds(OBX_context *ctx) {
   if (ctx->numSOCones <= 0) return false;
   const bool automaticRule = ctx->bar_murule == 0;
-  const double T = std::min(ctx->optScale * ctx->opttol, ctx->opttol_abs);
   if (ctx->isSOCP && ctx->everFeasible && ctx->bestFeasError <= ctx->feasTarget &&
-      ctx->bestOptError <= kStalledOptFactor * T) {
+      ctx->bestOptError <= kStalledOptFactor * optimalityTarget(ctx)) {
     ctx->returnCode = -100;
   } else if (ctx->isSOCP && automaticRule && ctx->coneMonotoneRerun == 0) {
     ctx->coneMonotoneRerun = 1;
@@ -146,8 +145,8 @@ bool coneRuleEnds(OBX_context *ctx) {
     // The monotone run may leave a better point of the first one: the run ends on its best
     // feasible point when the current one is infeasible or has a larger optimality error.
     ctx->returnCode = ctx->barFeasible ? -102 : -202;
-    endOnFeasibleBest(ctx, T);
-    endOnBetterFeasibleBest(ctx, T);
+    endOnFeasibleBest(ctx);
+    endOnBetterFeasibleBest(ctx);
   } else {
     logPrintf(ctx, "WARNING: CG invoked when conic_enable=yes.\n"
                    "         Restarting (without cone identification).\n");

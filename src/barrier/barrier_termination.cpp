@@ -705,17 +705,22 @@ void barrierBestIterate(OBX_context *ctx, double *resid, double *candA, double *
   }
 }
 
+double optimalityTarget(const OBX_context *ctx) {
+  return std::min(ctx->optScale * ctx->opttol, ctx->opttol_abs);
+}
+
 // A run that met the feasibility target in a problem with a convex violation and then drifted
 // off it is no sign of infeasibility: an infeasibility or stall code for an infeasible point
 // (-200 to -202) and the limit codes of an infeasible point (-410 to -412) become those of the
 // best feasible point, which the run restores and reports (-100 within 100 times the optimality
-// target T, -101 after xtol_iters steps below xtol, else -102; -400 to -402).
-void endOnFeasibleBest(OBX_context *ctx, double T) {
+// target, -101 after xtol_iters steps below xtol, else -102; -400 to -402).
+void endOnFeasibleBest(OBX_context *ctx) {
   if (!ctx->feasBestSaved || ctx->barFeasible || ctx->barDone || !keepsFeasibleBestPoint(ctx))
     return;
   const int rc = ctx->returnCode;
   const bool limit = rc <= -410 && rc >= -412, stall = rc <= -200 && rc >= -202;
   if (!(limit || stall) || !bestFeasibleToBest(ctx)) return;
+  const double T = optimalityTarget(ctx);
   if (limit)
     ctx->returnCode = rc + 10;
   else
@@ -726,12 +731,12 @@ void endOnFeasibleBest(OBX_context *ctx, double T) {
   ctx->barFeasible = 1;
 }
 
-void endOnBetterFeasibleBest(OBX_context *ctx, double T) {
+void endOnBetterFeasibleBest(OBX_context *ctx) {
   if (!ctx->feasBestSaved || !ctx->barFeasible || ctx->barDone || !keepsFeasibleBestPoint(ctx))
     return;
   if (ctx->returnCode != -102 || !(ctx->feasBestOptError < ctx->absOptError)) return;
   if (!bestFeasibleToBest(ctx)) return;
-  if (ctx->feasBestOptError <= 100.0 * T) ctx->returnCode = -100;
+  if (ctx->feasBestOptError <= 100.0 * optimalityTarget(ctx)) ctx->returnCode = -100;
   restoreUserArrays(ctx);
 }
 
@@ -764,7 +769,7 @@ void checkPoint(OBX_context *ctx) {
   ctx->feasTarget = std::min(ctx->feasScale * ctx->feastol, ctx->feastol_abs);
   // The scale of the optimality error is also the one the solve reports its relative error by.
   ctx->absOptErrorScale = ctx->optScale;
-  const double T = std::min(ctx->optScale * ctx->opttol, ctx->opttol_abs);
+  const double T = optimalityTarget(ctx);
   // 3. Measure the point unless the pass rejected its step.
   if (!(ctx->numMinorIters > 0 && ctx->barIterMode == 2 && !ctx->refactorRequested)) {
     barrierBestIterate(ctx, ctx->checkResid, ctx->checkCandA, ctx->checkCandB, ctx->feasTarget,
@@ -921,7 +926,7 @@ void checkPoint(OBX_context *ctx) {
 void barrierOptimalityCheck(OBX_context *ctx) {
   ensureCheckArrays(ctx);
   checkPoint(ctx);
-  endOnFeasibleBest(ctx, std::min(ctx->optScale * ctx->opttol, ctx->opttol_abs));
+  endOnFeasibleBest(ctx);
   endOnRayWithoutFeasiblePoint(ctx);
 }
 

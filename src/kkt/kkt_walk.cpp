@@ -163,10 +163,11 @@ void kktWalk(const OBX_context *ctx, const KktLayout &L, const KktValueInputs &i
       }
     }
   } else {
+    const double *hessValues = barrierHessianValues(ctx);
     for (int64_t k = 0; k < ctx->barHessNnz; k++) {
       const int32_t i = std::min(ctx->barHessRow[k], ctx->barHessCol[k]);
       const int32_t j = std::max(ctx->barHessRow[k], ctx->barHessCol[k]);
-      const double v = values && !mode1 ? barrierHessianValues(ctx)[k] : 0.0;
+      const double v = values && !mode1 ? hessValues[k] : 0.0;
       if (i == j) {
         if (values && !mode1) sink.addToDiag(i, v);
       } else {

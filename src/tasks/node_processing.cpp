@@ -152,7 +152,7 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
     bool finishing = false;  // the active set solves the relaxation again
     int finished_by_active_set = 0;
     bool active_set_verdict = false;  // the solve just made is the active set's second one
-    bool fresh_resolve = false;  // the next solve is the one in a fresh sub-context
+    bool fresh_resolve = false;  // the solve just made is the one in a fresh sub-context
     int32_t node_algorithm = 0;
     double node_opttol = oc_->opttol;
     for (int32_t round = 0;; ++round) {
@@ -224,15 +224,14 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
         --round;  // the same round again, from the point reached
         continue;
       }
-      const bool solved_afresh = fresh_resolve;
-      fresh_resolve = false;
-      if (!solved_afresh && activeSetInfeasibilityUnproven(orig, oc_, rc)) {
+      if (!fresh_resolve && activeSetInfeasibilityUnproven(orig, oc_, rc)) {
         fresh_resolve = true;
         OB_free(&oc_);
         oc_ = create_sub_context(callback_data_.get(), &current, nullptr);
         --round;
         continue;
       }
+      fresh_resolve = false;
       if (!active_set_verdict && infeasibleUnproven(orig, oc_, rc)) {
         finishing = true;
         node_algorithm = oc_->algorithm;
