@@ -219,8 +219,10 @@ OBX_context *create_sub_context(SubSolveCallbackData *data, const NodeNLPBB *nod
 }
 
 bool activeSetInfeasibilityUnproven(const OBX_context *root, const OBX_context *sub, int rc) {
-  const bool lpOrQp = root->problemClass == kLinearProblemClass || root->isQP != 0;
-  return lpOrQp && sub->algorithmUsed == kActiveSetAlgorithm && sub->inCrossover == 0 &&
+  // On a nonconvex QP such a stop is the local verdict the search lives with.
+  const bool convex = root->problemClass == kLinearProblemClass ||
+                      (root->isQP != 0 && root->isConvex == 1);
+  return convex && sub->algorithmUsed == kActiveSetAlgorithm && sub->inCrossover == 0 &&
          (rc == kInfeasibleSmallStep || rc == kInfeasibleNoImprove);
 }
 

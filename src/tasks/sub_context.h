@@ -29,8 +29,8 @@ struct SubSolveCallbackData {
 // memory runs out.
 OBX_context *create_sub_context(SubSolveCallbackData *data, const NodeNLPBB *node, void *user);
 
-// A linear or quadratic relaxation that the active set ended at an infeasible point it could not
-// improve (-201, -202) is no proof of infeasibility: a re-solve warm-started from another
+// A linear or convex quadratic relaxation that the active set ended at an infeasible point it
+// could not improve (-201, -202) is no proof of infeasibility: a re-solve warm-started from another
 // relaxation's basis can end optimal within the simplex's scaled tolerances at a point outside a
 // big-M row once unscaled. Such a relaxation is solved once more in a fresh sub-context (no basis
 // handed on), whose verdict stands.
