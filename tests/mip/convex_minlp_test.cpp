@@ -105,6 +105,44 @@ TEST(MisqpBound, IterationLimitEndsAStalledRun) {
   OB_free(&ctx);
 }
 
+// MISQP's integer QP subproblems are searched as non-convex models, whose node bounds come from
+// local solves; on these seeds a subproblem search ended with its incumbent below such a bound,
+// which was taken for a fault of the search and ended the MISQP run with -600. Seed 99 then stops
+// at an assignment whose continuous part is infeasible (-201), which the check counts against it.
+struct SubproblemBoundCase {
+  unsigned seed;
+  bool agrees;  // the run passes the differential check
+};
+
+class MisqpSubproblemBound : public ::testing::TestWithParam<SubproblemBoundCase> {};
+
+TEST_P(MisqpSubproblemBound, CrossedLocalBoundIsNoFault) {
+  const random_minlp::Model model = random_minlp::makeModel(GetParam().seed);
+  OB_context *ctx = nullptr;
+  ASSERT_EQ(OB_new(&ctx), 0);
+  ASSERT_EQ(random_minlp::defineModel(ctx, model), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(ctx, "outlev", 0), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(ctx, "mip_method", 3), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(ctx, "maxit", 300), 0);
+  ASSERT_EQ(OB_set_double_param_by_name(ctx, "mip_opt_gap_abs", 1e-9), 0);
+  ASSERT_EQ(OB_set_double_param_by_name(ctx, "mip_opt_gap_rel", 1e-9), 0);
+  EXPECT_NE(OB_solve(ctx), OBX_RC_INTERNAL_ERROR);
+  OB_free(&ctx);
+  if (!GetParam().agrees) return;
+  const random_minlp::Answer answer = random_minlp::enumerate(model);
+  ASSERT_EQ(answer.unsettled, 0) << answer.reasons;
+  EXPECT_EQ(random_minlp::checkSolve(model, answer, random_minlp::settings()[3]), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MisqpSubproblemBound,
+                         ::testing::Values(SubproblemBoundCase{83, true},
+                                           SubproblemBoundCase{88, true},
+                                           SubproblemBoundCase{99, false},
+                                           SubproblemBoundCase{200, true}),
+                         [](const ::testing::TestParamInfo<SubproblemBoundCase> &info) {
+                           return "Seed" + std::to_string(info.param.seed);
+                         });
+
 // The answers of the seeded models, enumerated once for all methods.
 const random_minlp::Answer &answerOf(unsigned seed) {
   static std::vector<random_minlp::Answer> answers(kSuiteSeeds + 1);
