@@ -170,9 +170,13 @@ int buildSqpInnerModel(OBX_context *ctx, OBX_context *inner, QpCallbackData *dat
   if (rc != 0) return rc;
 
   if (ctx->asMisqp && !ctx->activeSet->asMisqpContinues && ctx->varType != nullptr) {
+    // The step of a binary variable is an integer in [-1, 1]: declared binary, its column would
+    // take the bounds [0, 1] in place of the step bounds set above.
     TempArray<int> types(ctx, static_cast<uint64_t>(std::max(nq, 1)));
-    for (int32_t j = 0; j < nq; j++)
-      types[j] = j < ctx->n ? ctx->varType[j] : OBX_VARTYPE_CONTINUOUS;
+    for (int32_t j = 0; j < nq; j++) {
+      const int type = j < ctx->n ? ctx->varType[j] : OBX_VARTYPE_CONTINUOUS;
+      types[j] = type == OBX_VARTYPE_BINARY ? OBX_VARTYPE_INTEGER : type;
+    }
     rc = OB_set_var_types_all(inner, types.get());
     if (rc != 0) return rc;
   }

@@ -80,6 +80,11 @@ bool reachedTimeLimit(const OBX_context *ctx) {
   return cpu >= ctx->mip_maxtime_cpu || wall >= ctx->mip_maxtime_real;
 }
 
+// The node bounds hold for linear and known-convex models and for models taken as convex; on a
+// model marked non-convex (MISQP's integer QP subproblems are) they come from local solves, and
+// an incumbent below them is what such a search finds, not a fault.
+bool boundsValid(const OBX_context *ctx) { return ctx->isConvex == 1 || ctx->convex != 0; }
+
 // The final gap (incumbent minus bound when minimising) below zero by more than the noise of the
 // relaxation solves: their objectives are accurate to about opttol relative, and a bound from
 // them may pass the incumbent by that much.
@@ -102,7 +107,8 @@ TreeSearchEnd describeEnd(const OBX_context *ctx, const MachineGlobalData &gd,
   end.incumbent = incumbent;
   end.bound_infinite = ctx->mipRelaxationBnd == (ctx->app_objGoal == 1 ? -DBL_MAX : DBL_MAX);
   end.gap_closed = ctx->mip_opt_gap_rel >= ctx->mipRelGap || ctx->mip_opt_gap_abs >= ctx->mipAbsGap;
-  end.bound_crossed = incumbent && !end.bound_infinite && boundCrossed(ctx);
+  end.bound_crossed =
+      incumbent && !end.bound_infinite && boundsValid(ctx) && boundCrossed(ctx);
   end.node_limit = reachedNodeLimit(ctx, data);
   end.time_limit = reachedTimeLimit(ctx);
   end.first_point_stop = ctx->mip_terminate == 1;

@@ -88,22 +88,64 @@ TEST(MisqpAnswer, ConvergingRunIsNotCalledInfeasible) {
   EXPECT_EQ(random_minlp::checkSolve(model, answer, random_minlp::settings()[3]), "");
 }
 
-// MISQP stalls at an infeasible assignment of this model, with ever shorter steps; the
-// iteration limit ends the run without a point.
+// MISQP creeps to the optimum of this model with ever shorter steps (245 iterations); the
+// iteration limit ends the run at its feasible point. (Seed 150, which stalled at an infeasible
+// assignment until the binary steps of its QP subproblems kept their bounds, now converges.)
 TEST(MisqpBound, IterationLimitEndsAStalledRun) {
-  const random_minlp::Model model = random_minlp::makeModel(150);
+  const random_minlp::Model model = random_minlp::makeModel(485);
   OB_context *ctx = nullptr;
   ASSERT_EQ(OB_new(&ctx), 0);
   ASSERT_EQ(random_minlp::defineModel(ctx, model), 0);
   ASSERT_EQ(OB_set_int_param_by_name(ctx, "outlev", 0), 0);
   ASSERT_EQ(OB_set_int_param_by_name(ctx, "mip_method", 3), 0);
   ASSERT_EQ(OB_set_int_param_by_name(ctx, "maxit", 20), 0);
-  EXPECT_EQ(OB_solve(ctx), -410);
+  EXPECT_EQ(OB_solve(ctx), -400);
   int iterations = 0;
   EXPECT_EQ(OB_get_number_iters(ctx, &iterations), 0);
   EXPECT_EQ(iterations, 20);
   OB_free(&ctx);
 }
+
+// MISQP's QP subproblems took the bounds [0, 1] for the step of every binary variable, so the
+// step of a binary at 1 could not go to -1 and its solution was moved back into the real step
+// bounds afterwards: these runs ended -200 at an integer assignment whose continuous part is
+// feasible, after 2 to 11 iterations (seed 156 at a feasibility error of 6.6e-3).
+class MisqpBinaryStep : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(MisqpBinaryStep, FeasibleModelIsNotCalledInfeasible) {
+  const random_minlp::Model model = random_minlp::makeModel(GetParam());
+  const random_minlp::Answer answer = random_minlp::enumerate(model);
+  ASSERT_EQ(answer.unsettled, 0) << answer.reasons;
+  ASSERT_TRUE(answer.feasible);
+  EXPECT_EQ(random_minlp::checkSolve(model, answer, random_minlp::settings()[3]), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MisqpBinaryStep, ::testing::Values(24u, 148u, 156u, 202u));
+
+// MISQP's integer QP subproblems are searched as models marked non-convex, whose node bounds
+// come from local solves; on these seeds a subproblem search ended with its incumbent below such
+// a bound, which was taken for a fault of the search and ended the MISQP run with -600 (at a
+// point off the rows on seed 406).
+class MisqpSubproblemBound : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(MisqpSubproblemBound, CrossedLocalBoundIsNoFault) {
+  const random_minlp::Model model = random_minlp::makeModel(GetParam());
+  OB_context *ctx = nullptr;
+  ASSERT_EQ(OB_new(&ctx), 0);
+  ASSERT_EQ(random_minlp::defineModel(ctx, model), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(ctx, "outlev", 0), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(ctx, "mip_method", 3), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(ctx, "maxit", 300), 0);
+  ASSERT_EQ(OB_set_double_param_by_name(ctx, "mip_opt_gap_abs", 1e-9), 0);
+  ASSERT_EQ(OB_set_double_param_by_name(ctx, "mip_opt_gap_rel", 1e-9), 0);
+  EXPECT_NE(OB_solve(ctx), OBX_RC_INTERNAL_ERROR);
+  OB_free(&ctx);
+  const random_minlp::Answer answer = random_minlp::enumerate(model);
+  ASSERT_EQ(answer.unsettled, 0) << answer.reasons;
+  EXPECT_EQ(random_minlp::checkSolve(model, answer, random_minlp::settings()[3]), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MisqpSubproblemBound, ::testing::Values(176u, 406u, 931u));
 
 // The answers of the seeded models, enumerated once for all methods.
 const random_minlp::Answer &answerOf(unsigned seed) {
