@@ -33,6 +33,7 @@ constexpr int kExploredFeasible = -403;
 constexpr int kExploredInfeasible = -413;
 constexpr int kLimitNoPointFirst = -410;  // a limit reached without a feasible point
 constexpr int kLimitNoPointLast = -419;
+constexpr int kFirstErrorCode = -500;  // input, evaluation and internal errors lie below
 constexpr int kActiveSet = 3;
 constexpr int kMisqp = 3;
 // A bound for the local method: a run stuck at an infeasible assignment ends at it (-410).
@@ -581,7 +582,9 @@ std::string checkSolve(const Model &model, const Answer &answer, const Setting &
     const bool pointHolds = model.violation(x.data()) <= pointTol && integrality <= kPointTol;
     // A limit reached without a feasible point claims nothing (MISQP only).
     const bool limitWithoutPoint = misqp && rc <= kLimitNoPointFirst && rc >= kLimitNoPointLast;
-    if (limitWithoutPoint) {
+    if (rc <= kFirstErrorCode) {
+      problem << "code " << rc << " (an error) value " << value;
+    } else if (limitWithoutPoint) {
       // nothing to compare
     } else if (!answer.feasible) {
       if (!infeasible) problem << "code " << rc << " value " << value << ", expected infeasible";
