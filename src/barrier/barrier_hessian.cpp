@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "barrier/barrier_loop_arrays.h"
 #include "barrier/barrier_multipliers.h"
 #include "barrier/barrier_step.h"
 #include "barrier/step_externals.h"
@@ -46,8 +45,7 @@ double *sqpArray(OBX_context *ctx, double *p) { return ctx->isSqpQpSub ? p : nul
 // Internal x and multipliers from the barrier point.
 void loadInternalPoint(OBX_context *ctx, const double *x, const double *lambda) {
   std::copy(x, x + ctx->n, ctx->x);
-  ensureCheckArrays(ctx);
-  mapLambdaToInternal(ctx, lambda, ctx->lambda, ctx->checkLambdaWork);
+  mapLambdaToInternal(ctx, lambda, ctx->lambda);
 }
 
 void scaleMultipliers(OBX_context *ctx, double factor) {

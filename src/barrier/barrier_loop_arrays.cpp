@@ -40,13 +40,13 @@ void checkArrays(OBX_context *ctx, Sizing sizing) {
   need(ctx, &ctx->checkResid, NV + NL, sizing);
   need(ctx, &ctx->checkCandA, NL, sizing);
   need(ctx, &ctx->checkCandB, NL, sizing);
-  need(ctx, &ctx->checkLambdaWork, NL, sizing);
   // Each candidate: the m + n internal multipliers, then its cone and L2 cone-variable entries.
   need(ctx, &ctx->checkIntLambda,
        2 * (static_cast<int64_t>(ctx->m) + ctx->n + ctx->coneDimTotal + ctx->l2ConeVarTotal),
        sizing);
-  need(ctx, &ctx->checkWorkN, 4 * static_cast<int64_t>(ctx->n), sizing);
-  need(ctx, &ctx->lagGradInternal, ctx->n, sizing);
+  // The objective gradient with the pair terms, the Lagrangian gradient of the measures and the
+  // step along a ray.
+  need(ctx, &ctx->checkWorkN, 3 * static_cast<int64_t>(ctx->n), sizing);
   need(ctx, &ctx->objHistory, kHistoryLength, sizing);
   need(ctx, &ctx->filterObj, ctx->filterCap, sizing);
   need(ctx, &ctx->filterFeas, ctx->filterCap, sizing);
@@ -107,7 +107,7 @@ void freeBarrierLoopArrays(OBX_context *ctx) {
   for (double **p :
        {&ctx->barLambdaLSRaw, &ctx->barTrialLambda, &ctx->barWork, &ctx->barDx2,
         &ctx->barSolveWork, &ctx->barStepBase, &ctx->barLambdaBest, &ctx->checkResid, &ctx->checkCandA,
-        &ctx->checkCandB, &ctx->checkLambdaWork, &ctx->checkIntLambda, &ctx->lagGradInternal, &ctx->checkWorkN,
+        &ctx->checkCandB, &ctx->checkIntLambda, &ctx->checkWorkN,
         &ctx->objHistory, &ctx->filterObj, &ctx->filterFeas, &ctx->cgHvWork, &ctx->cgNormalStep,
         &ctx->savedNewtonStep, &ctx->cgTangentialStep, &ctx->cgDirectTangStep,
         &ctx->cgTangentialGrad, &ctx->normalNewton, &ctx->normalCauchy, &ctx->normalDogleg,

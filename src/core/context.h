@@ -1413,10 +1413,8 @@ struct OBX_context {
   double *barStepBase;     // barLength + lambdaLength: the step the direct step's correctors add to
   double *checkCandA;      // lambdaLength
   double *checkCandB;
-  double *checkLambdaWork;
   double *checkIntLambda;  // 2 (m + n): internal multipliers of two candidates
-  double *lagGradInternal; // n: Lagrangian gradient of the internal problem
-  double *checkWorkN;      // 4 n: objective gradient of the measure and two candidate gradients
+  double *checkWorkN;      // 3 n: objective gradient with pair terms, Lagrangian gradient, ray step
   // CG step vectors (barLength each, allocated on first use) and pair-term gradients (n).
   double *cgNormalStep;
   double *savedNewtonStep;
