@@ -30,14 +30,13 @@ void multiplierArrays(OBX_context *ctx, Sizing sizing) {
   need(ctx, &ctx->barWork, NV, sizing);
   need(ctx, &ctx->barDx2, NV, sizing);
   need(ctx, &ctx->barSolveWork, 4 * (NV + NL), sizing);
-  need(ctx, &ctx->barStepBase, NV + NL, sizing);
+  need(ctx, &ctx->checkResid, NV + NL, sizing);
 }
 
 void checkArrays(OBX_context *ctx, Sizing sizing) {
   multiplierArrays(ctx, sizing);
   const int64_t NV = ctx->barLength, NL = ctx->lambdaLength;
   need(ctx, &ctx->barLambdaBest, NL, sizing);
-  need(ctx, &ctx->checkResid, NV + NL, sizing);
   need(ctx, &ctx->checkCandA, NL, sizing);
   need(ctx, &ctx->checkCandB, NL, sizing);
   // Each candidate: the m + n internal multipliers, then its cone and L2 cone-variable entries.
@@ -106,7 +105,7 @@ void ensurePairGradArrays(OBX_context *ctx) { pairGradArrays(ctx, Sizing::Missin
 void freeBarrierLoopArrays(OBX_context *ctx) {
   for (double **p :
        {&ctx->barLambdaLSRaw, &ctx->barTrialLambda, &ctx->barWork, &ctx->barDx2,
-        &ctx->barSolveWork, &ctx->barStepBase, &ctx->barLambdaBest, &ctx->checkResid, &ctx->checkCandA,
+        &ctx->barSolveWork, &ctx->barLambdaBest, &ctx->checkResid, &ctx->checkCandA,
         &ctx->checkCandB, &ctx->checkIntLambda, &ctx->checkWorkN,
         &ctx->objHistory, &ctx->filterObj, &ctx->filterFeas, &ctx->cgHvWork, &ctx->cgNormalStep,
         &ctx->savedNewtonStep, &ctx->cgTangentialStep, &ctx->cgDirectTangStep,

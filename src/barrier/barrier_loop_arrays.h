@@ -14,7 +14,7 @@ struct WatchdogStore {
   int32_t stepKind;
 };
 
-// barLambdaLSRaw, barTrialLambda, barWork, barDx2, the solve work and the direct step's base.
+// barLambdaLSRaw, barTrialLambda, barWork, barDx2, the solve work and checkResid.
 void ensureMultiplierArrays(OBX_context *ctx);
 // The work and history of the termination tests and the best-iterate bookkeeping.
 void ensureCheckArrays(OBX_context *ctx);

@@ -1408,9 +1408,12 @@ struct OBX_context {
   // Multiplier vectors and work of the multiplier estimates and the optimality measure.
   double *barLambdaLSRaw;  // lambdaLength
   double *barLambdaBest;
-  double *checkResid;      // barLength + lambdaLength
-  double *barSolveWork;    // 4 (barLength + lambdaLength): work of the least-squares solves
-  double *barStepBase;     // barLength + lambdaLength: the step the direct step's correctors add to
+  // barLength + lambdaLength: the dual residual of a check, and between checks the step that
+  // the direct step's correctors add to.
+  double *checkResid;
+  // 4 (barLength + lambdaLength): work of the least-squares solves, and of the direct step's
+  // KKT solves.
+  double *barSolveWork;
   double *checkCandA;      // lambdaLength
   double *checkCandB;
   double *checkIntLambda;  // 2 (m + n): internal multipliers of two candidates
