@@ -281,7 +281,6 @@ int barrierEvalHessian(OBX_context *ctx, int evalType, const double *x, const do
 }
 
 void barrierTermDiagonal(OBX_context *ctx) {
-  const int32_t NX = ctx->barNumVars;
   for (int32_t i = 0; i < ctx->barNumTerms; i++) {
     const TermSlot t = termSlot(ctx, i);
     const double s = ctx->barX[t.slack], l = ctx->barLambda[t.mult];
@@ -289,8 +288,7 @@ void barrierTermDiagonal(OBX_context *ctx) {
     ctx->barSlackOverLambda[i] = l > 0.0 ? s / l : s * kRatioScale;
     if (sig <= 0.0) sig = kSigmaFloor;
     ctx->barSigma[i] = sig;
-    // The KKT system's slack diagonal and the row term s^2 / Sigma of its eliminated slack.
-    if (ctx->barSlackTerm) ctx->barSlackTerm[t.slack - NX] = sig;
+    // The row term s^2 / Sigma of the KKT system's eliminated slack.
     if (ctx->barRowTerm) ctx->barRowTerm[t.row] = s * s / sig;
   }
 }

@@ -1170,7 +1170,6 @@ struct OBX_context {
   double *barLambda;
   double mu;
   double *barRowTerm;
-  double *barSlackTerm;  // barrier term of each slack component (the slack block's diagonal)
   int32_t barNegCurvature;        // the projected CG met negative curvature
   int32_t barConvexWrongInertia;  // a model marked convex showed wrong inertia
   int32_t *barBoundExempt;

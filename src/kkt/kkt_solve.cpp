@@ -153,7 +153,11 @@ void barrierKKTsolve(OBX_context *ctx, double *primalStep, double *multStep, dou
   const int32_t N = ctx->kktDim;
   const bool mode1 = ctx->augInKkt == 1;
   const bool hasSlacks = NV > L.P;
-  const double *sigma = ctx->barSlackTerm;
+  // The barrier term of slack component P + k: slack k, or bound slack k - NS - NU (the cone
+  // slacks between them carry none).
+  const double *sigma = ctx->barSigma;
+  auto slackTerm = [&](int32_t k) { return sigma[k < L.NS ? k : k - L.NU]; };
+  auto hasTerm = [&](int32_t k) { return k < L.NS || k >= L.NS + L.NU; };
   SolveWork work = solveWork(ctx, NV, L, N);
   double *const original = work.original;
   std::copy(fullRhs, fullRhs + NV + L.M, original);
@@ -178,7 +182,7 @@ void barrierKKTsolve(OBX_context *ctx, double *primalStep, double *multStep, dou
   } else {
     for (int32_t k = 0; k < NV - L.P; k++) {
       rs[k] = original[L.P + k];
-      if (!mode1) rs[k] /= sigma[k];
+      if (!mode1 && hasTerm(k)) rs[k] /= slackTerm(k);
     }
     std::fill(reducedRhs + L.P, reducedRhs + N, 0.0);
     for (int32_t r = 0; r < L.M; r++) {
@@ -272,7 +276,7 @@ void barrierKKTsolve(OBX_context *ctx, double *primalStep, double *multStep, dou
       if (kind != kRowSlack && kind != kRowBound) continue;
       const int32_t comp = slackComponentOf(L, r);
       double v = original[comp] + ctx->barX[comp] * dy[r];
-      if (!mode1) v /= sigma[comp - L.P];
+      if (!mode1) v /= slackTerm(comp - L.P);
       full[comp] = v;
     }
     if (L.NU > 0) {
