@@ -61,7 +61,7 @@ bool isLinearProgram(const OBX_context *ctx) { return ctx->problemClass == 1; }
 // places where those solves keep their right-hand side, solution and residual: no least-squares
 // solve runs inside a direct step, and neither keeps anything there between calls.
 void solveKkt(OBX_context *ctx, double *dx, double *dlambda) {
-  const int64_t w = static_cast<int64_t>(ctx->barLength) + ctx->lambdaLength;
+  const int64_t w = solveWorkStride(ctx);
   if (ctx->kktDim <= w) {
     ensureMultiplierArrays(ctx);
     double *const sw = ctx->barSolveWork;

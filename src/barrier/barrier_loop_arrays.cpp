@@ -3,6 +3,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "barrier/barrier_cg.h"
@@ -29,7 +30,7 @@ void multiplierArrays(OBX_context *ctx, Sizing sizing) {
   need(ctx, &ctx->barTrialLambda, NL, sizing);
   need(ctx, &ctx->barWork, NV, sizing);
   need(ctx, &ctx->barDx2, NV, sizing);
-  need(ctx, &ctx->barSolveWork, 4 * (NV + NL), sizing);
+  need(ctx, &ctx->barSolveWork, 4 * solveWorkStride(ctx), sizing);
   need(ctx, &ctx->checkResid, NV + NL, sizing);
 }
 
@@ -67,6 +68,10 @@ void watchdogArrays(OBX_context *ctx, WatchdogStore *w, Sizing sizing) {
 
 void ensureMultiplierArrays(OBX_context *ctx) { multiplierArrays(ctx, Sizing::Missing); }
 
+int64_t solveWorkStride(const OBX_context *ctx) {
+  return std::max<int64_t>(static_cast<int64_t>(ctx->barLength) + ctx->lambdaLength, 1);
+}
+
 void ensureCheckArrays(OBX_context *ctx) { checkArrays(ctx, Sizing::Missing); }
 
 void sizeLoopArraysToProblem(OBX_context *ctx) {
@@ -81,6 +86,7 @@ void sizeLoopArraysToProblem(OBX_context *ctx) {
 
 void allocCGStepArrays(OBX_context *ctx) {
   if (ctx->cgArraysReady) return;
+  ensureMultiplierArrays(ctx);  // the CG's first four vectors live in barSolveWork
   const uint64_t NV = room(ctx->barLength);
   for (double **p : {&ctx->cgHvWork, &ctx->cgNormalStep, &ctx->savedNewtonStep,
                      &ctx->cgTangentialStep, &ctx->cgDirectTangStep, &ctx->cgTangentialGrad,
