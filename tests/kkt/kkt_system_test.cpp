@@ -79,10 +79,16 @@ TEST_P(KktForms, StoredMatrixIsTheDefinedOne) {
     }
   }
   if (c.id == kLinsolverMa57 || c.id == kLinsolverMa27) {
-    ASSERT_NE(ctx->kktRowInd, nullptr);
+    // MA27 keeps the row indices; MA57 gets them for its analysis, expanded from the row starts.
+    const int32_t *rows = ctx->kktRowInd;
+    if (c.id == kLinsolverMa57) {
+      EXPECT_EQ(ctx->kktRowInd, nullptr);
+      rows = kktAnalysisRows(ctx);
+    }
+    ASSERT_NE(rows, nullptr);
     for (int32_t i = 0; i < ctx->kktDim; i++)
       for (int64_t k = ctx->kktRowStart[i] - 1; k < ctx->kktRowStart[i + 1] - 1; k++)
-        EXPECT_EQ(ctx->kktRowInd[k], i + 1);
+        EXPECT_EQ(rows[k], i + 1);
   } else {
     EXPECT_EQ(ctx->kktRowInd, nullptr);
   }
