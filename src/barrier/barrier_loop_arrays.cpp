@@ -36,7 +36,7 @@ void multiplierArrays(OBX_context *ctx, Sizing sizing) {
 
 void checkArrays(OBX_context *ctx, Sizing sizing) {
   multiplierArrays(ctx, sizing);
-  const int64_t NV = ctx->barLength, NL = ctx->lambdaLength;
+  const int64_t NL = ctx->lambdaLength;
   need(ctx, &ctx->barLambdaBest, NL, sizing);
   need(ctx, &ctx->checkCandA, NL, sizing);
   need(ctx, &ctx->checkCandB, NL, sizing);

@@ -1195,7 +1195,6 @@ struct OBX_context {
   int32_t *kktRowInd;
   double *kktValues;
   int32_t *kktFill;
-  int64_t *kktDiagPos;
   int64_t *kktRowPerm;
   double *kktElimWeight;
   double *kktElimRhs;
@@ -1250,7 +1249,6 @@ struct OBX_context {
   int32_t *augRowInd;
   int32_t *augFill;
   double *augValues;
-  int64_t *augDiagPos;
   double *augElimWeight;
   double *augElimRhs;
   double *augGather;

@@ -39,8 +39,6 @@ SparseStore kktStore(OBX_context *ctx) {
   s.cols64 = ctx->kktColInd64;
   s.rows = ctx->kktRowInd;
   s.values = ctx->kktValues;
-  s.diagPos = ctx->kktDiagPos;
-  s.numPrimal = ctx->barNumVars;
   s.rowPerm = ctx->kktRowPerm;
   return s;
 }
@@ -88,7 +86,6 @@ void freeKktArrays(OBX_context *ctx) {
   freeIntArray(&ctx->kktRowInd);
   freeDoubleArray(&ctx->kktValues);
   freeIntArray(&ctx->kktFill);
-  freeLongArray(&ctx->kktDiagPos);
   freeLongArray(&ctx->kktRowPerm);
   freeDoubleArray(&ctx->kktElimWeight);
   freeDoubleArray(&ctx->kktElimRhs);
@@ -137,7 +134,6 @@ void barrierKKTalloc(OBX_context *ctx) {
     allocIntArray(ctx, &ctx->kktRowInd, nnz);
   allocDoubleArray(ctx, &ctx->kktValues, nnz);
   allocIntArray(ctx, &ctx->kktFill, atLeastOne(L.N));
-  allocLongArray(ctx, &ctx->kktDiagPos, atLeastOne(L.P));
   allocDoubleArray(ctx, &ctx->kktRowReg, atLeastOne(L.M));
   allocDoubleArray(ctx, &ctx->kktElimRhs, atLeastOne(L.M));
   // Form 2: one weight per bound row; form 3: one per row (eliminated rows written).

@@ -177,10 +177,10 @@ TEST_F(KktFixture, PrimalRowWithoutHessianDiagonalHoldsPertHOrOne) {
   ASSERT_EQ(build(kLinsolverMa57, 1), 0);
   ctx->pertH = 0.125;
   ASSERT_EQ(values(1), 0);
-  EXPECT_EQ(ctx->kktValues[ctx->kktDiagPos[2]], 0.125);
+  EXPECT_EQ(ctx->kktValues[ctx->kktRowStart[2] - 1], 0.125);
   ctx->augInKkt = 1;
   ASSERT_EQ(values(1), 0);
-  EXPECT_EQ(ctx->kktValues[ctx->kktDiagPos[2]], 1.0);
+  EXPECT_EQ(ctx->kktValues[ctx->kktRowStart[2] - 1], 1.0);
 }
 
 TEST_F(KktFixture, PardisoStoresATinyPrimalDiagonalAsThePivotFloor) {
@@ -300,7 +300,7 @@ TEST_F(KktFixture, FormTwoBoundWeightsAndHugeWeightForNonPositiveDenominator) {
   ASSERT_EQ(values(1), 0);
   EXPECT_EQ(ctx->kktElimWeight[0], 1e20);
   EXPECT_DOUBLE_EQ(ctx->kktElimWeight[1], 1.0 / 3.0);  // exempt: no δ
-  EXPECT_DOUBLE_EQ(ctx->kktValues[ctx->kktDiagPos[0]], 4.0 + 1e20);
+  EXPECT_DOUBLE_EQ(ctx->kktValues[ctx->kktRowStart[0] - 1], 4.0 + 1e20);
 }
 
 TEST_F(KktFixture, ModeZeroInSharedStorageClearsTheAugmentedFactorization) {
