@@ -56,10 +56,20 @@ double norm2(const double *v, int32_t n) {
 
 bool isLinearProgram(const OBX_context *ctx) { return ctx->problemClass == 1; }
 
-// Solves K [d; -dl] = kktRhs with the held factors (kktRhs is overwritten).
+// Solves K [d; -dl] = kktRhs with the held factors (kktRhs is overwritten). The solve's reduced,
+// best and correction vectors are those of the least-squares solves (barSolveWork), at the
+// places where those solves keep their right-hand side, solution and residual: no least-squares
+// solve runs inside a direct step, and neither keeps anything there between calls.
 void solveKkt(OBX_context *ctx, double *dx, double *dlambda) {
-  const KktStepVectors w = kktStepVectors(ctx);
-  barrierKKTsolve(ctx, dx, dlambda, ctx->kktRhs, w.reduced, w.best, w.correction, 0, 0);
+  const int64_t w = solveWorkStride(ctx);
+  if (ctx->kktDim <= w) {
+    ensureMultiplierArrays(ctx);
+    double *const sw = ctx->barSolveWork;
+    barrierKKTsolve(ctx, dx, dlambda, ctx->kktRhs, sw, sw + 3 * w, sw + w, 0, 0);
+    return;
+  }
+  const KktStepVectors v = kktStepVectors(ctx);
+  barrierKKTsolve(ctx, dx, dlambda, ctx->kktRhs, v.reduced, v.best, v.correction, 0, 0);
 }
 
 double trialPerturbation(const OBX_context *ctx, int32_t k, double previous) {
@@ -328,8 +338,10 @@ void barrierDirectStep(OBX_context *ctx, int reuse) {
       } else {
         muT = muAvg;
       }
+      // The base of the corrections lives in the checks' residual vector, which holds nothing
+      // between checks.
       ensureMultiplierArrays(ctx);
-      double *const Dx = ctx->barStepBase, *const Dl = ctx->barStepBase + NV;
+      double *const Dx = ctx->checkResid, *const Dl = ctx->checkResid + NV;
       std::copy(ctx->barDx, ctx->barDx + NV, Dx);
       std::copy(ctx->barDlambda, ctx->barDlambda + NL, Dl);
       double rho = std::min(aP, aD);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "barrier/barrier_loop_arrays.h"
 #include "barrier/barrier_multipliers.h"
 #include "barrier/barrier_step.h"
 #include "barrier/step_externals.h"
@@ -46,8 +45,7 @@ double *sqpArray(OBX_context *ctx, double *p) { return ctx->isSqpQpSub ? p : nul
 // Internal x and multipliers from the barrier point.
 void loadInternalPoint(OBX_context *ctx, const double *x, const double *lambda) {
   std::copy(x, x + ctx->n, ctx->x);
-  ensureCheckArrays(ctx);
-  mapLambdaToInternal(ctx, lambda, ctx->lambda, ctx->checkLambdaWork);
+  mapLambdaToInternal(ctx, lambda, ctx->lambda);
 }
 
 void scaleMultipliers(OBX_context *ctx, double factor) {
@@ -283,7 +281,6 @@ int barrierEvalHessian(OBX_context *ctx, int evalType, const double *x, const do
 }
 
 void barrierTermDiagonal(OBX_context *ctx) {
-  const int32_t NX = ctx->barNumVars;
   for (int32_t i = 0; i < ctx->barNumTerms; i++) {
     const TermSlot t = termSlot(ctx, i);
     const double s = ctx->barX[t.slack], l = ctx->barLambda[t.mult];
@@ -291,8 +288,7 @@ void barrierTermDiagonal(OBX_context *ctx) {
     ctx->barSlackOverLambda[i] = l > 0.0 ? s / l : s * kRatioScale;
     if (sig <= 0.0) sig = kSigmaFloor;
     ctx->barSigma[i] = sig;
-    // The KKT system's slack diagonal and the row term s^2 / Sigma of its eliminated slack.
-    if (ctx->barSlackTerm) ctx->barSlackTerm[t.slack - NX] = sig;
+    // The row term s^2 / Sigma of the KKT system's eliminated slack.
     if (ctx->barRowTerm) ctx->barRowTerm[t.row] = s * s / sig;
   }
 }

@@ -186,7 +186,7 @@ namespace {
 void allocateRunArrays(OBX_context *ctx) {
   const uint64_t NV = room(ctx->barLength), NL = room(ctx->lambdaLength);
   const uint64_t T = room(ctx->barNumTerms);
-  for (double **p : {&ctx->barX, &ctx->barXTrial, &ctx->barGrad, &ctx->barDx, &ctx->barSlackTerm})
+  for (double **p : {&ctx->barX, &ctx->barXTrial, &ctx->barGrad, &ctx->barDx})
     allocDoubleArray(ctx, p, NV);
   for (double **p : {&ctx->barRowGap, &ctx->barCons, &ctx->barConsTrial, &ctx->barLambda,
                      &ctx->barLambdaLS, &ctx->barDlambda, &ctx->rowNormSq, &ctx->barRowTerm})

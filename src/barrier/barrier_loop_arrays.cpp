@@ -3,6 +3,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "barrier/barrier_cg.h"
@@ -29,24 +30,23 @@ void multiplierArrays(OBX_context *ctx, Sizing sizing) {
   need(ctx, &ctx->barTrialLambda, NL, sizing);
   need(ctx, &ctx->barWork, NV, sizing);
   need(ctx, &ctx->barDx2, NV, sizing);
-  need(ctx, &ctx->barSolveWork, 4 * (NV + NL), sizing);
-  need(ctx, &ctx->barStepBase, NV + NL, sizing);
+  need(ctx, &ctx->barSolveWork, 4 * solveWorkStride(ctx), sizing);
+  need(ctx, &ctx->checkResid, NV + NL, sizing);
 }
 
 void checkArrays(OBX_context *ctx, Sizing sizing) {
   multiplierArrays(ctx, sizing);
-  const int64_t NV = ctx->barLength, NL = ctx->lambdaLength;
+  const int64_t NL = ctx->lambdaLength;
   need(ctx, &ctx->barLambdaBest, NL, sizing);
-  need(ctx, &ctx->checkResid, NV + NL, sizing);
   need(ctx, &ctx->checkCandA, NL, sizing);
   need(ctx, &ctx->checkCandB, NL, sizing);
-  need(ctx, &ctx->checkLambdaWork, NL, sizing);
   // Each candidate: the m + n internal multipliers, then its cone and L2 cone-variable entries.
   need(ctx, &ctx->checkIntLambda,
        2 * (static_cast<int64_t>(ctx->m) + ctx->n + ctx->coneDimTotal + ctx->l2ConeVarTotal),
        sizing);
-  need(ctx, &ctx->checkWorkN, 4 * static_cast<int64_t>(ctx->n), sizing);
-  need(ctx, &ctx->lagGradInternal, ctx->n, sizing);
+  // The objective gradient with the pair terms, the Lagrangian gradient of the measures and the
+  // step along a ray.
+  need(ctx, &ctx->checkWorkN, 3 * static_cast<int64_t>(ctx->n), sizing);
   need(ctx, &ctx->objHistory, kHistoryLength, sizing);
   need(ctx, &ctx->filterObj, ctx->filterCap, sizing);
   need(ctx, &ctx->filterFeas, ctx->filterCap, sizing);
@@ -68,6 +68,10 @@ void watchdogArrays(OBX_context *ctx, WatchdogStore *w, Sizing sizing) {
 
 void ensureMultiplierArrays(OBX_context *ctx) { multiplierArrays(ctx, Sizing::Missing); }
 
+int64_t solveWorkStride(const OBX_context *ctx) {
+  return std::max<int64_t>(static_cast<int64_t>(ctx->barLength) + ctx->lambdaLength, 1);
+}
+
 void ensureCheckArrays(OBX_context *ctx) { checkArrays(ctx, Sizing::Missing); }
 
 void sizeLoopArraysToProblem(OBX_context *ctx) {
@@ -82,6 +86,7 @@ void sizeLoopArraysToProblem(OBX_context *ctx) {
 
 void allocCGStepArrays(OBX_context *ctx) {
   if (ctx->cgArraysReady) return;
+  ensureMultiplierArrays(ctx);  // the CG's first four vectors live in barSolveWork
   const uint64_t NV = room(ctx->barLength);
   for (double **p : {&ctx->cgHvWork, &ctx->cgNormalStep, &ctx->savedNewtonStep,
                      &ctx->cgTangentialStep, &ctx->cgDirectTangStep, &ctx->cgTangentialGrad,
@@ -106,8 +111,8 @@ void ensurePairGradArrays(OBX_context *ctx) { pairGradArrays(ctx, Sizing::Missin
 void freeBarrierLoopArrays(OBX_context *ctx) {
   for (double **p :
        {&ctx->barLambdaLSRaw, &ctx->barTrialLambda, &ctx->barWork, &ctx->barDx2,
-        &ctx->barSolveWork, &ctx->barStepBase, &ctx->barLambdaBest, &ctx->checkResid, &ctx->checkCandA,
-        &ctx->checkCandB, &ctx->checkLambdaWork, &ctx->checkIntLambda, &ctx->lagGradInternal, &ctx->checkWorkN,
+        &ctx->barSolveWork, &ctx->barLambdaBest, &ctx->checkResid, &ctx->checkCandA,
+        &ctx->checkCandB, &ctx->checkIntLambda, &ctx->checkWorkN,
         &ctx->objHistory, &ctx->filterObj, &ctx->filterFeas, &ctx->cgHvWork, &ctx->cgNormalStep,
         &ctx->savedNewtonStep, &ctx->cgTangentialStep, &ctx->cgDirectTangStep,
         &ctx->cgTangentialGrad, &ctx->normalNewton, &ctx->normalCauchy, &ctx->normalDogleg,

@@ -14,8 +14,12 @@ struct WatchdogStore {
   int32_t stepKind;
 };
 
-// barLambdaLSRaw, barTrialLambda, barWork, barDx2, the solve work and the direct step's base.
+// barLambdaLSRaw, barTrialLambda, barWork, barDx2, the solve work and checkResid.
 void ensureMultiplierArrays(OBX_context *ctx);
+// barSolveWork holds four vectors of this many doubles (barLength + lambdaLength, at least 1):
+// the least-squares solves' work, which the direct step's KKT solves and the CG step's first
+// four vectors share.
+int64_t solveWorkStride(const OBX_context *ctx);
 // The work and history of the termination tests and the best-iterate bookkeeping.
 void ensureCheckArrays(OBX_context *ctx);
 // At the start of every run: every loop array already there takes the sizes of the problem now

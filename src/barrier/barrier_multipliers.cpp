@@ -210,17 +210,17 @@ void initMultipliers(OBX_context *ctx) {
   if (timed) wallTimerStop(ctx->timers, kWallLsqMultipliers);
 }
 
-void mapLambdaToInternal(OBX_context *ctx, const double *lambda, double *internalLambda,
-                         double *work) {
+void mapLambdaToInternal(OBX_context *ctx, const double *lambda, double *internalLambda) {
   const int32_t NE = ctx->barNumEqRows, NS = ctx->barNumSlacks, NL = ctx->lambdaLength;
-  for (int32_t r = 0; r < NL; r++) work[r] = 0.0;
-  for (int32_t r = 0; r < NE; r++) work[r] = -lambda[r];
-  for (int32_t r = NE; r < NE + NS; r++) work[r] = ctx->barIsUpper[r] == 1 ? lambda[r] : -lambda[r];
+  // A constraint's multiplier is its row's, negated on equality rows and on slack rows of a
+  // lower side; rows of any other kind give 0.
+  auto rowValue = [&](int32_t row) {
+    if (row < 0 || row >= NL || row >= NE + NS) return 0.0;
+    if (row < NE) return -lambda[row];
+    return ctx->barIsUpper[row] == 1 ? lambda[row] : -lambda[row];
+  };
   const int32_t m = ctx->m, n = ctx->n;
-  for (int32_t i = 0; i < m; i++) {
-    const int32_t row = ctx->barRowOfCon[i];
-    internalLambda[i] = row >= 0 && row < NL ? work[row] : 0.0;
-  }
+  for (int32_t i = 0; i < m; i++) internalLambda[i] = rowValue(ctx->barRowOfCon[i]);
   const int32_t boundRow = ctx->barNumRows + ctx->barNumFixed;
   int32_t b = 0, f = 0;
   for (int32_t j = 0; j < n; j++) {

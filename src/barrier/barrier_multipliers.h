@@ -14,7 +14,6 @@ void safeguardMultipliers(OBX_context *ctx, double mu, const double *slacks, con
                           double *out);
 void correctBoundMultipliers(OBX_context *ctx, double *lambda);
 // m + n internal multipliers (constraints first) from the barrier multipliers.
-void mapLambdaToInternal(OBX_context *ctx, const double *lambda, double *internalLambda,
-                         double *work);
+void mapLambdaToInternal(OBX_context *ctx, const double *lambda, double *internalLambda);
 // max(0, -min lambda) over the non-negative set.
 double lambdaNegativity(OBX_context *ctx, const double *lambda);

@@ -10,6 +10,7 @@
 
 #include "barrier/barrier_cg.h"
 #include "barrier/barrier_cg_work.h"
+#include "barrier/barrier_loop_arrays.h"
 #include "core/vector.h"
 #include "kkt/aug_system.h"
 #include "kkt/linsolver.h"
@@ -357,22 +358,26 @@ int normalStep(OBX_context *ctx, NormalOut &o, int32_t mode) {
 
 int64_t cgStepWorkSize(const OBX_context *ctx) {
   const int64_t NV = std::max(ctx->barLength, 1), NL = std::max(ctx->lambdaLength, 1);
-  return 10 * NV + 8 * NL + 4 * (NV + NL);
+  return 6 * NV + 8 * NL + 4 * (NV + NL);
 }
 
 CgStepVectors cgStepVectors(OBX_context *ctx) {
   const int64_t NV = std::max(ctx->barLength, 1), NL = std::max(ctx->lambdaLength, 1);
+  CgStepVectors W{};
+  // The first four vectors of the projected CG live in barSolveWork, at the places where the
+  // direct step's KKT solves keep theirs: the solves that work there (those, the first and the
+  // fresh multiplier estimates) never run during a CG step and keep nothing there between calls.
+  const int64_t stride = solveWorkStride(ctx);
+  W.cg.r = ctx->barSolveWork;
+  W.cg.g = ctx->barSolveWork + stride;
+  W.cg.p = ctx->barSolveWork + 2 * stride;
+  W.cg.trial = ctx->barSolveWork + 3 * stride;
   double *p = ctx->cgStepWork;
   auto take = [&p](int64_t count) {
     double *q = p;
     p += count;
     return q;
   };
-  CgStepVectors W{};
-  W.cg.r = take(NV);
-  W.cg.g = take(NV);
-  W.cg.p = take(NV);
-  W.cg.trial = take(NV);
   W.cg.residual = take(NV);
   W.cg.rhs = take(NV);
   W.zeroPrimal = take(NV);

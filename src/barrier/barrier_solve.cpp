@@ -719,7 +719,7 @@ void barrierWrapUp(OBX_context *ctx) {
 
 int barrierNewPoint(OBX_context *ctx) {
   if (ctx->numIters >= 1) {
-    mapLambdaToInternal(ctx, ctx->barLambda, ctx->lambda, ctx->checkLambdaWork);
+    mapLambdaToInternal(ctx, ctx->barLambda, ctx->lambda);
     coneRowMultipliers(ctx, ctx->barLambda, 1.0, ctx->lambda);
     if (ctx->penaltyActive && !ctx->feasPhaseActive)
       for (int32_t i = 0; i < ctx->m + ctx->n; i++) ctx->lambda[i] *= 1.0 / ctx->penaltyObjWeight;

@@ -128,15 +128,14 @@ void bestPointDecision(OBX_context *ctx, bool doneNow) {
 // A multiplier candidate measured on the internal problem.
 struct Measured {
   double err, stat, comp;
-  double *lambda;   // m + n
-  double *lagGrad;  // n
+  double *lambda;  // m + n
 };
 
 // Internal multipliers (m + n) of barrier multipliers. The elastic penalty weighs the objective
 // by penaltyObjWeight, which the multipliers carry; the feasibility phase drops the objective
 // instead (its weight is only a floor there), so its multipliers are taken as they are.
 void internalMultipliers(OBX_context *ctx, const double *barLambda, double *intLambda) {
-  mapLambdaToInternal(ctx, barLambda, intLambda, ctx->checkLambdaWork);
+  mapLambdaToInternal(ctx, barLambda, intLambda);
   if (ctx->penaltyActive && !ctx->feasPhaseActive)
     for (int32_t i = 0; i < ctx->m + ctx->n; i++) intLambda[i] /= ctx->penaltyObjWeight;
 }
@@ -159,7 +158,7 @@ Measured measureCandidate(OBX_context *ctx, const double *cand, const double *ob
   // the cone rows.
   coneRowMultipliers(ctx, cand ? cand : ctx->barLambda,
                      weighted ? 1.0 / ctx->penaltyObjWeight : 1.0, intLambda);
-  Measured r{0.0, 0.0, 0.0, intLambda, lagGrad};
+  Measured r{0.0, 0.0, 0.0, intLambda};
   r.err = computeOptError(ctx, 0, ctx->n, ctx->m, ctx->nnzJ, intLambda, ctx->jac,
                           ctx->jacIndexVars, ctx->jacIndexCons, objGrad, ctx->conType,
                           ctx->cLoBnds, ctx->cUpBnds, ctx->varBndType, ctx->xLoBnds,
@@ -339,8 +338,8 @@ bool stationaryViolation(OBX_context *ctx) {
 // unchanged) otherwise.
 bool moveAlongRay(OBX_context *ctx, double tol) {
   const int32_t n = ctx->n;
-  // The last quarter of the work vector, which the measures of the point leave free.
-  double *step = ctx->checkWorkN + 3 * static_cast<int64_t>(n);
+  // The last third of the work vector, which the measures of the point leave free.
+  double *step = ctx->checkWorkN + 2 * static_cast<int64_t>(n);
   if (!unboundedRayStep(ctx, ctx->x, ctx->c, ctx->barDx, ctx->obj, ctx->objGrad, step))
     return false;
   const double f = objectiveAlongRay(ctx, ctx->obj, ctx->objGrad, step);
@@ -472,15 +471,19 @@ void barrierBestIterate(OBX_context *ctx, double *resid, double *candA, double *
   const int32_t n = ctx->n, m = ctx->m, NX = ctx->barNumVars, NL = ctx->lambdaLength;
   const int32_t NV = ctx->barLength;
   const bool feasPhase = ctx->feasPhaseActive != 0;
-  // 1. Set-up.
-  double *objGrad = ctx->checkWorkN;
-  memcpy(objGrad, ctx->objGrad, sizeof(double) * n);
-  if (ctx->hasCompPairs && ctx->compPenaltyGrad)
+  // 1. Set-up. The measures read the internal objective gradient in place; the pair terms are
+  // added to a copy.
+  const double *objGrad = ctx->objGrad;
+  if (ctx->hasCompPairs && ctx->compPenaltyGrad) {
+    double *g = ctx->checkWorkN;
+    memcpy(g, ctx->objGrad, sizeof(double) * n);
     for (int32_t k = 0; k < ctx->numCompPairs; k++) {
       const int32_t a = ctx->compVars1[k], b = ctx->compVars2[k];
-      objGrad[a] += ctx->compPenaltyGrad[a];
-      objGrad[b] += ctx->compPenaltyGrad[b];
+      g[a] += ctx->compPenaltyGrad[a];
+      g[b] += ctx->compPenaltyGrad[b];
     }
+    objGrad = g;
+  }
   ctx->multChoice = 2;
   ctx->feasPhaseStat = ctx->feasPhaseRes = DBL_MAX;
   double statPart1 = DBL_MAX, statPart2 = DBL_MAX;
@@ -516,12 +519,12 @@ void barrierBestIterate(OBX_context *ctx, double *resid, double *candA, double *
 
   const int64_t stride = static_cast<int64_t>(m) + n + ctx->coneDimTotal + ctx->l2ConeVarTotal;
   double *lamA = ctx->checkIntLambda, *lamB = ctx->checkIntLambda + stride;
-  double *gA = ctx->checkWorkN + n, *gB = ctx->checkWorkN + 2 * n;
+  // The Lagrangian gradient that each measure leaves is read by no one: one vector serves all.
+  double *lagGrad = ctx->checkWorkN + n;
   if (NL == 0) {
     // 3. Without rows the gradient is the Lagrangian gradient.
     ctx->absOptError = infNorm(ctx->barGrad, 0, n);
     ctx->dualInfeas = ctx->dualInfNorm = ctx->barKktError = ctx->absOptError;
-    memcpy(ctx->lagGradInternal, ctx->barGrad, sizeof(double) * n);
     ctx->compOptError = ctx->compInfNorm = 0.0;
   } else {
     // 4. Multiplier candidates.
@@ -559,23 +562,22 @@ void barrierBestIterate(OBX_context *ctx, double *resid, double *candA, double *
     // 7. Optimality error of the internal problem.
     Measured chosen{};
     if (feasPhase) {
-      chosen = measureCandidate(ctx, candB, objGrad, lamA, gA, false);
+      chosen = measureCandidate(ctx, candB, objGrad, lamA, lagGrad, false);
       ctx->absOptError = chosen.err;
       chosen.stat = statPart1;
       chosen.comp = statPart2;
       ctx->multChoice = 0;
       memcpy(ctx->barLambdaBest, candB, sizeof(double) * NL);
     } else {
-      chosen = measureCandidate(ctx, candA, objGrad, lamA, gA, false);
+      chosen = measureCandidate(ctx, candA, objGrad, lamA, lagGrad, false);
       if (!(ctx->barNumTerms + ctx->coneDimTotal == 0 || ctx->directStepOk)) {
-        const Measured b = measureCandidate(ctx, candB, objGrad, lamB, gB, false);
+        const Measured b = measureCandidate(ctx, candB, objGrad, lamB, lagGrad, false);
         if (b.err <= chosen.err) {
           chosen = b;
           ctx->multChoice = 0;
         }
       }
       double *lamP = chosen.lambda == lamA ? lamB : lamA;
-      double *gP = chosen.lagGrad == gA ? gB : gA;
       if (ctx->numIters == 0) {
         memcpy(lamP, ctx->lambda, sizeof(double) * (m + n));
         correctMultiplierSigns(ctx, m, ctx->conType, ctx->cLoBnds, ctx->cUpBnds, ctx->c, n,
@@ -583,7 +585,7 @@ void barrierBestIterate(OBX_context *ctx, double *resid, double *candA, double *
       } else {
         internalMultipliers(ctx, ctx->barLambdaBest, lamP);
       }
-      const Measured p = measureCandidate(ctx, nullptr, objGrad, lamP, gP, true);
+      const Measured p = measureCandidate(ctx, nullptr, objGrad, lamP, lagGrad, true);
       if (p.err < chosen.err) {
         chosen = p;
         ctx->multChoice = 1;
@@ -595,7 +597,6 @@ void barrierBestIterate(OBX_context *ctx, double *resid, double *candA, double *
     ctx->dualInfeas = chosen.stat;
     ctx->compOptError = chosen.comp;
     memcpy(ctx->lambda, chosen.lambda, sizeof(double) * (m + n));
-    memcpy(ctx->lagGradInternal, chosen.lagGrad, sizeof(double) * n);
     ctx->barKktError = std::max(ctx->dualInfNorm, ctx->compInfNorm);
   }
   // 8. First check of the run.
@@ -654,7 +655,6 @@ void barrierBestIterate(OBX_context *ctx, double *resid, double *candA, double *
   // 14. Problem without objective.
   if (ctx->app_objType == -1 && ctx->objType == -1 && ctx->barFeasible && !ctx->isSqpQpSub &&
       !ctx->isMipNodeSub) {
-    for (int32_t j = 0; j < n; j++) ctx->lagGradInternal[j] = 0.0;
     for (int32_t i = 0; i < m + n; i++) ctx->lambda[i] = 0.0;
     ctx->absOptError = ctx->dualInfeas = ctx->compOptError = 0.0;
     ctx->multChoice = 5;

@@ -1170,7 +1170,6 @@ struct OBX_context {
   double *barLambda;
   double mu;
   double *barRowTerm;
-  double *barSlackTerm;  // barrier term of each slack component (the slack block's diagonal)
   int32_t barNegCurvature;        // the projected CG met negative curvature
   int32_t barConvexWrongInertia;  // a model marked convex showed wrong inertia
   int32_t *barBoundExempt;
@@ -1196,7 +1195,6 @@ struct OBX_context {
   int32_t *kktRowInd;
   double *kktValues;
   int32_t *kktFill;
-  int64_t *kktDiagPos;
   int64_t *kktRowPerm;
   double *kktElimWeight;
   double *kktElimRhs;
@@ -1251,7 +1249,6 @@ struct OBX_context {
   int32_t *augRowInd;
   int32_t *augFill;
   double *augValues;
-  int64_t *augDiagPos;
   double *augElimWeight;
   double *augElimRhs;
   double *augGather;
@@ -1408,15 +1405,16 @@ struct OBX_context {
   // Multiplier vectors and work of the multiplier estimates and the optimality measure.
   double *barLambdaLSRaw;  // lambdaLength
   double *barLambdaBest;
-  double *checkResid;      // barLength + lambdaLength
-  double *barSolveWork;    // 4 (barLength + lambdaLength): work of the least-squares solves
-  double *barStepBase;     // barLength + lambdaLength: the step the direct step's correctors add to
+  // barLength + lambdaLength: the dual residual of a check, and between checks the step that
+  // the direct step's correctors add to.
+  double *checkResid;
+  // 4 (barLength + lambdaLength): work of the least-squares solves, and of the direct step's
+  // KKT solves.
+  double *barSolveWork;
   double *checkCandA;      // lambdaLength
   double *checkCandB;
-  double *checkLambdaWork;
   double *checkIntLambda;  // 2 (m + n): internal multipliers of two candidates
-  double *lagGradInternal; // n: Lagrangian gradient of the internal problem
-  double *checkWorkN;      // 4 n: objective gradient of the measure and two candidate gradients
+  double *checkWorkN;      // 3 n: objective gradient with pair terms, Lagrangian gradient, ray step
   // CG step vectors (barLength each, allocated on first use) and pair-term gradients (n).
   double *cgNormalStep;
   double *savedNewtonStep;

@@ -94,7 +94,6 @@ void freeBarrierMemory(OBX_context *ctx) {
   freeIntArray(&ctx->barElimBefore);
   freeDoubleArray(&ctx->barLambda);
   freeDoubleArray(&ctx->barRowTerm);
-  freeDoubleArray(&ctx->barSlackTerm);
   freeIntArray(&ctx->barBoundExempt);
   releaseBarrierHessianPattern(ctx);
   freeDoubleArray(&ctx->barHessVal);

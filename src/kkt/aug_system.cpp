@@ -41,8 +41,6 @@ SparseStore augStore(OBX_context *ctx) {
   s.cols64 = ctx->augColInd64;
   s.rows = ctx->augRowInd;
   s.values = ctx->augValues;
-  s.diagPos = ctx->augDiagPos;
-  s.numPrimal = ctx->barNumVars;
   s.rowPerm = ctx->augRowPerm;
   return s;
 }
@@ -126,7 +124,6 @@ void freeAugArrays(OBX_context *ctx) {
   freeIntArray(&ctx->augRowInd);
   freeIntArray(&ctx->augFill);
   freeDoubleArray(&ctx->augValues);
-  freeLongArray(&ctx->augDiagPos);
   freeDoubleArray(&ctx->augElimWeight);
   freeDoubleArray(&ctx->augElimRhs);
   freeDoubleArray(&ctx->augGather);
@@ -179,7 +176,6 @@ void allocaug(OBX_context *ctx) {
   if (isMa27(id) || id == kLinsolverMa57) allocIntArray(ctx, &ctx->augRowInd, nnz);
   allocDoubleArray(ctx, &ctx->augValues, nnz);
   allocIntArray(ctx, &ctx->augFill, atLeastOne(L.N));
-  allocLongArray(ctx, &ctx->augDiagPos, atLeastOne(L.P));
   // Form 2: one weight per bound row; form 3: one per row after the equality rows.
   const int64_t weights = L.form == kKktFormIneqs ? L.M - L.Meq : L.R;
   allocDoubleArray(ctx, &ctx->augElimWeight, atLeastOne(weights));

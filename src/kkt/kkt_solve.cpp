@@ -93,20 +93,43 @@ struct SolveWork {
   double *original, *slacks, *cones, *solution;
 };
 
-SolveWork solveWork(OBX_context *ctx, int32_t NV, const KktLayout &L, int32_t N) {
+int64_t solveWorkLength(int32_t NV, const KktLayout &L, int32_t N) {
   const int64_t originalLength = static_cast<int64_t>(NV) + L.M;
   const int64_t slackLength = std::max(NV - L.P, 1), coneLength = std::max(L.NU, 1);
-  const int64_t length = originalLength + slackLength + coneLength + std::max(N, 1);
+  return originalLength + slackLength + coneLength + std::max(N, 1);
+}
+
+double *ensureSolveWork(OBX_context *ctx, int64_t length) {
   if (ctx->kktSolveWorkLength < length) {
     allocDoubleArray(ctx, &ctx->kktSolveWork, static_cast<uint64_t>(length));
     ctx->kktSolveWorkLength = length;
   }
-  double *base = ctx->kktSolveWork;
+  return ctx->kktSolveWork;
+}
+
+SolveWork solveWork(OBX_context *ctx, int32_t NV, const KktLayout &L, int32_t N) {
+  const int64_t originalLength = static_cast<int64_t>(NV) + L.M;
+  const int64_t slackLength = std::max(NV - L.P, 1), coneLength = std::max(L.NU, 1);
+  double *base = ensureSolveWork(ctx, solveWorkLength(NV, L, N));
   return SolveWork{base, base + originalLength, base + originalLength + slackLength,
                    base + originalLength + slackLength + coneLength};
 }
 
 }  // namespace
+
+bool kktRowsFitSolveWork(const OBX_context *ctx) {
+  const int64_t length = solveWorkLength(ctx->barLength, kktLayout(ctx), ctx->kktDim);
+  return ctx->kktNnz <= 2 * length;
+}
+
+int32_t *kktAnalysisRows(OBX_context *ctx) {
+  const int64_t length = std::max(solveWorkLength(ctx->barLength, kktLayout(ctx), ctx->kktDim),
+                                  (ctx->kktNnz + 1) / 2);
+  int32_t *rows = reinterpret_cast<int32_t *>(ensureSolveWork(ctx, length));
+  for (int32_t r = 0; r < ctx->kktDim; r++)
+    for (int64_t k = ctx->kktRowStart[r] - 1; k < ctx->kktRowStart[r + 1] - 1; k++) rows[k] = r + 1;
+  return rows;
+}
 
 KktStepVectors kktStepVectors(OBX_context *ctx) {
   const int64_t n = std::max(ctx->kktDim, 1);
@@ -153,7 +176,11 @@ void barrierKKTsolve(OBX_context *ctx, double *primalStep, double *multStep, dou
   const int32_t N = ctx->kktDim;
   const bool mode1 = ctx->augInKkt == 1;
   const bool hasSlacks = NV > L.P;
-  const double *sigma = ctx->barSlackTerm;
+  // The barrier term of slack component P + k: slack k, or bound slack k - NS - NU (the cone
+  // slacks between them carry none).
+  const double *sigma = ctx->barSigma;
+  auto slackTerm = [&](int32_t k) { return sigma[k < L.NS ? k : k - L.NU]; };
+  auto hasTerm = [&](int32_t k) { return k < L.NS || k >= L.NS + L.NU; };
   SolveWork work = solveWork(ctx, NV, L, N);
   double *const original = work.original;
   std::copy(fullRhs, fullRhs + NV + L.M, original);
@@ -178,7 +205,7 @@ void barrierKKTsolve(OBX_context *ctx, double *primalStep, double *multStep, dou
   } else {
     for (int32_t k = 0; k < NV - L.P; k++) {
       rs[k] = original[L.P + k];
-      if (!mode1) rs[k] /= sigma[k];
+      if (!mode1 && hasTerm(k)) rs[k] /= slackTerm(k);
     }
     std::fill(reducedRhs + L.P, reducedRhs + N, 0.0);
     for (int32_t r = 0; r < L.M; r++) {
@@ -272,7 +299,7 @@ void barrierKKTsolve(OBX_context *ctx, double *primalStep, double *multStep, dou
       if (kind != kRowSlack && kind != kRowBound) continue;
       const int32_t comp = slackComponentOf(L, r);
       double v = original[comp] + ctx->barX[comp] * dy[r];
-      if (!mode1) v /= sigma[comp - L.P];
+      if (!mode1) v /= slackTerm(comp - L.P);
       full[comp] = v;
     }
     if (L.NU > 0) {

@@ -28,8 +28,6 @@ constexpr double kDeltaFloor = 1e-15;
 constexpr double kPertHFloor = 1e-15;
 constexpr int32_t kRegularizeAlways = 2;  // counts above this regularize every formation
 
-bool usesRowIndex(LinsolverId id) { return isMa27(id) || id == kLinsolverMa57; }
-
 uint64_t atLeastOne(int64_t n) { return static_cast<uint64_t>(std::max<int64_t>(n, 1)); }
 
 SparseStore kktStore(OBX_context *ctx) {
@@ -41,8 +39,6 @@ SparseStore kktStore(OBX_context *ctx) {
   s.cols64 = ctx->kktColInd64;
   s.rows = ctx->kktRowInd;
   s.values = ctx->kktValues;
-  s.diagPos = ctx->kktDiagPos;
-  s.numPrimal = ctx->barNumVars;
   s.rowPerm = ctx->kktRowPerm;
   return s;
 }
@@ -90,7 +86,6 @@ void freeKktArrays(OBX_context *ctx) {
   freeIntArray(&ctx->kktRowInd);
   freeDoubleArray(&ctx->kktValues);
   freeIntArray(&ctx->kktFill);
-  freeLongArray(&ctx->kktDiagPos);
   freeLongArray(&ctx->kktRowPerm);
   freeDoubleArray(&ctx->kktElimWeight);
   freeDoubleArray(&ctx->kktElimRhs);
@@ -134,10 +129,11 @@ void barrierKKTalloc(OBX_context *ctx) {
   } else {
     allocIntArray(ctx, &ctx->kktColInd, nnz);
   }
-  if (usesRowIndex(id)) allocIntArray(ctx, &ctx->kktRowInd, nnz);
+  // MA27 reads the row indices in every factorization, MA57 only in the analysis.
+  if (isMa27(id) || (id == kLinsolverMa57 && !kktRowsFitSolveWork(ctx)))
+    allocIntArray(ctx, &ctx->kktRowInd, nnz);
   allocDoubleArray(ctx, &ctx->kktValues, nnz);
   allocIntArray(ctx, &ctx->kktFill, atLeastOne(L.N));
-  allocLongArray(ctx, &ctx->kktDiagPos, atLeastOne(L.P));
   allocDoubleArray(ctx, &ctx->kktRowReg, atLeastOne(L.M));
   allocDoubleArray(ctx, &ctx->kktElimRhs, atLeastOne(L.M));
   // Form 2: one weight per bound row; form 3: one per row (eliminated rows written).
@@ -244,10 +240,18 @@ LinsysView kktSystemView(OBX_context *ctx) {
   return s;
 }
 
+namespace {
+
+int64_t analyseBuiltin(OBX_context *ctx) {
+  LinsysView s = kktSystemView(ctx);
+  if (s.id == kLinsolverMa57 && s.rows == nullptr) s.rows = kktAnalysisRows(ctx);
+  return linsolverAnalyse(ctx, s);
+}
+
+}  // namespace
+
 int64_t barrierKKTanalyse(OBX_context *ctx, int32_t *callbackDisabled) {
-  if (ctx->linsolverCallback == nullptr || *callbackDisabled) {
-    return linsolverAnalyse(ctx, kktSystemView(ctx));
-  }
+  if (ctx->linsolverCallback == nullptr || *callbackDisabled) return analyseBuiltin(ctx);
   if (ctx->kktLinsolverId != kLinsolverCallback) {
     ctx->kktLinsolverId = kLinsolverCallback;
     barrierKKTreset(ctx, ctx->kktForm);
@@ -260,5 +264,5 @@ int64_t barrierKKTanalyse(OBX_context *ctx, int32_t *callbackDisabled) {
   barrierKKTreset(ctx, ctx->kktForm);
   barrierKKTvalues(ctx, 1);
   *callbackDisabled = 1;
-  return linsolverAnalyse(ctx, kktSystemView(ctx));
+  return analyseBuiltin(ctx);
 }

@@ -60,6 +60,12 @@ struct KktStepVectors {
 };
 KktStepVectors kktStepVectors(OBX_context *ctx);
 
+// MA57 reads the row index of the stored entries only in its analysis, where no KKT solve runs:
+// the structure then keeps no row indices when they fit into the solve's work (as 32-bit
+// integers), and the analysis gets them expanded from the row starts into that work.
+bool kktRowsFitSolveWork(const OBX_context *ctx);
+int32_t *kktAnalysisRows(OBX_context *ctx);
+
 // The callback identifier of the KKT system: 0 while it shares the augmented storage.
 int32_t kktLinsysID(const OBX_context *ctx);
 // The stored system as the engines see it.

@@ -24,7 +24,6 @@ void PatternSink::put(int32_t row, int32_t col, double) {
   if (s_.cols64) s_.cols64[k] = col + 1;
   if (s_.cols) s_.cols[k] = col + 1;
   if (s_.rows) s_.rows[k] = row + 1;
-  if (row == col && row < s_.numPrimal && s_.diagPos) s_.diagPos[row] = k;
 }
 
 void ValueSink::put(int32_t row, int32_t, double value) {

@@ -16,8 +16,6 @@ struct SparseStore {
   int64_t *cols64;    // PARDISO
   int32_t *rows;      // MA27/MA57
   double *values;
-  int64_t *diagPos;   // primal rows' diagonal positions
-  int32_t numPrimal;
   int64_t *rowPerm;   // PARDISO
 };
 
@@ -50,7 +48,8 @@ class ValueSink : public KktSink {
       : ctx_(ctx), s_(s), rowReg_(rowReg), elimWeight_(elimWeight) {}
   bool wantsValues() const override { return true; }
   void put(int32_t row, int32_t, double value) override;
-  void addToDiag(int32_t i, double value) override { s_.values[s_.diagPos[i]] += value; }
+  // Every row's diagonal is its first entry (the walks place the primal diagonals first).
+  void addToDiag(int32_t i, double value) override { s_.values[s_.rowStart[i] - 1] += value; }
   void rowRegularization(int32_t r, double reg) override {
     if (rowReg_) rowReg_[r] = reg;
   }

@@ -177,7 +177,7 @@ TEST_F(BarrierBlocks, BarrierDiagonalIsFloored) {
   ctx->barNumBounds = 2;
   ctx->barNumTerms = 3;
   ctx->lambdaLength = 3;
-  for (double **p : {&ctx->barX, &ctx->barSlackTerm}) allocDoubleArray(ctx, p, 4);
+  allocDoubleArray(ctx, &ctx->barX, 4);
   for (double **p : {&ctx->barLambda, &ctx->barSigma, &ctx->barSlackOverLambda, &ctx->barRowTerm})
     allocDoubleArray(ctx, p, 3);
   const double x[4] = {0, 2, 1, 4}, l[3] = {3, 0, -1};
@@ -190,8 +190,7 @@ TEST_F(BarrierBlocks, BarrierDiagonalIsFloored) {
   EXPECT_DOUBLE_EQ(ctx->barSlackOverLambda[0], 2.0 / 3.0);
   EXPECT_EQ(ctx->barSlackOverLambda[1], ldexp(1.0, 52));
   EXPECT_EQ(ctx->barSlackOverLambda[2], 4.0 * ldexp(1.0, 52));
-  // The KKT system's slack diagonal and row terms s^2 / Sigma.
-  EXPECT_EQ(ctx->barSlackTerm[0], 6.0);
+  // The KKT system's row terms s^2 / Sigma.
   EXPECT_DOUBLE_EQ(ctx->barRowTerm[0], 4.0 / 6.0);
 }
 

@@ -185,8 +185,8 @@ TEST_F(ContextTest, MapToInternalFollowsRowKindsAndBoundSides) {
   }
   // Rows: eq, slack, fixed, bound lo(x0), bound up(x0), bound lo(x1).
   const double lambda[6] = {1.0, 2.0, 7.0, 3.0, 4.0, 5.0};
-  double internal[6] = {}, work[6] = {};
-  mapLambdaToInternal(ctx, lambda, internal, work);
+  double internal[6] = {};
+  mapLambdaToInternal(ctx, lambda, internal);
   EXPECT_EQ(std::vector<double>(internal, internal + 6),
             (std::vector<double>{-1.0, 2.0, 1.0, -5.0, -7.0, 0.0}));
 }

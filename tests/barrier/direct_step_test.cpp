@@ -197,7 +197,7 @@ class TinyNewtonStep : public ContextTest {
     vec(&ctx->barDx, {0, 0});
     vec(&ctx->barDlambda, {0});
     for (double **p : {&ctx->barDxAff, &ctx->barDx2, &ctx->barDxCen, &ctx->barJtLambda,
-                       &ctx->barWork, &ctx->barSlackTerm})
+                       &ctx->barWork})
       vec(p, {0, 0});
     for (double **p : {&ctx->barDlambdaAff, &ctx->barDlambda2, &ctx->barDlambdaCen,
                        &ctx->barTrialLambda, &ctx->barSigma, &ctx->barSlackOverLambda,

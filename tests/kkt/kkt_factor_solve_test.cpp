@@ -59,11 +59,11 @@ class KktSolveFixture : public ContextTest {
     // so every form solves the same full operator.
     const double s[3] = {0.5, 0.7, 1.2}, z[3] = {0.8, 0.3, 0.6};
     const int rows[3] = {1, 3, 4};
-    allocDoubleArray(ctx, &ctx->barSlackTerm, 3);
+    allocDoubleArray(ctx, &ctx->barSigma, 3);
     for (int k = 0; k < 3; k++) {
       ctx->barX[3 + k] = s[k];
       ctx->barLambda[rows[k]] = z[k];
-      ctx->barSlackTerm[k] = z[k] * s[k];
+      ctx->barSigma[k] = z[k] * s[k];
       ctx->barRowTerm[rows[k]] = s[k] / z[k];
     }
     ctx->pertH = 1.0;
@@ -95,7 +95,7 @@ class KktSolveFixture : public ContextTest {
     for (int i = 0; i < ctx->barNumVars; i++) add(i, i, ctx->pertH);
     for (int64_t k = 0; k < ctx->barHessNnz; k++) add(ctx->barHessRow[k], ctx->barHessCol[k], ctx->barHessVal[k]);
     for (int k = 0; k < NV - ctx->barNumVars; k++)
-      add(ctx->barNumVars + k, ctx->barNumVars + k, ctx->barSlackTerm[k]);
+      add(ctx->barNumVars + k, ctx->barNumVars + k, ctx->barSigma[k]);
     for (int64_t t = 0; t < ctx->barJacNnz; t++) add(ctx->barJacCol[t], NV + ctx->barJacRow[t], ctx->barJacVal[t]);
     return K;
   }

@@ -79,10 +79,16 @@ TEST_P(KktForms, StoredMatrixIsTheDefinedOne) {
     }
   }
   if (c.id == kLinsolverMa57 || c.id == kLinsolverMa27) {
-    ASSERT_NE(ctx->kktRowInd, nullptr);
+    // MA27 keeps the row indices; MA57 gets them for its analysis, expanded from the row starts.
+    const int32_t *rows = ctx->kktRowInd;
+    if (c.id == kLinsolverMa57) {
+      EXPECT_EQ(ctx->kktRowInd, nullptr);
+      rows = kktAnalysisRows(ctx);
+    }
+    ASSERT_NE(rows, nullptr);
     for (int32_t i = 0; i < ctx->kktDim; i++)
       for (int64_t k = ctx->kktRowStart[i] - 1; k < ctx->kktRowStart[i + 1] - 1; k++)
-        EXPECT_EQ(ctx->kktRowInd[k], i + 1);
+        EXPECT_EQ(rows[k], i + 1);
   } else {
     EXPECT_EQ(ctx->kktRowInd, nullptr);
   }
@@ -171,10 +177,10 @@ TEST_F(KktFixture, PrimalRowWithoutHessianDiagonalHoldsPertHOrOne) {
   ASSERT_EQ(build(kLinsolverMa57, 1), 0);
   ctx->pertH = 0.125;
   ASSERT_EQ(values(1), 0);
-  EXPECT_EQ(ctx->kktValues[ctx->kktDiagPos[2]], 0.125);
+  EXPECT_EQ(ctx->kktValues[ctx->kktRowStart[2] - 1], 0.125);
   ctx->augInKkt = 1;
   ASSERT_EQ(values(1), 0);
-  EXPECT_EQ(ctx->kktValues[ctx->kktDiagPos[2]], 1.0);
+  EXPECT_EQ(ctx->kktValues[ctx->kktRowStart[2] - 1], 1.0);
 }
 
 TEST_F(KktFixture, PardisoStoresATinyPrimalDiagonalAsThePivotFloor) {
@@ -294,7 +300,7 @@ TEST_F(KktFixture, FormTwoBoundWeightsAndHugeWeightForNonPositiveDenominator) {
   ASSERT_EQ(values(1), 0);
   EXPECT_EQ(ctx->kktElimWeight[0], 1e20);
   EXPECT_DOUBLE_EQ(ctx->kktElimWeight[1], 1.0 / 3.0);  // exempt: no δ
-  EXPECT_DOUBLE_EQ(ctx->kktValues[ctx->kktDiagPos[0]], 4.0 + 1e20);
+  EXPECT_DOUBLE_EQ(ctx->kktValues[ctx->kktRowStart[0] - 1], 4.0 + 1e20);
 }
 
 TEST_F(KktFixture, ModeZeroInSharedStorageClearsTheAugmentedFactorization) {
