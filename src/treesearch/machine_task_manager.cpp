@@ -24,8 +24,11 @@ bool samePriority(const std::vector<double> &pa, const std::vector<double> &pb) 
 }  // namespace
 
 bool has_lower_priority(const AbstractTask &a, const AbstractTask &b) {
-  const std::vector<double> pa = a.get_priority();
-  const std::vector<double> pb = b.get_priority();
+  return has_lower_priority(a, a.get_priority(), b, b.get_priority());
+}
+
+bool has_lower_priority(const AbstractTask &a, const std::vector<double> &pa,
+                        const AbstractTask &b, const std::vector<double> &pb) {
   if (!samePriority(pa, pb)) {
     size_t i = 0;
     for (; i < pa.size() && i < pb.size(); ++i) {
@@ -49,12 +52,19 @@ bool has_lower_priority(const AbstractTask &a, const AbstractTask &b) {
   }
 }
 
+bool BfsMachineTaskManager::lower(const Entry &a, const Entry &b) {
+  return has_lower_priority(*a.task, a.priority, *b.task, b.priority);
+}
+
 void BfsMachineTaskManager::push_task(std::unique_ptr<AbstractTask> task) {
-  tasks_.push_back(std::move(task));
+  Entry entry;
+  entry.priority = task->get_priority();
+  entry.task = std::move(task);
+  tasks_.push_back(std::move(entry));
   size_t child = tasks_.size() - 1;
   while (child > 0) {
     const size_t parent = (child - 1) / 2;
-    if (!has_lower_priority(*tasks_[parent], *tasks_[child])) break;
+    if (!lower(tasks_[parent], tasks_[child])) break;
     std::swap(tasks_[parent], tasks_[child]);
     child = parent;
   }
@@ -62,7 +72,7 @@ void BfsMachineTaskManager::push_task(std::unique_ptr<AbstractTask> task) {
 
 std::unique_ptr<AbstractTask> BfsMachineTaskManager::pop_task() {
   if (tasks_.empty()) return nullptr;
-  std::unique_ptr<AbstractTask> top = std::move(tasks_.front());
+  std::unique_ptr<AbstractTask> top = std::move(tasks_.front().task);
   tasks_.front() = std::move(tasks_.back());
   tasks_.pop_back();
   const size_t n = tasks_.size();
@@ -71,8 +81,8 @@ std::unique_ptr<AbstractTask> BfsMachineTaskManager::pop_task() {
     size_t best = parent;
     const size_t left = 2 * parent + 1;
     const size_t right = left + 1;
-    if (left < n && has_lower_priority(*tasks_[best], *tasks_[left])) best = left;
-    if (right < n && has_lower_priority(*tasks_[best], *tasks_[right])) best = right;
+    if (left < n && lower(tasks_[best], tasks_[left])) best = left;
+    if (right < n && lower(tasks_[best], tasks_[right])) best = right;
     if (best == parent) break;
     std::swap(tasks_[parent], tasks_[best]);
     parent = best;
