@@ -1,6 +1,7 @@
 // The task order of the tree search and the best-first task queue.
 #include "treesearch/machine_task_manager.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -13,30 +14,25 @@ const AbstractTask::TaskNode &nodeOf(const AbstractTask &task) {
   return *task.get_node();
 }
 
-bool samePriority(const std::vector<double> &pa, const std::vector<double> &pb) {
-  if (pa.size() != pb.size()) return false;
-  for (size_t i = 0; i < pa.size(); ++i) {
+bool samePriority(const double *pa, size_t sa, const double *pb, size_t sb) {
+  if (sa != sb) return false;
+  for (size_t i = 0; i < sa; ++i) {
     if (!(pa[i] == pb[i])) return false;  // a NaN never compares equal
   }
   return true;
 }
 
-}  // namespace
-
-bool has_lower_priority(const AbstractTask &a, const AbstractTask &b) {
-  return has_lower_priority(a, a.get_priority(), b, b.get_priority());
-}
-
-bool has_lower_priority(const AbstractTask &a, const std::vector<double> &pa,
-                        const AbstractTask &b, const std::vector<double> &pb) {
-  if (!samePriority(pa, pb)) {
+// has_lower_priority on priorities given as arrays.
+bool lowerPriority(const AbstractTask &a, const double *pa, size_t sa, const AbstractTask &b,
+                   const double *pb, size_t sb) {
+  if (!samePriority(pa, sa, pb, sb)) {
     size_t i = 0;
-    for (; i < pa.size() && i < pb.size(); ++i) {
+    for (; i < sa && i < sb; ++i) {
       if (pa[i] < pb[i]) return false;
       if (pb[i] < pa[i]) return true;
       // equal or unordered (NaN): look further
     }
-    return pb.size() < pa.size();
+    return sb < sa;
   }
   // Equal priorities: decided at the first pair of ancestors that share a father.
   const AbstractTask::TaskNode *na = &nodeOf(a);
@@ -52,14 +48,34 @@ bool has_lower_priority(const AbstractTask &a, const std::vector<double> &pa,
   }
 }
 
+}  // namespace
+
+bool has_lower_priority(const AbstractTask &a, const AbstractTask &b) {
+  return has_lower_priority(a, a.get_priority(), b, b.get_priority());
+}
+
+bool has_lower_priority(const AbstractTask &a, const std::vector<double> &pa,
+                        const AbstractTask &b, const std::vector<double> &pb) {
+  return lowerPriority(a, pa.data(), pa.size(), b, pb.data(), pb.size());
+}
+
+BfsMachineTaskManager::Entry::Entry(std::unique_ptr<AbstractTask> queued)
+    : task(std::move(queued)) {
+  const std::vector<double> priority = task->get_priority();
+  size = priority.size();
+  if (size <= head.size()) {
+    std::copy(priority.begin(), priority.end(), head.begin());
+  } else {
+    rest = priority;
+  }
+}
+
 bool BfsMachineTaskManager::lower(const Entry &a, const Entry &b) {
-  return has_lower_priority(*a.task, a.priority, *b.task, b.priority);
+  return lowerPriority(*a.task, a.priority(), a.size, *b.task, b.priority(), b.size);
 }
 
 void BfsMachineTaskManager::push_task(std::unique_ptr<AbstractTask> task) {
-  Entry entry;
-  entry.priority = task->get_priority();
-  entry.task = std::move(task);
+  Entry entry(std::move(task));
   tasks_.push_back(std::move(entry));
   size_t child = tasks_.size() - 1;
   while (child > 0) {

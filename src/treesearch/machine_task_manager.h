@@ -2,6 +2,7 @@
 // stamp, and the task order that decides which task runs first.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -52,8 +53,16 @@ class BfsMachineTaskManager : public AbstractMachineTaskManager {
   }
 
  private:
+  // A queued task with its priority; a short one is held in the entry itself, so that the
+  // comparisons of a heap step read the entries only.
   struct Entry {
-    std::vector<double> priority;
+    Entry() = default;
+    explicit Entry(std::unique_ptr<AbstractTask> queued);
+    const double *priority() const { return size <= head.size() ? head.data() : rest.data(); }
+
+    std::array<double, 4> head{};
+    size_t size = 0;
+    std::vector<double> rest;  // a priority longer than head
     std::unique_ptr<AbstractTask> task;
   };
   static bool lower(const Entry &a, const Entry &b);
