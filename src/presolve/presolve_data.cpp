@@ -24,16 +24,18 @@ void allocRecords(OBX_context *ctx, T **p, int64_t count) {
   if (count > 0) allocMemory(ctx, p, checkedByteSize(ctx, countOf(count), sizeof(T)));
 }
 
-// Makes room for one more entry: grows by 1000 slots, each with its own entry.
+// Makes room for one more entry: the slot array grows by 1000 slots; a slot gets its entry when
+// it is first used (most solves push few entries or none).
 void reserveStackSlot(OBX_context *ctx, PostsolveStack *stack) {
-  if (stack->capacity > stack->top + 1) return;
-  const int32_t old = stack->capacity;
-  const int32_t grown = old + kStackGrowth;
-  allocMemory(ctx, &stack->items, checkedByteSize(ctx, countOf(grown), sizeof(PostsolveOp *)));
-  for (int32_t k = old; k < grown; k++) stack->items[k] = nullptr;
-  stack->capacity = grown;
-  for (int32_t k = old; k < grown; k++)
-    allocMemory(ctx, &stack->items[k], sizeof(PostsolveOp));
+  if (stack->capacity <= stack->top + 1) {
+    const int32_t old = stack->capacity;
+    const int32_t grown = old + kStackGrowth;
+    allocMemory(ctx, &stack->items, checkedByteSize(ctx, countOf(grown), sizeof(PostsolveOp *)));
+    for (int32_t k = old; k < grown; k++) stack->items[k] = nullptr;
+    stack->capacity = grown;
+  }
+  if (stack->items[stack->top + 1] == nullptr)
+    allocMemory(ctx, &stack->items[stack->top + 1], sizeof(PostsolveOp));
 }
 
 int32_t pushEntry(OBX_context *ctx, PresolveData *data, int32_t kind, int32_t index,
@@ -151,8 +153,6 @@ PresolveData *newPresolveData(OBX_context *ctx) {
                 checkedByteSize(ctx, countOf(capacity), sizeof(PostsolveOp *)));
     memset(data->stack->items, 0, sizeof(PostsolveOp *) * capacity);
     data->stack->capacity = static_cast<int32_t>(capacity);
-    for (int64_t k = 0; k < capacity; k++)
-      allocMemory(ctx, &data->stack->items[k], sizeof(PostsolveOp));
   }
   allocDoubleArray(ctx, &data->objGrad, countOf(n));
   if (ctx->app_objGrad && n > 0) memcpy(data->objGrad, ctx->app_objGrad, sizeof(double) * n);

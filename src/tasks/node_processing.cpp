@@ -100,7 +100,8 @@ void SubtreeTaskNLPBB::record_leaf_solution() {
 
 void SubtreeTaskNLPBB::fail_if_not_integral_tight(int32_t j, double value,
                                                   const char *name) const {
-  if (std::fabs(value - round_nearest(value)) > 0)
+  // Integral exactly when it equals its floor (no rounding mode involved).
+  if (std::fabs(value - std::floor(value)) > 0)
     throw std::logic_error("Variable '" + std::to_string(j) + "' has non integral " + name +
                            " '" + std::to_string(value) + "'.");
 }

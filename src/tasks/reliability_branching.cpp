@@ -10,7 +10,6 @@
 #include <string>
 #include <utility>
 
-#include "linalg/blas.h"
 #include "ombrix.h"
 #include "tasks/strong_branching_task.h"
 #include "tasks/sub_context.h"
@@ -114,6 +113,60 @@ StrongBranchingChild solve_child(SubSolveCallbackData &data, const NodeNLPBB &no
   return child;
 }
 
+// The choice of branch_reliability; record(k) is the record of candidates[k].
+template <typename RecordOf>
+BranchingDecisions choose_branching(const MachineGlobalData &global_data, const double *lo,
+                                    const double *up, const double *x,
+                                    const std::vector<int64_t> &candidates,
+                                    const RecordOf &record) {
+  const size_t count = candidates.size();
+  for (size_t k = 0; k < count; ++k) {
+    const OnDemandStrongBranchingVariable &r = record(k);
+    if (r.evaluated && r.down.infeasible && r.up.infeasible) return {};
+  }
+
+  std::vector<BranchingDecisionVariable> fixings;
+  for (size_t k = 0; k < count; ++k) {
+    const int64_t j = candidates[k];
+    const OnDemandStrongBranchingVariable &r = record(k);
+    if (!r.evaluated) continue;
+    if (r.down.infeasible) {
+      auto fixing = variable_decision(j, x[j], std::ceil(x[j]), up[j]);
+      fixing->has_child_objective_ = true;
+      fixing->child_objective_ = r.up.objective;
+      fixings.push_back(*fixing);
+    }
+    if (r.up.infeasible) {
+      auto fixing = variable_decision(j, x[j], lo[j], std::floor(x[j]));
+      fixing->has_child_objective_ = true;
+      fixing->child_objective_ = r.down.objective;
+      fixings.push_back(*fixing);
+    }
+  }
+  if (!fixings.empty()) {
+    BranchingDecisions decisions;
+    decisions.push_back(std::make_unique<BranchingDecisionVariables>(fixings));
+    return decisions;
+  }
+
+  if (count == 1) return two_way(candidates.front(), lo, up, x);
+  if (count == 0)
+    throw std::logic_error("No variable found to branch on in reliability branching.");
+
+  const bool maximise = global_data.get_root_context()->app_objGoal == kMaximise;
+  int64_t best = candidates.front();
+  double best_score = branching_score(global_data, record(0).down.change, record(0).up.change);
+  for (size_t k = 1; k < count; ++k) {
+    const OnDemandStrongBranchingVariable &r = record(k);
+    const double s = branching_score(global_data, r.down.change, r.up.change);
+    if (maximise ? s < best_score : s > best_score) {
+      best = candidates[k];
+      best_score = s;
+    }
+  }
+  return two_way(best, lo, up, x);
+}
+
 }  // namespace
 
 ReliabilityCandidates split_reliability_candidates(const std::vector<int64_t> &candidates,
@@ -191,13 +244,12 @@ BranchingDecisions branch_pseudo_cost_strong(SubtreeTaskNLPBB &task) {
   const size_t n = static_cast<size_t>(std::max(oc->app_n, 0));
   NodeNLPBB &node = *task.get_current_nlpbb();
   if (split.unreliable.empty()) {
-    std::vector<OnDemandStrongBranchingVariable> records(n);
-    for (int64_t j : kept) fill_estimates(records[static_cast<size_t>(j)], j);
-    std::vector<double> solution(n);
-    if (n > 0) blasDcopy(oc, oc->app_n, x, 1, solution.data(), 1);
-    BranchingDecisions decisions = branch_reliability(gd, task, node, oc->app_xLoBnds,
-                                                      oc->app_xUpBnds, solution.data(), kept,
-                                                      records.data());
+    // Records of the kept candidates only, in their order: nothing is evaluated here.
+    std::vector<OnDemandStrongBranchingVariable> records(kept.size());
+    for (size_t k = 0; k < kept.size(); ++k) fill_estimates(records[k], kept[k]);
+    BranchingDecisions decisions = choose_branching(
+        gd, oc->app_xLoBnds, oc->app_xUpBnds, x, kept,
+        [&](size_t k) -> const OnDemandStrongBranchingVariable & { return records[k]; });
     if (decisions.empty()) {
       const double inf = std::numeric_limits<double>::infinity();
       node.value_ = root->app_objGoal == kMaximise ? -inf : inf;
@@ -229,51 +281,10 @@ BranchingDecisions branch_reliability(MachineGlobalData &global_data, treesearch
                                       const double *up, const double *x,
                                       const std::vector<int64_t> &candidates,
                                       const OnDemandStrongBranchingVariable *records) {
-  for (int64_t j : candidates) {
-    const OnDemandStrongBranchingVariable &r = records[j];
-    if (r.evaluated && r.down.infeasible && r.up.infeasible) return {};
-  }
-
-  std::vector<BranchingDecisionVariable> fixings;
-  for (int64_t j : candidates) {
-    const OnDemandStrongBranchingVariable &r = records[j];
-    if (!r.evaluated) continue;
-    if (r.down.infeasible) {
-      auto fixing = variable_decision(j, x[j], std::ceil(x[j]), up[j]);
-      fixing->has_child_objective_ = true;
-      fixing->child_objective_ = r.up.objective;
-      fixings.push_back(*fixing);
-    }
-    if (r.up.infeasible) {
-      auto fixing = variable_decision(j, x[j], lo[j], std::floor(x[j]));
-      fixing->has_child_objective_ = true;
-      fixing->child_objective_ = r.down.objective;
-      fixings.push_back(*fixing);
-    }
-  }
-  if (!fixings.empty()) {
-    BranchingDecisions decisions;
-    decisions.push_back(std::make_unique<BranchingDecisionVariables>(fixings));
-    return decisions;
-  }
-
-  if (candidates.size() == 1) return two_way(candidates.front(), lo, up, x);
-  if (candidates.empty())
-    throw std::logic_error("No variable found to branch on in reliability branching.");
-
-  const bool maximise = global_data.get_root_context()->app_objGoal == kMaximise;
-  int64_t best = candidates.front();
-  double best_score =
-      branching_score(global_data, records[best].down.change, records[best].up.change);
-  for (size_t k = 1; k < candidates.size(); ++k) {
-    const int64_t j = candidates[k];
-    const double s = branching_score(global_data, records[j].down.change, records[j].up.change);
-    if (maximise ? s < best_score : s > best_score) {
-      best = j;
-      best_score = s;
-    }
-  }
-  return two_way(best, lo, up, x);
+  return choose_branching(global_data, lo, up, x, candidates,
+                          [&](size_t k) -> const OnDemandStrongBranchingVariable & {
+                            return records[candidates[k]];
+                          });
 }
 
 double branching_score(const MachineGlobalData &global_data, double down_change,

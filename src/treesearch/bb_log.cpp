@@ -79,7 +79,6 @@ void MachineGlobalData::report_time_stamp_change() {
   // 2-3. Best solution.
   std::shared_ptr<Solution> best =
       std::static_pointer_cast<Solution>(tsd.solution_pool_->get_best_solution());
-  const std::string solutionText = best ? formatValue(best->objective) : std::string(" ");
 
   // 4-5. Bound: the best value among the root nodes of the current phase; never worse.
   double b = minimise ? -kInf : kInf;
@@ -91,24 +90,23 @@ void MachineGlobalData::report_time_stamp_change() {
     }
   }
   b = minimise ? std::max(b, best_bound_) : std::min(b, best_bound_);
-  const std::string boundText = formatValue(b);
 
   // 6-7. Gaps.
   const double absoluteGap = best ? (minimise ? best->objective - b : b - best->objective) : DBL_MAX;
   double relativeGap = 0.0;
-  std::string gapText(9, ' ');
+  bool gapShown = false;  // the line shows the gap only where it is finite
   if ((minimise && b == kInf) || (!minimise && b == -kInf)) {
     relativeGap = 0.0;
   } else if (!best) {
     relativeGap = kInf;
   } else if (best->objective == b) {
     relativeGap = 0.0;
-    gapText = formatGap(0.0);
+    gapShown = true;
   } else if (std::fabs(b) == DBL_MAX || std::isinf(b)) {
     relativeGap = kInf;
   } else {
     relativeGap = absoluteGap / std::max(1.0, std::fabs(best->objective));
-    gapText = formatGap(relativeGap);
+    gapShown = true;
   }
 
   // 8. Limits.
@@ -219,6 +217,9 @@ void MachineGlobalData::report_time_stamp_change() {
   // 16. The line.
   const int32_t level = ctx->mip_outlevel;
   if (!print || level < 1 || level > 3) return;
+  const std::string solutionText = best ? formatValue(best->objective) : std::string(" ");
+  const std::string boundText = formatValue(b);
+  const std::string gapText = gapShown ? formatGap(relativeGap) : std::string(9, ' ');
   char line[256];
   int length = std::snprintf(line, sizeof line, "%7d %7d %12s %4s %12s %10s",
                              static_cast<int>(tsd.processed_node_count_),

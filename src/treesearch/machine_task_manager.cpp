@@ -1,6 +1,7 @@
 // The task order of the tree search and the best-first task queue.
 #include "treesearch/machine_task_manager.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -13,27 +14,25 @@ const AbstractTask::TaskNode &nodeOf(const AbstractTask &task) {
   return *task.get_node();
 }
 
-bool samePriority(const std::vector<double> &pa, const std::vector<double> &pb) {
-  if (pa.size() != pb.size()) return false;
-  for (size_t i = 0; i < pa.size(); ++i) {
+bool samePriority(const double *pa, size_t sa, const double *pb, size_t sb) {
+  if (sa != sb) return false;
+  for (size_t i = 0; i < sa; ++i) {
     if (!(pa[i] == pb[i])) return false;  // a NaN never compares equal
   }
   return true;
 }
 
-}  // namespace
-
-bool has_lower_priority(const AbstractTask &a, const AbstractTask &b) {
-  const std::vector<double> pa = a.get_priority();
-  const std::vector<double> pb = b.get_priority();
-  if (!samePriority(pa, pb)) {
+// has_lower_priority on priorities given as arrays.
+bool lowerPriority(const AbstractTask &a, const double *pa, size_t sa, const AbstractTask &b,
+                   const double *pb, size_t sb) {
+  if (!samePriority(pa, sa, pb, sb)) {
     size_t i = 0;
-    for (; i < pa.size() && i < pb.size(); ++i) {
+    for (; i < sa && i < sb; ++i) {
       if (pa[i] < pb[i]) return false;
       if (pb[i] < pa[i]) return true;
       // equal or unordered (NaN): look further
     }
-    return pb.size() < pa.size();
+    return sb < sa;
   }
   // Equal priorities: decided at the first pair of ancestors that share a father.
   const AbstractTask::TaskNode *na = &nodeOf(a);
@@ -49,12 +48,39 @@ bool has_lower_priority(const AbstractTask &a, const AbstractTask &b) {
   }
 }
 
+}  // namespace
+
+bool has_lower_priority(const AbstractTask &a, const AbstractTask &b) {
+  return has_lower_priority(a, a.get_priority(), b, b.get_priority());
+}
+
+bool has_lower_priority(const AbstractTask &a, const std::vector<double> &pa,
+                        const AbstractTask &b, const std::vector<double> &pb) {
+  return lowerPriority(a, pa.data(), pa.size(), b, pb.data(), pb.size());
+}
+
+BfsMachineTaskManager::Entry::Entry(std::unique_ptr<AbstractTask> queued)
+    : task(std::move(queued)) {
+  const std::vector<double> priority = task->get_priority();
+  size = priority.size();
+  if (size <= head.size()) {
+    std::copy(priority.begin(), priority.end(), head.begin());
+  } else {
+    rest = priority;
+  }
+}
+
+bool BfsMachineTaskManager::lower(const Entry &a, const Entry &b) {
+  return lowerPriority(*a.task, a.priority(), a.size, *b.task, b.priority(), b.size);
+}
+
 void BfsMachineTaskManager::push_task(std::unique_ptr<AbstractTask> task) {
-  tasks_.push_back(std::move(task));
+  Entry entry(std::move(task));
+  tasks_.push_back(std::move(entry));
   size_t child = tasks_.size() - 1;
   while (child > 0) {
     const size_t parent = (child - 1) / 2;
-    if (!has_lower_priority(*tasks_[parent], *tasks_[child])) break;
+    if (!lower(tasks_[parent], tasks_[child])) break;
     std::swap(tasks_[parent], tasks_[child]);
     child = parent;
   }
@@ -62,7 +88,7 @@ void BfsMachineTaskManager::push_task(std::unique_ptr<AbstractTask> task) {
 
 std::unique_ptr<AbstractTask> BfsMachineTaskManager::pop_task() {
   if (tasks_.empty()) return nullptr;
-  std::unique_ptr<AbstractTask> top = std::move(tasks_.front());
+  std::unique_ptr<AbstractTask> top = std::move(tasks_.front().task);
   tasks_.front() = std::move(tasks_.back());
   tasks_.pop_back();
   const size_t n = tasks_.size();
@@ -71,8 +97,8 @@ std::unique_ptr<AbstractTask> BfsMachineTaskManager::pop_task() {
     size_t best = parent;
     const size_t left = 2 * parent + 1;
     const size_t right = left + 1;
-    if (left < n && has_lower_priority(*tasks_[best], *tasks_[left])) best = left;
-    if (right < n && has_lower_priority(*tasks_[best], *tasks_[right])) best = right;
+    if (left < n && lower(tasks_[best], tasks_[left])) best = left;
+    if (right < n && lower(tasks_[best], tasks_[right])) best = right;
     if (best == parent) break;
     std::swap(tasks_[parent], tasks_[best]);
     parent = best;

@@ -2,6 +2,7 @@
 // stamp, and the task order that decides which task runs first.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -16,6 +17,9 @@ class AbstractMachineGlobalData;
 // empty one before any other); among equal priorities the deeper task, then the branch added
 // first. A total order on distinct registered tasks.
 bool has_lower_priority(const AbstractTask &a, const AbstractTask &b);
+// The same with the priority vectors of a and b given.
+bool has_lower_priority(const AbstractTask &a, const std::vector<double> &pa,
+                        const AbstractTask &b, const std::vector<double> &pb);
 
 class AbstractMachineTaskManager {
  public:
@@ -34,7 +38,8 @@ class AbstractMachineTaskManager {
   AbstractMachineGlobalData *global_data_;
 };
 
-// Best-first queue: a max-heap under has_lower_priority (children of i at 2i+1 and 2i+2).
+// Best-first queue: a max-heap under has_lower_priority (children of i at 2i+1 and 2i+2). A
+// task's priority is read once, when it is pushed: it does not change while the task waits.
 class BfsMachineTaskManager : public AbstractMachineTaskManager {
  public:
   using AbstractMachineTaskManager::AbstractMachineTaskManager;
@@ -43,10 +48,26 @@ class BfsMachineTaskManager : public AbstractMachineTaskManager {
   void push_task(std::unique_ptr<AbstractTask> task) override;
   std::unique_ptr<AbstractTask> pop_task() override;
   // The task pop_task would return, or null.
-  AbstractTask *get_top_task() const { return tasks_.empty() ? nullptr : tasks_.front().get(); }
+  AbstractTask *get_top_task() const {
+    return tasks_.empty() ? nullptr : tasks_.front().task.get();
+  }
 
  private:
-  std::vector<std::unique_ptr<AbstractTask>> tasks_;
+  // A queued task with its priority; a short one is held in the entry itself, so that the
+  // comparisons of a heap step read the entries only.
+  struct Entry {
+    Entry() = default;
+    explicit Entry(std::unique_ptr<AbstractTask> queued);
+    const double *priority() const { return size <= head.size() ? head.data() : rest.data(); }
+
+    std::array<double, 4> head{};
+    size_t size = 0;
+    std::vector<double> rest;  // a priority longer than head
+    std::unique_ptr<AbstractTask> task;
+  };
+  static bool lower(const Entry &a, const Entry &b);
+
+  std::vector<Entry> tasks_;
 };
 
 }  // namespace treesearch
