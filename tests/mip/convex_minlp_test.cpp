@@ -88,17 +88,26 @@ TEST(MisqpAnswer, ConvergingRunIsNotCalledInfeasible) {
   EXPECT_EQ(random_minlp::checkSolve(model, answer, random_minlp::settings()[3]), "");
 }
 
+// A context holding the model (whose callbacks read it: it must outlive the context), quiet,
+// under MISQP with the given iteration limit; null when a call fails.
+OB_context *misqpContext(const random_minlp::Model &model, int maxit) {
+  OB_context *ctx = nullptr;
+  if (OB_new(&ctx) != 0) return nullptr;
+  if (random_minlp::defineModel(ctx, model) != 0 ||
+      OB_set_int_param_by_name(ctx, "outlev", 0) != 0 ||
+      OB_set_int_param_by_name(ctx, "mip_method", 3) != 0 ||
+      OB_set_int_param_by_name(ctx, "maxit", maxit) != 0)
+    OB_free(&ctx);
+  return ctx;
+}
+
 // MISQP creeps to the optimum of this model with ever shorter steps (245 iterations); the
 // iteration limit ends the run at its feasible point. (Seed 150, which stalled at an infeasible
 // assignment until the binary steps of its QP subproblems kept their bounds, now converges.)
 TEST(MisqpBound, IterationLimitEndsAStalledRun) {
   const random_minlp::Model model = random_minlp::makeModel(485);
-  OB_context *ctx = nullptr;
-  ASSERT_EQ(OB_new(&ctx), 0);
-  ASSERT_EQ(random_minlp::defineModel(ctx, model), 0);
-  ASSERT_EQ(OB_set_int_param_by_name(ctx, "outlev", 0), 0);
-  ASSERT_EQ(OB_set_int_param_by_name(ctx, "mip_method", 3), 0);
-  ASSERT_EQ(OB_set_int_param_by_name(ctx, "maxit", 20), 0);
+  OB_context *ctx = misqpContext(model, 20);
+  ASSERT_NE(ctx, nullptr);
   EXPECT_EQ(OB_solve(ctx), -400);
   int iterations = 0;
   EXPECT_EQ(OB_get_number_iters(ctx, &iterations), 0);
@@ -130,12 +139,8 @@ class MisqpSubproblemBound : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(MisqpSubproblemBound, CrossedLocalBoundIsNoFault) {
   const random_minlp::Model model = random_minlp::makeModel(GetParam());
-  OB_context *ctx = nullptr;
-  ASSERT_EQ(OB_new(&ctx), 0);
-  ASSERT_EQ(random_minlp::defineModel(ctx, model), 0);
-  ASSERT_EQ(OB_set_int_param_by_name(ctx, "outlev", 0), 0);
-  ASSERT_EQ(OB_set_int_param_by_name(ctx, "mip_method", 3), 0);
-  ASSERT_EQ(OB_set_int_param_by_name(ctx, "maxit", 300), 0);
+  OB_context *ctx = misqpContext(model, 300);
+  ASSERT_NE(ctx, nullptr);
   ASSERT_EQ(OB_set_double_param_by_name(ctx, "mip_opt_gap_abs", 1e-9), 0);
   ASSERT_EQ(OB_set_double_param_by_name(ctx, "mip_opt_gap_rel", 1e-9), 0);
   EXPECT_NE(OB_solve(ctx), OBX_RC_INTERNAL_ERROR);
