@@ -283,10 +283,14 @@ int presolveAnalyze(OBX_context *ctx) {
   allocZeroedArray(ctx, &ctx->conShift, countOf(m));
   presolveSetup(ctx, added);
 
-  if (removeFreeConstraints(ctx) > 0)
-    compactInternalProblem(ctx, ctx->varShift, ctx->conShift, ctx->app_cLoBnds, ctx->app_cUpBnds);
+  const int32_t freed = removeFreeConstraints(ctx);
   const bool compPresolve = ctx->app_numCompCons > 0 && ctx->app_numLinCons > 0;
-  if (ctx->presolve == 0 && !compPresolve) {
+  const bool noReductions = ctx->presolve == 0 && !compPresolve;
+  // A node re-solve keeps the marks of its last build (setupMarks): without the reductions below
+  // the rows and variables they removed leave the internal problem here, with the new free rows.
+  if (freed > 0 || (noReductions && ctx->resolveMode == 2))
+    compactInternalProblem(ctx, ctx->varShift, ctx->conShift, ctx->app_cLoBnds, ctx->app_cUpBnds);
+  if (noReductions) {
     // No reduction of an earlier solve may reach this one's mappings.
     freePresolveData(ctx, ctx->presolveData);
     return epilogue(ctx);

@@ -155,6 +155,35 @@ TEST_F(PresolveDriverTest, ASolveWithoutPresolveDropsTheRecordOfAnEarlierOne) {
   });
 }
 
+// A node re-solve (resolveMode 2) keeps the marks of its last build; without presolve the free
+// row they removed stays out of the internal problem, so the ranged row after it keeps its split
+// partner (a mapping by the marks over an unreduced problem wrote before the arrays).
+TEST_F(PresolveDriverTest, ANodeResolveWithoutPresolveKeepsTheFreeRowOut) {
+  addVars({0, 0}, {10, 10}, {1, 1});
+  addLinearCon({0, 1}, {1, 2}, -kNoBound, kNoBound);
+  addLinearCon({0, 1}, {1, 1}, 1, 5);
+  ASSERT_EQ(OB_set_int_param(h, kPresolve, 0), 0);
+  ASSERT_EQ(OB_set_int_param(h, kScale, 0), 0);
+  solve([&](OBX_context *ctx) {
+    for (int pass = 0; pass < 2; pass++) {
+      SCOPED_TRACE(pass);
+      ASSERT_EQ(presolveAnalyze(ctx), 1);
+      ASSERT_EQ(ctx->m, 2);
+      EXPECT_EQ(ctx->conEliminated[0], 1);
+      EXPECT_EQ(ctx->conMapInternal[1], 0);
+      EXPECT_EQ(ctx->splitPartner[0], 1);
+      ctx->app_c[1] = 2.0;
+      ctx->status = 4;
+      toInternalSpace(ctx, ctx->presolveData);
+      EXPECT_EQ(ctx->c[0], 2.0);
+      EXPECT_EQ(ctx->c[1], 2.0);
+      ctx->resolveMode = 2;
+      ctx->modelState = 1;
+      ctx->presolveOutdated = 1;
+    }
+  });
+}
+
 TEST_F(PresolveDriverTest, TheLastVariableIsOnlyFixedInItsBounds) {
   addVars({1, 2}, {1, 2}, {1, 2});
   solve([&](OBX_context *ctx) {
