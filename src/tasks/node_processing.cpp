@@ -154,6 +154,9 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
     int finished_by_active_set = 0;
     bool active_set_verdict = false;  // the solve just made is the active set's second one
     bool fresh_resolve = false;  // the solve just made is the one in a fresh sub-context
+    int32_t interior_round = -1;  // the round whose relaxation the interior point has tried
+    bool interior_attempt = false;  // the solve just made is that try
+    int32_t algorithm_before_interior = 0;
     int32_t node_algorithm = 0;
     double node_opttol = oc_->opttol;
     for (int32_t round = 0;; ++round) {
@@ -188,6 +191,10 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
         OB_set_int_param(oc_, kParamAlgorithm, node_algorithm);
         OB_set_double_param(oc_, kParamOpttol, node_opttol);
         finishing = false;
+      }
+      if (interior_attempt) {
+        OB_set_int_param(oc_, kParamAlgorithm, algorithm_before_interior);
+        interior_attempt = false;
       }
 
       // A solve that ran out of memory may have left the tightened bounds half made.
@@ -229,6 +236,18 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
         fresh_resolve = true;
         OB_free(&oc_);
         oc_ = create_sub_context(callback_data_.get(), &current, nullptr);
+        --round;
+        continue;
+      }
+      // Twice such a stop, the second without a basis (rows with coefficients up to 1e6 held
+      // only to the simplex's scaled tolerances): the interior point, and when it ends infeasible
+      // too the active set from its point (below), whose verdict then stands.
+      if (fresh_resolve && interior_round != round &&
+          activeSetInfeasibilityUnproven(orig, oc_, rc)) {
+        interior_round = round;
+        interior_attempt = true;
+        algorithm_before_interior = oc_->algorithm;
+        OB_set_int_param(oc_, kParamAlgorithm, kBarrierDirect);
         --round;
         continue;
       }

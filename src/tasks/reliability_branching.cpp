@@ -26,6 +26,10 @@ constexpr int32_t kMaximise = 1;
 constexpr double kMinCandidateWidth = 0.5;
 constexpr int kFirstInfeasibleCode = -299;
 constexpr int kLastInfeasibleCode = -200;
+constexpr int kParamAlgorithm = 1003;
+constexpr int kBarrierDirect = 1;
+constexpr int kActiveSet = 3;
+constexpr int kInfeasibleNoImprove = -202;
 
 double fractionality(double x) { return std::min(x - std::floor(x), std::ceil(x) - x); }
 
@@ -67,14 +71,18 @@ class SubContextHolder {
 
 bool is_infeasible_code(int rc) { return rc >= kFirstInfeasibleCode && rc <= kLastInfeasibleCode; }
 
-// One child relaxation of variable j: upper bound floor(x_j) (down) or lower bound ceil(x_j),
-// solved from the node's basis (hand_basis) or without one.
+// How a child relaxation is solved: by the node's algorithm from the node's basis, the same
+// without a basis, or by the interior point.
+enum class ChildSolve { kHandedBasis, kFresh, kInterior };
+
+// One child relaxation of variable j: upper bound floor(x_j) (down) or lower bound ceil(x_j).
 int solve_child_once(SubSolveCallbackData &data, const NodeNLPBB &node, const double *x,
-                     int64_t j, bool up, bool hand_basis, OmbrixNlpStatistics &statistics,
+                     int64_t j, bool up, ChildSolve how, OmbrixNlpStatistics &statistics,
                      double *objective) {
   SubContextHolder holder(create_sub_context(&data, &node, nullptr));
   OBX_context *sub = holder.get();
-  if (hand_basis) hand_lp_basis(node, sub);
+  if (how == ChildSolve::kHandedBasis) hand_lp_basis(node, sub);
+  if (how == ChildSolve::kInterior) OB_set_int_param(sub, kParamAlgorithm, kBarrierDirect);
   if (sub->app_varType != nullptr)
     for (int32_t k = 0; k < sub->app_n; ++k) sub->app_varType[k] = 0;
   const int index = static_cast<int>(j);
@@ -89,11 +97,24 @@ int solve_child_once(SubSolveCallbackData &data, const NodeNLPBB &node, const do
     throw std::runtime_error("Failed in strong branching (OB_set_var_primal_init_values_all)");
   int rc = OB_solve(sub);
   statistics.add(OmbrixNlpStatistics(sub));
+  // The interior point's infeasible stop proves nothing either: the active set from its point.
+  if (how == ChildSolve::kInterior && rc <= kLastInfeasibleCode && rc >= kInfeasibleNoImprove) {
+    const std::vector<double> start(sub->app_x, sub->app_x + std::max(sub->app_n, 0));
+    OB_set_int_param(sub, kParamAlgorithm, kActiveSet);
+    if (OB_set_var_primal_init_values_all(sub, start.data()) != 0)
+      throw std::runtime_error("Failed in strong branching (OB_set_var_primal_init_values_all)");
+    rc = OB_solve(sub);
+    statistics.add(OmbrixNlpStatistics(sub));
+  }
   *objective = sub->app_obj;
-  // An infeasible stop of the active set that proves nothing: the child once more, afresh.
-  if (hand_basis && activeSetInfeasibilityUnproven(data.global_data->get_root_context(), sub, rc)) {
+  // An infeasible stop of the active set that proves nothing: the child once more, afresh, and
+  // after a second such stop by the interior point.
+  if (how != ChildSolve::kInterior &&
+      activeSetInfeasibilityUnproven(data.global_data->get_root_context(), sub, rc)) {
     if (holder.release() != 0) throw std::runtime_error("Failed in strong branching (OB_free)");
-    return solve_child_once(data, node, x, j, up, false, statistics, objective);
+    const ChildSolve next =
+        how == ChildSolve::kHandedBasis ? ChildSolve::kFresh : ChildSolve::kInterior;
+    return solve_child_once(data, node, x, j, up, next, statistics, objective);
   }
   if (holder.release() != 0) throw std::runtime_error("Failed in strong branching (OB_free)");
   return rc;
@@ -103,7 +124,8 @@ StrongBranchingChild solve_child(SubSolveCallbackData &data, const NodeNLPBB &no
                                  const double *x, int64_t j, bool up,
                                  OmbrixNlpStatistics &statistics) {
   double objective = 0.0;
-  const int rc = solve_child_once(data, node, x, j, up, true, statistics, &objective);
+  const int rc =
+      solve_child_once(data, node, x, j, up, ChildSolve::kHandedBasis, statistics, &objective);
   StrongBranchingChild child;
   child.infeasible = is_infeasible_code(rc);
   if (!child.infeasible) {

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "activeset/active_set_solve.h"
@@ -52,6 +54,50 @@ TEST_P(ActiveSetInfeasible, WarmStartedStopsDoNotCloseNodesOfP0033) {
   ASSERT_EQ(OB_load_mps_file(h, OMBRIX_TEST_DATA_DIR "/p0033.mps"), 0) << h.takeOutput();
   setInt(h, "mip_numthreads", GetParam());
   setInt(h, "mip_rootalg", 3);
+  const int rc = OB_solve(h);
+  const std::string out = h.takeOutput();
+  EXPECT_GT(forcedStops, 0);
+  ASSERT_EQ(rc, 0) << out;
+  double obj = 0.0;
+  ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
+  EXPECT_NEAR(obj, 3089.0, 1e-6 * 3089.0);
+}
+
+// Every solve of the active set on a relaxation that holds cut rows ends -202 at its point, with
+// a basis or without one, unless it starts from the interior point's point (rows held only to
+// the simplex's scaled tolerances, as harp2's after its cut rounds without presolve): the
+// interior point must then decide, and p0033 still ends at its optimum.
+constexpr int kP0033Rows = 16;
+std::mutex interiorMutex;
+std::set<const OBX_context *> afterInterior;  // contexts whose last solve was the interior point
+
+void cutRelaxationsEndInfeasible(OBX_context *c, int activeSet) {
+  if (!activeSet) {
+    barrierSolve(c);
+    std::lock_guard<std::mutex> lock(interiorMutex);
+    afterInterior.insert(c);
+    return;
+  }
+  // The interior point's crossover leaves the mark to the solve after it.
+  bool fromInterior = false;
+  if (c->inCrossover == 0) {
+    std::lock_guard<std::mutex> lock(interiorMutex);
+    fromInterior = afterInterior.erase(c) > 0;
+  }
+  activeSetSolve(c);
+  if (c->mipVarTypes != nullptr && c->inCrossover == 0 && c->app_m > kP0033Rows &&
+      !fromInterior && c->returnCode == 0) {
+    ++forcedStops;
+    c->returnCode = -202;
+  }
+}
+
+TEST_P(ActiveSetInfeasible, EveryActiveSetStopLeavesTheInteriorPointToDecide) {
+  testHooks.continuousAlgorithm = cutRelaxationsEndInfeasible;
+  afterInterior.clear();
+  ModelContext h;
+  ASSERT_EQ(OB_load_mps_file(h, OMBRIX_TEST_DATA_DIR "/p0033.mps"), 0) << h.takeOutput();
+  setInt(h, "mip_numthreads", GetParam());
   const int rc = OB_solve(h);
   const std::string out = h.takeOutput();
   EXPECT_GT(forcedStops, 0);
