@@ -7,6 +7,7 @@
 
 #include "core/temp_array.h"
 #include "cuts/cut_codes.h"
+#include "cuts/cut_time.h"
 #include "cuts/knapsack_cover.h"
 #include "cuts/knapsack_lifting.h"
 #include "cuts/relaxation.h"
@@ -103,7 +104,9 @@ int CUTSsepKnapsack(OBX_context *master, OBX_context *sub, const double *x, CUTS
     if (separableRow(master, sub, i)) longest = std::max(longest, CUTSlinearRowLength(sub, i));
   if (longest > 0) {
     KnapsackWork work(sub, widthOf(longest));
-    for (int32_t i = 0; i < rows; i++) separateRow(master, sub, i, x, pool, work);
+    // A row's lifting can take many exact knapsack solves: the limits are read between rows.
+    for (int32_t i = 0; i < rows && !CUTSmipTimeReached(master); i++)
+      separateRow(master, sub, i, x, pool, work);
   }
   CUTSupdateSkipInterval(master, record, pool, x, poolNumCuts(pool) > before);
   return 0;

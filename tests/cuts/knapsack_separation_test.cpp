@@ -70,6 +70,22 @@ TEST_F(SeparatorTest, RowOutsideTheProblemIsNoKnapsackRow) {
   EXPECT_EQ(CUTSsepKnapsackRow(ctx, ctx, -1, x, pool), -1);
 }
 
+// A row's lifting may take many exact knapsack solves (cap6000 under mip_knapsack 2 stayed in one
+// root round for minutes past its limit): once a limit of the search has passed, no row is
+// separated.
+TEST_F(SeparatorTest, NoRowIsSeparatedPastTheTimeLimit) {
+  TestProblem p = binaries(3);
+  p.rows.push_back({{0, 1, 2}, {2, 2, 2}, -kNoBound, 3});
+  load(p, 0);
+  const std::vector<double> x(3, 0.6);
+  ctx->mip_maxtime_real = 0.0;
+  EXPECT_EQ(CUTSsepKnapsack(ctx, ctx, x.data(), pool, 1), 0);
+  EXPECT_EQ(poolNumCuts(pool), 0);
+  ctx->mip_maxtime_real = 1e8;
+  EXPECT_EQ(CUTSsepKnapsack(ctx, ctx, x.data(), pool, 1), 0);
+  EXPECT_EQ(poolNumCuts(pool), 1);
+}
+
 // Calls (of the first nine) in which the separator runs, seen as the pool growing: the row gives
 // a violated cut at every run.
 class KnapsackSkipTest : public SeparatorParamTest<SkipCase> {};
