@@ -1,6 +1,7 @@
 // Shared steps of the heuristic tasks that solve a mixed-integer sub-problem.
 #include "tasks/sub_mip_task.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -27,6 +28,11 @@ void set_neighbourhood_search_options(OBX_context *sub, int64_t node_limit) {
                        {kParamMipHeuristicMisqp, 0},
                        {kParamMipHeuristicLns, 0},
                        {kParamMipMaxnodes, static_cast<int>(node_limit)}});
+  // The sub-search runs within the time the search has left, which the sub-context's own limits
+  // hold; the mixed-integer limits it copied are the search's whole ones.
+  OB_set_double_param(sub, kParamMipMaxtimeReal,
+                      std::min(sub->mip_maxtime_real, sub->maxtime_real));
+  OB_set_double_param(sub, kParamMipMaxtimeCpu, std::min(sub->mip_maxtime_cpu, sub->maxtime_cpu));
 }
 
 void set_sub_mip_cutoff(OBX_context *sub, const treesearch::AbstractSolution *best,

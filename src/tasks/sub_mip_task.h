@@ -19,6 +19,8 @@ namespace ombrix {
 
 // Option ids set on the sub-contexts.
 constexpr int kParamMipBranchrule = 2002;
+constexpr int kParamMipMaxtimeCpu = 2006;
+constexpr int kParamMipMaxtimeReal = 2007;
 constexpr int kParamMipKnapsack = 2016;
 constexpr int kParamMipRounding = 2017;
 constexpr int kParamMipTerminate = 2020;
@@ -44,7 +46,7 @@ void set_int_params(OBX_context *sub, std::initializer_list<IntParamValue> value
 
 // The options of a neighbourhood search's sub-problem (RENS, RINS, local branching, mutation):
 // most-fractional branching, no restart, no cuts, no pump, MISQP or neighbourhood searches of its
-// own, and at most node_limit nodes.
+// own, at most node_limit nodes, and the time the search has left (the sub-context's own limits).
 void set_neighbourhood_search_options(OBX_context *sub, int64_t node_limit);
 
 // Makes the objective of best the cutoff of sub unless a tighter one is in force; nothing when

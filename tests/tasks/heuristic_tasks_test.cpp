@@ -19,6 +19,7 @@
 #include "heuristic_support.h"
 #include "core/memory.h"
 #include "core/test_hooks.h"
+#include "core/timers.h"
 #include "ombrix.h"
 #include "support/model_support.h"
 #include "support/test_support.h"
@@ -47,6 +48,7 @@ struct SubSolve {
   int feaspump = -1, mpec = -1, diving = -1, lns = -1, misqp = -1, clique = -1;
   int knapsack = -1, mir = -1, zerohalf = -1;
   double cutoff = 0.0;
+  double mipMaxtimeReal = -1.0;
   int resolveMode = -1;
   int haveIncumbent = -1;
   std::vector<double> guide;
@@ -81,6 +83,7 @@ int standIn(OBX_context *ctx, int mip, double *, double *, int, double *, double
   s.mir = ctx->mip_mir;
   s.zerohalf = ctx->mip_zerohalf;
   s.cutoff = ctx->mip_cutoff;
+  s.mipMaxtimeReal = ctx->mip_maxtime_real;
   s.resolveMode = ctx->resolveMode;
   s.haveIncumbent = ctx->mipHaveIncumbent;
   const int n = ctx->app_n;
@@ -357,6 +360,19 @@ TEST_F(HeuristicTaskTest, RensSolvesWithItsOptionsAndPublishesItsTag) {
   EXPECT_EQ(published()->tag, "RENS");
   EXPECT_EQ(record(ombrix::kHeuristicRens).calls, 1);
   EXPECT_EQ(record(ombrix::kHeuristicRens).successes, 1);
+}
+
+// A neighbourhood search is a search of its own: it gets the time the search has left, not the
+// search's whole limit (RENS on nw04 under mip_heuristic_strategy 3 ended a 30 s search at 82 s).
+TEST_F(HeuristicTaskTest, RensSearchesWithinTheTimeLeft) {
+  root->mip_maxtime_real = 30.0;
+  ASSERT_NE(root->timers, nullptr);
+  wallTimerStart(root->timers, kWallMipSolve);
+  root->timers->wallStart[kWallMipSolve].seconds -= 20;  // 20 s of the search have passed
+  open();
+  run(std::make_unique<ombrix::RensTask>(*creator, node, oc));
+  EXPECT_GT(solve.mipMaxtimeReal, 9.0);
+  EXPECT_LE(solve.mipMaxtimeReal, 10.0);
 }
 
 struct RinsCase {
