@@ -688,6 +688,9 @@ class NestedSearchTest : public ::testing::Test {
     OB_add_obj_linear_struct(root, 2, vars, objective);
     root->mip_outlevel = 0;
     root->mip_heuristic_lns = 0;
+    // The search's clocks run, as in a solve: the time left of the sub-searches counts from them.
+    wallTimerStart(root->timers, kWallMipSolve);
+    cpuTimerStart(root->timers, kCpuMipSolve);
     gd = std::make_unique<Search>(root, solver_test::threads(1));
     gd->open();
     creator = &gd->start_running(std::make_unique<PlainTask>(gd.get()));
