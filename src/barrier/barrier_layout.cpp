@@ -387,10 +387,6 @@ void buildBarrierHessianPattern(OBX_context *ctx) {
   }
 }
 
-double *barrierHessianValues(const OBX_context *ctx) {
-  return ctx->barHessValShared ? ctx->hess : ctx->barHessVal;
-}
-
 void releaseBarrierHessianPattern(OBX_context *ctx) {
   ctx->barHessValShared = 0;
   if (ctx->barHessPatternShared) {

@@ -45,8 +45,5 @@ void buildHessianColumnCounts(OBX_context *ctx);
 void buildBarrierHessianPattern(OBX_context *ctx);
 // Frees barHessRow/Col, or lets go of them where they are the internal pattern.
 void releaseBarrierHessianPattern(OBX_context *ctx);
-// The barrier Hessian values (barHessNnz): barHessVal, or the internal values themselves where
-// the pattern is read in place and nothing is added to them.
-double *barrierHessianValues(const OBX_context *ctx);
 // The rows the inequality form eliminates (barElimRow, barElimBefore, kktElimRows, kktElimNnz).
 void buildEliminatedRows(OBX_context *ctx);

@@ -10,7 +10,6 @@
 #include "kkt/kkt_qr_solve.h"
 #include "linalg/blas.h"
 #include "linalg/dense_solvers.h"
-#include "barrier/barrier_layout.h"
 
 namespace {
 

@@ -104,9 +104,13 @@ int CUTSsepKnapsack(OBX_context *master, OBX_context *sub, const double *x, CUTS
     if (separableRow(master, sub, i)) longest = std::max(longest, CUTSlinearRowLength(sub, i));
   if (longest > 0) {
     KnapsackWork work(sub, widthOf(longest));
-    // A row's lifting can take many exact knapsack solves: the limits are read between rows.
-    for (int32_t i = 0; i < rows && !CUTSmipTimeReached(master); i++)
+    // A row's lifting can take many exact knapsack solves: the limits are read before each
+    // row that is separated (a clock reading is a system call; other rows cost nothing).
+    for (int32_t i = 0; i < rows; i++) {
+      if (!separableRow(master, sub, i)) continue;
+      if (CUTSmipTimeReached(master)) break;
       separateRow(master, sub, i, x, pool, work);
+    }
   }
   CUTSupdateSkipInterval(master, record, pool, x, poolNumCuts(pool) > before);
   return 0;

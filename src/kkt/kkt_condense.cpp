@@ -10,7 +10,6 @@
 #include "kkt/kkt_layout.h"
 #include "linalg/jtj.h"
 #include "linalg/sparse_combine.h"
-#include "barrier/barrier_layout.h"
 
 namespace {
 

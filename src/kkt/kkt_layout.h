@@ -15,6 +15,12 @@ constexpr int32_t kLbfgsHessian = 6;
 // and the complementarity pairs); its γI and low-rank part enter elsewhere.
 inline int64_t hessianEntriesUsed(const OBX_context *ctx) { return ctx->barHessNnz; }
 
+// The barrier Hessian values (barHessNnz): barHessVal, or the internal values themselves where
+// the pattern is read in place and nothing is added to them.
+inline const double *barrierHessianValues(const OBX_context *ctx) {
+  return ctx->barHessValShared ? ctx->hess : ctx->barHessVal;
+}
+
 struct KktLayout {
   int32_t P;    // primal components that are no slacks
   int32_t M;    // all constraint rows

@@ -10,7 +10,6 @@
 #include "linalg/jacobian_qr.h"
 #include "linalg/socone.h"
 #include "linalg/sparse_products.h"
-#include "barrier/barrier_layout.h"
 
 void qrBarrierHessianProduct(OBX_context *ctx, const double *v, double *out) {
   const int32_t NV = ctx->barLength, NX = ctx->barNumVars, NS = ctx->barNumSlacks;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "kkt/kkt_layout.h"
-#include "barrier/barrier_layout.h"
 
 namespace {
 

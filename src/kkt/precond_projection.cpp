@@ -20,7 +20,6 @@
 #include "linalg/jacobian_qr.h"
 #include "linalg/jtj.h"
 #include "linalg/sparse_combine.h"
-#include "barrier/barrier_layout.h"
 
 namespace {
 

@@ -22,8 +22,6 @@ constexpr int kOutOfMemory = -503;
 constexpr int kUnbounded = -300;
 constexpr int kUnboundedOrInfeasible = -301;
 constexpr int kIterationLimit = -400;
-constexpr int kInfeasible = -200;
-constexpr int kInfeasibleNoImprove = -202;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr int kParamAlgorithm = 1003;
 constexpr int kParamOpttol = 1027;
@@ -47,17 +45,6 @@ bool stoppedShortOfTheOptimum(const OBX_context *orig, const OBX_context *sub, i
                        sub->inCrossover != 0;
   const bool lpOrQp = orig->problemClass == kLinearProblemClass || orig->isQP != 0;
   return lpOrQp && barrier && ((rc <= -100 && rc >= -103) || rc == kIterationLimit);
-}
-
-// A linear or quadratic relaxation that the interior point (or its few crossover iterations)
-// called infeasible: its stop is no proof (a master with an unbounded optimal face in free
-// variables, a badly scaled one), so the active set solves it again from the point reached and
-// only its verdict closes the node. The codes of presolve's bound proofs (-204, -205) stand.
-bool infeasibleUnproven(const OBX_context *orig, const OBX_context *sub, int rc) {
-  const bool barrier = sub->algorithmUsed == kBarrierDirect || sub->algorithmUsed == kBarrierCg ||
-                       sub->inCrossover != 0;
-  const bool lpOrQp = orig->problemClass == kLinearProblemClass || orig->isQP != 0;
-  return lpOrQp && barrier && rc <= kInfeasible && rc >= kInfeasibleNoImprove;
 }
 
 // An integral point of a linear or quadratic relaxation that the interior point reached, or
@@ -155,8 +142,7 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
     bool active_set_verdict = false;  // the solve just made is the active set's second one
     bool fresh_resolve = false;  // the solve just made is the one in a fresh sub-context
     int32_t interior_round = -1;  // the round whose relaxation the interior point has tried
-    bool interior_attempt = false;  // the solve just made is that try
-    int32_t algorithm_before_interior = 0;
+    int32_t algorithm_after_interior = -1;  // the node's algorithm, while the interior point tries
     int32_t node_algorithm = 0;
     double node_opttol = oc_->opttol;
     for (int32_t round = 0;; ++round) {
@@ -192,9 +178,9 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
         OB_set_double_param(oc_, kParamOpttol, node_opttol);
         finishing = false;
       }
-      if (interior_attempt) {
-        OB_set_int_param(oc_, kParamAlgorithm, algorithm_before_interior);
-        interior_attempt = false;
+      if (algorithm_after_interior >= 0) {
+        OB_set_int_param(oc_, kParamAlgorithm, algorithm_after_interior);
+        algorithm_after_interior = -1;
       }
 
       // A solve that ran out of memory may have left the tightened bounds half made.
@@ -245,14 +231,13 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
       if (fresh_resolve && interior_round != round &&
           activeSetInfeasibilityUnproven(orig, oc_, rc)) {
         interior_round = round;
-        interior_attempt = true;
-        algorithm_before_interior = oc_->algorithm;
+        algorithm_after_interior = oc_->algorithm;
         OB_set_int_param(oc_, kParamAlgorithm, kBarrierDirect);
         --round;
         continue;
       }
       fresh_resolve = false;
-      if (!active_set_verdict && infeasibleUnproven(orig, oc_, rc)) {
+      if (!active_set_verdict && interiorInfeasibilityUnproven(orig, oc_, rc)) {
         finishing = true;
         node_algorithm = oc_->algorithm;
         OB_set_int_param(oc_, kParamAlgorithm, kActiveSet);

@@ -29,7 +29,6 @@ constexpr int kLastInfeasibleCode = -200;
 constexpr int kParamAlgorithm = 1003;
 constexpr int kBarrierDirect = 1;
 constexpr int kActiveSet = 3;
-constexpr int kInfeasibleNoImprove = -202;
 
 double fractionality(double x) { return std::min(x - std::floor(x), std::ceil(x) - x); }
 
@@ -98,7 +97,8 @@ int solve_child_once(SubSolveCallbackData &data, const NodeNLPBB &node, const do
   int rc = OB_solve(sub);
   statistics.add(OmbrixNlpStatistics(sub));
   // The interior point's infeasible stop proves nothing either: the active set from its point.
-  if (how == ChildSolve::kInterior && rc <= kLastInfeasibleCode && rc >= kInfeasibleNoImprove) {
+  if (how == ChildSolve::kInterior &&
+      interiorInfeasibilityUnproven(data.global_data->get_root_context(), sub, rc)) {
     const std::vector<double> start(sub->app_x, sub->app_x + std::max(sub->app_n, 0));
     OB_set_int_param(sub, kParamAlgorithm, kActiveSet);
     if (OB_set_var_primal_init_values_all(sub, start.data()) != 0)

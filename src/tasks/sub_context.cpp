@@ -35,9 +35,12 @@ constexpr int kParamBarRefinement = 1079;
 constexpr int kParamFtol = 1090;
 constexpr int kParamMipNumthreads = 2048;
 constexpr int kParamOutJsoninfo = 4008;
+constexpr int kInfeasible = -200;
 constexpr int kInfeasibleSmallStep = -201;
 constexpr int kInfeasibleNoImprove = -202;
 
+constexpr int kBarrierDirect = 1;
+constexpr int kBarrierCg = 2;
 constexpr int kActiveSetAlgorithm = 3;
 constexpr int kLinearProblemClass = 1;
 constexpr double kSmallestTimeLimit = 0.001;
@@ -224,6 +227,13 @@ bool activeSetInfeasibilityUnproven(const OBX_context *root, const OBX_context *
                       (root->isQP != 0 && root->isConvex == 1);
   return convex && sub->algorithmUsed == kActiveSetAlgorithm && sub->inCrossover == 0 &&
          (rc == kInfeasibleSmallStep || rc == kInfeasibleNoImprove);
+}
+
+bool interiorInfeasibilityUnproven(const OBX_context *root, const OBX_context *sub, int rc) {
+  const bool barrier = sub->algorithmUsed == kBarrierDirect || sub->algorithmUsed == kBarrierCg ||
+                       sub->inCrossover != 0;
+  const bool lpOrQp = root->problemClass == kLinearProblemClass || root->isQP != 0;
+  return lpOrQp && barrier && rc <= kInfeasible && rc >= kInfeasibleNoImprove;
 }
 
 OwnedSubContext::~OwnedSubContext() {

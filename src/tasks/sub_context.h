@@ -36,6 +36,12 @@ OBX_context *create_sub_context(SubSolveCallbackData *data, const NodeNLPBB *nod
 // handed on), whose verdict stands.
 bool activeSetInfeasibilityUnproven(const OBX_context *root, const OBX_context *sub, int rc);
 
+// A linear or quadratic relaxation that the interior point (or its few crossover iterations)
+// called infeasible: its stop is no proof (a master with an unbounded optimal face in free
+// variables, a badly scaled one), so the active set solves it again from the point reached and
+// only its verdict stands. The codes of presolve's bound proofs (-204, -205) stand.
+bool interiorInfeasibilityUnproven(const OBX_context *root, const OBX_context *sub, int rc);
+
 // Holds a sub-context for a scope and frees it with OB_free when the scope is left, also by an
 // exception; release frees it earlier and returns OB_free's code.
 class OwnedSubContext {

@@ -233,3 +233,15 @@ int loadUnboundedModel(OB_context *ctx, UnboundedKind kind) {
   }
   return code;
 }
+
+void expectOptimumOfP0033(std::initializer_list<std::pair<const char *, int>> options) {
+  ModelContext h;
+  ASSERT_EQ(OB_load_mps_file(h, OMBRIX_TEST_DATA_DIR "/p0033.mps"), 0) << h.takeOutput();
+  for (const auto &[name, value] : options) setInt(h, name, value);
+  const int rc = OB_solve(h);
+  const std::string out = h.takeOutput();
+  ASSERT_EQ(rc, 0) << out;
+  double obj = 0.0;
+  ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
+  EXPECT_NEAR(obj, 3089.0, 1e-6 * 3089.0);
+}

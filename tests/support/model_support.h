@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <tuple>
@@ -98,3 +99,7 @@ enum class UnboundedKind { kLp, kMilp, kQp, kFreeRayLp, kRowRayQp, kFreeRayQp, k
 
 // Loads that model into a fresh context with the bulk loaders; returns their code.
 int loadUnboundedModel(OB_context *ctx, UnboundedKind kind);
+
+// Solves p0033 of the test data under the integer options given: it must end 0 at its optimum
+// 3089 (within 1e-6 relative); a failure shows the log.
+void expectOptimumOfP0033(std::initializer_list<std::pair<const char *, int>> options);

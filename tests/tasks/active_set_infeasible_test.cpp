@@ -49,24 +49,9 @@ class ActiveSetInfeasible : public ::testing::TestWithParam<int> {
   void TearDown() override { testHooks.continuousAlgorithm = nullptr; }
 };
 
-// p0033 under the hook in force on that many threads (and root algorithm, when one is given)
-// must still end at its optimum 3089, with at least one stop forced.
-void expectOptimumOfP0033(int threads, int rootAlgorithm) {
-  ModelContext h;
-  ASSERT_EQ(OB_load_mps_file(h, OMBRIX_TEST_DATA_DIR "/p0033.mps"), 0) << h.takeOutput();
-  setInt(h, "mip_numthreads", threads);
-  if (rootAlgorithm > 0) setInt(h, "mip_rootalg", rootAlgorithm);
-  const int rc = OB_solve(h);
-  const std::string out = h.takeOutput();
-  EXPECT_GT(forcedStops, 0);
-  ASSERT_EQ(rc, 0) << out;
-  double obj = 0.0;
-  ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
-  EXPECT_NEAR(obj, 3089.0, 1e-6 * 3089.0);
-}
-
 TEST_P(ActiveSetInfeasible, WarmStartedStopsDoNotCloseNodesOfP0033) {
-  expectOptimumOfP0033(GetParam(), 3);
+  expectOptimumOfP0033({{"mip_numthreads", GetParam()}, {"mip_rootalg", 3}});
+  EXPECT_GT(forcedStops, 0);
 }
 
 // Every solve of the active set on a relaxation that holds cut rows ends -202 at its point, with
@@ -101,7 +86,8 @@ void cutRelaxationsEndInfeasible(OBX_context *c, int activeSet) {
 TEST_P(ActiveSetInfeasible, EveryActiveSetStopLeavesTheInteriorPointToDecide) {
   testHooks.continuousAlgorithm = cutRelaxationsEndInfeasible;
   afterInterior.clear();
-  expectOptimumOfP0033(GetParam(), 0);
+  expectOptimumOfP0033({{"mip_numthreads", GetParam()}});
+  EXPECT_GT(forcedStops, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, ActiveSetInfeasible, ::testing::Values(1, 4),

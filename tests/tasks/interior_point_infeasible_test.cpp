@@ -46,17 +46,8 @@ class InteriorPointInfeasible : public ::testing::TestWithParam<std::tuple<int, 
 };
 
 TEST_P(InteriorPointInfeasible, TheActiveSetDecidesTheRootOfP0033) {
-  ModelContext h;
-  ASSERT_EQ(OB_load_mps_file(h, OMBRIX_TEST_DATA_DIR "/p0033.mps"), 0) << h.takeOutput();
-  setInt(h, "mip_numthreads", 1);
-  setInt(h, "mip_method", std::get<0>(GetParam()));
-  const int rc = OB_solve(h);
-  const std::string out = h.takeOutput();
+  expectOptimumOfP0033({{"mip_numthreads", 1}, {"mip_method", std::get<0>(GetParam())}});
   EXPECT_GT(interiorPointRuns, 0);
-  ASSERT_EQ(rc, 0) << out;
-  double obj = 0.0;
-  ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
-  EXPECT_NEAR(obj, 3089.0, 1e-6 * 3089.0);
 }
 
 // x0 + x1 >= 3 with binary x0, x1: the relaxation itself is infeasible.
