@@ -90,6 +90,7 @@ struct ActiveSetState {
   double asObjPrev;           // history entry before the newest one
   int32_t asMultSource;       // 0 current, 1 start point, 3 LP duals, 4 working set, 5 zeroed
   int32_t asPrevFeasible;     // solutionFeasible at the previous accepted iterate
+  int32_t asEverFeasible;     // some accepted iterate of the run met the feasibility target
   int32_t asFeasibleCount;    // consecutive feasible tests
   int32_t asXtolCount;        // consecutive accepted steps passing the xtol and ftol tests
   int32_t asFtolCount;

@@ -166,21 +166,25 @@ void shiftHistory(OBX_context *ctx, ActiveSetState *as) {
 // The infeasible iterate is a local minimiser of the infeasibility. The stall rule on the LP's
 // infeasibility reduction is not used under MISQP: its subproblem keeps the integer variables
 // at their values, and the rule declared runs infeasible while their feasibility error fell by
-// orders of magnitude per iteration toward an integer feasible optimum.
+// orders of magnitude per iteration toward an integer feasible optimum. With linear rows the
+// infeasibility is convex: once an iterate of the run met the feasibility target, no infeasible
+// point is a local minimiser of it (an LP from a feasible point whose infeasibility is below
+// the stall rule's margin met the rule while the problem was unbounded).
 bool locallyInfeasible(OBX_context *ctx, ActiveSetState *as) {
-  if (as->locallyInfeasible) return true;
+  const bool shownFeasible = ctx->allConsLinear && as->asEverFeasible;
+  if (as->locallyInfeasible) return !shownFeasible;
   const double zero = as->lpInfeasZero;
   if (ctx->asMisqp == 0 && !as->lpLinFeasible && zero >= std::max(1, as->asNumRows) * 1e-8 &&
       as->lpInfeasReductionMax < std::max(1.0, zero) * ctx->infeastol * as->asLpTrustRadius &&
       as->lpInfeasReductionMax < 0.01 && as->lpStatus == kLpOptimal)
-    return true;
+    return !shownFeasible;
   const double scale = as->asXNorm + 1.0;
   if (as->asStepNorm < 1e-10 * scale && !as->asEqpOnly) {
     if (ctx->penaltyParam < as->asPenaltyMax) {
       as->asPenaltyRaise = 1;
     } else if (as->lpStatus == kLpOptimal && as->asStepNorm < scale * 0.01 * ctx->infeastol &&
                ctx->absFeasError >= 1e-4) {
-      return true;
+      return !shownFeasible;
     }
   }
   return false;
@@ -489,6 +493,7 @@ void activeSetTerminationTest(OBX_context *ctx, int32_t attempt) {
                                            ctx->app_xLoBnds, ctx->app_xUpBnds,
                                            ctx->absFeasError, feasTol, ctx->app_c,
                                            ctx->app_cLoBnds, ctx->app_cUpBnds);
+    if (ctx->solutionFeasible) as->asEverFeasible = 1;
   }
   if (ctx->isMipNodeSub && ctx->problemClass != 0 && as->lpStatus == kLpOptimal &&
       ctx->absFeasError < 1e-4)

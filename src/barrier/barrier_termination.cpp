@@ -743,9 +743,11 @@ void endOnBetterFeasibleBest(OBX_context *ctx) {
 namespace {
 
 // An LP or convex QP that no point of the run showed feasible, ending with an infeasibility or
-// stall code at a point that meets its bounds and rows relative to its size and lies past
-// objrange, or whose last step is a ray that takes it there: far out on a ray no test can tell a
-// violated row from a rounded one, so the run claims neither (-301, unbounded or infeasible).
+// stall code at a point whose only violations beyond the feasibility target are the rounding of
+// row activities with large terms, or that meets its bounds and rows relative to its size and
+// lies past objrange or whose last step is a ray that takes it there: far out on a ray no test
+// can tell a violated row from a rounded one, so the run claims neither (-301, unbounded or
+// infeasible).
 void endOnRayWithoutFeasiblePoint(OBX_context *ctx) {
   const int rc = ctx->returnCode;
   if (rc > -200 || rc < -202 || ctx->everFeasible || ctx->barDone || !keepsFeasibleBest(ctx))
@@ -753,6 +755,7 @@ void endOnRayWithoutFeasiblePoint(OBX_context *ctx) {
   const double tol = ctx->feastol;
   if (!feasibleRelativeToPoint(ctx, ctx->x, ctx->c, tol)) return;
   if (beyondObjrange(ctx, ctx->objCur) ||
+      heldWithinRounding(ctx, ctx->x, ctx->c, ctx->feasTarget) ||
       (!ctx->penaltyActive && !ctx->feasPhaseActive && moveAlongRay(ctx, tol)))
     ctx->returnCode = -301;
 }

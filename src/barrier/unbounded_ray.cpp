@@ -32,6 +32,10 @@ constexpr int32_t kQuadraticObjective = 2;
 constexpr int kNullSpaceCorrections = 5;
 // Entries of a step below this share of its longest entry, tried without (below).
 constexpr double kSmallRayEntry = 1e-6;
+// Rounding errors (2^-52 of the size of a row's terms) within which heldWithinRounding takes a
+// row violation for the rounding of the row activity.
+constexpr double kRowRoundings = 1e3;
+constexpr double kRounding = 2.220446049250313e-16;  // 2^-52
 
 double violation(double v, double lo, double up, double range) {
   double worst = 0.0;
@@ -279,6 +283,23 @@ bool feasibleRelativeToPoint(const OBX_context *ctx, const double *x, const doub
         tol * (1.0 + size[static_cast<size_t>(i)]))
       return false;
   return true;
+}
+
+bool heldWithinRounding(const OBX_context *ctx, const double *x, const double *c,
+                        double target) {
+  if (!ctx->allConsLinear) return false;
+  const double range = ctx->bndrange;
+  for (int32_t j = 0; j < ctx->n; j++)
+    if (violation(x[j], ctx->xLoBnds[j], ctx->xUpBnds[j], range) > target) return false;
+  const std::vector<double> size = rowSizes(ctx, x, nullptr, 0.0);
+  bool rounded = false;
+  for (int32_t i = 0; i < ctx->m; i++) {
+    const double v = violation(c[i], ctx->cLoBnds[i], ctx->cUpBnds[i], range);
+    if (v <= target) continue;
+    if (v > kRowRoundings * kRounding * size[static_cast<size_t>(i)]) return false;
+    rounded = true;
+  }
+  return rounded;
 }
 
 int extendUnboundedRay(OBX_context *ctx) {

@@ -39,6 +39,13 @@ bool beyondObjrange(const OBX_context *ctx, double internalObjective);
 bool feasibleRelativeToPoint(const OBX_context *ctx, const double *x, const double *c,
                              double tol);
 
+// Whether x (n internal entries, c its m constraint values) meets every internal bound within
+// target and every row within target or within a thousand rounding errors of the size of its
+// terms, the latter for at least one row: such a violation is the rounding of a row activity
+// far out, and shows no infeasibility. Linear rows only (false otherwise).
+bool heldWithinRounding(const OBX_context *ctx, const double *x, const double *c,
+                        double target);
+
 // Lengthens barDx (all barrier entries) when the direct step from a point that meets the
 // feasibility target is uncut, no slack decreases along it and unboundedRayFactor finds it a ray.
 // Returns 1 when it lengthened the step.
