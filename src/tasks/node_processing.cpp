@@ -25,6 +25,8 @@ constexpr int kIterationLimit = -400;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr int kParamAlgorithm = 1003;
 constexpr int kParamOpttol = 1027;
+constexpr int kParamFtol = 1090;
+constexpr int kFeasibleObjectiveStalled = -103;
 constexpr int kBarrierDirect = 1;
 constexpr int kBarrierCg = 2;
 constexpr int kActiveSet = 3;
@@ -57,6 +59,15 @@ bool leafToFinish(const OBX_context *orig, const OBX_context *sub, int rc) {
   const bool lpOrQp = orig->problemClass == kLinearProblemClass || orig->isQP != 0;
   const bool tighter = finishing_opttol(orig, sub) < sub->opttol;
   return lpOrQp && (barrier || tighter) && (rc == 0 || (rc <= -100 && rc >= -103));
+}
+
+// A nonlinear relaxation whose objective stopped changing under the node solves' loose ftol
+// before its optimality test held: its value would bound the node and its point become a leaf,
+// so the active set finishes it from the point reached under the application's ftol (linear and
+// quadratic relaxations that stop short are finished by the rules above).
+bool objectiveStalledEarly(const OBX_context *orig, const OBX_context *sub, int rc) {
+  const bool lpOrQp = orig->problemClass == kLinearProblemClass || orig->isQP != 0;
+  return !lpOrQp && rc == kFeasibleObjectiveStalled && orig->ftol < sub->ftol;
 }
 
 }  // namespace
@@ -145,6 +156,8 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
     int32_t algorithm_after_interior = -1;  // the node's algorithm, while the interior point tries
     int32_t node_algorithm = 0;
     double node_opttol = oc_->opttol;
+    double node_ftol = -1.0;  // the node solves' ftol, while a stalled solve goes on
+    bool stall_continued = false;
     for (int32_t round = 0;; ++round) {
       for (int32_t j = 0; j < n; ++j) oc_->app_varType[j] = 0;
       if (!node->father && round == 0 && !finishing) {
@@ -182,6 +195,10 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
         OB_set_int_param(oc_, kParamAlgorithm, algorithm_after_interior);
         algorithm_after_interior = -1;
       }
+      if (node_ftol >= 0.0) {
+        OB_set_double_param(oc_, kParamFtol, node_ftol);
+        node_ftol = -1.0;
+      }
 
       // A solve that ran out of memory may have left the tightened bounds half made.
       if (rc == kOutOfMemory) {
@@ -212,6 +229,16 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
       }
       if (finished_by_active_set == 0 && stoppedShortOfTheOptimum(orig, oc_, rc)) {
         finished_by_active_set = 1;
+        finishing = true;
+        node_algorithm = oc_->algorithm;
+        OB_set_int_param(oc_, kParamAlgorithm, kActiveSet);
+        --round;  // the same round again, from the point reached
+        continue;
+      }
+      if (!stall_continued && objectiveStalledEarly(orig, oc_, rc)) {
+        stall_continued = true;
+        node_ftol = oc_->ftol;
+        OB_set_double_param(oc_, kParamFtol, orig->ftol);
         finishing = true;
         node_algorithm = oc_->algorithm;
         OB_set_int_param(oc_, kParamAlgorithm, kActiveSet);

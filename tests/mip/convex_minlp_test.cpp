@@ -152,6 +152,22 @@ TEST_P(MisqpSubproblemBound, CrossedLocalBoundIsNoFault) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MisqpSubproblemBound, ::testing::Values(176u, 406u, 931u));
 
+// A node relaxation whose interior-point solve stopped on the node solves' loose ftol (-103),
+// 2.3e-6 to 5.7e-5 above its optimum: seeds 680 and 6213 ended -600 (that value as a bound
+// beyond the incumbent), seed 6346 "optimal" 9.7e-6 above the optimum (that point as a leaf).
+class NodeObjectiveStall : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(NodeObjectiveStall, RelaxationIsFinished) {
+  const random_minlp::Model model = random_minlp::makeModel(GetParam());
+  const random_minlp::Answer answer = random_minlp::enumerate(model);
+  ASSERT_EQ(answer.unsettled, 0) << answer.reasons;
+  for (int s = 0; s < 2; ++s)  // the automatic method and branch and bound
+    EXPECT_EQ(random_minlp::checkSolve(model, answer, random_minlp::settings()[s]), "")
+        << random_minlp::settings()[s].name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, NodeObjectiveStall, ::testing::Values(680u, 6213u, 6346u));
+
 // The answers of the seeded models, enumerated once for all methods.
 const random_minlp::Answer &answerOf(unsigned seed) {
   static std::vector<random_minlp::Answer> answers(kSuiteSeeds + 1);
