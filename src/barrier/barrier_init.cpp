@@ -136,11 +136,12 @@ void chooseLinsysForm(OBX_context *ctx) {
                               : 0;
 }
 
-void applyScaledStep(OBX_context *ctx, int32_t nx, int32_t nv, const double *d, double *y) {
-  for (int32_t i = 0; i < nx; i++) y[i] += d[i];
+void applyScaledStep(OBX_context *ctx, int32_t nx, int32_t nv, const double *d, double *y,
+                     double t) {
+  for (int32_t i = 0; i < nx; i++) y[i] += t * d[i];
   const int32_t NS = ctx->barNumSlacks, NB = ctx->barNumBounds;
   auto scaled = [&](int32_t i) {
-    y[i] = (1.0 + d[i]) * y[i];
+    y[i] = (1.0 + t * d[i]) * y[i];
     if (ctx->debug == 1 && y[i] <= 0.0)
       logPrintf(ctx, "ERROR: non-positive slack! xTrial[%d]=%g\n", i, y[i]);
     y[i] = std::max(y[i], ctx->slackFloor);
@@ -148,7 +149,7 @@ void applyScaledStep(OBX_context *ctx, int32_t nx, int32_t nv, const double *d, 
   for (int32_t i = nx; i < nx + NS; i++) scaled(i);
   for (int32_t i = nv - NB; i < nv; i++) scaled(i);
   if (ctx->numSOCones > 0) {
-    for (int32_t i = nx + NS; i < nx + NS + ctx->coneDimTotal; i++) y[i] += d[i];
+    for (int32_t i = nx + NS; i < nx + NS + ctx->coneDimTotal; i++) y[i] += t * d[i];
     SOConeShiftByMargin(ctx, y + nx + NS, ctx->slackFloor);
   }
 }

@@ -9,8 +9,9 @@
 
 // 0 on success, -1 on failure (returnCode and status 5 set).
 int barrierInit(OBX_context *ctx);
-// y += d with the slack entries relative to the slacks, floored at slackFloor.
-void applyScaledStep(OBX_context *ctx, int32_t nx, int32_t nv, const double *d, double *y);
+// y += t d with the slack entries relative to the slacks, floored at slackFloor.
+void applyScaledStep(OBX_context *ctx, int32_t nx, int32_t nv, const double *d, double *y,
+                     double t = 1.0);
 // The linear-system form of both systems from option bar_linsys and the problem.
 void chooseLinsysForm(OBX_context *ctx);
 // augLinsolverId and kktLinsolverId from the linear solver in effect (hybrid: MA57 for the KKT

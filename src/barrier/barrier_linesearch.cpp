@@ -58,8 +58,7 @@ void formTrialPoint(OBX_context *ctx) {
   const int32_t NV = ctx->barLength, NX = ctx->barNumVars;
   const double alpha = ctx->stepLength;
   std::copy(ctx->barX, ctx->barX + NV, ctx->barXTrial);
-  for (int32_t i = 0; i < NV; i++) ctx->barWork[i] = alpha * ctx->barDx[i];
-  applyScaledStep(ctx, NX, NV, ctx->barWork, ctx->barXTrial);
+  applyScaledStep(ctx, NX, NV, ctx->barDx, ctx->barXTrial, alpha);
   double sq = 0.0;
   for (int32_t i = 0; i < NX; i++) sq += ctx->barDx[i] * ctx->barDx[i];
   ctx->primalStepNorm = alpha * sqrt(sq);

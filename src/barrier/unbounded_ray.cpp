@@ -106,13 +106,17 @@ std::vector<double> rowSizes(const OBX_context *ctx, const double *x, const doub
   return size;
 }
 
+// Only the steps of an LP or of a QP with its Hessian at hand, without cones, are tested as rays.
+bool raysPossible(const OBX_context *ctx) {
+  return (linearProgram(ctx) || quadraticWithHessian(ctx)) && ctx->numSOCones == 0 && ctx->n > 0;
+}
+
 // The smallest doubling t >= 1 of the step d from x whose objective passes objrange while x + t d
 // stays as feasible as x (the test of unboundedRayFactor); 0 when d is no such ray.
 double rayFactor(OBX_context *ctx, const double *x, const double *c, const double *d, double obj,
                  const double *grad) {
   const int32_t n = ctx->n, m = ctx->m;
-  if ((!linearProgram(ctx) && !quadraticWithHessian(ctx)) || ctx->numSOCones > 0 || n <= 0)
-    return 0.0;
+  if (!raysPossible(ctx)) return 0.0;
   const double slope = dot(grad, d, n);
   double gradSize = 0.0, stepSize = 0.0;
   for (int32_t j = 0; j < n; j++) {
@@ -223,8 +227,9 @@ bool rayAlongOrWithoutSmall(OBX_context *ctx, const double *x, const double *c,
 
 bool unboundedRayStep(OBX_context *ctx, const double *x, const double *c, const double *d,
                       double obj, const double *grad, double *step) {
+  // No step of another problem is a ray: no copies of it are made for the tests.
+  if (!raysPossible(ctx)) return false;
   const int32_t n = ctx->n;
-  if (n <= 0) return false;
   std::vector<double> dir(d, d + n);
   // A variable that the step took onto a bound stays there.
   const double range = ctx->bndrange;

@@ -360,7 +360,12 @@ void linsolverSolve(OBX_context *ctx, const LinsysView &s, double *rhs) {
   if (isMa27(s.id) || s.id == kLinsolverMa57) {
     const int64_t need = std::max<int64_t>(isMa27(s.id) ? w->maxfrt : n, 1);
     if (w->lsolveWork < need) {
-      allocDoubleArray(ctx, &w->solveWork, static_cast<uint64_t>(need));
+      // MA57's solve writes every entry of W before it reads it (each front is gathered there):
+      // left unfilled, its pages beyond the largest front are never touched.
+      if (s.id == kLinsolverMa57)
+        allocTyped(ctx, &w->solveWork, static_cast<uint64_t>(need), sizeof(double), false);
+      else
+        allocDoubleArray(ctx, &w->solveWork, static_cast<uint64_t>(need));
       w->lsolveWork = need;
     }
   }

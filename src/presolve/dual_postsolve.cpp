@@ -249,6 +249,12 @@ void postsolveMultipliers(OBX_context *ctx, PresolveData *presolve) {
   const int32_t n = ctx->app_n;
   const int32_t m = ctx->app_m;
   if (n <= 0 || ctx->varEliminated == nullptr || ctx->app_lambda == nullptr) return;
+  PostsolveStack *stack = presolve ? presolve->stack : nullptr;
+  // With no record to undo and no variable marked for its gradient, no multiplier changes: the
+  // work arrays below are not made.
+  bool pending = stack && stack->top >= 0;
+  for (int32_t v = 0; v < n && !pending; v++) pending = ctx->varEliminated[v] == -1;
+  if (!pending) return;
   double *lambda = ctx->app_lambda;
   TempArray<int32_t> varMarks(ctx, roomFor(n));
   TempArray<int32_t> conMarks(ctx, roomFor(m));
@@ -260,7 +266,6 @@ void postsolveMultipliers(OBX_context *ctx, PresolveData *presolve) {
   forcingRowOwners(ctx, presolve, owner.get());
 
   int32_t popped = 0;
-  PostsolveStack *stack = presolve ? presolve->stack : nullptr;
   while (stack && stack->top >= 0) {
     const PostsolveOp *op = stack->items[stack->top--];
     popped++;

@@ -193,4 +193,28 @@ TEST_F(Ma57SolveTest, DiagonalPieceOfTwoByTwoPivotsAgreesInBothPaths) {
   }
 }
 
+// The work array is scratch: the interior-point systems hand it over unfilled, so a solve must
+// write every entry of it that it reads. Garbage in it leaves every piece's result unchanged.
+TEST_F(Ma57SolveTest, WorkArrayContentsAreNeverRead) {
+  // Nodes of five: blocks with variables beyond their pivots, whose updates pass through W.
+  for (const CooMatrix &m : {saddle(), denseDefinite()}) {
+    Ma57Factorization f(m, 5);
+    f.icntl[12] = 0;  // every block of five pivots or more through the dense path
+    f.icntl[14] = 0;
+    f.factor(ctx);
+    ASSERT_EQ(f.info[0], 0);
+    for (int64_t nrhs : {1, 2}) {
+      for (int64_t job : {1, 2, 3, 4}) {
+        std::vector<double> x = rightHandSides(f.n(), nrhs), y = x;
+        f.solve(ctx, job, x, nrhs);
+        int64_t lw = f.n() * nrhs, lrhs = f.n(), n = f.n();
+        std::vector<double> w(static_cast<size_t>(lw), NAN);
+        MA57CD(&job, &n, f.fact.data(), &f.lfact, f.ifact.data(), &f.lifact, &nrhs, y.data(),
+               &lrhs, w.data(), &lw, f.iw1.data(), f.icntl.data(), f.info.data(), ctx);
+        EXPECT_EQ(x, y) << "order " << n << ", job " << job << ", " << nrhs << " columns";
+      }
+    }
+  }
+}
+
 }  // namespace
