@@ -6,18 +6,14 @@
 
 #include <cstdint>
 
-namespace treesearch {
-class AbstractTask;
-}
+#include "tasks/sub_context.h"
 
 namespace ombrix {
-
-class MachineGlobalData;
 
 class EventHandler : public ClpEventHandler {
  public:
   EventHandler(MachineGlobalData *global_data, treesearch::AbstractTask *task,
-               int32_t *iteration_count);
+               int32_t *iteration_count, const TimeStampDataRecord **starting_data);
   EventHandler(const EventHandler &other);
   EventHandler &operator=(const EventHandler &) = delete;
   ~EventHandler() override = default;
@@ -37,6 +33,8 @@ class EventHandler : public ClpEventHandler {
   MachineGlobalData *global_data_;
   treesearch::AbstractTask *task_;
   int32_t *iteration_count_;
+  // The callback data's slot for the task's starting time-stamp data (filled at the first event).
+  const TimeStampDataRecord **starting_data_;
 };
 
 }  // namespace ombrix

@@ -57,9 +57,13 @@ double remainingTime(double limit, double elapsed) {
 
 bool searchStopped(const MachineGlobalData &gd) { return gd.is_stopped() || gd.is_interrupted(); }
 
-MachineGlobalData::TimeStampData &startingData(SubSolveCallbackData &data) {
-  return static_cast<MachineGlobalData::TimeStampData &>(
-      data.global_data->get_starting_time_stamp_data(*data.task));
+// The record of a running task's starting time stamp does not change or go while the task runs:
+// one locked lookup per task's callback data serves every later new point and LP event.
+const MachineGlobalData::TimeStampData &startingData(MachineGlobalData &gd,
+                                                    treesearch::AbstractTask &task,
+                                                    const TimeStampDataRecord *&slot) {
+  if (slot == nullptr) slot = &gd.get_starting_time_stamp_data(task);
+  return static_cast<const MachineGlobalData::TimeStampData &>(*slot);
 }
 
 // The application's new-point routine of the root, with the sub-solve's point and the
@@ -248,7 +252,7 @@ int sub_solve_newpt_callback(OBX_context *context, const double *x, const double
     auto &data = *static_cast<SubSolveCallbackData *>(user);
     MachineGlobalData &gd = *data.global_data;
     if (searchStopped(gd)) return kUserTermination;
-    int32_t k = startingData(data).iterations_per_time_stamp_;
+    int32_t k = startingData(gd, *data.task, data.starting_data).iterations_per_time_stamp_;
     if (k < 0) k = kIterationsPerTimeStampUnknown;
     data.iteration_count += 1;
     if (k == 0 || data.iteration_count % k == 0) {
@@ -270,21 +274,26 @@ int sub_solve_output_callback(const char *text, void *) {
 int install_clp_event_handler(OBX_context *context, void *, void *, void *user) {
   auto &data = *static_cast<SubSolveCallbackData *>(user);
   if (context->activeSet == nullptr || context->activeSet->clpModel == nullptr) return 0;
-  EventHandler handler(data.global_data, data.task, &data.iteration_count);
+  EventHandler handler(data.global_data, data.task, &data.iteration_count, &data.starting_data);
   EventHandler::reserve();
   clpPassInEventHandler(context->activeSet->clpModel, &handler);  // Clp keeps a clone
   return 0;
 }
 
 EventHandler::EventHandler(MachineGlobalData *global_data, treesearch::AbstractTask *task,
-                           int32_t *iteration_count)
-    : global_data_(global_data), task_(task), iteration_count_(iteration_count) {}
+                           int32_t *iteration_count,
+                           const TimeStampDataRecord **starting_data)
+    : global_data_(global_data),
+      task_(task),
+      iteration_count_(iteration_count),
+      starting_data_(starting_data) {}
 
 EventHandler::EventHandler(const EventHandler &other)
     : ClpEventHandler(other),
       global_data_(other.global_data_),
       task_(other.task_),
-      iteration_count_(other.iteration_count_) {}
+      iteration_count_(other.iteration_count_),
+      starting_data_(other.starting_data_) {}
 
 namespace {
 thread_local void *reservedHandlerBlock = nullptr;
@@ -310,8 +319,8 @@ ClpEventHandler *EventHandler::clone() const { return new EventHandler(*this); }
 int EventHandler::event(Event) {
   try {
     if (searchStopped(*global_data_)) return 0;
-    auto &t = static_cast<MachineGlobalData::TimeStampData &>(
-        global_data_->get_starting_time_stamp_data(*task_));
+    const MachineGlobalData::TimeStampData &t =
+        startingData(*global_data_, *task_, *starting_data_);
     *iteration_count_ += 1;
     const int32_t e =
         t.statistics_.lp_solves > 0

@@ -6,15 +6,14 @@
 #include <cstdint>
 
 #include "core/context.h"
-
-namespace treesearch {
-class AbstractTask;
-}
+#include "treesearch/machine_global_data.h"
 
 namespace ombrix {
 
 class MachineGlobalData;
 class NodeNLPBB;
+
+using TimeStampDataRecord = treesearch::AbstractMachineGlobalData::AbstractTimeStampData;
 
 // User data of the callbacks of the sub-contexts made for one task.
 struct SubSolveCallbackData {
@@ -22,6 +21,9 @@ struct SubSolveCallbackData {
   treesearch::AbstractTask *task = nullptr;
   // New points and Clp events seen by the sub-solves of the task.
   int32_t iteration_count = 0;
+  // The data of the task's starting time stamp, looked up under the search's lock at the first
+  // callback and kept: it does not change while the task runs.
+  const TimeStampDataRecord *starting_data = nullptr;
 };
 
 // A new sub-context holding the problem at node (the root problem when node is null), with

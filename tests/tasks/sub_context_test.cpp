@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -297,7 +300,7 @@ TEST_F(SubContextTest, NewPointCallbackOfAnUnknownTaskStopsTheSubSolve) {
 // new points: every 100 events.
 TEST_F(SubContextTest, ClpEventsMoveTheTargetBeforeAnyLpSolveIsKnown) {
   makeGlobalData();
-  ombrix::EventHandler handler(gd.get(), task, &data.iteration_count);
+  ombrix::EventHandler handler(gd.get(), task, &data.iteration_count, &data.starting_data);
   for (int i = 0; i < 99; ++i) EXPECT_EQ(handler.event(ClpEventHandler::endOfIteration), -1);
   EXPECT_EQ(gd->targeted(*task), 1);
   EXPECT_EQ(handler.event(ClpEventHandler::endOfIteration), -1);
@@ -308,13 +311,14 @@ TEST_F(SubContextTest, ClpEventsGoOnUntilTheSearchStopsAndPaceTheTimeStamps) {
   makeGlobalData();
   tsd->statistics_.lp_solves = 2;
   tsd->statistics_.lp_iterations = 6;  // 3 per solve: a move every 6 events
-  ombrix::EventHandler handler(gd.get(), task, &data.iteration_count);
+  ombrix::EventHandler handler(gd.get(), task, &data.iteration_count, &data.starting_data);
   std::unique_ptr<ClpEventHandler> copy(handler.clone());
   auto *clone = dynamic_cast<ombrix::EventHandler *>(copy.get());
   ASSERT_NE(clone, nullptr);
   EXPECT_EQ(clone->global_data_, gd.get());
   EXPECT_EQ(clone->task_, task);
   EXPECT_EQ(clone->iteration_count_, &data.iteration_count);
+  EXPECT_EQ(clone->starting_data_, &data.starting_data);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(clone->event(ClpEventHandler::endOfIteration), -1);
   EXPECT_EQ(gd->targeted(*task), 1);
   EXPECT_EQ(clone->event(ClpEventHandler::endOfIteration), -1);
@@ -322,6 +326,36 @@ TEST_F(SubContextTest, ClpEventsGoOnUntilTheSearchStopsAndPaceTheTimeStamps) {
   EXPECT_EQ(data.iteration_count, 6);
   gd->stop();
   EXPECT_EQ(clone->event(ClpEventHandler::endOfIteration), 0);
+}
+
+// The starting time stamp's record stays while the task runs: the callbacks look it up under
+// the search's lock once, and their later calls (one per new point or LP event) go on while
+// another worker holds the lock.
+TEST_F(SubContextTest, CallbacksDoNotWaitForTheLockAfterTheirFirstLookUp) {
+  makeGlobalData();
+  tsd->iterations_per_time_stamp_ = 1000;  // no move of the target in this test
+  tsd->statistics_.lp_solves = 1;
+  tsd->statistics_.lp_iterations = 1000;
+  const double x[3] = {1, 2, 3};
+  ombrix::EventHandler handler(gd.get(), task, &data.iteration_count, &data.starting_data);
+  ASSERT_EQ(ombrix::sub_solve_newpt_callback(root, x, nullptr, &data), 0);
+  ASSERT_EQ(handler.event(ClpEventHandler::endOfIteration), -1);
+
+  std::unique_lock<std::mutex> held = gd->hold_lock();
+  std::future<bool> later = std::async(std::launch::async, [&] {
+    bool ok = true;
+    for (int i = 0; i < 10; ++i) {
+      ok = ok && ombrix::sub_solve_newpt_callback(root, x, nullptr, &data) == 0;
+      ok = ok && handler.event(ClpEventHandler::endOfIteration) == -1;
+    }
+    return ok;
+  });
+  const bool ranWhileHeld = later.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  held.unlock();
+  EXPECT_TRUE(ranWhileHeld);
+  EXPECT_TRUE(later.get());
+  EXPECT_EQ(data.iteration_count, 22);
+  EXPECT_EQ(gd->targeted(*task), 1);
 }
 
 // The search's sub-context of the root, made while the root is being solved, of a model with a

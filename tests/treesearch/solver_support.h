@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -30,6 +31,8 @@ class OpenGlobalData : public ombrix::MachineGlobalData {
   treesearch::AbstractMachineTaskManager &manager() { return *task_manager_; }
   void drop_next() { time_stamp_datas_.erase(current_time_stamp_ + 1); }
   bool stopped() const { return stopped_.load(); }
+  // The search's lock, as another worker holds it while it starts or ends a task.
+  std::unique_lock<std::mutex> hold_lock() { return std::unique_lock<std::mutex>(mutex_); }
   void stop() { stopped_.store(true); }
   // Makes task a running task that started in time stamp 0 and targets time stamp 1, as a
   // worker does when it takes a task (positions count the starts); the global data owns it from
