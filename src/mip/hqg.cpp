@@ -524,6 +524,12 @@ int HQGrun(HQGdata *hqg, double *x, double *lambda, int evalStatus, double *obj,
           hqg->state = kHqgBranch;
           break;
         }
+        if (stoppedShort(rc)) {
+          // The objective of a master stopped short of its optimum is no bound: the node keeps
+          // the bound it has and goes on to the integrality test.
+          hqg->state = kHqgIntegrality;
+          break;
+        }
         NODEsetBound(hqg->node, *obj);
         propagate(hqg, hqg->node);
         if (MINLPisBetter(minlp, *obj) == 0) {
