@@ -143,6 +143,17 @@ int clpPrimal(ClpModelHandle *handle, int ifValuesPass) {
   return guarded([&] { return finishUnscaled(m, m->primal(ifValuesPass, 0)); });
 }
 
+int clpDualUnscaled(ClpModelHandle *handle) {
+  ClpSimplex *m = handle->model;
+  return guarded([&] {
+    const int scaling = m->scalingFlag();
+    m->scaling(0);
+    const int rc = m->dual(0, 0);
+    m->scaling(scaling);
+    return rc;
+  });
+}
+
 int clpInitialPrimalSolve(ClpModelHandle *handle) {
   ClpSimplex *m = handle->model;
   return guarded([&] { return finishUnscaled(m, initialSolve(m, ClpSolve::usePrimal)); });

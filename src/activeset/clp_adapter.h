@@ -49,6 +49,9 @@ int clpReplaceMatrix(ClpModelHandle *handle, int numcols, int numrows, const int
                      const int *index, const double *value);
 int clpDual(ClpModelHandle *handle, int ifValuesPass);
 int clpPrimal(ClpModelHandle *handle, int ifValuesPass);
+// The dual simplex from the current basis on the LP itself, without scaling; the model's scaling
+// flag is restored afterwards.
+int clpDualUnscaled(ClpModelHandle *handle);
 int clpInitialPrimalSolve(ClpModelHandle *handle);
 int clpInitialDualSolve(ClpModelHandle *handle);
 

@@ -514,8 +514,13 @@ void solveLpSubproblem(OBX_context *ctx, int32_t numCols, int32_t numRows, int32
     if (rc != kClpOutOfMemory && rc != kClpException &&
         clpStatus(model) == kClpStatusPrimalInfeasible) {
       // Confirmed by the simplex from the basis reached: the engine's initial solve reports
-      // some feasible LPs as primal infeasible at their optimal objective.
+      // some feasible LPs as primal infeasible at their optimal objective. Then by the dual
+      // simplex without scaling: entries near rounding noise (5.6e-16 beside entries of order 1)
+      // distort the scale factors, and the scaled copy of some feasible LPs stays infeasible.
       rc = primal ? clpPrimal(model, 0) : clpDual(model, 0);
+      if (rc != kClpOutOfMemory && rc != kClpException &&
+          clpStatus(model) == kClpStatusPrimalInfeasible)
+        rc = clpDualUnscaled(model);
     }
     as->lpReloadModel = 0;
   }

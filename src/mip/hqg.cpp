@@ -164,6 +164,19 @@ void releaseNode(HQGdata *hqg) {
   if (hqg->node) NODEfreeSubproblem(hqg->node);
 }
 
+// The first integer or binary variable whose bounds at the node are not one value, or -1.
+int32_t unfixedIntVar(const HQGdata *hqg, const MINLPnode *node) {
+  const OBX_context *ctx = hqg->context;
+  if (ctx->app_varType == nullptr) return -1;
+  for (int32_t j = 0; j < ctx->app_n; j++) {
+    const int32_t t = ctx->app_varType[j];
+    if (t != OBX_VARTYPE_INTEGER && t != OBX_VARTYPE_BINARY) continue;
+    if (NODEeffLowerBound(node, hqg->rootLo, j) < NODEeffUpperBound(node, hqg->rootUp, j))
+      return j;
+  }
+  return -1;
+}
+
 void propagate(HQGdata *hqg, MINLPnode *node) {
   if (NODEpropagateBound(hqg->minlp, node)) MINLProotBoundRecord(hqg->minlp);
 }
@@ -651,10 +664,18 @@ int HQGrun(HQGdata *hqg, double *x, double *lambda, int evalStatus, double *obj,
         line(hqg->nodeIinf, 0, kHqgLineResolve, *obj);
         HQGaddFeasLinearizations(ctx, hqg, x, c, jac, hqg->master);
         dumpMaster(hqg, "TBD updated HQG master with MINLP-FR");
-        // A repeated assignment is dropped: no status, not queued.
         if (NODEsameIntPoint(x, ctx, hqg->node) == 0) {
           NODEsaveIntPoint(x, ctx, hqg->node);
           MINLPtreePushNode(hqg->node, tree);
+        } else {
+          // The rows left the assignment in the master again. Only when the node holds no other
+          // assignment is it dropped (no status, not queued); else it is branched so that the
+          // other assignments stay in the search.
+          const int32_t var = unfixedIntVar(hqg, hqg->node);
+          if (var >= 0) {
+            NODEsetStatus(kNodeBranched, hqg->node, hqg->cutsActive);
+            NODEbranchOnVar(minlp, var, hqg->node, x[var]);
+          }
         }
         hqg->state = kHqgNextNode;
         break;

@@ -235,6 +235,27 @@ TEST_F(ClpEngine, InfeasibleLpIsStatusFourWithDebugLines) {
   EXPECT_EQ(summaryDebugText(), "***LP subproblem is infeasible!\nError in LP solve: status=4\n");
 }
 
+// A master LP of Hybrid QG (an objective row with gradient noise of 4.4e-16 and 5.6e-16): the
+// scale factors that the 5.6e-16 entry gives make Clp's dual simplex end primal infeasible, from
+// the initial solve and from its basis alike; optimal at 0.25238708 without scaling.
+TEST_F(ClpEngine, FeasibleLpWithNoiseEntriesIsNotInfeasible) {
+  EngineLp lp;
+  lp.starts = {0, 4, 8, 10};
+  lp.index = {0, 1, 2, 3, 0, 1, 2, 3, 0, 2};
+  lp.values = {0.60988357553166828, -1.1335235973931681, 4.4408920985006262e-16,
+               -0.10623334998306611, 0.66925834643863991, -1.2438769609052174,
+               5.5511151231257827e-16, -3.3174383007837527, 1, 1};
+  lp.colLower = {-DBL_MAX, 0, -DBL_MAX};
+  lp.colUpper = {1, 3, DBL_MAX};
+  lp.obj = {0, 0, 1};
+  lp.rowLower = {0.71304027385614299, -0.85616547419481637, -0.16582991936928376,
+                 -4.0364953336493024};
+  lp.rowUpper = {DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX};
+  ASSERT_EQ(solve(lp, kLpLoadAll), 0);
+  EXPECT_EQ(status, kLpOptimal);
+  EXPECT_NEAR(objValue, 0.25238708424, 1e-9);
+}
+
 TEST_F(ClpEngine, EventHandlerStopIsAnError) {
   ClpEventLog log;
   TestEventHandler handler(EventAction::Stop, &log);

@@ -3,6 +3,7 @@
 // integer assignments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -151,6 +152,51 @@ TEST_P(MisqpSubproblemBound, CrossedLocalBoundIsNoFault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MisqpSubproblemBound, ::testing::Values(176u, 406u, 931u));
+
+// Hybrid QG ended away from the optimum of these models. Seed 1731 (-0.16375 at the integers
+// (0, -1, 1)): at the node x3 in [1, 3] the feasibility NLP of the infeasible assignment (0, -2, 3)
+// ended where the ball is active but not violated, so its rows (of violated constraints only)
+// left the assignment in the master; the next pass repeated it and the node, which holds the
+// optimum, was dropped: -403 at 0.30345. Seed 4750 (0.97861 at (1, 0)): Clp's scaled dual simplex
+// called the feasible master LP of the optimum's node primal infeasible (an objective row with
+// entries of 5.6e-16 beside entries of order 1) and the node was pruned: 0 at 2.54299.
+class HqgLostOptimum : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(HqgLostOptimum, AgreesWithEnumeration) {
+  const random_minlp::Model model = random_minlp::makeModel(GetParam());
+  const random_minlp::Answer answer = random_minlp::enumerate(model);
+  ASSERT_EQ(answer.unsettled, 0) << answer.reasons;
+  ASSERT_TRUE(answer.feasible);
+  EXPECT_EQ(random_minlp::checkSolve(model, answer, random_minlp::settings()[2]), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, HqgLostOptimum, ::testing::Values(1731u, 4750u));
+
+// Without the heuristic's incumbent the dropped node of seed 86 was the root: its master's
+// integral point (x2 = 0) is an infeasible assignment that the feasibility rows do not cut off,
+// and the search ended -413, calling the model infeasible; the optimum 0.75947 has x2 = 1.
+TEST(HqgRepeatedAssignment, NodeWithOtherAssignmentsIsBranched) {
+  const random_minlp::Model model = random_minlp::makeModel(86);
+  const random_minlp::Answer answer = random_minlp::enumerate(model);
+  ASSERT_EQ(answer.unsettled, 0) << answer.reasons;
+  ASSERT_TRUE(answer.feasible);
+  OB_context *ctx = nullptr;
+  ASSERT_EQ(OB_new(&ctx), 0);
+  ASSERT_EQ(random_minlp::defineModel(ctx, model), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(ctx, "outlev", 0), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(ctx, "mip_method", 2), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(ctx, "mip_heuristic_strategy", 0), 0);
+  ASSERT_EQ(OB_set_double_param_by_name(ctx, "mip_opt_gap_abs", 1e-9), 0);
+  ASSERT_EQ(OB_set_double_param_by_name(ctx, "mip_opt_gap_rel", 1e-9), 0);
+  ASSERT_EQ(OB_set_double_param_by_name(ctx, "feastol", 1e-9), 0);
+  ASSERT_EQ(OB_set_double_param_by_name(ctx, "opttol", 1e-9), 0);
+  const int rc = OB_solve(ctx);
+  EXPECT_TRUE(rc == 0 || rc == -403) << rc;
+  double value = 0.0;
+  EXPECT_EQ(OB_get_obj_value(ctx, &value), 0);
+  EXPECT_NEAR(value, answer.value, 1e-6 * std::max(1.0, fabs(answer.value)));
+  OB_free(&ctx);
+}
 
 // The answers of the seeded models, enumerated once for all methods.
 const random_minlp::Answer &answerOf(unsigned seed) {
