@@ -172,6 +172,18 @@ TEST_P(HqgLostOptimum, AgreesWithEnumeration) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, HqgLostOptimum, ::testing::Values(1731u, 4750u));
 
+// Seed 3185 (-4.95991 at (0, -1, -1)): the root's master LP ended -202 under the active set, as
+// the engine's vertex lay 5e11 out along a direction of cost 4e-9 (within its dual tolerance),
+// where the rows no longer held; the root was pruned as infeasible though the optimum meets its
+// rows, and the search ended -403 at the heuristic's -4.01404.
+TEST(HqgMasterStop, InfeasibleStopOfTheActiveSetIsNoPrune) {
+  const random_minlp::Model model = random_minlp::makeModel(3185);
+  const random_minlp::Answer answer = random_minlp::enumerate(model);
+  ASSERT_EQ(answer.unsettled, 0) << answer.reasons;
+  ASSERT_TRUE(answer.feasible);
+  EXPECT_EQ(random_minlp::checkSolve(model, answer, random_minlp::settings()[2]), "");
+}
+
 // Without the heuristic's incumbent the dropped node of seed 86 was the root: its master's
 // integral point (x2 = 0) is an infeasible assignment that the feasibility rows do not cut off,
 // and the search ended -413, calling the model infeasible; the optimum 0.75947 has x2 = 1.
