@@ -210,6 +210,15 @@ TEST(HqgRepeatedAssignment, NodeWithOtherAssignmentsIsBranched) {
   OB_free(&ctx);
 }
 
+// With x0 = 1, x1 = -1 the ball of seed 4840 meets the box in the single point x2 = 0.46 (value
+// -4.31544608), where the multiplier is unbounded: relaxed by 1e-11, the rows let the value fall
+// to -4.31545589, where every method at 1e-9 ended (MISQP at its 1e-6 went to -4.31953); the
+// enumeration's part at 1e-10 gave -4.31544918. The answer is not decided to 1e-6.
+TEST(EnumerationAnswer, SinglePointBallLeavesTheAnswerUnsettled) {
+  const random_minlp::Answer answer = random_minlp::enumerate(random_minlp::makeModel(4840));
+  EXPECT_EQ(answer.unsettled, 1) << answer.reasons;
+}
+
 // The answers of the seeded models, enumerated once for all methods.
 const random_minlp::Answer &answerOf(unsigned seed) {
   static std::vector<random_minlp::Answer> answers(kSuiteSeeds + 1);
