@@ -40,7 +40,12 @@ uint64_t count(int64_t v) { return v > 0 ? static_cast<uint64_t>(v) : 0; }
 bool solved(int rc) { return rc >= -199 && rc <= 0; }
 bool infeasible(int rc) { return rc >= -299 && rc <= -200; }
 bool stoppedShort(int rc) { return rc >= -103 && rc <= -100; }
+// A stop at an infeasible point the solve could not improve: no verdict on the LP.
+bool stoppedInfeasible(int rc) {
+  return rc == OBX_RC_INFEAS_XTOL || rc == OBX_RC_INFEAS_NO_IMPROVE;
+}
 bool fatal(int rc) { return rc == kRcOutOfMemory || rc == kRcUserTerminate; }
+constexpr int32_t kInteriorPointAlgorithm = 1;
 constexpr int32_t kActiveSetAlgorithm = 3;
 // The interior point ran (its crossover reports the active set as used).
 bool interiorPointSolved(const OBX_context *sub) {
@@ -492,13 +497,18 @@ int HQGrun(HQGdata *hqg, double *x, double *lambda, int evalStatus, double *obj,
         int rc = solve();
         if (rc > 0) return rc;
         OBX_context *sub = hqg->node->subContext;
-        if ((infeasible(rc) || stoppedShort(rc)) && interiorPointSolved(sub)) {
+        const bool interior = interiorPointSolved(sub);
+        if (((infeasible(rc) || stoppedShort(rc)) && interior) ||
+            (stoppedInfeasible(rc) && !interior)) {
           // The interior point's infeasibility stop is no proof on a master whose optimal face is
           // unbounded in free variables, and a stop short of the optimum bounds nothing: the
-          // active set solves the master again before it prunes or bounds the node.
+          // active set solves the master again before it prunes or bounds the node. The active
+          // set's stop at an infeasible point (an engine's vertex far out along a direction of
+          // almost no cost, where the rows no longer hold) is no proof either: the interior
+          // point solves it again.
           MINLPrecordSolve(rc, minlp, hqg->node, out.iters, *obj, out.evalTime);
           const int32_t algorithm = sub->algorithm;
-          sub->algorithm = kActiveSetAlgorithm;
+          sub->algorithm = interior ? kActiveSetAlgorithm : kInteriorPointAlgorithm;
           rc = solve();
           if (rc > 0) return rc;
           sub->algorithm = algorithm;

@@ -204,6 +204,18 @@ OB_context *hqgContext(const random_minlp::Model &model) {
   return ctx;
 }
 
+// Seed 3185 (-4.95991 at (0, -1, -1)): the root's master LP ended -202 under the active set, as
+// the engine's vertex lay 5e11 out along a direction of cost 4e-9 (within its dual tolerance),
+// where the rows no longer held; the root was pruned as infeasible though the optimum meets its
+// rows, and the search ended -403 at the heuristic's -4.01404.
+TEST(HqgMasterStop, InfeasibleStopOfTheActiveSetIsNoPrune) {
+  const random_minlp::Model model = random_minlp::makeModel(3185);
+  const random_minlp::Answer answer = random_minlp::enumerate(model);
+  ASSERT_EQ(answer.unsettled, 0) << answer.reasons;
+  ASSERT_TRUE(answer.feasible);
+  EXPECT_EQ(random_minlp::checkSolve(model, answer, random_minlp::settings()[2]), "");
+}
+
 // Without the heuristic's incumbent the dropped node of seed 86 was the root: its master's
 // integral point (x2 = 0) is an infeasible assignment that the feasibility rows do not cut off,
 // and the search ended -413, calling the model infeasible; the optimum 0.75947 has x2 = 1.
@@ -236,6 +248,15 @@ TEST(HqgStoppedShortMaster, BoundsNothing) {
   EXPECT_EQ(OB_get_obj_value(ctx, &value), 0);
   EXPECT_NEAR(value, -1.16057073, 1e-7);
   OB_free(&ctx);
+}
+
+// With x0 = 1, x1 = -1 the ball of seed 4840 meets the box in the single point x2 = 0.46 (value
+// -4.31544608), where the multiplier is unbounded: relaxed by 1e-11, the rows let the value fall
+// to -4.31545589, where every method at 1e-9 ended (MISQP at its 1e-6 went to -4.31953); the
+// enumeration's part at 1e-10 gave -4.31544918. The answer is not decided to 1e-6.
+TEST(EnumerationAnswer, SinglePointBallLeavesTheAnswerUnsettled) {
+  const random_minlp::Answer answer = random_minlp::enumerate(random_minlp::makeModel(4840));
+  EXPECT_EQ(answer.unsettled, 1) << answer.reasons;
 }
 
 // The answers of the seeded models, enumerated once for all methods.

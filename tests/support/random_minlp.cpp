@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <random>
 #include <sstream>
+#include <utility>
 
 #include "support/enumeration.h"
 
@@ -227,6 +228,23 @@ Part solvePart(const Model &fixed, int algorithm) {
   }
   OB_free(&ctx);
   return part;
+}
+
+// How far the value of a solved part may fall when each row bound is relaxed by the solve
+// tolerance of the methods under test (relative to the bound's size): the first-order change,
+// the row multipliers times the relaxations.
+double valueReach(const Model &fixed, const std::vector<double> &conDuals) {
+  std::vector<double> lo, up;
+  if (fixed.numTerms > 0) lo.push_back(-kInf), up.push_back(fixed.lseUp);
+  if (fixed.hasBall) lo.push_back(-kInf), up.push_back(fixed.ballUp);
+  lo.insert(lo.end(), fixed.rowLo.begin(), fixed.rowLo.end());
+  up.insert(up.end(), fixed.rowUp.begin(), fixed.rowUp.end());
+  double reach = 0.0;
+  for (int i = 0; i < fixed.m(); i++) {
+    const double side = conDuals[i] > 0.0 ? up[i] : lo[i];
+    if (fabs(side) < kInf) reach += fabs(conDuals[i]) * kSolveTol * std::max(1.0, fabs(side));
+  }
+  return reach;
 }
 
 bool solvedCode(int rc) { return rc == 0 || (rc <= kFeasibleStopFirst && rc >= kFeasibleStopLast); }
@@ -488,6 +506,8 @@ std::string checkOptimality(const Model &model, const double *x, const double *c
 Answer enumerate(const Model &model) {
   const int n = model.n;
   Answer best;
+  // The value of each feasible assignment less its reach, with the assignment's text.
+  std::vector<std::pair<double, std::string>> lowest;
   bool continuous = false;
   for (int j = 0; j < n; j++) continuous = continuous || !isInteger(model.varTypes[j]);
   std::vector<double> x(model.xLo);
@@ -516,6 +536,7 @@ Answer enumerate(const Model &model) {
           feasible = true;
           value = model.objective(part.x.data());
           point = part.x;
+          lowest.emplace_back(value - valueReach(fixed, part.conDuals), assignment.str());
         } else {
           best.unsettled++;
           best.reasons += "assignment" + assignment.str() + ": " + fault + "\n";
@@ -534,6 +555,20 @@ Answer enumerate(const Model &model) {
     if (!nextAssignment(x, model.xLo, model.xUp,
                         [&](size_t j) { return isInteger(model.varTypes[j]); }))
       break;
+  }
+  // An assignment whose value falls below the optimum's margin once its rows are relaxed by the
+  // tolerance of the solves under test (a large multiplier: a ball that meets the assignment's
+  // box in a single point) leaves the answer undecided at the comparison's 1e-6.
+  if (best.feasible) {
+    const double floor = best.value - kValueTol * std::max(1.0, fabs(best.value));
+    for (const auto &[low, text] : lowest) {
+      if (low >= floor) continue;
+      std::ostringstream reason;
+      reason.precision(10);
+      reason << "assignment" << text << ": value falls to " << low << " within the tolerance\n";
+      best.unsettled++;
+      best.reasons += reason.str();
+    }
   }
   return best;
 }

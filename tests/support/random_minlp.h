@@ -62,7 +62,9 @@ struct Answer {
   bool feasible = false;
   double value = 0.0;
   std::vector<double> x;
-  // Assignments whose continuous part was left unsettled, with the reasons.
+  // Assignments whose continuous part was left unsettled, or whose value falls below the
+  // optimum's margin once the rows are relaxed by the tolerance of the solves under test, with
+  // the reasons.
   int unsettled = 0;
   std::string reasons;
 };
