@@ -116,6 +116,15 @@ TEST(MisqpBound, IterationLimitEndsAStalledRun) {
   OB_free(&ctx);
 }
 
+// The method's answer on the seeded model against the enumeration's: empty when they agree.
+std::string checkSeed(unsigned seed, size_t setting) {
+  const random_minlp::Model model = random_minlp::makeModel(seed);
+  const random_minlp::Answer answer = random_minlp::enumerate(model);
+  if (answer.unsettled != 0) return "reference unsettled: " + answer.reasons;
+  if (!answer.feasible) return "no feasible assignment";
+  return random_minlp::checkSolve(model, answer, random_minlp::settings()[setting]);
+}
+
 // MISQP's QP subproblems took the bounds [0, 1] for the step of every binary variable, so the
 // step of a binary at 1 could not go to -1 and its solution was moved back into the real step
 // bounds afterwards: these runs ended -200 at an integer assignment whose continuous part is
@@ -123,11 +132,7 @@ TEST(MisqpBound, IterationLimitEndsAStalledRun) {
 class MisqpBinaryStep : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(MisqpBinaryStep, FeasibleModelIsNotCalledInfeasible) {
-  const random_minlp::Model model = random_minlp::makeModel(GetParam());
-  const random_minlp::Answer answer = random_minlp::enumerate(model);
-  ASSERT_EQ(answer.unsettled, 0) << answer.reasons;
-  ASSERT_TRUE(answer.feasible);
-  EXPECT_EQ(random_minlp::checkSolve(model, answer, random_minlp::settings()[3]), "");
+  EXPECT_EQ(checkSeed(GetParam(), 3), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MisqpBinaryStep, ::testing::Values(24u, 148u, 156u, 202u));
@@ -159,12 +164,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, MisqpSubproblemBound, ::testing::Values(176u, 40
 class NodeObjectiveStall : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(NodeObjectiveStall, RelaxationIsFinished) {
-  const random_minlp::Model model = random_minlp::makeModel(GetParam());
-  const random_minlp::Answer answer = random_minlp::enumerate(model);
-  ASSERT_EQ(answer.unsettled, 0) << answer.reasons;
-  for (int s = 0; s < 2; ++s)  // the automatic method and branch and bound
-    EXPECT_EQ(random_minlp::checkSolve(model, answer, random_minlp::settings()[s]), "")
-        << random_minlp::settings()[s].name;
+  for (size_t s = 0; s < 2; ++s)  // the automatic method and branch and bound
+    EXPECT_EQ(checkSeed(GetParam(), s), "") << random_minlp::settings()[s].name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, NodeObjectiveStall, ::testing::Values(680u, 6213u, 6346u));
@@ -178,13 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, NodeObjectiveStall, ::testing::Values(680u, 6213
 // entries of 5.6e-16 beside entries of order 1) and the node was pruned: 0 at 2.54299.
 class HqgLostOptimum : public ::testing::TestWithParam<unsigned> {};
 
-TEST_P(HqgLostOptimum, AgreesWithEnumeration) {
-  const random_minlp::Model model = random_minlp::makeModel(GetParam());
-  const random_minlp::Answer answer = random_minlp::enumerate(model);
-  ASSERT_EQ(answer.unsettled, 0) << answer.reasons;
-  ASSERT_TRUE(answer.feasible);
-  EXPECT_EQ(random_minlp::checkSolve(model, answer, random_minlp::settings()[2]), "");
-}
+TEST_P(HqgLostOptimum, AgreesWithEnumeration) { EXPECT_EQ(checkSeed(GetParam(), 2), ""); }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, HqgLostOptimum, ::testing::Values(1731u, 4750u));
 
@@ -208,13 +203,7 @@ OB_context *hqgContext(const random_minlp::Model &model) {
 // the engine's vertex lay 5e11 out along a direction of cost 4e-9 (within its dual tolerance),
 // where the rows no longer held; the root was pruned as infeasible though the optimum meets its
 // rows, and the search ended -403 at the heuristic's -4.01404.
-TEST(HqgMasterStop, InfeasibleStopOfTheActiveSetIsNoPrune) {
-  const random_minlp::Model model = random_minlp::makeModel(3185);
-  const random_minlp::Answer answer = random_minlp::enumerate(model);
-  ASSERT_EQ(answer.unsettled, 0) << answer.reasons;
-  ASSERT_TRUE(answer.feasible);
-  EXPECT_EQ(random_minlp::checkSolve(model, answer, random_minlp::settings()[2]), "");
-}
+TEST(HqgMasterStop, InfeasibleStopOfTheActiveSetIsNoPrune) { EXPECT_EQ(checkSeed(3185, 2), ""); }
 
 // Without the heuristic's incumbent the dropped node of seed 86 was the root: its master's
 // integral point (x2 = 0) is an infeasible assignment that the feasibility rows do not cut off,
