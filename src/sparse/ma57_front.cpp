@@ -497,7 +497,7 @@ void finishFactorization(Ma57Kernel &k, int64_t *hold) {
   k.iw[1] = k.info[14] = k.posfac - 1 + k.ntwo;
   k.iw[2] = k.info[30] = k.nblk;
   int64_t pos2x2 = k.posfac - 1;
-  MA57finishFactors(k.a, &k.la, k.iw, &k.liw, &pos2x2);
+  if (k.ntwo > 0) MA57finishFactors(k.a, &k.la, k.iw, &k.liw, &pos2x2);  // else nothing to move
   k.info[24] = k.npivtot;
   k.info[15] = k.iwpos - 3;
   k.info[16] = k.rlspa;
