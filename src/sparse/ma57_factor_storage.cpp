@@ -82,8 +82,7 @@ void MA57finishFactors(double *A, const int64_t * /*LA*/, const int64_t *IW,
     int64_t rowStart = apos;                 // position of the triangle entry (r, r)
     bool secondOfPair = false;
     for (int64_t r = 1; r <= nrows; r++) {
-      double *row = A + rowStart - 1;  // row[c - r] = entry (r, c)
-      for (int64_t c = 1; c <= nrows - r; c++) row[c] = -row[c];
+      double *row = A + rowStart - 1;  // row[c - r] = entry (r, c), off the diagonal negated
       if (pivots[r - 1] < 0 && !secondOfPair) {
         ++*POS2X2;
         A[*POS2X2 - 1] = -row[1];

@@ -280,9 +280,21 @@ int64_t copyCountingZeros(const double *src, int64_t n, double *dest) {
   return zeros;
 }
 
-// Copies the pivot rows to the factors at POSFAC: the triangle, then the rectangle, counting
-// the zero values (INFO(32), INFO(33)) and the all-zero rectangle columns (INFO(34)). The
-// factors lie below the front, and each row's copy ends before the next row's values begin.
+// The same with the values negated, as the solve takes the triangle's off-diagonal entries.
+int64_t copyNegatedCountingZeros(const double *src, int64_t n, double *dest) {
+  int64_t zeros = 0;
+  for (int64_t i = 0; i < n; i++) {
+    const double v = src[i];
+    zeros += v == 0.0;
+    dest[i] = -v;
+  }
+  return zeros;
+}
+
+// Copies the pivot rows to the factors at POSFAC: the triangle (its off-diagonal entries
+// negated, the form the solve reads), then the rectangle, counting the zero values (INFO(32),
+// INFO(33)) and the all-zero rectangle columns (INFO(34)). The factors lie below the front, and
+// each row's copy ends before the next row's values begin.
 MA57_VECTOR_CLONES void storeBlock(Ma57Kernel &k) {
   int64_t npiv = k.npiv, nfront = k.nfront, others = nfront - npiv;
   k.nblk++;
@@ -298,7 +310,10 @@ MA57_VECTOR_CLONES void storeBlock(Ma57Kernel &k) {
     }
     double *dest = k.a + k.posfac - 1;
     for (int64_t r = 1; r <= npiv; r++) {
-      k.info[31] += copyCountingZeros(&frontEntry(k, r, r), npiv - r + 1, dest);
+      const double *row = &frontEntry(k, r, r);
+      k.info[31] += row[0] == 0.0;
+      dest[0] = row[0];
+      k.info[31] += copyNegatedCountingZeros(row + 1, npiv - r, dest + 1);
       dest += npiv - r + 1;
     }
     for (int64_t r = 1; r <= npiv && others > 0; r++) {
@@ -482,7 +497,7 @@ void finishFactorization(Ma57Kernel &k, int64_t *hold) {
   k.iw[1] = k.info[14] = k.posfac - 1 + k.ntwo;
   k.iw[2] = k.info[30] = k.nblk;
   int64_t pos2x2 = k.posfac - 1;
-  MA57finishFactors(k.a, &k.la, k.iw, &k.liw, &pos2x2);
+  if (k.ntwo > 0) MA57finishFactors(k.a, &k.la, k.iw, &k.liw, &pos2x2);  // else nothing to move
   k.info[24] = k.npivtot;
   k.info[15] = k.iwpos - 3;
   k.info[16] = k.rlspa;

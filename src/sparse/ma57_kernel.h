@@ -71,8 +71,8 @@ void ma57od_(const int64_t *N, const int64_t *NZ, double *A, const int64_t *LA, 
 void MA57compressStack(double *A, int64_t *IW, int64_t *J1, int64_t *J2, const int64_t *ITOP,
                        const int64_t *REAL);
 
-// Final pass over the stored blocks: the 2x2 inverse off-diagonals go to the 2x2 area after
-// POS2X2 (advanced by one per 2x2 pivot) and the triangles take +L.
+// Final pass over the stored blocks, whose triangles hold +L already (the store negates them):
+// the 2x2 inverse off-diagonals go to the 2x2 area after POS2X2 (advanced by one per 2x2 pivot).
 void MA57finishFactors(double *A, const int64_t *LA, const int64_t *IW, const int64_t *LIW,
                        int64_t *POS2X2);
 
