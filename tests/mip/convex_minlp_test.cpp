@@ -168,6 +168,29 @@ TEST_P(NodeObjectiveStall, RelaxationIsFinished) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, NodeObjectiveStall, ::testing::Values(680u, 6213u, 6346u));
 
+// The setting of the given name.
+const random_minlp::Setting &settingNamed(const std::string &name) {
+  for (const random_minlp::Setting &s : random_minlp::settings())
+    if (name == s.name) return s;
+  ADD_FAILURE() << "no setting " << name;
+  return random_minlp::settings()[0];
+}
+
+// Under mip_intvar_strategy 2 the binaries become complementarity pairs, and the tree search on
+// that non-convex model takes its node bounds from local solves; on these seeds the final bound
+// lay beyond the incumbent (by 1.55 on seed 6), which was taken for a fault of the search and
+// ended the solve with -600.
+class MpecSearchBound : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(MpecSearchBound, CrossedLocalBoundIsNoFault) {
+  const random_minlp::Model model = random_minlp::makeModel(GetParam());
+  const random_minlp::Answer answer = random_minlp::enumerate(model);
+  ASSERT_EQ(answer.unsettled, 0) << answer.reasons;
+  EXPECT_EQ(random_minlp::checkSolve(model, answer, settingNamed("TreeMpec")), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MpecSearchBound, ::testing::Values(6u, 24u));
+
 // The answers of the seeded models, enumerated once for all methods.
 const random_minlp::Answer &answerOf(unsigned seed) {
   static std::vector<random_minlp::Answer> answers(kSuiteSeeds + 1);
