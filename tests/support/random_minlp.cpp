@@ -558,7 +558,10 @@ const std::vector<Setting> &settings() {
         {"mip_liftproject", 1}}},
       {"TreeThreads", 1, 0, {{"mip_numthreads", 4}}},
       {"TreeSqpRoot", 1, 0, {{"mip_rootalg", 4}, {"mip_selectrule", 2}}},
-      {"TreeMpec", 1, 0, {{"mip_intvar_strategy", 2}}}};
+      {"TreeMpec", 1, 0, {{"mip_intvar_strategy", 2}}},
+      // The nonlinear MIR and lift-and-project cuts of the root's interior-point solves.
+      {"BranchBoundCuts", 4, 0,
+       {{"mip_cutting_plane", 1}, {"mip_mir", 2}, {"mip_liftproject", 1}}}};
   return all;
 }
 

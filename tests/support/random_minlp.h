@@ -81,8 +81,9 @@ struct Setting {
   std::vector<Option> options = {};  // further integer options, set in this order
 };
 
-// Methods 0 to 4, Hybrid QG with its master LPs solved by the interior point, and the tree
-// search under its branching, node-selection, node-algorithm, heuristic, cut and thread options.
+// Methods 0 to 4, Hybrid QG with its master LPs solved by the interior point, the tree search
+// under its branching, node-selection, node-algorithm, heuristic, cut, thread and
+// integer-strategy options, and branch and bound with the nonlinear root cuts.
 const std::vector<Setting> &settings();
 
 // Empty when the solve under the setting (gap, feastol and opttol 1e-9) agrees with the answer:
