@@ -54,10 +54,10 @@ int main(int argc, char **argv) {
   }
   printf("seeds %u to %u: %d without a feasible assignment, %d skipped (unsettled)\n", first,
          first + count - 1, noPoint, unsettled);
-  printf("%-12s %8s %10s %8s %10s %10s\n", "method", "agree", "infeasible", "other", "seconds",
+  printf("%-20s %8s %10s %8s %10s %10s\n", "method", "agree", "infeasible", "other", "seconds",
          "longest");
   for (size_t s = 0; s < k; s++)
-    printf("%-12s %8d %10d %8d %10.1f %10.2f\n", settings[s].name, agreed[s], infeasible[s],
+    printf("%-20s %8d %10d %8d %10.1f %10.2f\n", settings[s].name, agreed[s], infeasible[s],
            other[s], seconds[s], longest[s]);
   return 0;
 }

@@ -81,9 +81,12 @@ bool reachedTimeLimit(const OBX_context *ctx) {
 }
 
 // The node bounds hold for linear and known-convex models and for models taken as convex; on a
-// model marked non-convex (MISQP's integer QP subproblems are) they come from local solves, and
-// an incumbent below them is what such a search finds, not a fault.
-bool boundsValid(const OBX_context *ctx) { return ctx->isConvex == 1 || ctx->convex != 0; }
+// model marked non-convex (MISQP's integer QP subproblems are) or with complementarity pairs
+// (binaries turned into pairs by mip_intvar_strategy 2) they come from local solves, and an
+// incumbent below them is what such a search finds, not a fault.
+bool boundsValid(const OBX_context *ctx) {
+  return ctx->isConvex == 1 || (ctx->convex != 0 && ctx->numCompPairs == 0);
+}
 
 // The final gap (incumbent minus bound when minimising) below zero by more than the noise of the
 // relaxation solves: their objectives are accurate to about opttol relative, and a bound from

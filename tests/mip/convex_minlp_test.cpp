@@ -117,12 +117,16 @@ TEST(MisqpBound, IterationLimitEndsAStalledRun) {
 }
 
 // The method's answer on the seeded model against the enumeration's: empty when they agree.
-std::string checkSeed(unsigned seed, size_t setting) {
+std::string checkSeed(unsigned seed, const random_minlp::Setting &setting) {
   const random_minlp::Model model = random_minlp::makeModel(seed);
   const random_minlp::Answer answer = random_minlp::enumerate(model);
   if (answer.unsettled != 0) return "reference unsettled: " + answer.reasons;
   if (!answer.feasible) return "no feasible assignment";
-  return random_minlp::checkSolve(model, answer, random_minlp::settings()[setting]);
+  return random_minlp::checkSolve(model, answer, setting);
+}
+
+std::string checkSeed(unsigned seed, size_t setting) {
+  return checkSeed(seed, random_minlp::settings()[setting]);
 }
 
 // MISQP's QP subproblems took the bounds [0, 1] for the step of every binary variable, so the
@@ -247,6 +251,26 @@ TEST(EnumerationAnswer, SinglePointBallLeavesTheAnswerUnsettled) {
   const random_minlp::Answer answer = random_minlp::enumerate(random_minlp::makeModel(4840));
   EXPECT_EQ(answer.unsettled, 1) << answer.reasons;
 }
+
+// The setting of the given name.
+const random_minlp::Setting &settingNamed(const std::string &name) {
+  for (const random_minlp::Setting &s : random_minlp::settings())
+    if (name == s.name) return s;
+  ADD_FAILURE() << "no setting " << name;
+  return random_minlp::settings()[0];
+}
+
+// Under mip_intvar_strategy 2 the binaries become complementarity pairs, and the tree search on
+// that non-convex model takes its node bounds from local solves; on these seeds the final bound
+// lay beyond the incumbent (by 1.55 on seed 6), which was taken for a fault of the search and
+// ended the solve with -600.
+class MpecSearchBound : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(MpecSearchBound, CrossedLocalBoundIsNoFault) {
+  EXPECT_EQ(checkSeed(GetParam(), settingNamed("TreeMpec")), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MpecSearchBound, ::testing::Values(6u, 24u));
 
 // The answers of the seeded models, enumerated once for all methods.
 const random_minlp::Answer &answerOf(unsigned seed) {

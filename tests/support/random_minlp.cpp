@@ -2,6 +2,7 @@
 #include "support/random_minlp.h"
 
 #include <math.h>
+#include <string.h>
 
 #include <algorithm>
 #include <random>
@@ -576,7 +577,26 @@ Answer enumerate(const Model &model) {
 const std::vector<Setting> &settings() {
   static const std::vector<Setting> all = {
       {"Auto", 0},  {"Tree", 1},        {"Hqg", 2},
-      {"Misqp", 3}, {"BranchBound", 4}, {"HqgInteriorMaster", 2, 1}};
+      {"Misqp", 3}, {"BranchBound", 4}, {"HqgInteriorMaster", 2, 1},
+      {"TreeMostFracDepth", 1, 0, {{"mip_branchrule", 1}, {"mip_selectrule", 1}}},
+      // Without mip_restart 0 the search branches most fractional until it restarts, which
+      // these small trees never do.
+      {"TreeStrongCombo", 1, 0,
+       {{"mip_restart", 0}, {"mip_branchrule", 3}, {"mip_selectrule", 3}}},
+      {"TreeReliability", 1, 0,
+       {{"mip_restart", 0}, {"mip_branchrule", 2}, {"mip_pseudoinit", 2}}},
+      {"TreePseudoCost", 1, 0, {{"mip_restart", 0}, {"mip_branchrule", 2}}},
+      {"TreeInteriorNodes", 1, 0, {{"mip_nodealg", 1}, {"mip_rootalg", 3}}},
+      {"TreeActiveNodes", 1, 0, {{"mip_nodealg", 3}, {"mip_rootalg", 1}}},
+      {"TreeHeuristicsCuts", 1, 0,
+       {{"mip_heuristic_strategy", 3}, {"mip_cutting_plane", 1}, {"mip_mir", 2},
+        {"mip_liftproject", 1}}},
+      {"TreeThreads", 1, 0, {{"mip_numthreads", 4}}},
+      {"TreeSqpRoot", 1, 0, {{"mip_rootalg", 4}, {"mip_selectrule", 2}}},
+      {"TreeMpec", 1, 0, {{"mip_intvar_strategy", 2}}},
+      // The nonlinear MIR and lift-and-project cuts of the root's interior-point solves.
+      {"BranchBoundCuts", 4, 0,
+       {{"mip_cutting_plane", 1}, {"mip_mir", 2}, {"mip_liftproject", 1}}}};
   return all;
 }
 
@@ -589,11 +609,18 @@ std::string checkSolve(const Model &model, const Answer &answer, const Setting &
   if (rc == 0) rc = OB_set_int_param_by_name(ctx, "outlev", 0);
   if (rc == 0) rc = OB_set_int_param_by_name(ctx, "mip_method", setting.method);
   if (rc == 0 && setting.lpalg != 0) rc = OB_set_int_param_by_name(ctx, "mip_lpalg", setting.lpalg);
+  for (const Option &option : setting.options)
+    if (rc == 0) rc = OB_set_int_param_by_name(ctx, option.name, option.value);
   if (rc == 0) rc = OB_set_double_param_by_name(ctx, "mip_opt_gap_abs", kSolveTol);
   if (rc == 0) rc = OB_set_double_param_by_name(ctx, "mip_opt_gap_rel", kSolveTol);
   // MISQP, a local method, keeps its default tolerances: at 1e-9 it stops at the optimum with a
   // feasibility error of 1e-8 and calls it infeasible.
   const bool misqp = setting.method == kMisqp;
+  // Binaries turned into complementarity pairs make the model non-convex: the search is then a
+  // heuristic whose optimality and infeasibility claims are not proofs.
+  bool heuristic = false;
+  for (const Option &option : setting.options)
+    heuristic = heuristic || (strcmp(option.name, "mip_intvar_strategy") == 0 && option.value == 2);
   if (rc == 0 && !misqp) rc = OB_set_double_param_by_name(ctx, "feastol", kSolveTol);
   if (rc == 0 && !misqp) rc = OB_set_double_param_by_name(ctx, "opttol", kSolveTol);
   if (rc == 0 && misqp) rc = OB_set_int_param_by_name(ctx, "maxit", kMisqpIterations);
@@ -615,12 +642,19 @@ std::string checkSolve(const Model &model, const Answer &answer, const Setting &
         integrality = std::max(integrality, fabs(x[j] - round(x[j])));
     const double pointTol = misqp ? kMisqpValueTol : kPointTol;
     const bool pointHolds = model.violation(x.data()) <= pointTol && integrality <= kPointTol;
-    // A limit reached without a feasible point claims nothing (MISQP only).
-    const bool limitWithoutPoint = misqp && rc <= kLimitNoPointFirst && rc >= kLimitNoPointLast;
+    // A limit reached without a feasible point claims nothing (MISQP and the heuristic search).
+    const bool limitWithoutPoint =
+        (misqp || heuristic) && rc <= kLimitNoPointFirst && rc >= kLimitNoPointLast;
     if (rc <= kFirstErrorCode) {
       problem << "code " << rc << " (an error) value " << value;
     } else if (limitWithoutPoint) {
       // nothing to compare
+    } else if (heuristic) {
+      if (!infeasible && !pointHolds)
+        problem << "code " << rc << " value " << value << " at a point off by "
+                << std::max(model.violation(x.data()), integrality);
+      else if (!infeasible && answer.feasible && value < answer.value - tol)
+        problem << "code " << rc << " value " << value << ", below the optimum " << answer.value;
     } else if (!answer.feasible) {
       if (!infeasible) problem << "code " << rc << " value " << value << ", expected infeasible";
     } else if (infeasible) {

@@ -71,13 +71,21 @@ struct Answer {
 
 Answer enumerate(const Model &model);
 
+struct Option {
+  const char *name;
+  int value;
+};
+
 struct Setting {
   const char *name;
   int method;     // mip_method
   int lpalg = 0;  // mip_lpalg, 0 for its default
+  std::vector<Option> options = {};  // further integer options, set in this order
 };
 
-// Methods 0 to 4, and Hybrid QG with its master LPs solved by the interior point.
+// Methods 0 to 4, Hybrid QG with its master LPs solved by the interior point, the tree search
+// under its branching, node-selection, node-algorithm, heuristic, cut, thread and
+// integer-strategy options, and branch and bound with the nonlinear root cuts.
 const std::vector<Setting> &settings();
 
 // Empty when the solve under the setting (gap, feastol and opttol 1e-9) agrees with the answer:
@@ -86,8 +94,11 @@ const std::vector<Setting> &settings();
 // assignment. MISQP (method 3) is a local method, run with its default tolerances and at most
 // 300 iterations, and compared (value and rows) within 1e-4: code 0 must be at the optimum, no
 // code may call a feasible model infeasible, any other point must be feasible and no better
-// than the optimum, and a limit reached without a point claims nothing. Otherwise the code, the
-// value and the expected answer.
+// than the optimum, and a limit reached without a point claims nothing. Under
+// mip_intvar_strategy 2 (binaries as complementarity pairs, a non-convex model) the search is a
+// heuristic: no error code, and any point it returns must hold and be no better than the optimum
+// (within 1e-6); its claims of optimality or infeasibility are not checked. Otherwise the code,
+// the value and the expected answer.
 std::string checkSolve(const Model &model, const Answer &answer, const Setting &setting);
 
 }  // namespace random_minlp
