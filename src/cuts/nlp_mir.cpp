@@ -179,17 +179,20 @@ int32_t CUTSmirRound(OBX_context *ctx, const double *a, const int32_t *types, do
   TempArray<double> q(ctx, countOf(NV));
   TempArray<char> how(ctx, countOf(n));
   std::copy(a, a + NV, q.get());
+  // The rounding needs every variable non-negative: shift by a finite lower bound, else
+  // complement at a finite upper one. A bound at or beyond bndrange is infinite: a variable
+  // whose lower bound is exactly -bndrange is not non-negative as it stands.
   for (int32_t j = 0; j < n; j++) {
     how[j] = kAsIs;
     if (lo[j] == 0.0) continue;
     if (lo[j] > -br) {
       how[j] = kShifted;
       beta -= q[j] * lo[j];
-    } else if (lo[j] < -br && up[j] < br) {
+    } else if (up[j] < br) {
       how[j] = kComplemented;
       beta -= q[j] * up[j];
       q[j] = -q[j];
-    } else if (lo[j] < -br && up[j] > br) {
+    } else {
       return kNlpMirNoRound;
     }
   }

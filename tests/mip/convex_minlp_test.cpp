@@ -272,6 +272,19 @@ TEST_P(MpecSearchBound, CrossedLocalBoundIsNoFault) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MpecSearchBound, ::testing::Values(6u, 24u));
 
+// Branch and bound with the nonlinear root cuts ended -403 well above the optimum (seed 763:
+// 7.06335 against 5.40223): the MIR rounding took a variable whose lower bound is exactly
+// -bndrange (-1e20, infinite) as non-negative, and the root's cut 0.8 x2 <= -7.2 (x2 binary)
+// left no point.
+class NlpMirInfiniteBound : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(NlpMirInfiniteBound, RootCutsKeepTheOptimum) {
+  EXPECT_EQ(checkSeed(GetParam(), settingNamed("BranchBoundCuts")), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, NlpMirInfiniteBound,
+                         ::testing::Values(152u, 763u, 1052u, 1897u, 1937u));
+
 // The answers of the seeded models, enumerated once for all methods.
 const random_minlp::Answer &answerOf(unsigned seed) {
   static std::vector<random_minlp::Answer> answers(kSuiteSeeds + 1);
