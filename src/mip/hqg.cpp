@@ -527,6 +527,20 @@ int HQGrun(HQGdata *hqg, double *x, double *lambda, int evalStatus, double *obj,
           releaseNode(hqg);
           return finish(rc);
         }
+        if (rc == kRcUnbounded && unfixedIntVar(hqg, hqg->node) < 0) {
+          // A master unbounded at a node whose integers are all fixed lacks the rows of that
+          // assignment (a free variable that no linearization bounds yet), and no branch is
+          // left to make: the fixed-integer NLP of the assignment is solved and its rows added,
+          // where dropping the node would lose the assignment.
+          for (int32_t j = 0; j < n; j++) {
+            const int32_t t = ctx->app_varType[j];
+            if (t == OBX_VARTYPE_INTEGER || t == OBX_VARTYPE_BINARY)
+              x[j] = NODEeffLowerBound(hqg->node, hqg->rootLo, j);
+          }
+          line(-1, rc, kHqgLineOpen, *obj);
+          hqg->state = kHqgIntegrality;
+          break;
+        }
         if (!solved(rc)) {
           NODEsetStatus(kNodeBranched, hqg->node, hqg->cutsActive);
           line(-1, rc, kHqgLineOpen, *obj);

@@ -180,12 +180,15 @@ INSTANTIATE_TEST_SUITE_P(Seeds, NodeObjectiveStall, ::testing::Values(680u, 6213
 // left the assignment in the master; the next pass repeated it and the node, which holds the
 // optimum, was dropped: -403 at 0.30345. Seed 4750 (0.97861 at (1, 0)): Clp's scaled dual simplex
 // called the feasible master LP of the optimum's node primal infeasible (an objective row with
-// entries of 5.6e-16 beside entries of order 1) and the node was pruned: 0 at 2.54299.
+// entries of 5.6e-16 beside entries of order 1) and the node was pruned: 0 at 2.54299. Seed 11167
+// (-3.71868): every master was unbounded along a free variable that no linearization bounded yet,
+// down to the leaves, where no branch was left and each leaf was dropped without the
+// fixed-integer NLP of its assignment: -403 at the heuristic's -3.40490.
 class HqgLostOptimum : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(HqgLostOptimum, AgreesWithEnumeration) { EXPECT_EQ(checkSeed(GetParam(), 2), ""); }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, HqgLostOptimum, ::testing::Values(1731u, 4750u));
+INSTANTIATE_TEST_SUITE_P(Seeds, HqgLostOptimum, ::testing::Values(1731u, 4750u, 11167u));
 
 // A quiet Hybrid QG context holding the model (which must outlive it) at the differential test's
 // tolerances; null when a call fails.
