@@ -169,13 +169,17 @@ void releaseNode(HQGdata *hqg) {
   if (hqg->node) NODEfreeSubproblem(hqg->node);
 }
 
+bool isIntegerVar(const OBX_context *ctx, int32_t j) {
+  if (ctx->app_varType == nullptr) return false;
+  const int32_t t = ctx->app_varType[j];
+  return t == OBX_VARTYPE_INTEGER || t == OBX_VARTYPE_BINARY;
+}
+
 // The first integer or binary variable whose bounds at the node are not one value, or -1.
 int32_t unfixedIntVar(const HQGdata *hqg, const MINLPnode *node) {
   const OBX_context *ctx = hqg->context;
-  if (ctx->app_varType == nullptr) return -1;
   for (int32_t j = 0; j < ctx->app_n; j++) {
-    const int32_t t = ctx->app_varType[j];
-    if (t != OBX_VARTYPE_INTEGER && t != OBX_VARTYPE_BINARY) continue;
+    if (!isIntegerVar(ctx, j)) continue;
     if (NODEeffLowerBound(node, hqg->rootLo, j) < NODEeffUpperBound(node, hqg->rootUp, j))
       return j;
   }
@@ -532,11 +536,8 @@ int HQGrun(HQGdata *hqg, double *x, double *lambda, int evalStatus, double *obj,
           // assignment (a free variable that no linearization bounds yet), and no branch is
           // left to make: the fixed-integer NLP of the assignment is solved and its rows added,
           // where dropping the node would lose the assignment.
-          for (int32_t j = 0; j < n; j++) {
-            const int32_t t = ctx->app_varType[j];
-            if (t == OBX_VARTYPE_INTEGER || t == OBX_VARTYPE_BINARY)
-              x[j] = NODEeffLowerBound(hqg->node, hqg->rootLo, j);
-          }
+          for (int32_t j = 0; j < n; j++)
+            if (isIntegerVar(ctx, j)) x[j] = NODEeffLowerBound(hqg->node, hqg->rootLo, j);
           line(-1, rc, kHqgLineOpen, *obj);
           hqg->state = kHqgIntegrality;
           break;

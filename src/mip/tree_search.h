@@ -31,7 +31,7 @@ struct TreeSearchEnd {
   bool bound_infinite = false;    // the bound is the worst value (DBL_MAX when minimising)
   bool gap_closed = false;        // a gap option is at least the final gap
   bool bound_crossed = false;     // a finite bound lies beyond the incumbent on a model whose
-                                  // node bounds hold (not marked non-convex): a fault, no proof
+                                  // node bounds hold (boundsValid): a fault, no proof
   bool node_limit = false;        // mip_maxnodes was reached
   bool time_limit = false;        // mip_maxtimecpu or mip_maxtimereal was reached
   bool first_point_stop = false;  // mip_terminate 1: the search stops at its first incumbent
