@@ -211,11 +211,13 @@ bool objectiveUnbounded(const OBX_context *ctx, double f) {
 }
 
 // Whether the LP step shows the problem feasible: it meets the linearized rows. An LP run takes
-// its step as linearized feasible whatever the LP engine found; a step of an LP that the engine
-// found infeasible (or stopped short on) shows nothing.
+// its step as linearized feasible whatever the LP engine found; only an LP that the engine solved,
+// found unbounded (the primal simplex's ray confirming a dual infeasible status) or found a
+// feasible point of without its objective shows it, not one found infeasible or stopped short on.
 bool lpStepShowsFeasible(const OBX_context *ctx, const ActiveSetState *as) {
   return as->lpLinFeasible &&
-         (ctx->problemClass == 0 || as->lpStatus == kLpOptimal || as->lpStatus == kLpUnbounded);
+         (ctx->problemClass == 0 || as->lpStatus == kLpOptimal || as->lpStatus == kLpUnbounded ||
+          as->lpUnbounded || as->lpFeasibleFound);
 }
 
 // Past objrange at a point of an LP or QP that meets its rows relative to its size, in a problem

@@ -502,6 +502,7 @@ void solveLpSubproblem(OBX_context *ctx, int32_t numCols, int32_t numRows, int32
                             clpStatus(model) == kClpStatusOptimal;
       clpChgObjCoefficients(model, objective);
       if (feasible) {
+        as->lpFeasibleFound = 1;
         rc = clpPrimal(model, 0);
         if (rc != kClpOutOfMemory && rc != kClpException &&
             clpStatus(model) == kClpStatusDualInfeasible)
