@@ -3,7 +3,10 @@
 // with presolve on and off: each must end -300, or -301 (unbounded or infeasible) when presolve
 // finds the ray before the solve or the iterates pass objrange along it before any of them meets
 // the feasibility target. Arguments: first seed and number of seeds (1 and 2000), and the number
-// of wrong answers listed per setting (10; 0 lists all); exits with 1 on any other code.
+// of wrong answers listed per setting (10; 0 lists all). The same seeds then give infeasible
+// models (makeSmallInfeasibleModel: an optimal model with two contradicting rows, and an
+// unbounded one with a contradicting new variable whose ray stays), which must end -200 to -205
+// or -301. Exits with 1 on any other code.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -34,6 +37,29 @@ int main(int argc, char **argv) {
           printf("  %s\n", t.faults[k].c_str());
         fflush(stdout);
         wrong += static_cast<int>(t.faults.size());
+      }
+    }
+  }
+  printf("\n%-7s %9s %8s %8s %8s %8s %8s %8s\n", "model", "algorithm", "presolve", "models",
+         "-20x", "-301", "wrong", "seconds");
+  for (int quadratic = 0; quadratic <= 1; quadratic++) {
+    for (int withRay = 0; withRay <= 1; withRay++) {
+      for (int algorithm = 1; algorithm <= 4; algorithm++) {
+        for (int presolve = 1; presolve >= 0; presolve--) {
+          const auto start = std::chrono::steady_clock::now();
+          const InfeasibleTally t =
+              runInfeasibleCheck(first, count, quadratic != 0, withRay != 0, algorithm, presolve);
+          const double seconds =
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+          printf("%-7s %9d %8d %8d %8d %8d %8zu %8.1f\n",
+                 quadratic ? (withRay ? "QP+ray" : "QP") : (withRay ? "LP+ray" : "LP"), algorithm,
+                 presolve, t.models, t.infeasible, t.unboundedOrInfeasible, t.faults.size(),
+                 seconds);
+          for (size_t k = 0; k < t.faults.size() && k < listed; k++)
+            printf("  %s\n", t.faults[k].c_str());
+          fflush(stdout);
+          wrong += static_cast<int>(t.faults.size());
+        }
       }
     }
   }

@@ -228,6 +228,7 @@ struct ActiveSetState {
   int32_t lpRowsChanged;
   int32_t lpResolve;
   int32_t lpUnbounded;
+  int32_t lpFeasibleFound;   // the engine found a point meeting every row of an LP run's LP
   int32_t lpFeasState;       // 1 normal LP, 2 feasibility LP
   int32_t lpPhaseSolves;
   int32_t lpPhaseIters;

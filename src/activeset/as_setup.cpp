@@ -155,6 +155,7 @@ void activeSetInitScalars(OBX_context *ctx, const double *x0) {
   as->asBigPenaltyCount = 0;
   as->locallyInfeasible = 0;
   as->asEverFeasible = 0;
+  as->lpFeasibleFound = 0;
   as->asEqpDirect = 0;
   // LP steps unless a crossover start says otherwise; a crossover of an earlier run on this
   // context may have left the flag set.

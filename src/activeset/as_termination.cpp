@@ -210,6 +210,16 @@ bool objectiveUnbounded(const OBX_context *ctx, double f) {
   return maximizing(ctx) ? f > ctx->objrange : f < -ctx->objrange;
 }
 
+// Whether the LP step shows the problem feasible: it meets the linearized rows. An LP run takes
+// its step as linearized feasible whatever the LP engine found; only an LP that the engine solved,
+// found unbounded (the primal simplex's ray confirming a dual infeasible status) or found a
+// feasible point of without its objective shows it, not one found infeasible or stopped short on.
+bool lpStepShowsFeasible(const OBX_context *ctx, const ActiveSetState *as) {
+  return as->lpLinFeasible &&
+         (ctx->problemClass == 0 || as->lpStatus == kLpOptimal || as->lpStatus == kLpUnbounded ||
+          as->lpUnbounded || as->lpFeasibleFound);
+}
+
 // Past objrange at a point of an LP or QP that meets its rows relative to its size, in a problem
 // shown feasible (the previous iterate feasible, the LP step linearized feasible, or the accepted
 // point that the test moved out along its ray): far out on a ray the row activities lose the
@@ -218,7 +228,7 @@ bool objectiveUnbounded(const OBX_context *ctx, double f) {
 // be known feasible.
 bool unboundedAtPoint(const OBX_context *ctx, const ActiveSetState *as, double f, bool moved) {
   return objectiveUnbounded(ctx, f) &&
-         (moved || ctx->solutionFeasible || as->asPrevFeasible || as->lpLinFeasible) &&
+         (moved || ctx->solutionFeasible || as->asPrevFeasible || lpStepShowsFeasible(ctx, as)) &&
          (ctx->m == 0 || as->asConsCur != nullptr) &&
          feasibleRelativeToPoint(ctx, as->asX, as->asConsCur, ctx->feastol);
 }
@@ -244,7 +254,8 @@ bool moveAlongUnboundedRay(OBX_context *ctx, ActiveSetState *as) {
   const bool feasible =
       maxBoundViolation(ctx, n, ctx->m, as->asX, ctx->xLoBnds, ctx->xUpBnds, as->asConsCur,
                         ctx->cLoBnds, ctx->cUpBnds, &varMax, &conMax) <= ctx->feasTarget;
-  if (!feasible && !(as->lpLinFeasible && feasibleRelativeToPoint(ctx, as->asX, as->asConsCur, tol)))
+  if (!feasible &&
+      !(lpStepShowsFeasible(ctx, as) && feasibleRelativeToPoint(ctx, as->asX, as->asConsCur, tol)))
     return false;
   TempArray<double> step(ctx, static_cast<uint64_t>(n));
   if (!unboundedRayStep(ctx, as->asX, as->asConsCur, as->asStep, as->asObj, as->asGrad,
@@ -558,7 +569,7 @@ void activeSetTerminationTest(OBX_context *ctx, int32_t attempt) {
       as->terminate = 1;
       ctx->fstopvalReached = 1;
     } else if ((as->asFeasErrorInternal <= feasTol || !ctx->presolveData) &&
-               ctx->absOptError < optTol) {
+               ctx->absOptError < optTol && !gradientLostInRounding(ctx, ctx->objGrad, optTol)) {
       as->terminate = 1;
     }
   }
@@ -583,7 +594,9 @@ void activeSetTerminationTest(OBX_context *ctx, int32_t attempt) {
   }
 
   // 17. Close enough to optimal.
-  if ((code == -101 || code == -102) && ctx->absOptError < 100.0 * optTol) code = -100;
+  if ((code == -101 || code == -102) && ctx->absOptError < 100.0 * optTol &&
+      !gradientLostInRounding(ctx, ctx->objGrad, optTol))
+    code = -100;
 
   // 18. MISQP restarts and continuations.
   if (misqp) code = misqpDecision(ctx, as, code, worse, f);

@@ -489,12 +489,14 @@ void solveLpSubproblem(OBX_context *ctx, int32_t numCols, int32_t numRows, int32
       if (rc != kClpOutOfMemory && rc != kClpException &&
           clpStatus(model) == kClpStatusDualInfeasible)
         as->lpUnbounded = 1;
-    } else if (rc != kClpOutOfMemory && rc != kClpException && ctx->problemClass != 0 &&
-               !lpMixedIntegerContext(ctx) && clpStatus(model) == kClpStatusPrimalInfeasible) {
+    }
+    if (rc != kClpOutOfMemory && rc != kClpException && ctx->problemClass != 0 &&
+        !lpMixedIntegerContext(ctx) && clpStatus(model) == kClpStatusPrimalInfeasible) {
       // The engine reports some feasible unbounded LPs (a column that the objective drives to
-      // an infinite bound, with a row still violated) as primal infeasible. The verdict stands
-      // only when the LP without objective is infeasible too; otherwise the primal simplex goes
-      // on from that feasible point with the objective.
+      // an infinite bound, with a row still violated) as primal infeasible, also when the
+      // confirmation of a dual infeasible first solve above ends so. The verdict stands only
+      // when the LP without objective is infeasible too; otherwise the primal simplex goes on
+      // from that feasible point with the objective.
       TempArray<double> none(ctx, static_cast<uint64_t>(numCols) + 1);
       clpChgObjCoefficients(model, none.get());
       rc = clpPrimal(model, 0);
@@ -502,6 +504,7 @@ void solveLpSubproblem(OBX_context *ctx, int32_t numCols, int32_t numRows, int32
                             clpStatus(model) == kClpStatusOptimal;
       clpChgObjCoefficients(model, objective);
       if (feasible) {
+        as->lpFeasibleFound = 1;
         rc = clpPrimal(model, 0);
         if (rc != kClpOutOfMemory && rc != kClpException &&
             clpStatus(model) == kClpStatusDualInfeasible)

@@ -281,27 +281,6 @@ double convexGap(OBX_context *ctx) {
   return fabs(toUserObjective(ctx, gap));
 }
 
-// Whether an objective gradient entry above the target t vanishes in the rounding of the
-// multiplier terms summed with it into the Lagrangian gradient: the stationarity residual then
-// says nothing. Least-squares multipliers of nearly dependent rows (parallel equalities that
-// presolve keeps) reach 1e16 and cancel each other, so that a point far out on a ray measures a
-// residual of zero.
-bool gradientLostInRounding(OBX_context *ctx, const double *objGrad, double t) {
-  if (!ctx->allConsLinear || ctx->n == 0) return false;
-  const int32_t n = ctx->n, m = ctx->m;
-  std::vector<double> terms(n, 0.0);
-  for (int64_t e = 0; e < ctx->nnzJ; e++) {
-    const int32_t i = ctx->jacIndexCons[e], j = ctx->jacIndexVars[e];
-    if (i < 0 || i >= m || j < 0 || j >= n) continue;
-    terms[j] += fabs(ctx->lambda[i] * ctx->jac[e]);
-  }
-  for (int32_t j = 0; j < n; j++) {
-    const double g = fabs(objGrad[j]);
-    if (g > t && 4.0 * kEps * (terms[j] + fabs(ctx->lambda[m + j])) >= g) return true;
-  }
-  return false;
-}
-
 bool timeLimitReached(OBX_context *ctx) {
   if (ctx->timers == nullptr) return false;
   return cpuTimerElapsed(ctx->timers, kCpuSolve) >= ctx->maxtime_cpu ||

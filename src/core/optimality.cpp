@@ -4,6 +4,7 @@
 #include <math.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "linalg/blas.h"
 
@@ -12,6 +13,7 @@ namespace {
 constexpr int32_t kConeConstraint = 5;
 constexpr int32_t kL2NormConstraint = 6;
 constexpr int32_t kFixedOrEquality = 4;
+constexpr double kRounding = 2.220446049250313e-16;  // 2^-52
 
 bool finiteBound(const OBX_context *ctx, double bound) {
   return bound > -ctx->bndrange && bound < ctx->bndrange;
@@ -151,4 +153,20 @@ double boundComplementaritySum(OBX_context *ctx, int32_t maximize, int32_t n, in
   forEachComplementarityTerm(ctx, maximize, n, m, lambda, conType, cLo, cUp, varKind, xLo, xUp,
                              x, c, [&](double t) { sum += t; });
   return sum;
+}
+
+bool gradientLostInRounding(OBX_context *ctx, const double *objGrad, double t) {
+  if (!ctx->allConsLinear || ctx->n == 0) return false;
+  const int32_t n = ctx->n, m = ctx->m;
+  std::vector<double> terms(n, 0.0);
+  for (int64_t e = 0; e < ctx->nnzJ; e++) {
+    const int32_t i = ctx->jacIndexCons[e], j = ctx->jacIndexVars[e];
+    if (i < 0 || i >= m || j < 0 || j >= n) continue;
+    terms[j] += fabs(ctx->lambda[i] * ctx->jac[e]);
+  }
+  for (int32_t j = 0; j < n; j++) {
+    const double g = fabs(objGrad[j]);
+    if (g > t && 4.0 * kRounding * (terms[j] + fabs(ctx->lambda[m + j])) >= g) return true;
+  }
+  return false;
 }

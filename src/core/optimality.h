@@ -32,3 +32,10 @@ double boundComplementaritySum(OBX_context *ctx, int32_t maximize, int32_t n, in
                                const double *lambda, const int32_t *conType, const double *cLo,
                                const double *cUp, const int32_t *varKind, const double *xLo,
                                const double *xUp, const double *x, const double *c);
+
+// Whether an objective gradient entry above the target t vanishes in the rounding of the
+// multiplier terms (ctx->lambda, m row entries then n bound entries) summed with it into the
+// Lagrangian gradient: the stationarity residual then says nothing. Multipliers of nearly
+// dependent or opposed rows (parallel rows that presolve keeps) reach 1e16 and cancel each
+// other, so that a point far out on a ray measures a residual of zero. Linear rows only.
+bool gradientLostInRounding(OBX_context *ctx, const double *objGrad, double t);

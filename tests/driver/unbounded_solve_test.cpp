@@ -117,7 +117,10 @@ struct RandomCase {
 // feasibility target below a thousand rounding errors of the row's terms (1e10 to 1e19 out
 // along the ray, before any point met the target): they may end -301. QP seed 1440 under the
 // active set without presolve ended locally infeasible (-200) one iteration after a feasible
-// point, whose LP could remove no more than the 3e-8 of infeasibility there; it ends -300.
+// point, whose LP could remove no more than the 3e-8 of infeasibility there; it ends -300. LP
+// seed 2643 under the active set without presolve ended -200 from an infeasible start: the LP
+// engine's dual infeasible first solve, confirmed as primal infeasible twice, stood as the
+// verdict; the LP without objective is feasible, and the run ends -300.
 struct SettingSeed {
   RandomCase setting;
   uint64_t seed;
@@ -127,7 +130,8 @@ constexpr SettingSeed kSettingSeeds[] = {
     {{false, 1, 1}, 1041, true}, {{false, 2, 0}, 217, true},  {{false, 2, 0}, 718, true},
     {{false, 2, 0}, 1289, true}, {{false, 2, 0}, 1871, true}, {{true, 1, 1}, 713, true},
     {{true, 1, 1}, 1772, true},  {{true, 1, 1}, 1991, true},  {{true, 1, 0}, 667, true},
-    {{true, 1, 0}, 713, true},   {{true, 1, 0}, 1702, true},  {{true, 4, 0}, 1440, false}};
+    {{true, 1, 0}, 713, true},   {{true, 1, 0}, 1702, true},  {{true, 4, 0}, 1440, false},
+    {{false, 3, 0}, 2643, false}, {{false, 4, 0}, 2643, false}};
 
 class RandomUnbounded : public ::testing::TestWithParam<RandomCase> {};
 
@@ -170,5 +174,37 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.quadratic ? "Qp" : "Lp") + "Algorithm" +
              std::to_string(info.param.algorithm) + (info.param.presolve ? "" : "NoPresolve");
     });
+
+// LP seed 3137 without presolve: the active set's first step reaches 1e10 out along the ray,
+// where the multipliers of the opposed rows x1 + x3 <= -2 and -x1 - x3 <= 2 (3.1e16 each)
+// cancel the objective gradient in rounding; the point measured an optimality error of 8e-17 and
+// ended optimal (0) on an unbounded LP.
+TEST(UnboundedActiveSet, CancellingRowMultipliersShowNoOptimum) {
+  for (int algorithm = 3; algorithm <= 4; algorithm++) {
+    const SmallQpSolution s = solveSmallQp(makeSmallUnboundedModel(3137, false), 0, algorithm);
+    EXPECT_NE(s.returnCode, 0) << algorithm;
+    EXPECT_NE(s.returnCode, -100) << algorithm;
+  }
+}
+
+// Infeasible models (two contradicting rows added to a model with an optimum) under the active
+// set: an LP run took its first step as linearized feasible whatever the LP engine found, and
+// with an infeasible LP (whose step went 1e13 out along a recession direction of the other rows)
+// moved the point out past objrange and ended unbounded (-300).
+TEST(UnboundedActiveSet, InfeasibleLpStepShowsNoRay) {
+  struct Case {
+    bool quadratic;
+    uint64_t seed;
+  };
+  const Case cases[] = {{false, 2709}, {false, 2948}, {true, 5093}};
+  for (const Case &c : cases)
+    for (int algorithm = 3; algorithm <= 4; algorithm++)
+      for (int presolve = 0; presolve <= 1; presolve++) {
+        const InfeasibleTally t =
+            runInfeasibleCheck(c.seed, 1, c.quadratic, false, algorithm, presolve);
+        EXPECT_EQ(t.infeasible + t.unboundedOrInfeasible, 1);
+        for (const std::string &f : t.faults) ADD_FAILURE() << f;
+      }
+}
 
 }  // namespace

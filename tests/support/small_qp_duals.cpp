@@ -399,6 +399,30 @@ SmallQpModel makeSmallUnboundedModel(uint64_t seed, bool quadratic) {
   return model;
 }
 
+SmallQpModel makeSmallInfeasibleModel(uint64_t seed, bool quadratic, bool withRay) {
+  SmallQpModel model = withRay ? makeSmallUnboundedModel(seed, quadratic)
+                               : makeSmallQpModel(seed, quadratic);
+  std::vector<int> vars = {0, 1};
+  if (withRay) {
+    vars = {model.n};
+    model.n++;
+    model.cost.push_back(0.0);
+    model.xLo.push_back(-kInfinite);
+    model.xUp.push_back(kInfinite);
+  }
+  for (const double side : {10.0, 9.0}) {
+    for (const int j : vars) {
+      model.jacCons.push_back(model.m);
+      model.jacVars.push_back(j);
+      model.jacCoefs.push_back(1.0);
+    }
+    model.cLo.push_back(side == 10.0 ? side : -kInfinite);
+    model.cUp.push_back(side == 9.0 ? side : kInfinite);
+    model.m++;
+  }
+  return model;
+}
+
 SmallQpSolution solveSmallQp(const SmallQpModel &model, int presolve, int algorithm,
                              int maxCrossIt) {
   SmallQpSolution s;
@@ -564,6 +588,29 @@ SmallQpDualTally runSmallQpDualCheck(uint64_t first, int count, bool quadratic, 
     if (!dualOff.empty()) {
       tally.wrongDualsOff++;
       tally.faults.push_back(prefix + "presolve off: " + dualOff);
+    }
+  }
+  return tally;
+}
+
+InfeasibleTally runInfeasibleCheck(uint64_t first, int count, bool quadratic, bool withRay,
+                                   int algorithm, int presolve) {
+  InfeasibleTally tally;
+  for (uint64_t seed = first; seed < first + static_cast<uint64_t>(count); seed++) {
+    const SmallQpSolution s =
+        solveSmallQp(makeSmallInfeasibleModel(seed, quadratic, withRay), presolve, algorithm);
+    tally.models++;
+    if (s.returnCode <= -200 && s.returnCode >= -205) {
+      tally.infeasible++;
+    } else if (s.returnCode == -301) {
+      tally.unboundedOrInfeasible++;
+    } else {
+      char text[160];
+      snprintf(text, sizeof text,
+               "%s%s seed %llu, algorithm %d, presolve %d: code %d, objective %.6g",
+               quadratic ? "QP" : "LP", withRay ? "+ray" : "", static_cast<unsigned long long>(seed),
+               algorithm, presolve, s.returnCode, s.obj);
+      tally.faults.push_back(text);
     }
   }
   return tally;

@@ -80,10 +80,27 @@ struct UnboundedTally {
   std::vector<std::string> faults;  // one line per other code, with its seed and settings
 };
 
+// Infeasible models by construction: the model of makeSmallQpModel with the rows x0 + x1 >= 10
+// and x0 + x1 <= 9 (withRay false), or that of makeSmallUnboundedModel with a new free variable
+// y and the rows y >= 10 and y <= 9, its recession direction kept (withRay true).
+SmallQpModel makeSmallInfeasibleModel(uint64_t seed, bool quadratic, bool withRay);
+
 // Models of seeds first .. first+count-1 by makeSmallUnboundedModel, each solved with the given
 // algorithm and presolve.
 UnboundedTally runUnboundedCheck(uint64_t first, int count, bool quadratic, int algorithm,
                                  int presolve);
+
+struct InfeasibleTally {
+  int models = 0;
+  int infeasible = 0;  // -200 to -205
+  int unboundedOrInfeasible = 0;  // -301
+  std::vector<std::string> faults;  // one line per other code, with its seed and settings
+};
+
+// Models of seeds first .. first+count-1 by makeSmallInfeasibleModel, each solved with the given
+// algorithm and presolve.
+InfeasibleTally runInfeasibleCheck(uint64_t first, int count, bool quadratic, bool withRay,
+                                   int algorithm, int presolve);
 
 // Models of seeds first .. first+count-1, each solved with presolve 1 and 0 (and option
 // bar_maxcrossit maxCrossIt).
