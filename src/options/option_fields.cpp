@@ -207,11 +207,33 @@ const OptionField optionFields[] = {
 };
 const size_t numOptionFields = sizeof(optionFields) / sizeof(optionFields[0]);
 
+namespace {
+
+// Ids run from 999 to 4009: a table from id to the first field of that id, made once, serves
+// the setters' lookups of every sub-context without a walk of the whole field list.
+constexpr int32_t kFirstOptionId = 999;
+constexpr int32_t kLastOptionId = 4009;
+
+struct OptionIdIndex {
+  int16_t position[kLastOptionId - kFirstOptionId + 1];
+  OptionIdIndex() {
+    for (int16_t &p : position) p = -1;
+    for (size_t i = numOptionFields; i-- > 0;) {
+      const int32_t id = optionFields[i].id;
+      if (id >= kFirstOptionId && id <= kLastOptionId)
+        position[id - kFirstOptionId] = static_cast<int16_t>(i);
+    }
+  }
+};
+
+}  // namespace
+
 const OptionField *findOptionField(int32_t id) {
+  static const OptionIdIndex index;
   if (id >= 3001 && id <= 3006) id = id - 3001 + 1133;
-  for (size_t i = 0; i < numOptionFields; i++)
-    if (optionFields[i].id == id) return &optionFields[i];
-  return nullptr;
+  if (id < kFirstOptionId || id > kLastOptionId) return nullptr;
+  const int16_t p = index.position[id - kFirstOptionId];
+  return p < 0 ? nullptr : &optionFields[p];
 }
 
 const OptionField *findOptionFieldAt(size_t offset) {
