@@ -103,9 +103,10 @@ PartialRounding roundBoundCorrection(const OBX_context *context, const double *x
 
 void roundNearest(const OBX_context *context, const double *x, double threshold,
                   PartialRounding &rounding) {
+  NearestRounder rounder;
   for (int32_t j = 0; j < context->app_n; ++j) {
     if (rounding.fixed[j]) continue;
-    const double nearest = round_nearest(x[j]);
+    const double nearest = rounder(x[j]);
     if (std::fabs(x[j] - nearest) <= threshold) {
       rounding.values[j] = nearest;
       rounding.fixed[j] = 1;
@@ -146,6 +147,7 @@ int roundByCoefficients(OBX_context *context, const double *x, PartialRounding &
   }
 
   const double tol = context->mip_integer_tol;
+  NearestRounder nearest;
   for (int32_t j = 0; j < n; ++j) {
     if (rounding.fixed[j]) continue;
     if (score[j] > 0) {
@@ -153,7 +155,7 @@ int roundByCoefficients(OBX_context *context, const double *x, PartialRounding &
     } else if (score[j] < 0) {
       rounding.values[j] = std::floor(x[j] + tol);
     } else {
-      rounding.values[j] = round_nearest(x[j]);
+      rounding.values[j] = nearest(x[j]);
     }
     rounding.fixed[j] = 1;
   }
