@@ -121,18 +121,22 @@ struct CopyLists {
   }
 };
 
+const CopyLists &copyLists() {
+  static const CopyLists lists;
+  return lists;
+}
+
 }  // namespace
 
 void copyUserOptions(OBX_context *src, OBX_context *dst) {
-  static const CopyLists lists;
+  const CopyLists &lists = copyLists();
   for (const OptionField *f : lists.general) copyGeneralOption(src, dst, f);
   for (const OptionField *f : lists.output) copyIfDifferent(src, dst, f);
   for (const OptionField *f : lists.mip) copyIfDifferent(src, dst, f);
 }
 
 void copyMipOptions(OBX_context *src, OBX_context *dst) {
-  static const CopyLists lists;
-  for (const OptionField *f : lists.mip) copyIfDifferent(src, dst, f);
+  for (const OptionField *f : copyLists().mip) copyIfDifferent(src, dst, f);
 }
 
 void copyThreadOptions(OBX_context *src, OBX_context *dst) {
