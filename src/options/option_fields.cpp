@@ -3,6 +3,9 @@
 
 #include <float.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/context_lock.h"
 #include "core/lifecycle.h"
 #include "core/memory.h"
@@ -209,20 +212,22 @@ const size_t numOptionFields = sizeof(optionFields) / sizeof(optionFields[0]);
 
 namespace {
 
-// Ids run from 999 to 4009: a table from id to the first field of that id, made once, serves
-// the setters' lookups of every sub-context without a walk of the whole field list.
-constexpr int32_t kFirstOptionId = 999;
-constexpr int32_t kLastOptionId = 4009;
-
+// A table from id to the first field of that id, made once from the field list, serves the
+// setters' lookups of every sub-context without a walk of the whole list.
 struct OptionIdIndex {
-  int16_t position[kLastOptionId - kFirstOptionId + 1];
+  int32_t first = 0;
+  std::vector<int32_t> position;
   OptionIdIndex() {
-    for (int16_t &p : position) p = -1;
-    for (size_t i = numOptionFields; i-- > 0;) {
-      const int32_t id = optionFields[i].id;
-      if (id >= kFirstOptionId && id <= kLastOptionId)
-        position[id - kFirstOptionId] = static_cast<int16_t>(i);
+    if (numOptionFields == 0) return;
+    int32_t last = optionFields[0].id;
+    first = last;
+    for (size_t i = 0; i < numOptionFields; i++) {
+      first = std::min(first, optionFields[i].id);
+      last = std::max(last, optionFields[i].id);
     }
+    position.assign(static_cast<size_t>(last - first) + 1, -1);
+    for (size_t i = numOptionFields; i-- > 0;)
+      position[static_cast<size_t>(optionFields[i].id - first)] = static_cast<int32_t>(i);
   }
 };
 
@@ -231,8 +236,9 @@ struct OptionIdIndex {
 const OptionField *findOptionField(int32_t id) {
   static const OptionIdIndex index;
   if (id >= 3001 && id <= 3006) id = id - 3001 + 1133;
-  if (id < kFirstOptionId || id > kLastOptionId) return nullptr;
-  const int16_t p = index.position[id - kFirstOptionId];
+  const int64_t slot = int64_t{id} - index.first;
+  if (slot < 0 || slot >= static_cast<int64_t>(index.position.size())) return nullptr;
+  const int32_t p = index.position[static_cast<size_t>(slot)];
   return p < 0 ? nullptr : &optionFields[p];
 }
 
