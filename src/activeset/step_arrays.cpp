@@ -8,10 +8,12 @@ namespace {
 
 uint64_t count(int64_t c) { return static_cast<uint64_t>(std::max<int64_t>(c, 1)); }
 
+// A new block comes zero-filled from the allocator; only a grown one is cleared here.
 template <class T>
 void zeroed(OBX_context *ctx, T **p, int64_t c) {
+  const bool fresh = *p == nullptr;
   allocTyped(ctx, p, count(c), sizeof(T));
-  std::fill(*p, *p + std::max<int64_t>(c, 1), T{});
+  if (!fresh) std::fill(*p, *p + std::max<int64_t>(c, 1), T{});
 }
 
 }  // namespace

@@ -14,16 +14,17 @@
 
 namespace {
 
-// A fresh array of max(1, capacity, count) entries holding the count entries of from; NULL
-// stays NULL.
+// A fresh array of max(1, capacity, count) entries holding the count entries of from and zeros
+// after them; NULL stays NULL. Only the entries past the copied ones are cleared.
 template <class T>
 void copyEntries(OBX_context *ctx, T **to, const T *from, int64_t count, int64_t capacity) {
   *to = nullptr;
   if (from == nullptr) return;
   const int64_t used = count > 0 ? count : 0;
   const int64_t length = std::max<int64_t>({1, capacity, used});
-  allocTyped(ctx, to, static_cast<uint64_t>(length), sizeof(T));
+  allocTyped(ctx, to, static_cast<uint64_t>(length), sizeof(T), false);
   if (used > 0) memcpy(*to, from, static_cast<size_t>(used) * sizeof(T));
+  memset(*to + used, 0, static_cast<size_t>(length - used) * sizeof(T));
 }
 
 }  // namespace

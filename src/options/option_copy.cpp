@@ -1,6 +1,8 @@
 // Copying options into sub-contexts.
 #include "options/option_copy.h"
 
+#include <vector>
+
 #include "options/option_fields.h"
 
 namespace {
@@ -95,26 +97,46 @@ void copyGeneralOption(OBX_context *src, OBX_context *dst, const OptionField *f)
   }
 }
 
+bool generalOption(int id) {
+  return !(isMipOption(id) || id == 1045 || listed(kNotCopiedIds, id) ||
+           listed(kThreadOptionIds, id) || listed(kOutputOptionIds, id) ||
+           listed(kMultistartOptionIds, id));
+}
+
+bool copiedMipOption(int id) { return isMipOption(id) && id != 2022 && id != 2048; }
+
+// The fields each copy visits, in the order it visits them; the field table does not change, so
+// the lists are made once instead of filtering the whole table at every sub-context.
+struct CopyLists {
+  std::vector<const OptionField *> general;
+  std::vector<const OptionField *> output;
+  std::vector<const OptionField *> mip;
+  CopyLists() {
+    for (size_t i = 0; i < numOptionFields; i++) {
+      const OptionField *f = &optionFields[i];
+      if (generalOption(f->id)) general.push_back(f);
+      if (copiedMipOption(f->id)) mip.push_back(f);
+    }
+    for (int id : kOutputOptionIds) output.push_back(findOptionField(id));
+  }
+};
+
+const CopyLists &copyLists() {
+  static const CopyLists lists;
+  return lists;
+}
+
 }  // namespace
 
 void copyUserOptions(OBX_context *src, OBX_context *dst) {
-  for (size_t i = 0; i < numOptionFields; i++) {
-    const OptionField *f = &optionFields[i];
-    if (isMipOption(f->id) || f->id == 1045 || listed(kNotCopiedIds, f->id) ||
-        listed(kThreadOptionIds, f->id) || listed(kOutputOptionIds, f->id) ||
-        listed(kMultistartOptionIds, f->id))
-      continue;
-    copyGeneralOption(src, dst, f);
-  }
-  for (int id : kOutputOptionIds) copyIfDifferent(src, dst, id);
-  copyMipOptions(src, dst);
+  const CopyLists &lists = copyLists();
+  for (const OptionField *f : lists.general) copyGeneralOption(src, dst, f);
+  for (const OptionField *f : lists.output) copyIfDifferent(src, dst, f);
+  for (const OptionField *f : lists.mip) copyIfDifferent(src, dst, f);
 }
 
 void copyMipOptions(OBX_context *src, OBX_context *dst) {
-  for (size_t i = 0; i < numOptionFields; i++) {
-    const OptionField *f = &optionFields[i];
-    if (isMipOption(f->id) && f->id != 2022 && f->id != 2048) copyIfDifferent(src, dst, f);
-  }
+  for (const OptionField *f : copyLists().mip) copyIfDifferent(src, dst, f);
 }
 
 void copyThreadOptions(OBX_context *src, OBX_context *dst) {

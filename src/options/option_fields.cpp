@@ -3,6 +3,9 @@
 
 #include <float.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/context_lock.h"
 #include "core/lifecycle.h"
 #include "core/memory.h"
@@ -207,11 +210,36 @@ const OptionField optionFields[] = {
 };
 const size_t numOptionFields = sizeof(optionFields) / sizeof(optionFields[0]);
 
+namespace {
+
+// A table from id to the first field of that id, made once from the field list, serves the
+// setters' lookups of every sub-context without a walk of the whole list.
+struct OptionIdIndex {
+  int32_t first = 0;
+  std::vector<int32_t> position;
+  OptionIdIndex() {
+    if (numOptionFields == 0) return;
+    int32_t last = optionFields[0].id;
+    first = last;
+    for (size_t i = 0; i < numOptionFields; i++) {
+      first = std::min(first, optionFields[i].id);
+      last = std::max(last, optionFields[i].id);
+    }
+    position.assign(static_cast<size_t>(last - first) + 1, -1);
+    for (size_t i = numOptionFields; i-- > 0;)
+      position[static_cast<size_t>(optionFields[i].id - first)] = static_cast<int32_t>(i);
+  }
+};
+
+}  // namespace
+
 const OptionField *findOptionField(int32_t id) {
+  static const OptionIdIndex index;
   if (id >= 3001 && id <= 3006) id = id - 3001 + 1133;
-  for (size_t i = 0; i < numOptionFields; i++)
-    if (optionFields[i].id == id) return &optionFields[i];
-  return nullptr;
+  const int64_t slot = int64_t{id} - index.first;
+  if (slot < 0 || slot >= static_cast<int64_t>(index.position.size())) return nullptr;
+  const int32_t p = index.position[static_cast<size_t>(slot)];
+  return p < 0 ? nullptr : &optionFields[p];
 }
 
 const OptionField *findOptionFieldAt(size_t offset) {

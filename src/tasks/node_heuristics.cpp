@@ -103,9 +103,10 @@ PartialRounding roundBoundCorrection(const OBX_context *context, const double *x
 
 void roundNearest(const OBX_context *context, const double *x, double threshold,
                   PartialRounding &rounding) {
+  NearestRounder rounder;
   for (int32_t j = 0; j < context->app_n; ++j) {
     if (rounding.fixed[j]) continue;
-    const double nearest = round_nearest(x[j]);
+    const double nearest = rounder(x[j]);
     if (std::fabs(x[j] - nearest) <= threshold) {
       rounding.values[j] = nearest;
       rounding.fixed[j] = 1;
@@ -146,6 +147,7 @@ int roundByCoefficients(OBX_context *context, const double *x, PartialRounding &
   }
 
   const double tol = context->mip_integer_tol;
+  NearestRounder nearest;
   for (int32_t j = 0; j < n; ++j) {
     if (rounding.fixed[j]) continue;
     if (score[j] > 0) {
@@ -153,7 +155,7 @@ int roundByCoefficients(OBX_context *context, const double *x, PartialRounding &
     } else if (score[j] < 0) {
       rounding.values[j] = std::floor(x[j] + tol);
     } else {
-      rounding.values[j] = round_nearest(x[j]);
+      rounding.values[j] = nearest(x[j]);
     }
     rounding.fixed[j] = 1;
   }
@@ -273,14 +275,14 @@ void run_node_heuristics(SubtreeTaskNLPBB &task) {
   const double tol = root->mip_integer_tol;
   const double *x = oc->app_x;
   const Solution *incumbent = static_cast<const Solution *>(task.incumbent_.get());
-  auto integral = [&](int32_t j) { return std::fabs(x[j] - round_nearest(x[j])) <= tol; };
+  NearestRounder nearest;
+  auto integral = [&](int32_t j) { return std::fabs(x[j] - nearest(x[j])) <= tol; };
   int64_t numIntegers = 0, agreeIncumbent = 0, numFree = 0, freeIntegral = 0;
   bool freeGeneral = false;
   for (int32_t j = 0; j < n; ++j) {
     if (!isIntegerType(root->app_varType, j)) continue;
     numIntegers += 1;
-    if (incumbent != nullptr && integral(j) &&
-        round_nearest(x[j]) == round_nearest(incumbent->x[j]))
+    if (incumbent != nullptr && integral(j) && nearest(x[j]) == nearest(incumbent->x[j]))
       agreeIncumbent += 1;
     if (oc->app_xUpBnds[j] - oc->app_xLoBnds[j] >= 0.5) {
       numFree += 1;
@@ -321,9 +323,10 @@ void run_node_heuristics(SubtreeTaskNLPBB &task) {
       add(std::make_unique<RinsTask>(task, node, oc, incumbent->x.data()));
     if (root->app_mipInitX != nullptr) {
       int64_t agreeInit = 0;
+      NearestRounder again;  // tasks were made since the first loop
       for (int32_t j = 0; j < n; ++j)
-        if (isIntegerType(root->app_varType, j) && integral(j) &&
-            round_nearest(x[j]) == round_nearest(root->app_mipInitX[j]))
+        if (isIntegerType(root->app_varType, j) &&
+            std::fabs(x[j] - again(x[j])) <= tol && again(x[j]) == again(root->app_mipInitX[j]))
           agreeInit += 1;
       if (agreeInit > numIntegers / 2)
         add(std::make_unique<RinsTask>(task, node, oc, root->app_mipInitX));

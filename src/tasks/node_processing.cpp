@@ -284,8 +284,9 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
             x[j] = std::min(std::max(x[j], oc_->app_xLoBnds[j] - tol), oc_->app_xUpBnds[j] + tol);
       }
       bool all_integral = true;
+      NearestRounder nearest;
       for (int32_t j = 0; j < n; ++j) {
-        if (!isInteger(orig, j) || std::fabs(x[j] - round_nearest(x[j])) <= tol) continue;
+        if (!isInteger(orig, j) || std::fabs(x[j] - nearest(x[j])) <= tol) continue;
         const double lo = oc_->app_xLoBnds[j];
         const double up = oc_->app_xUpBnds[j];
         const double presolve_lo =

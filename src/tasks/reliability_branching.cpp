@@ -211,11 +211,12 @@ std::vector<int64_t> reliability_candidates(const OBX_context *root, const OBX_c
   const int32_t *types = oc->app_varType;
   std::vector<int64_t> candidates;
   if (types == nullptr) return candidates;
+  NearestRounder nearest;
   for (int64_t j = 0; j < oc->app_n; ++j) {
     if (types[j] != kInteger && types[j] != kBinary) continue;
     if (oc->app_xUpBnds[j] - oc->app_xLoBnds[j] < kMinCandidateWidth) continue;
     const double x = oc->app_x[j];
-    if (std::fabs(x - round_nearest(x)) > tol) candidates.push_back(j);
+    if (std::fabs(x - nearest(x)) > tol) candidates.push_back(j);
   }
   if (oc->app_branchPriorities != nullptr && !candidates.empty()) {
     const int32_t *priorities =

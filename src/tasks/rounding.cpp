@@ -12,6 +12,7 @@ std::vector<double> roundAndFixIntegers(const OBX_context *context, const double
   const double tol = context->mip_integer_tol;
   const int32_t *types = context->app_varType;
   if (types == nullptr) return y;
+  NearestRounder nearest;
   for (int32_t j = 0; j < n; ++j) {
     if (types[j] != 1 && types[j] != 2) continue;
     const double lo = context->app_xLoBnds ? std::floor(context->app_xLoBnds[j] + tol) : -INFINITY;
@@ -23,7 +24,7 @@ std::vector<double> roundAndFixIntegers(const OBX_context *context, const double
     } else if (above > up) {
       y[j] = up;
     } else {
-      y[j] = round_nearest(x[j]);
+      y[j] = nearest(x[j]);
     }
   }
   return y;
@@ -32,9 +33,10 @@ std::vector<double> roundAndFixIntegers(const OBX_context *context, const double
 bool integers_integral(const OBX_context *context, const double *x) {
   const int32_t *types = context->app_varType;
   if (types == nullptr) return true;
+  NearestRounder nearest;
   for (int32_t j = 0; j < context->app_n; ++j) {
     if (types[j] != 1 && types[j] != 2) continue;
-    if (!(std::fabs(x[j] - round_nearest(x[j])) <= context->mip_integer_tol)) return false;
+    if (!(std::fabs(x[j] - nearest(x[j])) <= context->mip_integer_tol)) return false;
   }
   return true;
 }
