@@ -89,7 +89,8 @@ bool analyse(OBX_context *ctx, int32_t *callbackDeclined) {
   } else {
     if (ownMa57(ctx)) {
       AugFactorRecord *r = ensureRecord(ctx);
-      std::copy(ctx->augLinsolverWork->icntl, ctx->augLinsolverWork->icntl + kMa57IcntlLength, r->analysisIcntl);
+      const int64_t *icntl = ctx->augLinsolverWork->icntl;
+      std::copy(icntl, icntl + kMa57IcntlLength, r->analysisIcntl);
       r->analysed = 1;
       r->factored = 0;
     }
