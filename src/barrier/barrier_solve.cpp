@@ -312,6 +312,11 @@ bool restartAndMuAction(OBX_context *ctx) {
 
 // Action 11: returns false when the run ended.
 bool directStepAction(OBX_context *ctx) {
+  // The augmented factorization has served the multipliers and the checks: its storage goes
+  // before the Newton system is evaluated and factored; a later solve with it makes it again.
+  // After a step of the CG kind the next one is likely of that kind too, and would analyse the
+  // system again: the storage stays.
+  if (ctx->lastStepType != 1) releaseaugFactor(ctx);
   if (ctx->barPrevIterMode == 1 && !evaluateHessian(ctx)) {
     barrierWrapUp(ctx);
     return false;

@@ -16,6 +16,7 @@ struct PresolveData;
 struct ModelInstance;
 struct BarrierDebugFiles;
 struct WatchdogStore;
+struct AugFactorRecord;
 struct ActiveSetDebugFiles;
 struct TunerTable;
 struct SparseMatrix;
@@ -1262,6 +1263,7 @@ struct OBX_context {
   double *augProdValues;
   int32_t augNeedsAnalysis;
   int32_t augEngineFactored;  // the engine holds a complete factorization of the current values
+  AugFactorRecord *augRecord;  // MA57: what makes the held factorization again once released
   int32_t augSwitchRequest;
   int32_t cgInaccurate;
 

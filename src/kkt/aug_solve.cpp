@@ -1,6 +1,7 @@
 // Factorization and solve of the augmented system: analysis when needed (with the callback's
 // fallback), one regularized refactorization or pivoting switch per call, the form-2 to form-1
-// switch, condensing of a full right-hand side, refinement and expansion.
+// switch, condensing of a full right-hand side, refinement and expansion; the MA57 storage
+// released between uses and made again, the same, when a solve or a factorization needs it.
 #include <math.h>
 #include <stdio.h>
 
@@ -10,6 +11,7 @@
 #include "core/debug_files.h"
 #include "core/error_exit.h"
 #include "core/log.h"
+#include "core/memory.h"
 #include "core/timers.h"
 #include "kkt/aug_system.h"
 #include "kkt/kkt_layout.h"
@@ -54,6 +56,16 @@ LinsysView augView(OBX_context *ctx) {
   return s;
 }
 
+AugFactorRecord *ensureRecord(OBX_context *ctx) {
+  if (ctx->augRecord == nullptr) allocMemory(ctx, &ctx->augRecord, sizeof(AugFactorRecord));
+  return ctx->augRecord;
+}
+
+bool ownMa57(const OBX_context *ctx) {
+  return ctx->augLinsolverId == kLinsolverMa57 && !augStorageShared(ctx) &&
+         ctx->augLinsolverWork != nullptr && ctx->augLinsolverWork->icntl != nullptr;
+}
+
 // Rebuilds the structure in the current form for another engine and refills it.
 void rebuildFor(OBX_context *ctx, LinsolverId id) {
   ctx->augLinsolverId = id;
@@ -75,6 +87,13 @@ bool analyse(OBX_context *ctx, int32_t *callbackDeclined) {
       status = linsolverAnalyse(ctx, augView(ctx));
     }
   } else {
+    if (ownMa57(ctx)) {
+      AugFactorRecord *r = ensureRecord(ctx);
+      const int64_t *icntl = ctx->augLinsolverWork->icntl;
+      std::copy(icntl, icntl + kMa57IcntlLength, r->analysisIcntl);
+      r->analysed = 1;
+      r->factored = 0;
+    }
     status = linsolverAnalyse(ctx, augView(ctx));
   }
   if (timed) {
@@ -128,7 +147,101 @@ KktLayout augLayout(const OBX_context *ctx) { return systemLayout(ctx, ctx->augF
 
 bool hasSlacks(const OBX_context *ctx) { return ctx->barLength > ctx->barNumVars; }
 
+// The pattern and the analysis of the record's controls again, with FACT and IFACT made at the
+// given lengths.
+bool reanalyse(OBX_context *ctx, int64_t lfact, int64_t lifact) {
+  const AugFactorRecord *r = ctx->augRecord;
+  LinsolverWork *w = ctx->augLinsolverWork;
+  remakeaugPattern(ctx);
+  std::copy(r->analysisIcntl, r->analysisIcntl + kMa57IcntlLength, w->icntl);
+  if (linsolverAnalyse(ctx, augView(ctx)) < 0) return false;
+  if (w->lfact != lfact) {
+    freeDoubleArray(&w->fact);
+    allocDoubleArray(ctx, &w->fact, static_cast<uint64_t>(lfact));
+    w->lfact = lfact;
+  }
+  if (w->lifact != lifact) {
+    freeLongArray(&w->ifact);
+    allocLongArray(ctx, &w->ifact, static_cast<uint64_t>(lifact));
+    w->lifact = lifact;
+  }
+  return true;
+}
+
+// The engine's controls, reports and restart count as they were at the release.
+void restoreHeldState(OBX_context *ctx) {
+  AugFactorRecord *r = ctx->augRecord;
+  LinsolverWork *w = ctx->augLinsolverWork;
+  std::copy(r->heldIcntl, r->heldIcntl + kMa57IcntlLength, w->icntl);
+  std::copy(r->heldCntl, r->heldCntl + kMa57CntlLength, w->cntl);
+  std::copy(r->heldInfo, r->heldInfo + kMa57InfoLength, w->info);
+  std::copy(r->heldRinfo, r->heldRinfo + kMa57RinfoLength, w->rinfo);
+  w->ma57RestartCount = r->heldRestarts;
+  r->released = 0;
+}
+
+// Before a new factorization: the analysis it would have found held, FACT and IFACT at the
+// lengths they had.
+void remakeAnalysis(OBX_context *ctx) {
+  const AugFactorRecord *r = ctx->augRecord;
+  const bool ok = reanalyse(ctx, r->heldLfact, r->heldLifact);
+  restoreHeldState(ctx);
+  if (!ok) ctx->augNeedsAnalysis = 1;
+}
+
+// Before a solve: the analysis and the factorization of the kept values from the controls and
+// lengths the held one started from; the engine then stands as at the release.
+void remakeFactorization(OBX_context *ctx) {
+  const AugFactorRecord *r = ctx->augRecord;
+  LinsolverWork *w = ctx->augLinsolverWork;
+  bool ok = reanalyse(ctx, r->factorLfact, r->factorLifact);
+  if (ok) {
+    std::copy(r->factorIcntl, r->factorIcntl + kMa57IcntlLength, w->icntl);
+    std::copy(r->factorCntl, r->factorCntl + kMa57CntlLength, w->cntl);
+    w->ma57RestartCount = r->factorRestarts;
+    const int32_t negPivots = ctx->maxNegPivots;
+    ctx->maxNegPivots = static_cast<int32_t>(std::min<int64_t>(ctx->augDim + 1, INT32_MAX));
+    LinsysView view = augView(ctx);
+    const LinsolverReport rep = linsolverFactor(ctx, view);
+    ctx->maxNegPivots = negPivots;
+    ok = rep.status >= 0 && w->ifact[0] != 0;
+  }
+  restoreHeldState(ctx);
+  if (!ok) {
+    ctx->augNeedsAnalysis = 1;
+    ctx->augEngineFactored = 0;
+  }
+}
+
 }  // namespace
+
+bool augFactorReleased(const OBX_context *ctx) {
+  return ctx->augRecord != nullptr && ctx->augRecord->released != 0;
+}
+
+void releaseaugFactor(OBX_context *ctx) {
+  if (!ownMa57(ctx) || !ctx->augEngineFactored || ctx->augNeedsAnalysis ||
+      augFactorReleased(ctx))
+    return;
+  AugFactorRecord *r = ctx->augRecord;
+  LinsolverWork *w = ctx->augLinsolverWork;
+  if (r == nullptr || !r->analysed || !r->factored || w->keep == nullptr) return;
+  std::copy(w->icntl, w->icntl + kMa57IcntlLength, r->heldIcntl);
+  std::copy(w->cntl, w->cntl + kMa57CntlLength, r->heldCntl);
+  std::copy(w->info, w->info + kMa57InfoLength, r->heldInfo);
+  std::copy(w->rinfo, w->rinfo + kMa57RinfoLength, r->heldRinfo);
+  r->heldLfact = w->lfact;
+  r->heldLifact = w->lifact;
+  r->heldRestarts = w->ma57RestartCount;
+  // lkeep stays: the analysis made again needs it.
+  freeLongArray(&w->keep);
+  freeLongArray(&w->iwork);
+  freeDoubleArray(&w->fact);
+  freeLongArray(&w->ifact);
+  w->liwork = w->lfact = w->lifact = 0;
+  releaseaugPattern(ctx);
+  r->released = 1;
+}
 
 void factoraug(OBX_context *ctx) {
   if (ctx->lambdaLength < 1 || ctx->augLinsolverId == kLinsolverQr || augStorageShared(ctx)) return;
@@ -137,6 +250,7 @@ void factoraug(OBX_context *ctx) {
     resetaug(ctx, kKktFormSlacks);
     if (f && ctx->outlev >= 1) fputs("***Updated AUG linear system...\n", f);
   }
+  if (augFactorReleased(ctx)) remakeAnalysis(ctx);
   valuesaug(ctx);
   LinsolverWork *w = attachLinsolverWork(ctx, kSystemBarrierAug);
   if (ctx->augLinsolverId == kLinsolverMa57)
@@ -152,6 +266,15 @@ void factoraug(OBX_context *ctx) {
     const bool timed = ctx->debug == 1 && ctx->timers != nullptr;
     if (timed) wallTimerStart(ctx->timers, kWallAugFactor);
     ctx->maxNegPivots = static_cast<int32_t>(std::min<int64_t>(ctx->augDim + 1, INT32_MAX));
+    if (ownMa57(ctx)) {
+      AugFactorRecord *r = ensureRecord(ctx);
+      std::copy(w->icntl, w->icntl + kMa57IcntlLength, r->factorIcntl);
+      std::copy(w->cntl, w->cntl + kMa57CntlLength, r->factorCntl);
+      r->factorLfact = w->lfact;
+      r->factorLifact = w->lifact;
+      r->factorRestarts = w->ma57RestartCount;
+      r->factored = 1;
+    }
     LinsysView view = augView(ctx);
     const LinsolverReport rep = linsolverFactor(ctx, view);
     if (timed) {
@@ -287,6 +410,13 @@ void solveaug(OBX_context *ctx, double *xOut, double *yOut, const double *rhsPri
   if (!ctx->augEngineFactored) {
     logPrintf(ctx, "ERROR: The augmented system holds no factorization to solve with.\n");
     errorExit(ctx, OBX_RC_LINSOLVER_FATAL);
+  }
+  if (augFactorReleased(ctx)) {
+    remakeFactorization(ctx);
+    if (!ctx->augEngineFactored) {
+      logPrintf(ctx, "ERROR: The augmented system's factorization could not be made again.\n");
+      errorExit(ctx, OBX_RC_LINSOLVER_FATAL);
+    }
   }
   const bool timed = ctx->debug == 1 && ctx->timers != nullptr;
   if (timed) wallTimerStart(ctx->timers, kWallAugSolve);

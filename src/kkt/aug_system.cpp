@@ -134,13 +134,49 @@ void freeAugArrays(OBX_context *ctx) {
   freeIntArray(&ctx->augProdRows);
   freeIntArray(&ctx->augProdCols);
   freeDoubleArray(&ctx->augProdValues);
+  freeMemory(&ctx->augRecord);
   ctx->augProdNnz = 0;
   ctx->augEngineFactored = 0;
   ctx->augDim = 0;
   ctx->augNnz = 0;
 }
 
+// The entries' count per row, then row starts (the stored pattern's first array).
+void countRows(OBX_context *ctx, const KktLayout &L) {
+  allocLongArray(ctx, &ctx->augRowStart, static_cast<uint64_t>(L.N) + 1);
+  std::fill(ctx->augRowStart, ctx->augRowStart + L.N + 1, 0);
+  CountSink counter(ctx->augRowStart);
+  augWalk(ctx, L, 0.0, 0.0, counter);
+}
+
+int64_t weightCount(const KktLayout &L) {
+  // Form 2: one weight per bound row; form 3: one per row after the equality rows.
+  return L.form == kKktFormIneqs ? L.M - L.Meq : L.R;
+}
+
 }  // namespace
+
+void releaseaugPattern(OBX_context *ctx) {
+  freeLongArray(&ctx->augRowStart);
+  freeIntArray(&ctx->augColInd);
+  freeIntArray(&ctx->augRowInd);
+  freeIntArray(&ctx->augFill);
+  freeDoubleArray(&ctx->augElimRhs);
+}
+
+void remakeaugPattern(OBX_context *ctx) {
+  const KktLayout L = augLayout(ctx);
+  countRows(ctx, L);
+  countsToRowStarts(ctx->augRowStart, L.N);
+  const uint64_t nnz = atLeastOne(ctx->augNnz);
+  allocIntArray(ctx, &ctx->augColInd, nnz);
+  allocIntArray(ctx, &ctx->augRowInd, nnz);
+  allocIntArray(ctx, &ctx->augFill, atLeastOne(L.N));
+  allocDoubleArray(ctx, &ctx->augElimRhs, atLeastOne(weightCount(L)));
+  std::fill(ctx->augFill, ctx->augFill + L.N, 0);
+  PatternSink placer(ctx, augStore(ctx));
+  augWalk(ctx, L, 0.0, 0.0, placer);
+}
 
 bool augStorageShared(const OBX_context *ctx) {
   return ctx->singleSysStorage != 0 || ctx->linsolverUsed == kLinsolverQr;
@@ -149,6 +185,7 @@ bool augStorageShared(const OBX_context *ctx) {
 void allocaug(OBX_context *ctx) {
   ctx->augDim = 0;
   ctx->augNnz = 0;
+  freeMemory(&ctx->augRecord);  // a new structure: its analysis is still to come
   if (augStorageShared(ctx)) return;
   // Without rows nothing is factored or solved here (factoraug returns at once): no arrays,
   // only the controls. A solver callback still gets its system.
@@ -158,10 +195,7 @@ void allocaug(OBX_context *ctx) {
   }
   const KktLayout L = augLayout(ctx);
   if (L.form == kKktFormIneqs) buildCondensedProduct(ctx, L, augCondensed(ctx));
-  allocLongArray(ctx, &ctx->augRowStart, static_cast<uint64_t>(L.N) + 1);
-  std::fill(ctx->augRowStart, ctx->augRowStart + L.N + 1, 0);
-  CountSink counter(ctx->augRowStart);
-  augWalk(ctx, L, 0.0, 0.0, counter);
+  countRows(ctx, L);
   ctx->augDim = L.N;
   ctx->augNnz = countsToRowStarts(ctx->augRowStart, L.N);
 
@@ -176,8 +210,7 @@ void allocaug(OBX_context *ctx) {
   if (isMa27(id) || id == kLinsolverMa57) allocIntArray(ctx, &ctx->augRowInd, nnz);
   allocDoubleArray(ctx, &ctx->augValues, nnz);
   allocIntArray(ctx, &ctx->augFill, atLeastOne(L.N));
-  // Form 2: one weight per bound row; form 3: one per row after the equality rows.
-  const int64_t weights = L.form == kKktFormIneqs ? L.M - L.Meq : L.R;
+  const int64_t weights = weightCount(L);
   allocDoubleArray(ctx, &ctx->augElimWeight, atLeastOne(weights));
   allocDoubleArray(ctx, &ctx->augElimRhs, atLeastOne(weights));
   LinsolverWork *w = attachLinsolverWork(ctx, kSystemBarrierAug);

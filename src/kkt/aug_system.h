@@ -7,6 +7,26 @@
 #include <stdint.h>
 
 #include "core/context.h"
+#include "sparse/ma57.h"
+
+// MA57 on the system's own storage: the controls of the last analysis, the controls and FACT and
+// IFACT lengths the last factorization started from, and, once the storage is released, the
+// engine's state at the release. From these and the kept matrix the same analysis and the same
+// factorization are made again.
+struct AugFactorRecord {
+  int64_t analysisIcntl[kMa57IcntlLength];
+  int64_t factorIcntl[kMa57IcntlLength];
+  double factorCntl[kMa57CntlLength];
+  int64_t factorLfact, factorLifact;
+  int32_t factorRestarts;
+  int32_t analysed, factored, released;
+  int64_t heldIcntl[kMa57IcntlLength];
+  double heldCntl[kMa57CntlLength];
+  int64_t heldInfo[kMa57InfoLength];
+  double heldRinfo[kMa57RinfoLength];
+  int64_t heldLfact, heldLifact;
+  int32_t heldRestarts;
+};
 
 // augDim and augNnz for augForm, and the arrays augLinsolverId needs.
 void allocaug(OBX_context *ctx);
@@ -34,10 +54,23 @@ void solveaug(OBX_context *ctx, double *xOut, double *yOut, const double *rhsPri
 // the own storage while the engine keeps a complete factorization. Always true when the dense
 // QR factors serve or there are no rows.
 bool augFactorHeld(const OBX_context *ctx);
+// Frees the MA57 storage (analysis output, work and factors) behind a held factorization of the
+// own storage, and the stored pattern, keeping the values, weights, controls and the record:
+// solveaug then makes the same factorization again before it solves, factoraug the same
+// analysis before it factors. Does nothing for any other engine, the shared storage, or without
+// a complete factorization.
+void releaseaugFactor(OBX_context *ctx);
+// The held factorization's storage was released and not yet made again.
+bool augFactorReleased(const OBX_context *ctx);
 // The right-hand side of the system's form from the full one.
 void condenseaug(OBX_context *ctx, const double *rhsPrimal, const double *rhsRows, double *out);
 // The full solution from the form's solution sol (room for barNumVars + lambdaLength entries).
 void expandaug(OBX_context *ctx, double *sol, const double *rhsPrimal, const double *rhsRows,
                double *xOut, double *yOut);
+// The stored pattern of the MA57 engine's system (row starts, columns, rows, fill counters) and
+// the right-hand side work of the eliminated rows freed, the values and weights kept; and the
+// same made again from the walk.
+void releaseaugPattern(OBX_context *ctx);
+void remakeaugPattern(OBX_context *ctx);
 // The augmented system owns no storage of its own.
 bool augStorageShared(const OBX_context *ctx);

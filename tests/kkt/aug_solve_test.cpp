@@ -1,6 +1,6 @@
 // Factorization and solve of the augmented system: the solution of every form (and of the
 // shared KKT storage) against the inverse of the full operator, the regularized refactorization,
-// the MA57 pivoting switch and the form switch.
+// the MA57 pivoting switch, the form switch, and the MA57 storage released and made again.
 #include <gtest/gtest.h>
 #include <math.h>
 #include <stdio.h>
@@ -180,6 +180,103 @@ TEST_F(AugSolveFixture, CgTroubleTurnsFormTwoIntoFormOne) {
   EXPECT_NE(readFile(path).find("***Updated AUG linear system...\n"), std::string::npos);
 }
 
+// The MA57 engine's state: factors, controls, reports and lengths.
+struct EngineState {
+  std::vector<double> fact, cntl, rinfo;
+  std::vector<int64_t> ifact, icntl, info;
+  int64_t lfact, lifact;
+  int32_t restarts;
+  bool operator==(const EngineState &) const = default;
+};
+
+EngineState engineState(const OBX_context *ctx) {
+  const LinsolverWork *w = ctx->augLinsolverWork;
+  EngineState e;
+  e.fact.assign(w->fact, w->fact + w->lfact);
+  e.ifact.assign(w->ifact, w->ifact + w->lifact);
+  e.cntl.assign(w->cntl, w->cntl + kMa57CntlLength);
+  e.rinfo.assign(w->rinfo, w->rinfo + kMa57RinfoLength);
+  e.icntl.assign(w->icntl, w->icntl + kMa57IcntlLength);
+  e.info.assign(w->info, w->info + kMa57InfoLength);
+  e.lfact = w->lfact;
+  e.lifact = w->lifact;
+  e.restarts = w->ma57RestartCount;
+  return e;
+}
+
+struct ReleaseCase {
+  const char *name;
+  int32_t form;
+  int32_t maxRefine;
+};
+
+class AugReleased : public AugSolveFixture, public ::testing::WithParamInterface<ReleaseCase> {
+ protected:
+  std::vector<double> rhs() const {
+    std::vector<double> r(ctx->barLength + ctx->lambdaLength);
+    for (size_t i = 0; i < r.size(); i++) r[i] = 1.0 + 0.5 * static_cast<double>(i);
+    return r;
+  }
+  int call(void (*f)(OBX_context *)) {
+    return guardedCall(ctx, [&] {
+      f(ctx);
+      return 0;
+    });
+  }
+};
+
+// A solve after the release makes the held factorization again, of the values formed at the
+// point it was factored at, not at the point the iterate has moved to since: the same factors,
+// engine state and solution to the bit as a solve with the factorization kept.
+TEST_P(AugReleased, SolveMakesTheSameFactorizationAgain) {
+  const ReleaseCase &c = GetParam();
+  const std::vector<double> jac(ctx->barJacVal, ctx->barJacVal + ctx->barJacNnz);
+  const std::vector<double> x(ctx->barX, ctx->barX + ctx->barLength);
+  auto movePoint = [&](double by) {
+    for (int64_t t = 0; t < ctx->barJacNnz; t++) ctx->barJacVal[t] = jac[t] * by;
+    for (int j = ctx->barNumVars; j < ctx->barLength; j++) ctx->barX[j] = x[j] * by;
+  };
+  ASSERT_EQ(prepare(kLinsolverMa57, c.form, false), 0) << out.text;
+  movePoint(1.5);
+  const std::vector<double> expected = solve(rhs(), c.maxRefine);
+  const EngineState held = engineState(ctx);
+  movePoint(1.0);
+  ASSERT_EQ(prepare(kLinsolverMa57, c.form, false), 0) << out.text;
+  ASSERT_EQ(call(releaseaugFactor), 0);
+  EXPECT_TRUE(augFactorReleased(ctx));
+  EXPECT_EQ(ctx->augLinsolverWork->keep, nullptr);
+  EXPECT_EQ(ctx->augLinsolverWork->fact, nullptr);
+  EXPECT_TRUE(augFactorHeld(ctx));
+  movePoint(1.5);
+  const std::vector<double> got = solve(rhs(), c.maxRefine);
+  EXPECT_FALSE(augFactorReleased(ctx));
+  EXPECT_TRUE(engineState(ctx) == held);
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < got.size(); i++) EXPECT_EQ(got[i], expected[i]) << "entry " << i;
+}
+
+// A new factorization after the release starts from the analysis and the lengths it would have
+// found held.
+TEST_P(AugReleased, FactorizationAfterReleaseIsTheSame) {
+  const ReleaseCase &c = GetParam();
+  ASSERT_EQ(prepare(kLinsolverMa57, c.form, false), 0) << out.text;
+  ASSERT_EQ(call(factoraug), 0);
+  const std::vector<double> expected = solve(rhs(), c.maxRefine);
+  const EngineState refactored = engineState(ctx);
+  ASSERT_EQ(call(releaseaugFactor), 0);
+  ASSERT_EQ(call(factoraug), 0);
+  EXPECT_FALSE(augFactorReleased(ctx));
+  EXPECT_EQ(ctx->augEngineFactored, 1);
+  EXPECT_TRUE(engineState(ctx) == refactored);
+  const std::vector<double> got = solve(rhs(), c.maxRefine);
+  for (size_t i = 0; i < got.size(); i++) EXPECT_EQ(got[i], expected[i]) << "entry " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, AugReleased,
+                         ::testing::Values(ReleaseCase{"form1", 1, 0}, ReleaseCase{"form2", 2, 1},
+                                           ReleaseCase{"form3", 3, 2}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // Two variables and two equal equality rows: [I Aᵀ; A 0] is singular.
 class AugRankDeficient : public ContextTest {
  protected:
@@ -222,6 +319,39 @@ TEST_F(AugRankDeficient, Ma57WithoutPivotingSwitchesPivotingOn) {
   ASSERT_EQ(run(kLinsolverMa57), 0) << out.text;
   EXPECT_EQ(ctx->augLinsolverWork->icntl[6], 1);
   EXPECT_EQ(ctx->augEngineFactored, 1);
+}
+
+// The pivoting switch changed the controls and analysed again: the factorization made again after
+// a release is that one, and the controls stay as the switch left them.
+TEST_F(AugRankDeficient, Ma57ReleasedAfterThePivotingSwitchIsMadeTheSame) {
+  ctx->problemClass = 1;
+  ASSERT_EQ(run(kLinsolverMa57), 0) << out.text;
+  const int n = ctx->barLength + ctx->lambdaLength;
+  std::vector<double> rhs(n, 1.0), x(ctx->barLength), y(ctx->lambdaLength), w(4 * n);
+  auto solveOnce = [&] {
+    EXPECT_EQ(guardedCall(ctx, [&] {
+                solveaug(ctx, x.data(), y.data(), rhs.data(), rhs.data() + ctx->barLength,
+                         w.data(), w.data() + n, w.data() + 2 * n, w.data() + 3 * n, 1);
+                return 0;
+              }),
+              0)
+        << out.text;
+    std::vector<double> v = x;
+    v.insert(v.end(), y.begin(), y.end());
+    return v;
+  };
+  const std::vector<double> expected = solveOnce();
+  const EngineState held = engineState(ctx);
+  ASSERT_EQ(guardedCall(ctx, [&] {
+              releaseaugFactor(ctx);
+              return 0;
+            }),
+            0);
+  ASSERT_TRUE(augFactorReleased(ctx));
+  const std::vector<double> got = solveOnce();
+  EXPECT_TRUE(engineState(ctx) == held);
+  EXPECT_EQ(ctx->augLinsolverWork->icntl[6], 1);
+  for (int i = 0; i < n; i++) EXPECT_EQ(got[i], expected[i]) << "entry " << i;
 }
 
 TEST_F(AugRankDeficient, NothingToFactorWithoutRows) {
