@@ -267,6 +267,23 @@ bool userRowsHeld(OBX_context *ctx) {
   return true;
 }
 
+// r·x for the Lagrangian gradient r of the chosen multipliers (their bound multipliers as the
+// optimality measure corrected them). On an LP the objective exceeds the dual value of the
+// multipliers by the complementarity sum plus r·x, so a residual within the optimality target
+// still leaves the objective off by about r·x where x is large.
+double residualTimesPoint(OBX_context *ctx) {
+  const int32_t n = ctx->n, m = ctx->m;
+  std::vector<double> r(ctx->objGrad, ctx->objGrad + n);
+  for (int64_t e = 0; e < ctx->nnzJ; e++) {
+    const int32_t i = ctx->jacIndexCons[e], j = ctx->jacIndexVars[e];
+    if (i < 0 || i >= m || j < 0 || j >= n) continue;
+    r[j] += ctx->lambda[i] * ctx->jac[e];
+  }
+  double sum = 0.0;
+  for (int32_t j = 0; j < n; j++) sum += (r[j] + ctx->lambda[m + j]) * ctx->x[j];
+  return sum;
+}
+
 // The duality gap of a problem known to be convex, in the user's objective units, or -1 for
 // other problems: the sum of the complementarity terms min(|lambda| s, s, |lambda|) of the chosen
 // multipliers. The terms stay capped as in the optimality error: the plain products |lambda| s
@@ -651,6 +668,9 @@ void barrierBestIterate(OBX_context *ctx, double *resid, double *candA, double *
         optTarget >= ctx->absOptError && gap <= ctx->opttol * std::max(1.0, fabs(u)) &&
         !gradientLostInRounding(ctx, objGrad, optTarget)) {
       ctx->barDone = 1;
+      // Read by the algorithm loop, which finishes an LP by crossover when it is large.
+      if (ctx->problemClass == 1)
+        ctx->lpResidualShare = fabs(toUserObjective(ctx, residualTimesPoint(ctx)));
     } else if (ctx->objrange > fabs(ctx->fstopval)) {
       if ((ctx->app_objGoal == 0 && u <= ctx->fstopval) ||
           (ctx->app_objGoal == 1 && u >= ctx->fstopval)) {

@@ -796,6 +796,7 @@ struct OBX_context {
   int32_t itersSinceRestart;
   int32_t barrierReturnCode;  // return code of the barrier run before crossover
   double crossoverStepSize;   // largest component of the barrier's last primal step
+  double lpResidualShare;     // |r·x| of an LP's optimal interior-point stop, user units
   double *barDx;              // the barrier's last primal step (barLength entries)
   TunerRun *tunerRun;        // run records of the meta-solvers while they run
   MultiAlgRunData *maRunData;

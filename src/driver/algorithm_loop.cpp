@@ -32,6 +32,7 @@ constexpr int32_t kLinearProblemClass = 1;
 constexpr int32_t kNearOptimal = -100;
 // Products of a multiplier and the distance to its bound beyond this many optimality targets.
 constexpr double kComplementarityFactor = 100.0;
+constexpr double kResidualShareFactor = 10.0;
 
 bool activeSetAlgorithm(const OBX_context *ctx) {
   return ctx->algorithmUsed == 3 || ctx->algorithmUsed == 4;
@@ -128,7 +129,10 @@ double largestComplementarityProduct(const OBX_context *ctx) {
 // active rows and bounds, an equality given several times) the multipliers are not unique and
 // the iterates' grow along the dependence, to 1e8 and more, so that a distance of 1e-11 from a
 // bound gives a product far above the optimality target; the active set finds bounded ones at
-// the same point, and when it fails the interior-point result stands.
+// the same point, and when it fails the interior-point result stands. Also an LP whose optimal
+// stop left a residual share r·x (the objective's excess over the multipliers' dual value beyond
+// the complementarity products) of more than ten times opttol of the objective's size: a
+// residual of 4e-8 within the target at entries of 5e4 left perold's objective 0.77 off.
 bool finishByCrossover(const OBX_context *ctx) {
   const bool lpOrQp = (ctx->problemClass == kLinearProblemClass || ctx->isQP != 0) &&
                       ctx->numSOCones == 0 && ctx->numL2Cones == 0 && ctx->hasCompCons == 0;
@@ -142,7 +146,9 @@ bool finishByCrossover(const OBX_context *ctx) {
   // multipliers, and a crossover there costs more than the solve.
   const double target = fmax(fmin(fmax(1.0, ctx->optScale) * ctx->opttol, ctx->opttol_abs),
                              ctx->opttol * fmax(1.0, fabs(ctx->app_obj)));
-  return largestComplementarityProduct(ctx) > kComplementarityFactor * target;
+  if (largestComplementarityProduct(ctx) > kComplementarityFactor * target) return true;
+  return ctx->problemClass == kLinearProblemClass &&
+         ctx->lpResidualShare > kResidualShareFactor * ctx->opttol * fmax(1.0, fabs(ctx->app_obj));
 }
 
 }  // namespace
@@ -151,6 +157,7 @@ int runAlgorithmLoop(OBX_context *ctx) {
   for (;;) {
     toInternalSpace(ctx, ctx->presolveData);
     const bool activeSet = activeSetAlgorithm(ctx);
+    ctx->lpResidualShare = 0.0;
     runAlgorithm(ctx, activeSet);
     if (fatalFailure(ctx)) return 0;
     if (!activeSet) storeRootCuts(ctx);
