@@ -14,8 +14,10 @@
 //   and the gap between f(x) and the Lagrangian dual bound of the multipliers relative to
 //   max(1, |f|). A certificate that fails on a feasible point is confirmed by Clp's QP solver
 //   (primal simplex on the quadratic objective, else its interior point, its own certificate
-//   passing): a value away from Clp's is a wrong value, a value at Clp's with failing multipliers a wrong multiplier set,
-//   and a case Clp cannot settle is counted apart.
+//   passing): a value away from Clp's is a wrong value, a value at Clp's with failing
+//   multipliers a wrong multiplier set, a value below Clp's by no more than the point's
+//   violation buys (sum |lambda| * violation) is "bought" (the feasibility tolerance), and a case
+//   Clp cannot settle is counted apart.
 //
 //   qp_perturbed_bench FIRST COUNT FILE.mps[.gz]...
 //
@@ -30,6 +32,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -430,7 +434,7 @@ Certificate certify(const Lp &lp, const Quadratic &q, const Solution &s) {
 // Clp's QP solvers: primal simplex on the quadratic objective (interior = false) or its
 // interior point. Their multipliers in the interface's signs (Clp's row duals and reduced costs
 // with the opposite sign). False when it does not stop optimal.
-bool clpQp(const Lp &lp, const Quadratic &q, bool interior, Solution &s) {
+bool clpQpHere(const Lp &lp, const Quadratic &q, bool interior, Solution &s) {
   const CoinPackedMatrix a = matrixOf(lp);
   CoinPackedMatrix h(true, q.qj.data(), q.qi.data(), q.qv.data(),
                      static_cast<CoinBigIndex>(q.qv.size()));
@@ -466,6 +470,48 @@ bool clpQp(const Lp &lp, const Quadratic &q, bool interior, Solution &s) {
   m.primal();
   if (m.status() != 0) return false;
   take(m);
+  return true;
+}
+
+// The same in a child process: Clp's QP simplex ends the process by an assertion on some seeds.
+bool clpQp(const Lp &lp, const Quadratic &q, bool interior, Solution &s) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  fflush(stdout);
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    close(fds[0]);
+    Solution t;
+    const char ok = clpQpHere(lp, q, interior, t) ? 1 : 0;
+    auto put = [&](const void *data, size_t bytes) {
+      for (const char *p = static_cast<const char *>(data); bytes > 0;) {
+        const ssize_t k = write(fds[1], p, bytes);
+        if (k <= 0) _exit(1);
+        p += k, bytes -= static_cast<size_t>(k);
+      }
+    };
+    put(&ok, 1);
+    if (ok) {
+      put(t.x.data(), t.x.size() * sizeof(double));
+      put(t.lambda.data(), t.lambda.size() * sizeof(double));
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  std::vector<char> bytes;
+  char buffer[65536];
+  for (ssize_t k; (k = read(fds[0], buffer, sizeof buffer)) > 0;) bytes.insert(bytes.end(), buffer, buffer + k);
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  const size_t want = 1 + (2 * static_cast<size_t>(lp.n) + lp.m) * sizeof(double);
+  if (bytes.empty() || bytes[0] != 1 || bytes.size() != want) return false;
+  s.x.resize(lp.n);
+  s.lambda.resize(lp.m + lp.n);
+  memcpy(s.x.data(), bytes.data() + 1, lp.n * sizeof(double));
+  memcpy(s.lambda.data(), bytes.data() + 1 + lp.n * sizeof(double), (lp.m + lp.n) * sizeof(double));
+  s.value = objective(lp, q, s.x);
   return true;
 }
 
@@ -531,8 +577,12 @@ Outcome solve(const Lp &lp, const Quadratic &q, const Setting &setting) {
   return o;
 }
 
-enum Class { kAgree, kStall, kWrongVerdict, kWrongPoint, kWrongValue, kWrongDuals, kUnconfirmed, kClasses };
-const char *const kClassNames[] = {"agree", "stall", "verdict", "point", "value", "duals", "unconfirmed"};
+enum Class {
+  kAgree, kStall, kWrongVerdict, kWrongPoint, kWrongValue, kWrongDuals, kBought, kUnconfirmed,
+  kClasses
+};
+const char *const kClassNames[] = {"agree", "stall", "verdict", "point", "value",
+                                   "duals", "bought", "unconfirmed"};
 
 // Clp's QP answer for the seed, computed once when a certificate first needs it.
 struct ClpAnswer {
@@ -568,8 +618,13 @@ Class classify(Verdict ref, const Outcome &o, const Certificate &c, double compa
         if (c.passes(compare)) return kAgree;
         const ClpAnswer &a = clpAnswer(lp, q, clp);
         if (!a.settled) return kUnconfirmed;
-        if (fabs(c.f - a.certificate.f) > compare * std::max(1.0, fabs(a.certificate.f)) ||
-            c.reported > compare)
+        const double size = std::max(1.0, fabs(a.certificate.f));
+        // Below the optimum by no more than the point's violation can buy (sum |lambda| *
+        // violation): the feasibility tolerance, not a wrong stop.
+        if (c.reported <= compare && c.f < a.certificate.f - compare * size &&
+            a.certificate.f - c.f <= (c.bought + compare) * std::max(1.0, fabs(c.f)))
+          return kBought;
+        if (fabs(c.f - a.certificate.f) > compare * size || c.reported > compare)
           return kWrongValue;
         return kWrongDuals;
       }
@@ -651,7 +706,7 @@ int main(int argc, char **argv) {
                c.passes(kSettings[s].compare) ? "passes" : "fails");
       if (k != kAgree) {
         printf("%s seed %ld %s (%s; %s) %s: reference %s, code %d at %.12g", 
-               k == kStall ? "stall" : k == kUnconfirmed ? "UNCONFIRMED" : "WRONG", seed,
+               k == kStall ? "stall" : k == kUnconfirmed ? "UNCONFIRMED" : k == kBought ? "BOUGHT" : "WRONG", seed,
                lp.name.c_str(), what.c_str() + 1, quad.c_str(), kSettings[s].name,
                verdictName(ref), o.code, c.f);
         if (o.code == 0)
