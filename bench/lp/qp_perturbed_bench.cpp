@@ -10,7 +10,7 @@
 // - optimal: the model has a point and every such direction costs nothing. A code 0 is then
 //   checked by its own certificate: the point within the tolerance of every bound and row
 //   (relative to the bound and the row's terms), stationarity Qx + c + A'lc + lx = 0 relative to
-//   its largest term, every multiplier's sign at a finite bound, the reported value f(x),
+//   its largest term, no multiplier toward an infinite bound, the reported value f(x),
 //   and the gap between f(x) and the Lagrangian dual bound of the multipliers relative to
 //   max(1, |f|). A certificate that fails on a feasible point is confirmed by Clp's QP solver
 //   (primal simplex on the quadratic objective, else its interior point, its own certificate
@@ -26,7 +26,8 @@
 // agreement is printed with the seed and file, so `qp_perturbed_bench SEED 1 FILES` repeats it;
 // QPB_OUTLEV sets the output level, QPB_WRITE=NAME writes the model before it solves, QPB_CLP=1
 // runs Clp's QP solver on every seed with an optimum (its certificate counts go in the summary),
-// QPB_ONLY=SETTING runs that setting alone.
+// QPB_ONLY=SETTING runs that setting alone, QPB_GAP=1 prints each point's violated rows and
+// bounds and its complementarity products above 1e-4.
 #include <float.h>
 #include <math.h>
 #include <stdio.h>
@@ -380,6 +381,14 @@ Certificate certify(const Lp &lp, const Quadratic &q, const Solution &s) {
   };
   for (int i = 0; i < lp.m; i++) c.bought += fabs(s.lambda[i]) * excess(ax[i], lp.cLo[i], lp.cUp[i]);
   for (int j = 0; j < lp.n; j++) c.bought += fabs(s.lambda[lp.m + j]) * excess(x[j], lp.xLo[j], lp.xUp[j]);
+  if (getenv("QPB_GAP")) {  // the largest violations, absolute
+    for (int i = 0; i < lp.m; i++)
+      if (excess(ax[i], lp.cLo[i], lp.cUp[i]) > 1e-9)
+        printf("  row %d: value %.12g bounds [%.12g, %.12g] terms %.3g\n", i, ax[i], lp.cLo[i], lp.cUp[i], terms[i]);
+    for (int j = 0; j < lp.n; j++)
+      if (excess(x[j], lp.xLo[j], lp.xUp[j]) > 1e-9)
+        printf("  col %d: value %.12g bounds [%.12g, %.12g]\n", j, x[j], lp.xLo[j], lp.xUp[j]);
+  }
   for (int j = 0; j < lp.n; j++) c.violation = std::max(c.violation, off(x[j], lp.xLo[j], lp.xUp[j], 0.0));
   for (int i = 0; i < lp.m; i++) c.violation = std::max(c.violation, off(ax[i], lp.cLo[i], lp.cUp[i], terms[i]));
   const std::vector<double> qx = times(q, x);
