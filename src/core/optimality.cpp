@@ -150,21 +150,8 @@ double boundComplementaritySum(OBX_context *ctx, int32_t maximize, int32_t n, in
                                const double *cUp, const int32_t *varKind, const double *xLo,
                                const double *xUp, const double *x, const double *c) {
   double sum = 0.0;
-  const double sLower = maximize ? 1.0 : -1.0;
-  for (int32_t i = 0; i < m; i++)
-    if (conType[i] != kFixedOrEquality)
-      sum += complementarityTerm(ctx, c[i], cLo[i], cUp[i], lambda[i], sLower);
-  // A variable's distance to its bound carries no rounding of a row activity: its term is the
-  // product |lambda|·s, capped only by |lambda| (a small multiplier on a distant bound). Capped
-  // by s as well, a multiplier of 1e7 at 1e-7 from its bound would count 1e-7 of a gap of 1.
-  for (int32_t j = 0; j < n; j++) {
-    if (varKind[j] == kFixedOrEquality) continue;
-    const double z = lambda[m + j];
-    const double a = fabs(z);
-    // min(a·s, s, a) is s for a > 1 and s < a, a otherwise (or a·s for a <= 1).
-    const double t = complementarityTerm(ctx, x[j], xLo[j], xUp[j], z, sLower);
-    sum += a > 1.0 && t < a ? std::min(a * t, a) : t;
-  }
+  forEachComplementarityTerm(ctx, maximize, n, m, lambda, conType, cLo, cUp, varKind, xLo, xUp,
+                             x, c, [&](double t) { sum += t; });
   return sum;
 }
 

@@ -26,9 +26,8 @@ double boundComplementarityError(OBX_context *ctx, int32_t maximize, int32_t n, 
                                  const double *cUp, const int32_t *varKind, const double *xLo,
                                  const double *xUp, const double *x, const double *c);
 
-// Sum of the same terms, a variable's term capped by |lambda| only (rows keep the cap by s too):
-// on a convex problem it measures the duality gap of the point, the objective error there, which
-// the largest term alone does not bound.
+// Sum of the same terms: on a convex problem it measures the duality gap of the point, the
+// objective error there, which the largest term alone does not bound.
 double boundComplementaritySum(OBX_context *ctx, int32_t maximize, int32_t n, int32_t m,
                                const double *lambda, const int32_t *conType, const double *cLo,
                                const double *cUp, const int32_t *varKind, const double *xLo,

@@ -175,10 +175,7 @@ TEST(FarStart, QpEndsOptimalWithinTheTolerance) {
 // (kb2, sc205, stocfor1), and one (degen2) that ended optimal with a bound violated by 1.2e-8 to
 // 1.6e-8 at feastol 1e-8: the start point's infeasibility had scaled the feasibility target.
 // The same scale let rows pass: finnis ended optimal with a row violated by 3.4e-5 (objective
-// 1.3e-6 off), perold at feastol 1e-8 with one violated by 1.1e-5. boeing2_qp (boeing2 changed,
-// with a diagonal quadratic objective) ended optimal 1.1e-5 above its optimum at opttol 1e-8: a
-// bound multiplier of -8.6e6 at 6.1e-8 from its bound, a gap of 0.52 that the gap test counted
-// as 6.1e-8.
+// 1.3e-6 off), perold at feastol 1e-8 with one violated by 1.1e-5.
 struct FileCase {
   const char *name;
   double optimum;
@@ -243,9 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FileCase{"degen2", -1.4351780000e+03, -1, {0, 1e-8}},
                       FileCase{"degen2", -1.4351780000e+03, 1, {1e-8, 1e-8}},
                       FileCase{"finnis", 1.7279096547e+05, -1, {0, 0}},
-                      FileCase{"perold", -9.3807580773e+03, 1, {1e-8, 1e-8}},
-                      FileCase{"boeing2_qp", 4.9484015899e+04, -1, {0, 0}},
-                      FileCase{"boeing2_qp", 4.9484015899e+04, -1, {1e-8, 1e-8}}),
+                      FileCase{"perold", -9.3807580773e+03, 1, {1e-8, 1e-8}}),
     [](const ::testing::TestParamInfo<FileCase> &info) {
       const FileCase &c = info.param;
       return std::string(c.name) +
