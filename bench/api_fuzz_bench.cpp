@@ -313,7 +313,7 @@ struct Fuzzer {
         rc = OB_set_var_properties(h, count, ip, ipv);
         break;
     }
-    if (fam == 9 && !g && kind == 1) expect = -526;
+    if (fam == 9 && !g && kind == 1 && !solved) expect = -526;
     check(name, rc, g ? g : expect, true, silent);
   }
 
@@ -872,8 +872,9 @@ struct Fuzzer {
         if (!g && solved) g = -515;
         if (!g && cbHasGrad[which]) expect = -515;  // once per callback
         bool exact = chance(0.5) && d->nVars == n;
-        int64_t nnzJ = d->items.empty() ? 0 : -2;
-        if (bad(0.1)) {
+        const bool lsq = cbIsLsq.size() > which && cbIsLsq[which];  // its items are residuals
+        int64_t nnzJ = d->items.empty() || lsq ? 0 : -2;
+        if (bad(0.1) && nnzJ != 0) {
           nnzJ = -7;
           if (!expect) expect = -526;
         }
@@ -1121,6 +1122,7 @@ struct Fuzzer {
     // Only where the family was added already: the added-flag of a failed add is not followed.
     if ((which == 0 && !varsAdded) || (which == 1 && !consAdded) || (which == 2 && !rsdAdded))
       return;
+    if (getenv("API_FUZZ_NO_HUGE")) return;  // to tell whether a refused huge count matters
     int rc;
     const char *name;
     if (which == 0) {
@@ -1229,7 +1231,10 @@ struct Fuzzer {
       int nv = d->evalObj && n > 0 ? uni(1, n) : 0;
       std::vector<int> gv(nv);
       for (int i = 0; i < nv; i++) gv[i] = i;
-      int64_t nj = d->items.empty() || n == 0 ? 0 : uni(1, static_cast<int>(d->items.size()) * n);
+      const bool lsq = cbIsLsq.size() > which && cbIsLsq[which];  // its items are residuals
+      int64_t nj = d->items.empty() || n == 0 || lsq
+                       ? 0
+                       : uni(1, static_cast<int>(d->items.size()) * n);
       std::vector<int> jc(nj), jv(nj);
       for (int64_t e = 0; e < nj; e++) {
         jc[e] = d->items[e / n];
