@@ -309,11 +309,11 @@ struct Fuzzer {
       case 9:
         name = "OB_set_var_properties";
         if (solved && !bad(1.0)) return;
-        if (!g && solved && kind != 1) expect = -515;  // frozen by a solve
+        if (!g && solved) expect = -515;  // frozen by a solve, before the count is looked at
         rc = OB_set_var_properties(h, count, ip, ipv);
         break;
     }
-    if (fam == 9 && !g && kind == 1 && !solved) expect = -526;
+
     check(name, rc, g ? g : expect, true, silent);
   }
 
@@ -882,7 +882,7 @@ struct Fuzzer {
         // -1/-2 patterns cover every variable; the callback fills them only for nVars == n.
         rc = OB_set_cb_grad(h, cb, d->evalObj ? -1 : 0, nullptr, nnzJ, nullptr, nullptr,
                             exact && d->nVars == n ? evalGrads : nullptr);
-        if (rc == 0) cbHasGrad[which] = 1;
+        if (!g) cbHasGrad[which] = 1;
         break;
       }
       case 1: {
@@ -1263,7 +1263,7 @@ struct Fuzzer {
       }
       if (kind == 4 && expect == -528) expect = kNoCheck;  // which index is named is its own
       rc = OB_set_cb_grad(h, cb, nv, gp, nj, cp, vp, nullptr);
-      cbHasGrad[which] = 1;
+      if (!g) cbHasGrad[which] = 1;  // set by a call past the entry steps, also a failed one
     } else if (fam == 1) {
       name = "OB_set_cb_hess";
       if (hessSet.size() <= which) hessSet.resize(cbs.size(), 0);
@@ -1293,7 +1293,7 @@ struct Fuzzer {
         if (!expect) expect = -526;
       }
       rc = OB_set_cb_hess(h, cb, nh, a.data(), b.data(), nullptr);
-      hessSet[which] = 1;
+      if (!g) hessSet[which] = 1;
       if (!expect && kind == 0) expect = kNoCheck;
     } else {
       name = "OB_set_cb_rsd_jac";
@@ -1311,7 +1311,7 @@ struct Fuzzer {
         if (!expect) expect = -532;
       }
       rc = OB_set_cb_rsd_jac(h, cb, nj, jr.data(), jv.data(), nullptr);
-      rsdJacSet[which] = 1;
+      if (!g) rsdJacSet[which] = 1;
       if (!expect && (nj == 0 || d->evalObj)) expect = kNoCheck;
       if (d->evalObj || cbIsLsq.size() <= which || !cbIsLsq[which]) expect = g ? expect : kNoCheck;
     }
