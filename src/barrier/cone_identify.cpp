@@ -333,6 +333,7 @@ void setUpCones(OBX_context *ctx, Records &rec) {
   const int32_t K = static_cast<int32_t>(rec.count());
   const uint64_t room = static_cast<uint64_t>(std::max(K, 1));
   allocIntArray(ctx, &ctx->coneBndReplaced, static_cast<uint64_t>(std::max(ctx->n, 1)));
+  ctx->coneBndReplacedN = std::max(ctx->n, 0);
   std::fill(ctx->coneBndReplaced, ctx->coneBndReplaced + ctx->n, 0);
   for (int32_t i = 0; i < K; i++) {
     const int32_t c = rec.con[i];
@@ -544,14 +545,17 @@ int freeSOConeData(OBX_context *ctx) {
   }
   clearConeCounts(ctx);
   if (ctx->coneBndReplaced && ctx->xLoBnds) {
+    // The marks may be of an earlier run with fewer variables (a later solve that did not use the
+    // interior point leaves them until the context is freed).
     bool restored = false;
-    for (int32_t j = 0; j < ctx->n; j++)
+    for (int32_t j = 0; j < std::min(ctx->n, ctx->coneBndReplacedN); j++)
       if (ctx->coneBndReplaced[j]) {
         ctx->xLoBnds[j] = 0.0;
         restored = true;
       }
     if (restored) classifyVarBounds(ctx);
   }
+  ctx->coneBndReplacedN = 0;
   int32_t **ints[] = {&ctx->coneBndReplaced, &ctx->coneOfCon, &ctx->coneCon, &ctx->coneSize,
                       &ctx->coneKind, &ctx->coneStart, &ctx->coneMapCol, &ctx->coneMapRow};
   for (auto p : ints) freeIntArray(p);

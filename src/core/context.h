@@ -1140,6 +1140,7 @@ struct OBX_context {
   int32_t *coneCon;          // numSOCones: internal constraint of each cone
   int32_t *coneOfCon;        // m: cone of each internal constraint, -1 when none
   int32_t *coneBndReplaced;  // n: 1 where a head variable's zero lower bound was lifted
+  int32_t coneBndReplacedN;  // entries of coneBndReplaced (the n of the run that made them)
   double *coneIdentity;      // coneDimTotal: e in every cone
   double *coneXSqrt;         // coneDimTotal: square root of the cone slacks
   double *coneW;             // coneDimTotal: scaling point of every cone

@@ -43,6 +43,12 @@ inline int32_t numFunctionValues(const OBX_context *ctx) {
   return ctx->isLsq ? ctx->app_r : ctx->app_m;
 }
 
+// Number of entries in jac after a first-derivative evaluation: the residual Jacobian of a
+// least-squares model, else the constraint Jacobian.
+inline int64_t numJacobianValues(const OBX_context *ctx) {
+  return ctx->isLsq ? ctx->app_nnzRsdJac : ctx->app_nnzJ;
+}
+
 // What one timed call adds to the counters.
 struct EvalCounts {
   int32_t fc = 0;  // numFCEvals and numFCEvalsIter

@@ -155,8 +155,10 @@ int32_t compactVariables(OBX_context *ctx) {
   const int32_t n = ctx->app_n;
   const int32_t mUser = ctx->app_m;
   const int32_t m = ctx->m;
+  // Presolve bounds of an earlier solve may cover fewer variables than the model has now (the
+  // free-row compaction runs before this solve's analysis copies them afresh).
   const bool userBounds = !presolveRanForSolve(ctx) || ctx->app_xLoPresolve == nullptr ||
-                          ctx->app_xUpPresolve == nullptr;
+                          ctx->app_xUpPresolve == nullptr || ctx->presolveBoundsN < n;
   const bool mode2 = ctx->resolveMode == 2;
   ctx->numContVars = ctx->numIntVars = ctx->numBinVars = 0;
   int32_t k = 0;

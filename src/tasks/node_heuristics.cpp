@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/feasibility.h"
+#include "eval/eval_common.h"
 #include "eval/eval_wrappers.h"
 #include "ombrix.h"
 #include "tasks/diving_task.h"
@@ -118,7 +119,9 @@ int roundByCoefficients(OBX_context *context, const double *x, PartialRounding &
   const int32_t n = std::max(context->app_n, 0);
   const int32_t m = std::max(context->app_m, 0);
   const int64_t nnz = std::max<int64_t>(context->app_nnzJ, 0);
-  std::vector<double> c(countOf(m)), g(countOf(n)), jac(countOf(nnz));
+  // A least-squares model evaluates its residuals into c and their Jacobian into jac.
+  std::vector<double> c(countOf(std::max(m, numFunctionValues(context)))), g(countOf(n)),
+      jac(countOf(std::max(nnz, numJacobianValues(context))));
   double obj = 0.0;
   int code = callbackForFC(context, x, &obj, c.data(), g.data(), jac.data(), context->userParams);
   if (code < 0) return code;
@@ -212,7 +215,8 @@ std::shared_ptr<Solution> run_rounding_heuristics(SubtreeTaskNLPBB &task, int ki
   if (y.size() != countOf(n)) return nullptr;
 
   // An evaluation error leaves c untrusted: the point is dropped.
-  std::vector<double> c(countOf(m)), g(countOf(n)), jac(countOf(oc->app_nnzJ));
+  std::vector<double> c(countOf(std::max(m, numFunctionValues(oc)))), g(countOf(n)),
+      jac(countOf(numJacobianValues(oc)));
   double f = 0.0;
   if (callbackForFC(oc, y.data(), &f, c.data(), g.data(), jac.data(), oc->userParams) < 0)
     return nullptr;

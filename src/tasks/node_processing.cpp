@@ -289,10 +289,11 @@ std::vector<std::shared_ptr<treesearch::AbstractNode>> SubtreeTaskNLPBB::process
         if (!isInteger(orig, j) || std::fabs(x[j] - nearest(x[j])) <= tol) continue;
         const double lo = oc_->app_xLoBnds[j];
         const double up = oc_->app_xUpBnds[j];
-        const double presolve_lo =
-            oc_->app_xLoPresolve != nullptr ? oc_->app_xLoPresolve[j] : lo;
-        const double presolve_up =
-            oc_->app_xUpPresolve != nullptr ? oc_->app_xUpPresolve[j] : up;
+        // Presolve bounds copied from an earlier analysis may cover fewer variables.
+        const bool presolved = oc_->app_xLoPresolve != nullptr &&
+                               oc_->app_xUpPresolve != nullptr && j < oc_->presolveBoundsN;
+        const double presolve_lo = presolved ? oc_->app_xLoPresolve[j] : lo;
+        const double presolve_up = presolved ? oc_->app_xUpPresolve[j] : up;
         const double tight_lo = oc_->app_xLoTight != nullptr ? oc_->app_xLoTight[j] : lo;
         const double tight_up = oc_->app_xUpTight != nullptr ? oc_->app_xUpTight[j] : up;
         if (lo > x[j])

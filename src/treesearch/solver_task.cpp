@@ -1,6 +1,7 @@
 // The solver's task base and the initial task of a search.
 #include "treesearch/solver_task.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "core/error_exit.h"
 #include "core/feasibility.h"
 #include "driver/multistart.h"
+#include "eval/eval_common.h"
 #include "eval/eval_wrappers.h"
 #include "tasks/mpec_task.h"
 #include "tasks/repair_task.h"
@@ -37,7 +39,9 @@ std::shared_ptr<Solution> initialSolution(MachineGlobalData &gd, const double *p
   const int32_t n = ctx->app_n;
   const int32_t m = ctx->app_m;
   std::vector<double> y = roundAndFixIntegers(ctx, point);
-  std::vector<double> c(countOf(m)), g(countOf(n)), jac(countOf(ctx->app_nnzJ));
+  // A least-squares model evaluates its residuals into c.
+  std::vector<double> c(countOf(std::max(m, numFunctionValues(ctx)))), g(countOf(n)),
+      jac(countOf(numJacobianValues(ctx)));
   double objective = 0.0;
   const int code =
       callbackForFC(ctx, y.data(), &objective, c.data(), g.data(), jac.data(), ctx->userParams);

@@ -606,6 +606,47 @@ TEST(ConeIdentificationAuto, CountsAQuadraticConeWithoutUsingIt) {
   EXPECT_EQ(h->numSOCones, 0);
 }
 
+// The interior point's cone marks stay after its run until the context is freed; a later
+// mixed-integer solve of more variables does not remake them, and the release reads only the
+// marks there are. min x2 with x0^2 + x1^2 <= x2^2, x0 + x1 >= 1, x2 >= 0; then four more
+// variables in [0, 1] at cost 1, one of them integer: the optimum 1/sqrt(2) both times.
+TEST(ConeMarks, SurviveALaterSolveOfMoreVariablesAndAreReleased) {
+  OB_context *h = nullptr;
+  ASSERT_EQ(OB_new(&h), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "outlev", 0), 0);
+  ASSERT_EQ(OB_add_vars(h, 3, nullptr), 0);
+  ASSERT_EQ(OB_set_var_lobnd(h, 2, 0.0), 0);
+  ASSERT_EQ(OB_add_cons(h, 2, nullptr), 0);
+  const int qc[3] = {0, 0, 0}, qv[3] = {0, 1, 2};
+  const double q[3] = {1, 1, -1};
+  ASSERT_EQ(OB_add_con_quadratic_struct(h, 3, qc, qv, qv, q), 0);
+  ASSERT_EQ(OB_set_con_upbnd(h, 0, 0.0), 0);
+  const int lc[2] = {1, 1}, lv[2] = {0, 1};
+  const double ones[4] = {1, 1, 1, 1};
+  ASSERT_EQ(OB_add_con_linear_struct(h, 2, lc, lv, ones), 0);
+  ASSERT_EQ(OB_set_con_lobnd(h, 1, 1.0), 0);
+  ASSERT_EQ(OB_add_obj_linear_term(h, 2, 1.0), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", 1), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "bar_conic_enable", 1), 0);
+  ASSERT_EQ(OB_solve(h), 0);
+  ASSERT_NE(h->coneBndReplaced, nullptr);  // the marks this test is about
+  double obj = 0.0;
+  ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
+  EXPECT_NEAR(obj, 1.0 / sqrt(2.0), 1e-6);
+  ASSERT_EQ(OB_add_vars(h, 4, nullptr), 0);
+  const int added[4] = {3, 4, 5, 6};
+  const double zeros[4] = {0, 0, 0, 0};
+  ASSERT_EQ(OB_set_var_lobnds(h, 4, added, zeros), 0);
+  ASSERT_EQ(OB_set_var_upbnds(h, 4, added, ones), 0);
+  ASSERT_EQ(OB_add_obj_linear_struct(h, 4, added, ones), 0);
+  ASSERT_EQ(OB_set_var_type(h, 3, OBX_VARTYPE_INTEGER), 0);
+  ASSERT_EQ(OB_set_int_param_by_name(h, "presolve", 0), 0);
+  ASSERT_EQ(OB_solve(h), 0);
+  ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
+  EXPECT_NEAR(obj, 1.0 / sqrt(2.0), 1e-6);
+  EXPECT_EQ(OB_free(&h), 0);
+}
+
 // Models whose L2-norm terms cannot be taken: the code and the messages.
 struct BadNormCase {
   const char *name;

@@ -557,4 +557,65 @@ INSTANTIATE_TEST_SUITE_P(
         ExitTextCase{"InternalError", OBX_RC_INTERNAL_ERROR, 1, ""}),
     [](const ::testing::TestParamInfo<ExitTextCase> &info) { return info.param.name; });
 
+// A least-squares model with an integer variable: the initial point and the rounding heuristics
+// of the search evaluate its residuals (none of its values are constraints). Residuals
+// r = (x0 - 0.5, x1 - 1.2, 2 x0 + 0.3), x0 integer in [-3, 3]: the optimum 0.17 at x0 = 0,
+// x1 = 1.2, given by linear residual terms or by a residual callback with finite differences.
+int affineResiduals(OB_context *, EvalCallback *, const EvalRequest *request, EvalResult *result,
+                    void *) {
+  const double *x = request->x;
+  if (request->type == 10) {
+    result->rsd[0] = x[0] - 0.5;
+    result->rsd[1] = x[1] - 1.2;
+    result->rsd[2] = 2.0 * x[0] + 0.3;
+  }
+  return 0;
+}
+
+struct LeastSquaresCase {
+  const char *name;
+  bool byCallback;
+  int rounding;
+};
+
+class LeastSquaresTreeSearch : public ::testing::TestWithParam<LeastSquaresCase> {};
+
+TEST_P(LeastSquaresTreeSearch, EvaluatesResidualsIntoArraysOfTheirSize) {
+  const LeastSquaresCase &c = GetParam();
+  ModelContext h;
+  ASSERT_EQ(OB_add_vars(h, 2, nullptr), 0);
+  const int vars[3] = {0, 1, 0};
+  const double lo[2] = {-3, -3}, up[2] = {3, 3};
+  ASSERT_EQ(OB_set_var_lobnds(h, 2, vars, lo), 0);
+  ASSERT_EQ(OB_set_var_upbnds(h, 2, vars, up), 0);
+  ASSERT_EQ(OB_set_var_type(h, 0, OBX_VARTYPE_INTEGER), 0);
+  ASSERT_EQ(OB_add_rsds(h, 3, nullptr), 0);
+  const int rsds[3] = {0, 1, 2};
+  if (c.byCallback) {
+    EvalCallback *cb = nullptr;
+    ASSERT_EQ(OB_add_lsq_eval_callback_all(h, affineResiduals, &cb), 0);
+    ASSERT_EQ(OB_set_cb_rsd_jac(h, cb, -2, nullptr, nullptr, nullptr), 0);
+    setInt(h, "gradopt", 2);
+  } else {
+    const double coefs[3] = {1, 1, 2}, constants[3] = {-0.5, -1.2, 0.3};
+    ASSERT_EQ(OB_add_rsd_linear_struct(h, 3, rsds, vars, coefs), 0);
+    ASSERT_EQ(OB_add_rsd_constants(h, 3, rsds, constants), 0);
+  }
+  setInt(h, "mip_method", 1);
+  setInt(h, "mip_rounding", c.rounding);
+  const int rc = OB_solve(h);
+  const std::string out = h.takeOutput();
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NEAR(h->app_obj, 0.17, 1e-6);
+  EXPECT_NEAR(h->app_x[0], 0.0, 1e-6);
+  EXPECT_NEAR(h->app_x[1], 1.2, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TreeSearch, LeastSquaresTreeSearch,
+    ::testing::Values(LeastSquaresCase{"LinearTerms", false, 0},
+                      LeastSquaresCase{"LinearTermsRounding", false, 2},
+                      LeastSquaresCase{"CallbackRounding", true, 3}),
+    [](const ::testing::TestParamInfo<LeastSquaresCase> &info) { return info.param.name; });
+
 }  // namespace

@@ -184,6 +184,29 @@ TEST_F(PresolveDriverTest, ANodeResolveWithoutPresolveKeepsTheFreeRowOut) {
   });
 }
 
+// Variables added after a solve: the free row is taken out before this solve's presolve bounds
+// are made, while those of the last solve cover only the old variables; the new ones keep their
+// own bounds (a read past the old bounds before).
+TEST_F(PresolveDriverTest, VariablesAddedAfterASolveWithAFreeRowKeepTheirBounds) {
+  addVars({0, 0}, {10, 10}, {1, 1});
+  addLinearCon({0, 1}, {1, 2}, -kNoBound, kNoBound);
+  solve([&](OBX_context *ctx) { ASSERT_EQ(presolveAnalyze(ctx), 1); });
+  ASSERT_EQ(OB_add_vars(h, 2, nullptr), 0);
+  const int added[2] = {2, 3};
+  const double lo[2] = {1, 2}, up[2] = {3, 4};
+  ASSERT_EQ(OB_set_var_lobnds(h, 2, added, lo), 0);
+  ASSERT_EQ(OB_set_var_upbnds(h, 2, added, up), 0);
+  solve([&](OBX_context *ctx) {
+    ASSERT_EQ(presolveAnalyze(ctx), 1);
+    ASSERT_EQ(ctx->n, 4);
+    EXPECT_EQ(ctx->m, 0);
+    for (int k = 0; k < 2; k++) {
+      EXPECT_EQ(ctx->xLoBnds[2 + k], lo[k]);
+      EXPECT_EQ(ctx->xUpBnds[2 + k], up[k]);
+    }
+  });
+}
+
 TEST_F(PresolveDriverTest, TheLastVariableIsOnlyFixedInItsBounds) {
   addVars({1, 2}, {1, 2}, {1, 2});
   solve([&](OBX_context *ctx) {
