@@ -381,8 +381,10 @@ void solveLpSubproblem(OBX_context *ctx, int32_t numCols, int32_t numRows, int32
   if (ctx->resolveMode == 2 && ctx->modelState > 0)
     newRows = collectNewRows(ctx, as, numRows, &firstNewRow);
 
-  // 3. Clp's column starts are 32-bit.
-  allocIntArray(ctx, &as->lpColStarts32, static_cast<uint64_t>(numCols) + 1);
+  // 3. Clp's column starts are 32-bit. The copy keeps the length of the LP arrays' capacity:
+  // the second LP fills it for up to that many columns without growing it again.
+  const int64_t startsLength = std::max<int64_t>(numCols, as->lpColCapacity) + 1;
+  allocIntArray(ctx, &as->lpColStarts32, static_cast<uint64_t>(startsLength));
   int32_t *starts = as->lpColStarts32;
   for (int32_t j = 0; j <= numCols; j++) {
     if (colStarts[j] > kLargestClpStart) lpSolverOutOfMemory(ctx, true);

@@ -2,6 +2,7 @@
 // constraints with bounds, linear and quadratic terms) written in the form the reader takes.
 #include <float.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "api/frame.h"
@@ -40,6 +41,17 @@ class NameSource {
 void putName(FILE *f, const char *name) {
   fprintf(f, "%-10s", name);
   if (strlen(name) >= 10) fputc(' ', f);
+}
+
+// A number and its line end: in the short "%g" form when that reads back as the same double,
+// else with as many digits as that takes (15, then 17), so that no value is rounded.
+void putNumber(FILE *f, double v) {
+  char text[32];
+  for (const char *format : {"%g", "%.15g", "%.17g"}) {
+    snprintf(text, sizeof text, format, v);
+    if (strtod(text, nullptr) == v) break;
+  }
+  fprintf(f, "%s\n", text);
 }
 
 // Stable order of terms by variable: perm lists the terms variable by variable, start[j] is the
@@ -150,19 +162,21 @@ void writeModel(OBX_context *ctx, FILE *f, const char *filename) {
       // Without a line the column would not exist for the reader (nor its bounds and type).
       fprintf(f, "    ");
       putName(f, name);
-      fprintf(f, "OBJ       %-g\n", 0.0);
+      fprintf(f, "OBJ       ");
+      putNumber(f, 0.0);
     }
     for (int64_t k = objOrder.start[j]; k < objOrder.start[j + 1]; k++) {
       fprintf(f, "    ");
       putName(f, name);
-      fprintf(f, "OBJ       %-g\n", linear->objCoefs[objOrder.perm[k]]);
+      fprintf(f, "OBJ       ");
+      putNumber(f, linear->objCoefs[objOrder.perm[k]]);
     }
     for (int64_t k = conOrder.start[j]; k < conOrder.start[j + 1]; k++) {
       const int64_t e = conEntries[conOrder.perm[k]];
       fprintf(f, "    ");
       putName(f, name);
       putName(f, conName(model->jacEntryCons[e]));
-      fprintf(f, "%-g\n", model->jacEntryCoefs[e]);
+      putNumber(f, model->jacEntryCoefs[e]);
     }
   }
   if (inIntegerBlock) fprintf(f, "    MARKER                 'MARKER'                 'INTEND'\n");
@@ -180,7 +194,7 @@ void writeModel(OBX_context *ctx, FILE *f, const char *filename) {
       fprintf(f, "    ");
       putName(f, varName(model->hessEntryVars1[e]));
       putName(f, varName(model->hessEntryVars2[e]));
-      fprintf(f, "%-g\n", model->hessEntryCoefs[e]);
+      putNumber(f, model->hessEntryCoefs[e]);
     }
   }
   const QuadraticTermStore *quad = model ? model->quadraticStore : nullptr;
@@ -195,7 +209,7 @@ void writeModel(OBX_context *ctx, FILE *f, const char *filename) {
       fprintf(f, "    ");
       putName(f, varName(v1));
       putName(f, varName(v2));
-      fprintf(f, "%-g\n", q);
+      putNumber(f, q);
     }
   }
 
@@ -208,7 +222,7 @@ void writeModel(OBX_context *ctx, FILE *f, const char *filename) {
                               : (loAbsent(cLo[i]) ? cUp[i] : cLo[i]);
     fprintf(f, "    RHS       ");
     putName(f, conName(i));
-    fprintf(f, "%-g\n", rhs);
+    putNumber(f, rhs);
   }
   if (anyRanged) {
     fprintf(f, "RANGES\n");
@@ -216,7 +230,7 @@ void writeModel(OBX_context *ctx, FILE *f, const char *filename) {
       if (rowKindOf(cLo[i], cUp[i]) != RowKind::Ranged) continue;
       fprintf(f, "    RNG       ");
       putName(f, conName(i));
-      fprintf(f, "%-g\n", cUp[i] - cLo[i]);
+      putNumber(f, cUp[i] - cLo[i]);
     }
   }
 
@@ -235,7 +249,7 @@ void writeModel(OBX_context *ctx, FILE *f, const char *filename) {
     } else if (lo == up) {
       fprintf(f, " FX BND       ");
       putName(f, name);
-      fprintf(f, "%-g\n", lo);
+      putNumber(f, lo);
     } else if (t == 2) {
       fprintf(f, " BV BND       %s\n", name);
     } else {
@@ -244,12 +258,12 @@ void writeModel(OBX_context *ctx, FILE *f, const char *filename) {
       if (!loAbsent(lo) && lo != 0.0) {
         fprintf(f, t == 1 ? " LI BND       " : " LO BND       ");
         putName(f, name);
-        fprintf(f, "%-g\n", lo);
+        putNumber(f, lo);
       }
       if (!upAbsent(up)) {
         fprintf(f, t == 1 ? " UI BND       " : " UP BND       ");
         putName(f, name);
-        fprintf(f, "%-g\n", up);
+        putNumber(f, up);
       }
     }
   }

@@ -2,10 +2,13 @@
 // and the CPLEX and XPRESS calls with the clipping of negative multipliers on the fake engine.
 #include "activeset/second_lp.h"
 
+#include <float.h>
+
 #include <string>
 #include <vector>
 
 #include "active_set_fixture.h"
+#include "activeset/lp_solve.h"
 #include "core/error_exit.h"
 #include "core/timers.h"
 #include "fake_engine_fixture.h"
@@ -115,6 +118,41 @@ TEST_F(ActiveSetFixture, SecondLpGrowsTheLpArraysBeyondTheSubproblem) {
   EXPECT_GE(as->lpColCapacity, 11);
   EXPECT_GE(as->lpRowCapacity, 3);
   EXPECT_GE(as->lpNnzCapacity, 13);
+  EXPECT_NEAR(as->asLambda[3], 3.0, 1e-9);
+}
+
+// The LP subproblem's Clp solve (two columns) between two solves of the second LP (11 columns)
+// must leave Clp's copy of the column starts as long as the LP arrays' capacity.
+TEST_F(ActiveSetFixture, SecondLpAfterASmallerLpSubproblem) {
+  AsProblem p = multiplierProblem(1, 0, 1e20, 3);
+  load(p);
+  copyInto(&as->asBndWorkSet, std::vector<int32_t>(3, 0));
+  cpuTimerStart(ctx->timers, kCpuSolve);
+  std::vector<double> work(3);
+  auto secondLp = [&] {
+    return guardedCall(ctx, [&] {
+      solveSecondLp(ctx, work.data());
+      return 0;
+    });
+  };
+  ASSERT_EQ(secondLp(), 0);
+  // min -x0 - x1, x0 + x1 <= 1, both in [0, 1].
+  std::vector<int64_t> starts = {0, 1, 2};
+  std::vector<int32_t> index = {0, 0}, basis(3, kLpBasic);
+  std::vector<double> values = {1, 1}, colLower = {0, 0}, colUpper = {1, 1}, obj = {-1, -1};
+  std::vector<double> rowLower = {-DBL_MAX}, rowUpper = {1}, sol(4), duals(2), reduced(4);
+  int32_t status = -1, iterations = 0;
+  double objValue = 0.0;
+  ASSERT_EQ(guardedCall(ctx, [&] {
+              solveLpSubproblem(ctx, 2, 1, 0, &status, &objValue, sol.data(), duals.data(),
+                                reduced.data(), kLpLoadAll, rowLower.data(), obj.data(),
+                                starts.data(), index.data(), values.data(), colLower.data(),
+                                colUpper.data(), rowUpper.data(), 2, basis.data(), &iterations);
+              return 0;
+            }),
+            0);
+  EXPECT_DOUBLE_EQ(objValue, -1.0);
+  ASSERT_EQ(secondLp(), 0);
   EXPECT_NEAR(as->asLambda[3], 3.0, 1e-9);
 }
 

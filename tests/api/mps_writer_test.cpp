@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                    " E  C1\n"
                    " G  C2\n"
                    "COLUMNS\n"
-                   "    X0        OBJ       0.123457\n"
+                   "    X0        OBJ       0.1234567\n"
                    "    X0        C0        1\n"
                    "    X1        C0        2\n"
                    "    X2        C1        -1\n"
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "QCMATRIX C2\n"
                    "    X0        X0        1.5\n"
                    "RHS\n"
-                   "    RHS       C0        1.79769e+308\n"
+                   "    RHS       C0        1.7976931348623157e+308\n"
                    "    RHS       C1        2\n"
                    "    RHS       C2        1\n"
                    "RANGES\n"
@@ -107,7 +107,7 @@ TEST(MpsWriterTest, UnopenableFileIsReportedAndReturnsZero) {
 
 TEST(MpsWriterTest, BadHandle) { EXPECT_EQ(OB_write_mps_file(nullptr, "x.mps"), -516); }
 
-// Models that must come back the same from a write and a read (numbers keep 6 digits).
+// Models that must come back the same from a write and a read, to the last bit of every number.
 struct RoundTripCase {
   const char *name;
   std::function<void(OB_context *)> build;
@@ -115,7 +115,6 @@ struct RoundTripCase {
 
 class MpsRoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
 
-constexpr double kSixDigits = 1e-5;
 
 TEST_P(MpsRoundTripTest, ReadBackGivesTheSameModel) {
   TempDir dir;
@@ -125,7 +124,7 @@ TEST_P(MpsRoundTripTest, ReadBackGivesTheSameModel) {
   ASSERT_EQ(OB_write_mps_file(original, path.c_str()), 0);
   ModelContext copy;
   ASSERT_EQ(OB_load_mps_file(copy, path.c_str()), 0) << copy.takeOutput() << readFile(path);
-  EXPECT_EQ(compareSnapshots(takeSnapshot(original), takeSnapshot(copy), kSixDigits), "")
+  EXPECT_EQ(compareSnapshots(takeSnapshot(original), takeSnapshot(copy), 0.0), "")
       << readFile(path);
 }
 
@@ -159,13 +158,35 @@ void buildEdgeModel(OB_context *h) {
   ASSERT_EQ(OB_set_var_lobnd(h, 3, 0.0), 0);
 }
 
+// Numbers that six digits would round: thirds, sums with rounding, large and small magnitudes.
+void buildPreciseModel(OB_context *h) {
+  const char *vars[] = {"X", "Y"};
+  const char *cons[] = {"R1", "R2"};
+  ASSERT_EQ(OB_add_vars(h, 2, nullptr), 0);
+  ASSERT_EQ(OB_add_cons(h, 2, nullptr), 0);
+  ASSERT_EQ(OB_set_var_names_all(h, vars), 0);
+  ASSERT_EQ(OB_set_con_names_all(h, cons), 0);
+  ASSERT_EQ(OB_add_obj_linear_term(h, 0, 0.1 + 0.2), 0);
+  ASSERT_EQ(OB_add_obj_linear_term(h, 1, -123456.789012345), 0);
+  ASSERT_EQ(OB_add_obj_quadratic_term(h, 1, 1, 1.0 / 7.0), 0);
+  ASSERT_EQ(OB_add_con_linear_term(h, 0, 0, 1.0 / 3.0), 0);
+  ASSERT_EQ(OB_add_con_linear_term(h, 0, 1, 2.718281828459045), 0);
+  ASSERT_EQ(OB_add_con_linear_term(h, 1, 1, 1e-7 * 3.141592653589793), 0);
+  ASSERT_EQ(OB_set_con_lobnd(h, 0, 2.0 / 3.0), 0);
+  ASSERT_EQ(OB_set_con_upbnd(h, 1, 1e16 + 2.0), 0);
+  ASSERT_EQ(OB_set_var_lobnd(h, 0, -1e-9 / 3.0), 0);
+  ASSERT_EQ(OB_set_var_upbnd(h, 0, 123456789.12345679), 0);
+  ASSERT_EQ(OB_set_var_lobnd(h, 1, 0.0), 0);
+}
+
 void loadAfiro(OB_context *h) {
   ASSERT_EQ(OB_load_mps_file(h, OMBRIX_TEST_DATA_DIR "/afiro.mps"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, MpsRoundTripTest,
                          ::testing::Values(RoundTripCase{"Afiro", loadAfiro},
-                                           RoundTripCase{"EdgeCases", buildEdgeModel}),
+                                           RoundTripCase{"EdgeCases", buildEdgeModel},
+                                           RoundTripCase{"FullPrecision", buildPreciseModel}),
                          [](const ::testing::TestParamInfo<RoundTripCase> &info) {
                            return std::string(info.param.name);
                          });
