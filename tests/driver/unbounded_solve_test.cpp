@@ -9,6 +9,7 @@
 
 #include "ombrix.h"
 #include "support/model_support.h"
+#include "support/perturbed_lp.h"
 #include "support/small_qp_duals.h"
 
 namespace {
@@ -236,6 +237,23 @@ TEST(UnboundedActiveSet, RoundedRowsFarOutShowNoInfeasibility) {
       ASSERT_EQ(OB_set_double_param_by_name(h, "opttol", 1e-8), 0);
       EXPECT_EQ(OB_solve(h), -300) << algorithm << " " << presolve;
     }
+}
+
+// stocfor1 with its row REGEN502 freed, by the barrier without presolve at feastol 1e-8: the
+// iterates leave along the ray before any meets the feasibility target (2e-5, from the start's
+// violation of 2e3) and end 3e20 out, every row within that target or a rounding of its terms,
+// the rows of terms near 0.2 missing 1e-8 of their size by 1e-5. The test of the point against
+// its size came first and let the run end as an infeasible point (-202).
+TEST(UnboundedBarrier, RowsWithinTargetFarOutClaimNoInfeasibility) {
+  perturbed_lp::Lp lp;
+  ASSERT_TRUE(perturbed_lp::readFile(OMBRIX_TEST_DATA_DIR "/netlib_stocfor1.mps", lp));
+  constexpr int kRegen502 = 25;
+  lp.cLo[kRegen502] = -1e30;
+  lp.cUp[kRegen502] = 1e30;
+  const perturbed_lp::Setting noPresolve = {
+      "presolve0", {{"presolve", 0}, {"opttol", 1e-8}, {"feastol", 1e-8}}, 1e-6};
+  const int code = perturbed_lp::solve(lp, noPresolve).code;
+  EXPECT_TRUE(code == -300 || code == -301) << code;
 }
 
 }  // namespace
