@@ -322,6 +322,13 @@ int32_t lpCode(OBX_context *ctx, ActiveSetState *as, bool feasible, double f, bo
     return (as->lpStatus == kLpDualInfeasible && ctx->absFeasError < 1e-6) || as->lpUnbounded
                ? -300
                : -102;
+  // An LP that the engine confirmed unbounded, at a point whose only violations beyond the
+  // feasibility target are the rounding of row activities with large terms (far out on the
+  // ray): the point shows no infeasibility, and the LP is the problem itself.
+  if (as->lpStatus == kLpDualInfeasible && as->lpUnbounded && ctx->allConsLinear &&
+      (ctx->m == 0 || as->asConsCur != nullptr) &&
+      heldWithinRounding(ctx, as->asX, as->asConsCur, ctx->feasTarget))
+    return -300;
   return as->lpStatus == kLpDualInfeasible || as->lpStatus == kLpInfeasible ? -200 : -202;
 }
 

@@ -752,10 +752,12 @@ void endOnRayWithoutFeasiblePoint(OBX_context *ctx) {
   if (rc > -200 || rc < -202 || ctx->everFeasible || ctx->barDone || !keepsFeasibleBest(ctx))
     return;
   const double tol = ctx->feastol;
-  if (!feasibleRelativeToPoint(ctx, ctx->x, ctx->c, tol)) return;
-  if (beyondObjrange(ctx, ctx->objCur) ||
-      heldWithinRounding(ctx, ctx->x, ctx->c, ctx->feasTarget) ||
-      (!ctx->penaltyActive && !ctx->feasPhaseActive && moveAlongRay(ctx, tol)))
+  // Rows that meet the feasibility target may miss feastol of their size (the target scales
+  // with the start point's violation): the rounding test stands on its own.
+  if (heldWithinRounding(ctx, ctx->x, ctx->c, ctx->feasTarget) ||
+      (feasibleRelativeToPoint(ctx, ctx->x, ctx->c, tol) &&
+       (beyondObjrange(ctx, ctx->objCur) ||
+        (!ctx->penaltyActive && !ctx->feasPhaseActive && moveAlongRay(ctx, tol)))))
     ctx->returnCode = -301;
 }
 

@@ -9,6 +9,7 @@
 
 #include "ombrix.h"
 #include "support/model_support.h"
+#include "support/perturbed_lp.h"
 #include "support/small_qp_duals.h"
 
 namespace {
@@ -205,6 +206,54 @@ TEST(UnboundedActiveSet, InfeasibleLpStepShowsNoRay) {
         EXPECT_EQ(t.infeasible + t.unboundedOrInfeasible, 1);
         for (const std::string &f : t.faults) ADD_FAILURE() << f;
       }
+}
+
+// Eight equality rows and nine columns of a perturbed structural design LP: from the infeasible
+// start the active set's first LP is dual infeasible (confirmed by the primal simplex) and its
+// step lands 1e9 out along the ray, where the row activities' rounding (9e-8) exceeds the
+// feasibility target of 2.6e-8 at feastol 1e-8. The run took the point as infeasible and ended
+// -200 on a feasible unbounded LP.
+TEST(UnboundedActiveSet, RoundedRowsFarOutShowNoInfeasibility) {
+  const double inf = 1e30, a = 0.4472136, b = 0.89442719, r = 0.70710678, c = 0.9486833,
+               e = 0.31622777;
+  // Columns x0..x8 >= 0; rows 0..7 (all equalities).
+  const std::vector<double> obj = {2.23606798, 2.82842712, 1.41421356, 1.0,       -3.0,
+                                   1.41421356, -3.16227766, 1.41421356, 2.23606798};
+  const std::vector<int> rows = {0, 1, 4, 5, 0, 1, 4, 5, 2, 3, 2, 4, 3, 6, 7, 4, 5, 6, 7, 6, 7, 6, 7};
+  const std::vector<int> cols = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 5, 6, 6, 6, 6, 7, 7, 8, 8};
+  const std::vector<double> vals = {a,  -b, -a, b,  -r, r, r,  r,  1.0, -1.0, -1.0, 1.0,
+                                    r,  -r, -r, -c, -e, c, e,  -r, r,   -b,   a};
+  const std::vector<double> xLo(9, 0.0), xUp(9, inf), cLo = {0, -1, 0, 0, 0, 0, 0, 0};
+  for (int algorithm = 3; algorithm <= 4; algorithm++)
+    for (int presolve = 0; presolve <= 1; presolve++) {
+      ModelContext h;
+      ASSERT_EQ(OB_load_lp(h, 9, obj.data(), xLo.data(), xUp.data(), 8, cLo.data(), cLo.data(),
+                           static_cast<int64_t>(vals.size()), rows.data(), cols.data(),
+                           vals.data()),
+                0);
+      ASSERT_EQ(OB_set_int_param_by_name(h, "algorithm", algorithm), 0);
+      ASSERT_EQ(OB_set_int_param_by_name(h, "presolve", presolve), 0);
+      ASSERT_EQ(OB_set_double_param_by_name(h, "feastol", 1e-8), 0);
+      ASSERT_EQ(OB_set_double_param_by_name(h, "opttol", 1e-8), 0);
+      EXPECT_EQ(OB_solve(h), -300) << algorithm << " " << presolve;
+    }
+}
+
+// stocfor1 with its row REGEN502 freed, by the barrier without presolve at feastol 1e-8: the
+// iterates leave along the ray before any meets the feasibility target (2e-5, from the start's
+// violation of 2e3) and end 3e20 out, every row within that target or a rounding of its terms,
+// the rows of terms near 0.2 missing 1e-8 of their size by 1e-5. The test of the point against
+// its size came first and let the run end as an infeasible point (-202).
+TEST(UnboundedBarrier, RowsWithinTargetFarOutClaimNoInfeasibility) {
+  perturbed_lp::Lp lp;
+  ASSERT_TRUE(perturbed_lp::readFile(OMBRIX_TEST_DATA_DIR "/netlib_stocfor1.mps", lp));
+  constexpr int kRegen502 = 25;
+  lp.cLo[kRegen502] = -1e30;
+  lp.cUp[kRegen502] = 1e30;
+  const perturbed_lp::Setting noPresolve = {
+      "presolve0", {{"presolve", 0}, {"opttol", 1e-8}, {"feastol", 1e-8}}, 1e-6};
+  const int code = perturbed_lp::solve(lp, noPresolve).code;
+  EXPECT_TRUE(code == -300 || code == -301) << code;
 }
 
 }  // namespace
