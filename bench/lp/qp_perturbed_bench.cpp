@@ -50,142 +50,16 @@
 #include <CoinPackedMatrix.hpp>
 
 #include "ombrix.h"
+#include "support/perturbed_lp.h"
 
 namespace {
 
-struct Lp {
-  std::string name;
-  int n = 0, m = 0;
-  std::vector<double> obj, xLo, xUp, cLo, cUp;
-  std::vector<int> rows, cols;  // coordinate form, column by column
-  std::vector<double> vals;
-};
+// The models and their changes are the LP bench's (tests/support/perturbed_lp).
+using perturbed_lp::Lp;
+using perturbed_lp::perturb;
+using perturbed_lp::readFile;
 
 bool isInf(double v) { return fabs(v) >= 1e30; }
-
-bool readFile(const char *path, Lp &lp) {
-  CoinMpsIO io;
-  io.messageHandler()->setLogLevel(0);
-  if (io.readMps(path, "") != 0) return false;
-  lp.name = path;
-  const size_t slash = lp.name.find_last_of('/');
-  if (slash != std::string::npos) lp.name = lp.name.substr(slash + 1);
-  lp.n = io.getNumCols();
-  lp.m = io.getNumRows();
-  const double inf = io.getInfinity();
-  auto fin = [&](double v) { return v >= inf ? 1e30 : v <= -inf ? -1e30 : v; };
-  for (int j = 0; j < lp.n; j++) {
-    lp.obj.push_back(io.getObjCoefficients()[j]);
-    lp.xLo.push_back(fin(io.getColLower()[j]));
-    lp.xUp.push_back(fin(io.getColUpper()[j]));
-  }
-  for (int i = 0; i < lp.m; i++) {
-    lp.cLo.push_back(fin(io.getRowLower()[i]));
-    lp.cUp.push_back(fin(io.getRowUpper()[i]));
-  }
-  const CoinPackedMatrix *a = io.getMatrixByCol();
-  for (int j = 0; j < lp.n; j++) {
-    for (CoinBigIndex k = a->getVectorStarts()[j];
-         k < a->getVectorStarts()[j] + a->getVectorLengths()[j]; k++) {
-      lp.rows.push_back(a->getIndices()[k]);
-      lp.cols.push_back(j);
-      lp.vals.push_back(a->getElements()[k]);
-    }
-  }
-  return true;
-}
-
-// A few changes of the kinds a modeller makes between two runs of one model.
-std::string perturb(Lp &lp, std::mt19937_64 &rng) {
-  std::uniform_real_distribution<double> u(0.0, 1.0);
-  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<uint64_t>(n)); };
-  std::string what;
-  const int changes = 1 + pick(3);
-  for (int c = 0; c < changes; c++) {
-    const int kind = pick(7);
-    switch (kind) {
-      case 0: {  // scale some matrix entries
-        const int k = 1 + pick(std::max<int>(1, static_cast<int>(lp.vals.size()) / 50));
-        for (int t = 0; t < k; t++) lp.vals[pick(static_cast<int>(lp.vals.size()))] *= exp(1.4 * u(rng) - 0.7);
-        what += " coefs";
-        break;
-      }
-      case 1: {  // shift right-hand sides
-        const int k = 1 + pick(std::max(1, lp.m / 20));
-        for (int t = 0; t < k; t++) {
-          const int i = pick(lp.m);
-          const double d = (0.4 * u(rng) - 0.2);
-          if (!isInf(lp.cLo[i])) lp.cLo[i] += d * (fabs(lp.cLo[i]) + 1.0);
-          if (!isInf(lp.cUp[i])) lp.cUp[i] = std::max(lp.cUp[i] + d * (fabs(lp.cUp[i]) + 1.0), lp.cLo[i]);
-        }
-        what += " rhs";
-        break;
-      }
-      case 2: {  // change the sense of rows
-        const int k = 1 + pick(3);
-        for (int t = 0; t < k; t++) {
-          const int i = pick(lp.m);
-          if (isInf(lp.cLo[i]) && !isInf(lp.cUp[i])) {
-            lp.cLo[i] = lp.cUp[i];
-            lp.cUp[i] = 1e30;
-          } else if (!isInf(lp.cLo[i]) && isInf(lp.cUp[i])) {
-            lp.cUp[i] = lp.cLo[i];
-            lp.cLo[i] = -1e30;
-          } else if (!isInf(lp.cLo[i]) && lp.cLo[i] == lp.cUp[i]) {
-            if (u(rng) < 0.5) lp.cLo[i] = -1e30; else lp.cUp[i] = 1e30;
-          }
-        }
-        what += " sense";
-        break;
-      }
-      case 3: {  // finite upper bounds on some columns, or none
-        const int k = 1 + pick(std::max(1, lp.n / 20));
-        for (int t = 0; t < k; t++) {
-          const int j = pick(lp.n);
-          if (isInf(lp.xUp[j])) {
-            const double base = isInf(lp.xLo[j]) ? 0.0 : lp.xLo[j];
-            lp.xUp[j] = base + pow(10.0, 3.0 * u(rng));
-          } else if (!isInf(lp.xLo[j]) && u(rng) < 0.5) {
-            lp.xUp[j] = 1e30;
-          }
-        }
-        what += " bounds";
-        break;
-      }
-      case 4: {  // objective entries
-        const int k = 1 + pick(std::max(1, lp.n / 20));
-        for (int t = 0; t < k; t++) {
-          const int j = pick(lp.n);
-          lp.obj[j] = u(rng) < 0.2 ? -lp.obj[j] : lp.obj[j] * exp(1.4 * u(rng) - 0.7);
-        }
-        what += " obj";
-        break;
-      }
-      case 5: {  // fix some columns inside their bounds
-        const int k = 1 + pick(3);
-        for (int t = 0; t < k; t++) {
-          const int j = pick(lp.n);
-          const double lo = isInf(lp.xLo[j]) ? -10.0 : lp.xLo[j];
-          const double up = isInf(lp.xUp[j]) ? lo + 10.0 : lp.xUp[j];
-          lp.xLo[j] = lp.xUp[j] = lo + (up - lo) * (u(rng) < 0.5 ? 0.0 : u(rng));
-        }
-        what += " fix";
-        break;
-      }
-      case 6: {  // drop rows (free them)
-        const int k = 1 + pick(3);
-        for (int t = 0; t < k; t++) {
-          const int i = pick(lp.m);
-          lp.cLo[i] = -1e30;
-          lp.cUp[i] = 1e30;
-        }
-        what += " free";
-        break;
-      }
-    }
-  }
-  return what;
-}
 
 // The quadratic term: Q = diag(d) + B'B, kept as its upper triangle (i <= j, Hessian entries).
 struct Quadratic {
