@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <map>
 #include <random>
@@ -87,9 +88,25 @@ bool readFile(const char *path, Mip &p) {
   return fromIo(io, p);
 }
 
-// The model as a free MPS file with names C<j> and R<i> and every number in 17 digits; false
-// unless it reads back exactly.
-bool writeFile(const Mip &p, const std::string &path) {
+// The shortest text that reads back as v.
+std::string num(double v) {
+  char text[64];
+  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+  return std::string(text, end);
+}
+
+bool near(const std::vector<double> &a, const std::vector<double> &b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); k++)
+    if (!(a[k] == b[k] || fabs(a[k] - b[k]) <= 1e-15 * std::max(fabs(a[k]), fabs(b[k]))))
+      return false;
+  return true;
+}
+
+// The model as a free MPS file with names C<j> and R<i>, replaced by what the reference's reader
+// makes of the file (its reader rounds some texts an ulp off, so both solvers see the same
+// numbers); false unless that is the model within an ulp or so.
+bool writeFile(Mip &p, const std::string &path) {
   FILE *f = fopen(path.c_str(), "w");
   if (f == nullptr) return false;
   fprintf(f, "NAME          PERTURBED FREE\nROWS\n N OBJ\n");
@@ -107,24 +124,24 @@ bool writeFile(const Mip &p, const std::string &path) {
     if ((p.integer[j] != 0) != inInt)
       fprintf(f, " M%d 'MARKER' '%s'\n", j, p.integer[j] ? "INTORG" : "INTEND");
     inInt = p.integer[j] != 0;
-    fprintf(f, " C%d OBJ %.17g\n", j, p.obj[j]);
+    fprintf(f, " C%d OBJ %s\n", j, num(p.obj[j]).c_str());
     for (; k < p.vals.size() && p.cols[k] == j; k++)
-      fprintf(f, " C%d R%d %.17g\n", j, p.rows[k], p.vals[k]);
+      fprintf(f, " C%d R%d %s\n", j, p.rows[k], num(p.vals[k]).c_str());
   }
   if (inInt) fprintf(f, " MEND 'MARKER' 'INTEND'\n");
   fprintf(f, "RHS\n");
   for (int i = 0; i < p.m; i++) {
     const double rhs = !isInf(p.cLo[i]) ? p.cLo[i] : !isInf(p.cUp[i]) ? p.cUp[i] : 0.0;
-    if (rhs != 0.0) fprintf(f, " RHS R%d %.17g\n", i, rhs);
+    if (rhs != 0.0) fprintf(f, " RHS R%d %s\n", i, num(rhs).c_str());
   }
   fprintf(f, "RANGES\n");
   for (int i = 0; i < p.m; i++)
-    if (ranged[i]) fprintf(f, " RNG R%d %.17g\n", i, p.cUp[i] - p.cLo[i]);
+    if (ranged[i]) fprintf(f, " RNG R%d %s\n", i, num(p.cUp[i] - p.cLo[i]).c_str());
   fprintf(f, "BOUNDS\n");
   for (int j = 0; j < p.n; j++) {
     const bool lo = !isInf(p.xLo[j]), up = !isInf(p.xUp[j]);
     if (lo && up && p.xLo[j] == p.xUp[j]) {
-      fprintf(f, " FX BND C%d %.17g\n", j, p.xLo[j]);
+      fprintf(f, " FX BND C%d %s\n", j, num(p.xLo[j]).c_str());
       continue;
     }
     if (!lo && !up) {
@@ -132,8 +149,8 @@ bool writeFile(const Mip &p, const std::string &path) {
       continue;
     }
     if (!lo) fprintf(f, " MI BND C%d\n", j);
-    else fprintf(f, " LO BND C%d %.17g\n", j, p.xLo[j]);
-    if (up) fprintf(f, " UP BND C%d %.17g\n", j, p.xUp[j]);
+    else fprintf(f, " LO BND C%d %s\n", j, num(p.xLo[j]).c_str());
+    if (up) fprintf(f, " UP BND C%d %s\n", j, num(p.xUp[j]).c_str());
     else fprintf(f, " PL BND C%d\n", j);
   }
   fprintf(f, "ENDATA\n");
@@ -143,9 +160,13 @@ bool writeFile(const Mip &p, const std::string &path) {
   if (back.readMps(path.c_str(), "") != 0) return false;
   Mip q;
   fromIo(back, q);
-  return q.n == p.n && q.m == p.m && q.obj == p.obj && q.xLo == p.xLo && q.xUp == p.xUp &&
-         q.cLo == p.cLo && q.cUp == p.cUp && q.integer == p.integer && q.rows == p.rows &&
-         q.cols == p.cols && q.vals == p.vals;
+  if (!(q.n == p.n && q.m == p.m && near(q.obj, p.obj) && near(q.xLo, p.xLo) &&
+        near(q.xUp, p.xUp) && near(q.cLo, p.cLo) && near(q.cUp, p.cUp) &&
+        q.integer == p.integer && q.rows == p.rows && q.cols == p.cols && near(q.vals, p.vals)))
+    return false;
+  q.name = p.name;
+  p = std::move(q);
+  return true;
 }
 
 // A few changes of the kinds a modeller makes between two runs of one model.
