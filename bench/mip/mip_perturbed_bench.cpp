@@ -333,6 +333,8 @@ Reference reference(const Mip &p, const std::string &mps, const std::string &dir
   while (fgets(line, sizeof line, f) != nullptr) {
     if (strncmp(line, "Result - ", 9) == 0) result = line + 9;
     if (strncmp(line, "Problem is infeasible", 21) == 0) infeasibleLp = true;
+    // An unbounded first LP leaves the model unsettled (unbounded, or infeasible as a MIP).
+    if (strncmp(line, "Problem is unbounded", 20) == 0) result = "Problem is unbounded";
   }
   fclose(f);
   if (result.rfind("Problem proven infeasible", 0) == 0 ||
