@@ -428,6 +428,8 @@ void leastSquaresRecovery(OBX_context *ctx, ActiveSetState *as) {
 
 // Crossover that stops here keeps the interior-point result (a node sub-solve of an infeasible
 // interior-point run keeps a feasible crossover point as -102; an unbounded one stays unbounded).
+// An LP's optimal end whose residual share left its objective uncertain by more than the
+// tolerance, which the crossover was to settle, is no longer claimed optimal (-100).
 void endFailedCrossover(OBX_context *ctx, ActiveSetState *as) {
   const bool infeasibleRun = ctx->barrierReturnCode <= -200 && ctx->barrierReturnCode >= -299;
   if (ctx->isMipNodeSub && infeasibleRun && ctx->absFeasError < 1e-6) {
@@ -435,6 +437,7 @@ void endFailedCrossover(OBX_context *ctx, ActiveSetState *as) {
   } else {
     asRestoreBestIterate(ctx);
     ctx->returnCode = ctx->barrierReturnCode;
+    if (ctx->returnCode == 0 && lpResidualShareLarge(ctx)) ctx->returnCode = -100;
   }
   as->asCrossoverFailed = 1;
 }

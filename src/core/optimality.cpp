@@ -170,3 +170,9 @@ bool gradientLostInRounding(OBX_context *ctx, const double *objGrad, double t) {
   }
   return false;
 }
+
+bool lpResidualShareLarge(const OBX_context *ctx) {
+  constexpr double kShareFactor = 10.0;
+  return ctx->problemClass == 1 &&
+         ctx->lpResidualShare > kShareFactor * ctx->opttol * std::max(1.0, fabs(ctx->app_obj));
+}

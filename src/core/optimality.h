@@ -39,3 +39,8 @@ double boundComplementaritySum(OBX_context *ctx, int32_t maximize, int32_t n, in
 // dependent or opposed rows (parallel rows that presolve keeps) reach 1e16 and cancel each
 // other, so that a point far out on a ray measures a residual of zero. Linear rows only.
 bool gradientLostInRounding(OBX_context *ctx, const double *objGrad, double t);
+
+// Whether an LP's optimal interior-point stop left a residual share |r·x| (ctx->lpResidualShare)
+// above ten times opttol of the objective's size: the objective may be off by that much although
+// the stationarity residual met its target.
+bool lpResidualShareLarge(const OBX_context *ctx);

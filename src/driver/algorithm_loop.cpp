@@ -9,6 +9,7 @@
 #include "activeset/active_set_solve.h"
 #include "barrier/barrier_solve.h"
 #include "core/log.h"
+#include "core/optimality.h"
 #include "core/test_hooks.h"
 #include "cuts/root_cut_hook.h"
 #include "driver/solve_entry.h"
@@ -32,7 +33,6 @@ constexpr int32_t kLinearProblemClass = 1;
 constexpr int32_t kNearOptimal = -100;
 // Products of a multiplier and the distance to its bound beyond this many optimality targets.
 constexpr double kComplementarityFactor = 100.0;
-constexpr double kResidualShareFactor = 10.0;
 
 bool activeSetAlgorithm(const OBX_context *ctx) {
   return ctx->algorithmUsed == 3 || ctx->algorithmUsed == 4;
@@ -147,8 +147,7 @@ bool finishByCrossover(const OBX_context *ctx) {
   const double target = fmax(fmin(fmax(1.0, ctx->optScale) * ctx->opttol, ctx->opttol_abs),
                              ctx->opttol * fmax(1.0, fabs(ctx->app_obj)));
   if (largestComplementarityProduct(ctx) > kComplementarityFactor * target) return true;
-  return ctx->problemClass == kLinearProblemClass &&
-         ctx->lpResidualShare > kResidualShareFactor * ctx->opttol * fmax(1.0, fabs(ctx->app_obj));
+  return lpResidualShareLarge(ctx);
 }
 
 }  // namespace

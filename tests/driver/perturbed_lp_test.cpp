@@ -99,6 +99,7 @@ struct KnownCase {
   const char *file;
   long seed;
   const char *setting;
+  bool agrees;  // else it must at least not be wrong (a stall)
 };
 
 class PerturbedLpKnownSeeds : public ::testing::TestWithParam<KnownCase> {};
@@ -115,15 +116,24 @@ TEST_P(PerturbedLpKnownSeeds, AgreeWithClp) {
   for (const perturbed_lp::Setting &setting : perturbed_lp::settings()) {
     if (std::string(setting.name) != k.setting) continue;
     const perturbed_lp::Outcome o = perturbed_lp::solve(lp, setting);
-    EXPECT_EQ(perturbed_lp::classify(ref, o, setting.compare), perturbed_lp::kAgree)
-        << what << ": reference " << ref.value << ", code " << o.code << " at " << o.value;
+    const perturbed_lp::Class verdict = perturbed_lp::classify(ref, o, setting.compare);
+    if (k.agrees)
+      EXPECT_EQ(verdict, perturbed_lp::kAgree)
+          << what << ": reference " << ref.value << ", code " << o.code << " at " << o.value;
+    else
+      EXPECT_NE(verdict, perturbed_lp::kWrong)
+          << what << ": reference " << ref.value << ", code " << o.code << " at " << o.value;
   }
 }
 
 // perold's interior point stopped "optimal" 0.77 above the optimum: a stationarity residual of
 // 4e-8, within the target, at entries of 5e4 (r·x = 0.89); a crossover now finishes such an LP.
+// finnis without presolve the same (r·x = 0.25, the objective 0.25 off), where the crossover
+// cannot improve the point: the end is no longer claimed optimal.
 INSTANTIATE_TEST_SUITE_P(Seeds, PerturbedLpKnownSeeds,
-                         ::testing::Values(KnownCase{"netlib_perold.mps", 10162, "default"}),
+                         ::testing::Values(KnownCase{"netlib_perold.mps", 10162, "default", true},
+                                           KnownCase{"netlib_finnis.mps", 1924, "presolve0",
+                                                     false}),
                          [](const ::testing::TestParamInfo<KnownCase> &info) {
                            std::string name = info.param.file;
                            name = name.substr(7, name.find('.') - 7);
