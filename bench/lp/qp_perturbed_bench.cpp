@@ -149,7 +149,12 @@ CoinPackedMatrix matrixOf(const Lp &lp) {
   return a;
 }
 
-enum Verdict { kOptimal, kInfeasible, kUnbounded, kOther };
+using perturbed_lp::kInfeasible;
+using perturbed_lp::kOptimal;
+using perturbed_lp::kOther;
+using perturbed_lp::kUnbounded;
+using perturbed_lp::Verdict;
+using perturbed_lp::verdictName;
 
 // Whether the rows and bounds have a point: Clp's dual and primal simplex without an objective
 // (kOther when they differ).
@@ -525,9 +530,6 @@ Class classify(Verdict ref, const Outcome &o, const Certificate &c, double compa
   }
 }
 
-const char *verdictName(Verdict v) {
-  return v == kOptimal ? "optimal" : v == kInfeasible ? "infeasible" : v == kUnbounded ? "unbounded" : "?";
-}
 
 }  // namespace
 
