@@ -106,8 +106,10 @@ void scaleInternalData(OBX_context *ctx, double *s, int32_t m, int32_t n, double
         if (cLoBnds[i] > -B) cLoBnds[i] *= s[i];
         if (cUpBnds[i] < B) cUpBnds[i] *= s[i];
       }
-      scaleBounds(ctx, n, d, ctx->xScaleCenters, ctx->xLoBnds, ctx->xUpBnds);
     }
+    // A node re-solve keeps the row factors and scaled row bounds of its copy, but its variable
+    // bounds were rebuilt from the user's (the node's branching bounds): they are scaled anew.
+    scaleBounds(ctx, n, d, ctx->xScaleCenters, ctx->xLoBnds, ctx->xUpBnds);
     ctx->scalingDone = 1;
   }
   scaleVector(ctx, n, d, ctx->xScaleCenters, x);

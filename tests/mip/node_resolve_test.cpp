@@ -4,6 +4,7 @@
 // substitution keeps the relaxation within the bounds the search reads back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "ombrix.h"
@@ -52,6 +53,16 @@ void defineRoundedImpliedBound(OB_context *ctx) {
   ASSERT_EQ(OB_add_obj_linear_struct(ctx, 2, objVars, obj), 0);
 }
 
+// The fixed-charge model with scale centres on the continuous columns: a node re-solve rebuilds
+// its variable bounds from the user's, which must be shifted by the centres as at the root.
+void defineFixedChargeCentred(OB_context *ctx) {
+  defineFixedCharge(ctx);
+  const int ys[2] = {2, 3};
+  const double factors[2] = {1.0, 1.0};
+  const double centres[2] = {2.0, -1.5};
+  ASSERT_EQ(OB_set_var_scalings(ctx, 2, ys, factors, centres), 0);
+}
+
 void loadLseu(OB_context *ctx) {
   ASSERT_EQ(OB_load_mps_file(ctx, OMBRIX_TEST_DATA_DIR "/lseu.mps"), 0);
 }
@@ -82,6 +93,9 @@ TEST_P(NodeResolve, ReachesTheOptimum) {
   double obj = 0.0;
   ASSERT_EQ(OB_get_obj_value(h, &obj), 0);
   EXPECT_NEAR(obj, c.optimum, 1e-6);
+  double bound = 0.0;
+  ASSERT_EQ(OB_get_mip_relaxation_bnd(h, &bound), 0);
+  EXPECT_NEAR(bound, c.optimum, 1e-3 * (1.0 + std::fabs(c.optimum)));
   EXPECT_NE(out.find("EXIT: Optimal solution found"), std::string::npos) << out;
   if (c.maxLpItersPerSolve > 0) {
     ASSERT_GT(h->numLpSolves, 0);
@@ -96,6 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ResolveCase{"FixedChargeTreeSearchThreeThreads", defineFixedCharge, 1, 3,
                                   13.0, 0},
                       ResolveCase{"FixedChargeSerial", defineFixedCharge, 4, 1, 13.0, 0},
+                      ResolveCase{"FixedChargeCentredTreeSearch", defineFixedChargeCentred, 1,
+                                  1, 13.0, 0},
                       ResolveCase{"RoundedImpliedBoundTreeSearch", defineRoundedImpliedBound, 1,
                                   1, 12.5, 0},
                       ResolveCase{"LseuTreeSearch", loadLseu, 1, 1, 1120.0, 10.0}),
