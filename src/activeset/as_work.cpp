@@ -11,14 +11,6 @@ namespace {
 
 uint64_t count(int64_t c) { return static_cast<uint64_t>(std::max<int64_t>(c, 1)); }
 
-// A new block comes zero-filled from the allocator; only a grown one is cleared here.
-template <class T>
-void zeroed(OBX_context *ctx, T **p, int64_t c) {
-  const bool fresh = *p == nullptr;
-  allocTyped(ctx, p, count(c), sizeof(T));
-  if (!fresh) std::fill(*p, *p + std::max<int64_t>(c, 1), T{});
-}
-
 // Storage of one system for the linear solver in effect.
 void allocSystem(OBX_context *ctx, int32_t id, int64_t capacity, int64_t rowPointers,
                  int32_t **rows, int32_t **cols, int64_t **cols64, int64_t **rowStart,
@@ -91,10 +83,10 @@ void allocActiveSetWork(OBX_context *ctx, int32_t n, int32_t m) {
   allocIntArray(ctx, &as->asRowCon, count(rows));
   allocIntArray(ctx, &as->asRowCounts, count(rows));
   allocDoubleArray(ctx, &as->asCon, count(rows));
-  zeroed(ctx, &as->asViolMarks, rows);
+  allocZeroedArray(ctx, &as->asViolMarks, count(rows));
   allocDoubleArray(ctx, &as->asPlainMult, count(int64_t{m} + n));
   allocDoubleArray(ctx, &as->asLpDualMult, count(int64_t{m} + n));
-  zeroed(ctx, &as->asLambda, rows + n);
+  allocZeroedArray(ctx, &as->asLambda, count(rows + n));
   const int64_t j = as->asJacNnzAlloc;
   allocIntArray(ctx, &as->asJacRows, count(j));
   allocIntArray(ctx, &as->asJacCols, count(j));

@@ -8,14 +8,6 @@ namespace {
 
 uint64_t count(int64_t c) { return static_cast<uint64_t>(std::max<int64_t>(c, 1)); }
 
-// A new block comes zero-filled from the allocator; only a grown one is cleared here.
-template <class T>
-void zeroed(OBX_context *ctx, T **p, int64_t c) {
-  const bool fresh = *p == nullptr;
-  allocTyped(ctx, p, count(c), sizeof(T));
-  if (!fresh) std::fill(*p, *p + std::max<int64_t>(c, 1), T{});
-}
-
 }  // namespace
 
 void allocStepArrays(OBX_context *ctx, int32_t n) {
@@ -30,28 +22,28 @@ void allocStepArrays(OBX_context *ctx, int32_t n) {
                           &as->asEqpStep, &as->asSegment,   &as->asStep,
                           &as->asSocStep, &as->asEqpGrad,   &as->asEqpRefX, &as->asStepWork[0],
                           &as->asStepWork[1], &as->asStepWork[2], &as->asStepWork[3]};
-    for (double **v : vectors) zeroed(ctx, v, n);
-    zeroed(ctx, &as->asBlockMarks, n);
+    for (double **v : vectors) allocZeroedArray(ctx, v, count(n));
+    allocZeroedArray(ctx, &as->asBlockMarks, count(n));
     as->asStepCapacity = n;
   }
   if (moreRows) {
-    zeroed(ctx, &as->asConTrial, rows);
-    for (double *&v : as->asRowWork) zeroed(ctx, &v, rows);
+    allocZeroedArray(ctx, &as->asConTrial, count(rows));
+    for (double *&v : as->asRowWork) allocZeroedArray(ctx, &v, count(rows));
     as->asRowCapacity = rows;
   }
   if (moreVars || moreRows) {
-    zeroed(ctx, &as->asEqpWsMult, std::max<int64_t>(n, rows));
-    zeroed(ctx, &as->asEqpLambda, int64_t{n} + rows);
+    allocZeroedArray(ctx, &as->asEqpWsMult, count(std::max<int64_t>(n, rows)));
+    allocZeroedArray(ctx, &as->asEqpLambda, count(int64_t{n} + rows));
   }
   if (ctx->m > as->asConsCapacity || as->asConsCur == nullptr) {
-    zeroed(ctx, &as->asConsCur, ctx->m);
+    allocZeroedArray(ctx, &as->asConsCur, count(ctx->m));
     as->asConsCapacity = ctx->m;
   }
   if (basis > as->asBasisCapacity) {
-    zeroed(ctx, &as->lpSolSaved, basis);
-    zeroed(ctx, &as->lpBasisSaved, basis);
-    zeroed(ctx, &as->lpSolBestIn, basis);
-    zeroed(ctx, &as->lpBasisBestIn, basis);
+    allocZeroedArray(ctx, &as->lpSolSaved, count(basis));
+    allocZeroedArray(ctx, &as->lpBasisSaved, count(basis));
+    allocZeroedArray(ctx, &as->lpSolBestIn, count(basis));
+    allocZeroedArray(ctx, &as->lpBasisBestIn, count(basis));
     as->asBasisCapacity = basis;
   }
 }
